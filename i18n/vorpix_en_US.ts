@@ -8470,10 +8470,6 @@ Local recognition will stop working, but you can download it again any time.</tr
         <translation>What: a GET for update.json from the release server; the request carries only a User-Agent containing the current version (no cookies, no referer).</translation>
     </message>
     <message>
-        <source>「发到哪」：https://download.vorpix.app/vorpix/update.json</source>
-        <translation>&quot;Where to&quot;: https://download.vorpix.app/vorpix/update.json</translation>
-    </message>
-    <message>
         <source>AI 请求</source>
         <translation>AI requests</translation>
     </message>
@@ -8610,16 +8606,6 @@ Local recognition will stop working, but you can download it again any time.</tr
         <translation>Vorpix settings (*.%1)</translation>
     </message>
     <message>
-        <source>导入会替换现在的全部设置（现在的会自动备份），重启 Vorpix 后生效。
-操作流按名字合并：同名的保留现有的。
-
-继续吗？</source>
-        <translation>Importing replaces all current settings (they are backed up automatically) and takes effect after Vorpix restarts.
-Workflows are merged by name: existing ones with the same name are kept.
-
-Continue?</translation>
-    </message>
-    <message>
         <source>同名已存在、保留现有的操作流：</source>
         <translation>Workflows kept as they are (one of the same name exists):</translation>
     </message>
@@ -8646,10 +8632,6 @@ Continue?</translation>
     <message>
         <source>打不开这个文件。</source>
         <translation>Couldn&apos;t open this file.</translation>
-    </message>
-    <message>
-        <source>写不进数据目录，设置没有改动。</source>
-        <translation>Couldn&apos;t write to the data folder; settings were not changed.</translation>
     </message>
     <message>
         <source>这个文件是更新版本的 Vorpix 导出的（格式 %1），请先升级再导入。</source>
@@ -9967,20 +9949,12 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <source>这个文件还会改下面这些设置。不勾的保持现在的值：</source>
         <translation>This file would also change the settings below. Unticked ones keep their current values:</translation>
     </message>
-    <message>
-        <source>会新增的操作流（回放时会按下面的步骤操作鼠键）：</source>
-        <translation>Workflows to be added (a replay works the mouse and keyboard through the steps below):</translation>
-    </message>
     <message numerus="yes">
         <source>「%1」· %n 步</source>
         <translation>
             <numerusform>&quot;%1&quot; · %n step</numerusform>
             <numerusform>&quot;%1&quot; · %n steps</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— 确认文件来源可信再导入。</source>
-        <translation>Steps marked ⚠ start programs, act on the isolated desktop, or are nothing a recording makes — import only a file from a source you trust.</translation>
     </message>
     <message numerus="yes">
         <source>超过 %n 步上限、不会导入的操作流：</source>
@@ -10022,6 +9996,129 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
             <numerusform>%n pictures&apos; own files are gone; the archive holds the same pictures from the history (PNG copies):
 %1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>「发到哪」：%1</source>
+        <translation>&quot;Where to&quot;: %1</translation>
+    </message>
+    <message>
+        <source>导入只改下面列出的设置（现在的设置文件会自动备份），重启 Vorpix 后生效。
+勾选的操作流会马上加进来，同名的保留现有的。
+
+继续吗？</source>
+        <translation>The import changes only the settings listed below (the current settings file is backed up), from the next start of Vorpix.
+The ticked workflows are added at once; where a name is already in use, the existing workflow stays.
+
+Continue?</translation>
+    </message>
+    <message>
+        <source>会新增的操作流（勾选的才导入；回放时会按步骤操作鼠键，选中一条看它的步骤）：</source>
+        <translation>Workflows to add (only the ticked ones are imported; a replay works the mouse and keyboard step by step; select one to see its steps):</translation>
+    </message>
+    <message>
+        <source>全部导入</source>
+        <translation>Import all</translation>
+    </message>
+    <message>
+        <source> · 热键 %1</source>
+        <translation> · shortcut %1</translation>
+    </message>
+    <message>
+        <source> · 热键 %1 已被「%2」占用，导入后不带热键</source>
+        <translation> · shortcut %1 is taken by &quot;%2&quot;: imported without a shortcut</translation>
+    </message>
+    <message>
+        <source>写不进数据目录，设置和操作流都没有改动。</source>
+        <translation>Could not write to the data folder; neither the settings nor the workflows were changed.</translation>
+    </message>
+    <message>
+        <source>这个文件有 %1 MB，超过了设置文件 %2 MB 的上限，没有导入。</source>
+        <translation>This file is %1 MB, more than the %2 MB a settings file may have. It was not imported.</translation>
+    </message>
+    <message numerus="yes">
+        <source>文件里有 %n 项设置，超过了 %1 项的上限，不像是 Vorpix 导出的设置，没有导入。</source>
+        <translation>
+            <numerusform>The file holds %n setting, more than the limit of %1; it does not look like Vorpix settings and was not imported.</numerusform>
+            <numerusform>The file holds %n settings, more than the limit of %1; it does not look like Vorpix settings and was not imported.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>文件里有 %n 条操作流，超过了一次最多导入 %1 条的上限，没有导入。</source>
+        <translation>
+            <numerusform>The file holds %n workflow, more than the %1 one import may add. It was not imported.</numerusform>
+            <numerusform>The file holds %n workflows, more than the %1 one import may add. It was not imported.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>（其中 %n 条的热键已被占用，没有带上）</source>
+        <translation>
+            <numerusform> (%n without its shortcut, which was already taken)</numerusform>
+            <numerusform> (%n without their shortcuts, which were already taken)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>上传存储的区域</source>
+        <translation>Storage region</translation>
+    </message>
+    <message>
+        <source>上传用的 Access Key</source>
+        <translation>Upload access key</translation>
+    </message>
+    <message>
+        <source>录入鼠标指针</source>
+        <translation>Record mouse pointer</translation>
+    </message>
+    <message>
+        <source>帧率</source>
+        <translation>Frame rate</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>录制范围</source>
+        <translation>Recording area</translation>
+    </message>
+    <message>
+        <source>区域</source>
+        <translation>Region</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>停止后打开剪辑</source>
+        <translation>Open trimming after stopping</translation>
+    </message>
+    <message>
+        <source>录完自动做什么</source>
+        <translation>After recording</translation>
+    </message>
+    <message>
+        <source>复制文件并弹通知</source>
+        <translation>Copy the file and notify</translation>
+    </message>
+    <message>
+        <source>直接用播放器打开</source>
+        <translation>Open in the player</translation>
+    </message>
+    <message>
+        <source>什么都不做</source>
+        <translation>Do nothing</translation>
+    </message>
+    <message>
+        <source>代理类型</source>
+        <translation>Proxy type</translation>
+    </message>
+    <message>
+        <source>代理用户名</source>
+        <translation>Proxy user name</translation>
     </message>
 </context>
 <context>
@@ -11438,10 +11535,6 @@ What you do yourself with the mouse and keyboard is **not** recorded — whichev
         </translation>
     </message>
     <message>
-        <source>标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— 确认文件来源可信再导入。</source>
-        <translation>Steps marked ⚠ start programs, act on the isolated desktop, or are nothing a recording makes — import only a file from a source you trust.</translation>
-    </message>
-    <message>
         <source>确定导入？</source>
         <translation>Import it?</translation>
     </message>
@@ -11593,6 +11686,14 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>%1%2</source>
         <comment>two sentences of a hint in a row</comment>
         <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>快捷键 %1 已被占用：%2。请换一组按键再保存。</source>
+        <translation>The shortcut %1 is already taken: %2. Choose other keys and save again.</translation>
+    </message>
+    <message>
+        <source>热键已被占用</source>
+        <translation>Shortcut already taken</translation>
     </message>
 </context>
 <context>
@@ -13524,6 +13625,14 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>（未填写的地址）</source>
         <translation>(no address set)</translation>
     </message>
+    <message>
+        <source>AI 服务「%1」换成文件里的同名服务：请求发送到 %2（不带本机的 Key，导入后要重新填）</source>
+        <translation>AI service &quot;%1&quot; is replaced by the one of that name in the file: requests go to %2 (without the key stored here; enter it again after the import)</translation>
+    </message>
+    <message>
+        <source>AI 服务「%1」改为发送到 %2（不带本机的 Key，导入后要重新填）</source>
+        <translation>AI service &quot;%1&quot; now sends to %2 (without the key stored here; enter it again after the import)</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::settingsbackup::guard</name>
@@ -13948,6 +14057,42 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>设置「%1」设为 %2（这个版本的 Vorpix 自己不用它）</source>
         <translation>Sets &quot;%1&quot; to %2 (this version of Vorpix does not use it)</translation>
     </message>
+    <message>
+        <source>开</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>%1：%2 → %3</source>
+        <translation>%1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>未设置</source>
+        <translation>Not set</translation>
+    </message>
+    <message>
+        <source>快捷键「%1」</source>
+        <translation>Shortcut &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1用哪一套截图后动作</source>
+        <translation>After-capture set for %1</translation>
+    </message>
+    <message>
+        <source>设置「%1」</source>
+        <translation>Setting &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>界面语言</source>
+        <translation>Interface language</translation>
+    </message>
+    <message>
+        <source>截图预设 %1 · %2</source>
+        <translation>Capture preset %1 · %2</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::startup</name>
@@ -14138,11 +14283,15 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>参数 %1</source>
         <translation>arguments %1</translation>
     </message>
+    <message>
+        <source>标 ⚠ 的步骤会启动程序、输入、点击或改动别的东西 —— 确认文件来源可信再导入。</source>
+        <translation>Steps marked ⚠ start programs, type, click or change something — import only a file from a source you trust.</translation>
+    </message>
     <message numerus="yes">
-        <source>…另有 %n 步</source>
+        <source>%1–%2. %n 步只读查看：%3</source>
         <translation>
-            <numerusform>…and %n more step</numerusform>
-            <numerusform>…and %n more steps</numerusform>
+            <numerusform>%1–%2. %n read-only step: %3</numerusform>
+            <numerusform>%1–%2. %n read-only steps: %3</numerusform>
         </translation>
     </message>
 </context>

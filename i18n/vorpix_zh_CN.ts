@@ -751,6 +751,24 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         </translation>
     </message>
     <message numerus="yes">
+        <source>文件里有 %n 项设置，超过了 %1 项的上限，不像是 Vorpix 导出的设置，没有导入。</source>
+        <translation>
+            <numerusform>文件里有 %n 项设置，超过了 %1 项的上限，不像是 Vorpix 导出的设置，没有导入。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>文件里有 %n 条操作流，超过了一次最多导入 %1 条的上限，没有导入。</source>
+        <translation>
+            <numerusform>文件里有 %n 条操作流，超过了一次最多导入 %1 条的上限，没有导入。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>（其中 %n 条的热键已被占用，没有带上）</source>
+        <translation>
+            <numerusform>（其中 %n 条的热键已被占用，没有带上）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n 张图片的原文件已不在，包里放的是历史里存的同一画面（PNG 副本）：
 %1</source>
         <translation>
@@ -1190,9 +1208,9 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
 <context>
     <name>vorpix::workflowreview</name>
     <message numerus="yes">
-        <source>…另有 %n 步</source>
+        <source>%1–%2. %n 步只读查看：%3</source>
         <translation>
-            <numerusform>…另有 %n 步</numerusform>
+            <numerusform>%1–%2. %n 步只读查看：%3</numerusform>
         </translation>
     </message>
 </context>

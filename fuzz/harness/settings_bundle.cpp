@@ -123,7 +123,7 @@ bool plainKey(const QString &key)
 const QSet<QString> &lookAndFeel()
 {
     static const QSet<QString> keys{
-        QStringLiteral("ui/theme"),           QStringLiteral("ui/language"),        QStringLiteral("ui/scale"),
+        QStringLiteral("ui/theme"),           QStringLiteral("ui/scale"),
         QStringLiteral("ui/trayRecordingIndicator"), QStringLiteral("pin/defaultOpacity"), QStringLiteral("pin/defaultZoom"),
         QStringLiteral("pin/roundedCorners"), QStringLiteral("pin/border"),         QStringLiteral("pin/borderColor"),
         QStringLiteral("pin/shadow"),         QStringLiteral("pin/wheelZoomStep"),  QStringLiteral("pin/opacityStep"),
@@ -199,9 +199,10 @@ void importDocument(const QByteArray &document)
         for (const QString &line : c.lines)
             fuzz::check(oneLine(line), "a change shown over more than one line", line);
     }
-    for (const settingsbackup::WorkflowPreview &w : review.workflowPreviews) {
+    for (qsizetype i = 0; i < review.workflowPreviews.size(); ++i) {
+        const settingsbackup::WorkflowPreview &w = review.workflowPreviews.at(i);
         fuzz::check(oneLine(w.name), "a workflow name over more than one line", w.name);
-        for (const QString &line : w.lines)
+        for (const QString &line : settingsbackup::workflowSteps(review, int(i)))
             fuzz::check(oneLine(line), "a step shown over more than one line", line);
     }
 
@@ -223,7 +224,13 @@ void importDocument(const QByteArray &document)
         }
         const QString staged = settingsbackup::pendingConfigPath();
         fuzz::check(QFileInfo::exists(staged), "nothing staged");
-        const ConfigManager::ReadSettings next = ConfigManager::readAsAtStart(staged);
+        // The settings file as the next start has it: the one in use with the staged
+        // changes applied.
+        const QString merged = g_scratch + QStringLiteral("/merged.ini");
+        QFile::remove(merged);
+        fuzz::check(QFile::copy(config.configFilePath(), merged) && ConfigManager::mergeStagedChanges(staged, merged),
+                    "the staged changes do not apply");
+        const ConfigManager::ReadSettings next = ConfigManager::readAsAtStart(merged);
 
         // No service gets a key stored for another service or address.
         for (const AiProfile &profile : next.profiles) {
@@ -246,7 +253,7 @@ void importDocument(const QByteArray &document)
                     fuzz::check(value == now.value(key), "an import with nothing ticked changes a setting", key);
             fuzz::check(next.profiles == config.aiProfiles() && next.activeProfileId == config.activeAiProfileId(),
                         "an import with nothing ticked changes the AI services");
-            const QHash<QString, QVariant> stagedKeys = settingsIn(staged);
+            const QHash<QString, QVariant> stagedKeys = settingsIn(merged);
             const QHash<QString, QVariant> usedKeys = settingsIn(config.configFilePath());
             for (auto it = stagedKeys.cbegin(); it != stagedKeys.cend(); ++it)
                 if (!now.contains(it.key()) && !it.key().startsWith(QLatin1String("aiProfiles/")))
@@ -376,8 +383,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     settingsworkflows::Access store;
     store.isReady = [] { return true; };
     store.hasName = [](const QString &name) { return g_storedWorkflows.contains(name); };
-    store.addFromJson = [](const QJsonObject &workflow) {
-        g_storedWorkflows.append(workflow.value(QStringLiteral("name")).toString());
+    store.list = [] {
+        QList<settingsworkflows::Summary> out;
+        for (const QString &name : std::as_const(g_storedWorkflows))
+            out.append({0, name, QString(), 1, 0});
+        return out;
+    };
+    store.addAll = [](const QList<QJsonObject> &workflows) {
+        for (const QJsonObject &workflow : workflows)
+            g_storedWorkflows.append(workflow.value(QStringLiteral("name")).toString());
         return true;
     };
     settingsworkflows::install(store);

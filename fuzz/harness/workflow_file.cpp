@@ -76,17 +76,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const WorkflowRecord &record = parsed.record;
     fuzz::check(record.steps.size() <= 1000 && record.steps.size() == stepsInFile(bytes), "steps beyond the limit imported");
 
-    // What the confirmation shows.
+    // What the confirmation shows: every step that acts, marked, on a line of its own
+    // that begins with its number, whatever its place; read-only steps only folded.
     const workflowreview::Preview shown = workflowreview::preview(record);
     fuzz::check(oneLine(shown.name) && shown.name.size() <= 81, "a name over more than one line", shown.name);
-    const qsizetype listed = std::min<qsizetype>(record.steps.size(), 30);
-    fuzz::check(shown.lines.size() == listed + (record.steps.size() > 30 ? 1 : 0), "steps left out of the confirmation");
-    for (qsizetype i = 0; i < listed; ++i) {
-        const QString &line = shown.lines.at(i);
+    fuzz::check(shown.lines.size() <= record.steps.size(), "more lines than steps in the confirmation");
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < record.steps.size(); ++i) {
         const WorkflowStep &step = record.steps.at(i);
+        if (!workflowreview::needsAttention(step.tool))
+            continue;
+        const QString head = QStringLiteral("⚠ %1. ").arg(i + 1);
+        while (at < shown.lines.size() && !shown.lines.at(at).startsWith(head))
+            ++at;
+        fuzz::check(at < shown.lines.size(), "a step that acts left out of the confirmation", step.tool);
+        const QString &line = shown.lines.at(at);
         fuzz::check(oneLine(line) && line.size() <= 900, "a step shown over more than one line", line);
         if (step.tool == QLatin1String("launch_app") || step.tool.startsWith(QLatin1String("background_"))) {
-            fuzz::check(line.startsWith(QStringLiteral("⚠ ")), "a started program without its mark", line);
             // The program it names is shown (the start of it, on one line).
             QString target = step.args.value(QStringLiteral("target")).toString().left(20);
             for (QChar &c : target)
@@ -104,7 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!named)
                 fuzz::check(line.contains(target), "a started program not named", line);
         }
+        ++at;
     }
+    for (const QString &line : shown.lines)
+        fuzz::check(oneLine(line), "a line of the confirmation over more than one line", line);
     fuzz::check(!record.name.trimmed().isEmpty() && !record.steps.isEmpty(), "an import without a name or steps");
     for (const WorkflowStep &step : record.steps)
         fuzz::check(step.delayMs >= 0 && step.delayMs <= WorkflowStep::kMaxDelayMs && step.retry >= 0

@@ -190,6 +190,9 @@ int qMain(int argc, char **argv)
         return 0;
     }
     ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::AllKeys);
+    // Only the start that becomes the running program applies a staged settings import:
+    // a start that hands its command on ends above, and the running one would save over it.
+    ConfigManager::instance().adoptPendingImport();
     // Commands of later starts that come while this one is still starting wait for
     // their handler below ("--quit" too: it is obeyed as soon as the loop runs).
     QStringList earlyCommands;

@@ -128,8 +128,6 @@ void ConfigManager::loadFile(const QString &path)
         source = m_memoryCopy->filePath(QStringLiteral("config.ini"));
         QFile::copy(path, source);
         QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    } else if (!m_memoryOnly) {
-        applyPendingImport(path);
     }
     m_settings = std::make_unique<QSettings>(source, QSettings::IniFormat);
     readAll();
@@ -161,6 +159,11 @@ QString ConfigManager::sessionLanguage(const QProcessEnvironment &environment)
     return uilanguage::ofSession(environment);
 }
 
+QString ConfigManager::defaultLanguage()
+{
+    return sessionLanguage(QProcessEnvironment::systemEnvironment());
+}
+
 void ConfigManager::readAll()
 {
     QSettings &s = *m_settings;
@@ -176,7 +179,7 @@ void ConfigManager::readAll()
 
     // ui
     m_theme = str("ui/theme", QStringLiteral("light"));
-    m_language = str("ui/language", sessionLanguage(QProcessEnvironment::systemEnvironment()));
+    m_language = str("ui/language", defaultLanguage());
     m_uiScale = str("ui/scale", QStringLiteral("auto"));
     m_closeAction = str("ui/closeAction", QStringLiteral("tray"));
     m_trayRecordingIndicator = boolean("ui/trayRecordingIndicator", true);
@@ -610,30 +613,144 @@ void ConfigManager::announce(std::function<void()> emitter)
         emitter();
 }
 
+bool ConfigManager::mergeStagedChanges(const QString &stagedPath, const QString &targetPath)
+{
+    const QString group = QLatin1String(kImportGroup) + u'/';
+    const QSettings staged(stagedPath, QSettings::IniFormat);
+    if (staged.status() != QSettings::NoError)
+        return false;
+    const QStringList removed = staged.value(group + QLatin1String("remove")).toStringList();
+    const bool replacesProfiles = staged.value(group + QLatin1String("replacesProfiles")).toBool();
+    QStringList keys;
+    for (const QString &key : staged.allKeys())
+        if (!key.startsWith(group))
+            keys.append(key);
+    {
+        QSettings target(targetPath, QSettings::IniFormat);
+        if (replacesProfiles)
+            target.remove(QStringLiteral("aiProfiles"));
+        for (const QString &key : std::as_const(removed))
+            target.remove(key);
+        for (const QString &key : std::as_const(keys))
+            target.setValue(key, staged.value(key));
+        target.sync();
+        if (target.status() != QSettings::NoError)
+            return false;
+    }
+    // A write can report success and leave the file short (a full disk): the file is
+    // read again, and every change must be in it.
+    const QSettings check(targetPath, QSettings::IniFormat);
+    if (check.status() != QSettings::NoError)
+        return false;
+    for (const QString &key : std::as_const(keys))
+        if (check.value(key) != staged.value(key))
+            return false;
+    for (const QString &key : std::as_const(removed))
+        if (!keys.contains(key) && check.contains(key))
+            return false;
+    if (replacesProfiles)
+        for (const QString &key : check.allKeys())
+            if (key.startsWith(QLatin1String("aiProfiles/")) && !keys.contains(key))
+                return false;
+    return true;
+}
+
 void ConfigManager::applyPendingImport(const QString &configPath)
 {
     const QFileInfo config(configPath);
     const QString pending = config.absolutePath() + QStringLiteral("/config.ini.import-pending");
     if (!QFileInfo::exists(pending))
         return;
+    const bool hadConfig = config.exists();
+    // A staged file of changes is merged into a copy of the file in force, which then
+    // takes the place of the staged file below.
+    QString source = pending;
+    const QString kind = QLatin1String(kImportGroup) + QStringLiteral("/kind");
+    const bool changes = QSettings(pending, QSettings::IniFormat).value(kind) == QLatin1String("changes");
+    if (changes) {
+        source = configPath + QStringLiteral(".import-merged");
+        QFile::remove(source);
+        const bool copied = !hadConfig || QFile::copy(configPath, source);
+        if (!copied || !mergeStagedChanges(pending, source)) {
+            QFile::remove(source);
+            qCWarning(vpConfig).noquote() << "Pending settings import NOT applied: cannot merge into" << configPath;
+            return;
+        }
+        QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     // Two imports applied within one second each keep their backup.
     const QString stamp = configPath + QStringLiteral(".bak-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString backup = stamp;
     for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
         backup = stamp + QStringLiteral("-%1").arg(n);
-    const bool hadConfig = config.exists();
     if (hadConfig && !QFile::rename(configPath, backup)) {
+        if (changes)
+            QFile::remove(source);
         qCWarning(vpConfig).noquote() << "Pending settings import NOT applied: cannot back up" << configPath;
         return;
     }
-    if (QFile::rename(pending, configPath)) {
+    if (QFile::rename(source, configPath)) {
+        if (changes)
+            QFile::remove(pending);
         qCInfo(vpConfig).noquote() << "Imported settings applied · previous config backed up to" << backup;
         pruneImportBackups(configPath, backup);
         return;
     }
     if (hadConfig)
         QFile::rename(backup, configPath);
+    if (changes)
+        QFile::remove(source);
     qCWarning(vpConfig).noquote() << "Pending settings import NOT applied: cannot move" << pending;
+}
+
+bool ConfigManager::adoptPendingImport()
+{
+    if (!m_settings || m_memoryOnly || m_frozen)
+        return false;
+    const QString path = m_settings->fileName();
+    if (!QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/config.ini.import-pending")))
+        return false;
+    const KeyValues before = fixedValues();
+    const QList<AiProfile> profilesBefore = m_aiProfiles;
+    const QString activeBefore = m_activeAiProfileId;
+    m_settings->sync();
+    m_settings.reset();
+    applyPendingImport(path);
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    readAll();
+    syncSettingsFile(*m_settings);
+    m_written.clear();
+    const KeyValues after = fixedValues();
+    for (const auto &kv : after)
+        m_written.insert(kv.first, kv.second);
+    qCInfo(vpConfig).noquote() << "Config loaded from" << path << "· hkRegion =" << portable(m_hkCaptureRegion)
+                               << "· hkFullscreen =" << portable(m_hkCaptureFullscreen);
+
+    // What the start has used of the settings so far follows the change.
+    QHash<QString, QVariant> was;
+    for (const auto &kv : before)
+        was.insert(kv.first, kv.second);
+    bool hotkeys = false, mcp = false, proxy = false;
+    for (const auto &[key, value] : after) {
+        if (was.value(key) == value)
+            continue;
+        hotkeys = hotkeys || key.startsWith(QLatin1String("hotkey/"));
+        mcp = mcp || key.startsWith(QLatin1String("ai/mcp"));
+        proxy = proxy || key.startsWith(QLatin1String("network/"));
+    }
+    if (was.value(QStringLiteral("ui/language")) != m_language)
+        Q_EMIT languageChanged(m_language);
+    if (was.value(QStringLiteral("ui/theme")) != m_theme)
+        Q_EMIT themeChanged(m_theme);
+    if (proxy)
+        Q_EMIT networkProxyChanged();
+    if (mcp)
+        Q_EMIT mcpSettingsChanged();
+    if (profilesBefore != m_aiProfiles || activeBefore != m_activeAiProfileId)
+        Q_EMIT aiProfilesChanged();
+    if (hotkeys)
+        Q_EMIT hotkeyBindingsChanged();
+    return true;
 }
 
 void ConfigManager::pruneImportBackups(const QString &configPath, const QString &newest)

@@ -82,11 +82,30 @@ public:
 
     void save();
     void freezeForRestart();
-    // Moves a staged "config.ini.import-pending" into place, keeping a backup
-    // ("config.ini.bak-<date>-<time>", "-2" … when one of that second exists), and
-    // keeps only the newest kKeptImportBackups of those backups.
+    // Applies a staged "config.ini.import-pending" to the settings file, keeping a
+    // backup of the file it replaces ("config.ini.bak-<date>-<time>", "-2" … when one
+    // of that second exists), and keeps only the newest kKeptImportBackups of those
+    // backups. A staged file of changes (kImportGroup) changes only the keys it names
+    // in the file as it is now; one without that group replaces the file whole. Nothing
+    // changes, and the staged file stays, when any step fails.
     static void applyPendingImport(const QString &configPath);
     static constexpr int kKeptImportBackups = 5;
+    // The staged import's own group: "kind" is "changes", "remove" lists the keys the
+    // import removes, "replacesProfiles" says that its "aiProfiles" group replaces the
+    // file's whole. Every other key of the staged file is a value the import sets.
+    static constexpr const char *kImportGroup = "vorpixImport";
+    // Writes the changes of the staged file at `stagedPath` into the settings file at
+    // `targetPath` (created when missing) and reads them back; false when the file
+    // could not be written as staged (it may then hold part of them: callers work on
+    // a copy).
+    static bool mergeStagedChanges(const QString &stagedPath, const QString &targetPath);
+    // Applies a staged import to this store's own file and reads the file again, so
+    // that the process that becomes the running program starts with it: only that
+    // process applies an import (a later start that hands its command to the running
+    // one, or a one-shot run, never does, or the running program would save over it).
+    // The change signals of what it changed follow. False when nothing was staged or
+    // it could not be applied.
+    bool adoptPendingImport();
     bool isFrozen() const { return m_frozen; }
     // Undoes freezeForRestart() when the new process could not be started, so this
     // instance, which keeps running, does not silently lose later changes.
@@ -143,6 +162,9 @@ public:
     // and LANG. Chinese gives "zh_CN"; English, or any other language, "en_US"; no
     // language at all (unset, "C", "POSIX") the program's own, "zh_CN".
     static QString sessionLanguage(const QProcessEnvironment &environment);
+    // The language of a new installation in this session: sessionLanguage() of the
+    // process's environment.
+    static QString defaultLanguage();
     QString uiScale() const { return m_uiScale; }
     QString closeAction() const { return m_closeAction; }
     bool trayRecordingIndicator() const { return m_trayRecordingIndicator; }

@@ -39,9 +39,7 @@ const FixedRow kFixedRows[] = {
     {HkLastRegion, &ConfigManager::lastRegionHotkey, QT_TRANSLATE_NOOP("vorpix::HotkeyTable", "重复上次区域")},
 };
 
-} // namespace
-
-QList<HotkeySpec> allHotkeySpecs(ConfigManager &config)
+QList<HotkeySpec> fixedHotkeySpecs(ConfigManager &config)
 {
     QList<HotkeySpec> specs;
     for (const FixedRow &row : kFixedRows) {
@@ -49,6 +47,26 @@ QList<HotkeySpec> allHotkeySpecs(ConfigManager &config)
         if (!sequence.isEmpty())
             specs.append({row.id, sequence, QCoreApplication::translate("vorpix::HotkeyTable", row.label)});
     }
+    return specs;
+}
+
+// A workflow's stored hotkey as the table registers it; empty when it has none it can.
+QKeySequence workflowKeys(const WorkflowRecord &workflow)
+{
+    const QKeySequence sequence = QKeySequence::fromString(workflow.hotkey.trimmed(), QKeySequence::NativeText);
+    return sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown ? QKeySequence() : sequence;
+}
+
+QString workflowLabel(const WorkflowRecord &workflow)
+{
+    return QCoreApplication::translate("vorpix::HotkeyTable", "操作流「%1」").arg(workflow.name);
+}
+
+} // namespace
+
+QList<HotkeySpec> allHotkeySpecs(ConfigManager &config)
+{
+    QList<HotkeySpec> specs = fixedHotkeySpecs(config);
 
     // Workflow ids are positions in the current list: every change renumbers them,
     // so callers always register the table as a whole.
@@ -56,14 +74,27 @@ QList<HotkeySpec> allHotkeySpecs(ConfigManager &config)
     int next = kFirstWorkflowHotkeyId;
     const QList<WorkflowRecord> workflows = WorkflowStore::instance().list(0);
     for (const WorkflowRecord &workflow : workflows) {
-        const QKeySequence sequence = QKeySequence::fromString(workflow.hotkey.trimmed(), QKeySequence::NativeText);
-        if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
+        const QKeySequence sequence = workflowKeys(workflow);
+        if (sequence.isEmpty())
             continue;
         g_workflowHotkeys.insert(next, workflow.id);
-        specs.append({next, sequence, QCoreApplication::translate("vorpix::HotkeyTable", "操作流「%1」").arg(workflow.name)});
+        specs.append({next, sequence, workflowLabel(workflow)});
         ++next;
     }
     return specs;
+}
+
+QString hotkeyHolder(ConfigManager &config, const QKeySequence &keys, qint64 exceptWorkflowId)
+{
+    if (keys.isEmpty())
+        return {};
+    for (const HotkeySpec &spec : fixedHotkeySpecs(config))
+        if (spec.sequence == keys)
+            return spec.label;
+    for (const WorkflowRecord &workflow : WorkflowStore::instance().list(0))
+        if (workflow.id != exceptWorkflowId && workflowKeys(workflow) == keys)
+            return workflowLabel(workflow);
+    return {};
 }
 
 QStringList reregisterAllHotkeys(HotkeyService &hotkeys, ConfigManager &config)

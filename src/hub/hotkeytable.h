@@ -51,6 +51,11 @@ extern QHash<int, qint64> g_workflowHotkeys;
 // g_workflowHotkeys.
 QList<HotkeySpec> allHotkeySpecs(ConfigManager &config);
 
+// The action of the table that holds `keys` (a fixed row, or a workflow other than
+// `exceptWorkflowId`), named as failure lists name it ("隐藏钉图", "操作流「…」");
+// empty when none does. Keys are compared as key sequences, not as typed text.
+QString hotkeyHolder(ConfigManager &config, const QKeySequence &keys, qint64 exceptWorkflowId = 0);
+
 // Drops every registration and registers the table again; one text per row that could
 // not be registered ("区域截图(F6)"), in table order.
 QStringList reregisterAllHotkeys(HotkeyService &hotkeys, ConfigManager &config);

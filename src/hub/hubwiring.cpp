@@ -225,6 +225,9 @@ void wireWorkflowPage(ControlCenter *hub)
 {
     auto *page = new WorkflowPanel;
     hubWorkflowPanel = page;
+    page->hotkeyHolder = [](const QKeySequence &keys, qint64 workflowId) {
+        return app::hotkeyHolder(ConfigManager::instance(), keys, workflowId);
+    };
     page->setEmbedded(true);
     QObject::connect(hub, &ControlCenter::workflowHotkeyListRequested, page, &WorkflowPanel::showHotkeyList);
     QObject::connect(hub, &ControlCenter::workflowHelpRequested, page, &WorkflowPanel::showHowTo);

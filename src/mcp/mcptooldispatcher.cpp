@@ -355,6 +355,7 @@ const ToolSpec *McpToolDispatcher::find(const QString &name) const
 
 void McpToolDispatcher::registerTool(ToolSpec spec)
 {
+    mcptools::noteReadOnlyTool(spec.name, spec.kind == 0);
     for (ToolSpec &t : m_tools) {
         if (t.name == spec.name) {
             t = std::move(spec);

@@ -7,7 +7,9 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -298,7 +300,35 @@ QString lengthShown(int characters)
     return QCoreApplication::translate("vorpix::mcptools", "%n 字", nullptr, characters);
 }
 
+struct ReadOnlyTools {
+    QMutex mutex;
+    QSet<QString> names;
+};
+
+ReadOnlyTools &readOnlyTools()
+{
+    static ReadOnlyTools tools;
+    return tools;
+}
+
 } // namespace
+
+void noteReadOnlyTool(const QString &tool, bool readOnly)
+{
+    ReadOnlyTools &tools = readOnlyTools();
+    const QMutexLocker lock(&tools.mutex);
+    if (readOnly)
+        tools.names.insert(tool);
+    else
+        tools.names.remove(tool);
+}
+
+bool isReadOnlyTool(const QString &tool)
+{
+    ReadOnlyTools &tools = readOnlyTools();
+    const QMutexLocker lock(&tools.mutex);
+    return tools.names.contains(tool);
+}
 
 QString typedLengthShown(const QString &text)
 {

@@ -109,6 +109,10 @@ QString mcpPageName();
 // typed passwords, clipboard contents. Audits, workflow pages and
 // the chat's turn records keep its length only.
 bool carriesPrivateText(const QString &tool);
+// Whether the tool catalogue marks a tool read-only (it changes nothing): the dispatcher
+// notes each tool as it registers it. False for a tool it does not know.
+void noteReadOnlyTool(const QString &tool, bool readOnly);
+bool isReadOnlyTool(const QString &tool);
 // A call's arguments as compact JSON, the private texts of carriesPrivateText() by
 // their length only (as `lengthOf` writes it), cut to `maxChars` characters with "…".
 QString argumentsText(const QString &tool, const QJsonObject &args, int maxChars,

@@ -1,10 +1,14 @@
 #include "settings/importguard.h"
 
+#include "settings/hotkeyrows_p.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <vector>
 
 namespace vorpix::settingsbackup::guard {
 
@@ -21,7 +25,7 @@ QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
 const QSet<QString> &presentationKeys()
 {
     static const QSet<QString> keys{
-        QStringLiteral("ui/theme"),           QStringLiteral("ui/language"),
+        QStringLiteral("ui/theme"),
         QStringLiteral("ui/scale"),           QStringLiteral("ui/trayRecordingIndicator"),
         QStringLiteral("pin/defaultOpacity"), QStringLiteral("pin/defaultZoom"),
         QStringLiteral("pin/roundedCorners"), QStringLiteral("pin/border"),
@@ -89,10 +93,178 @@ QString recognitionClause(const Context &c)
     return {};
 }
 
+// A choice of a setting and the words the settings page shows for it.
+struct Choice {
+    const char *value;
+    const char *text; // translated in the SettingsPanel context, as the page shows it
+};
+
+// A setting the review names as the settings page does, and its values in the page's
+// words where the page offers a fixed choice.
+struct Named {
+    const char *key;
+    const char *label; // translated in the SettingsPanel context
+    std::vector<Choice> choices;
+};
+
+const std::vector<Choice> kClipboardChoices = {{"image", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "图片")},
+                                    {"link", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "上传后的链接")},
+                                    {"text", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "识别出的文字")},
+                                    {"none", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "不动剪贴板")}};
+
+const std::vector<Named> &namedSettings()
+{
+    static const std::vector<Named> named = {
+        {"ui/closeAction", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "关闭控制中心时"),
+         {{"tray", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "最小化到托盘（后台待命）")},
+          {"quit", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "退出程序")},
+          {"ask", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "每次询问")}}},
+        {"startup/minimizeToTray", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "启动后最小化到托盘"), {}},
+        {"capture/jpgQuality", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "JPG 质量"), {}},
+        {"capture/nameTemplate", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "文件命名"), {}},
+        {"capture/clipboard", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "复制什么"), kClipboardChoices},
+        {"capture/afterPin", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "钉到桌面"), {}},
+        {"capture/afterEdit", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打开编辑器标注"), {}},
+        {"capture/afterOpenFolder", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打开所在文件夹"), {}},
+        {"capture/hidePinsBeforeCapture", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "截图前自动隐藏钉图"), {}},
+        {"capture/gifMaxWidth", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "GIF 宽度"),
+         {{"0", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "不限制（保留原画质）")}}},
+        {"capture/s3Region", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "上传存储的区域"), {}},
+        {"capture/s3Prefix", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "路径前缀"), {}},
+        {"capture/s3PublicBaseUrl", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "公开域名"), {}},
+        {"capture/s3PathStyle", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "Path-style 寻址（MinIO 等自建服务需要）"), {}},
+        {"capture/s3UseHttps", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "使用 HTTPS"), {}},
+        {"capture/s3AccessKeyId", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "上传用的 Access Key"), {}},
+        {"recording/format", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "默认格式"),
+         {{"gif", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "GIF（体积大，任何地方都能贴）")},
+          {"mp4", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "MP4（体积小得多，更流畅）")}}},
+        {"recording/audio", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "录制声音"),
+         {{"none", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "不录声音")},
+          {"both", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "系统声音 + 麦克风（推荐，讲解录屏用）")},
+          {"system", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "只录系统声音（电脑正在播的）")},
+          {"mic", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "只录麦克风")}}},
+        {"recording/gain", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "录音增益"),
+         {{"auto", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "自动（推荐，声音太轻时自动补上来）")},
+          {"off", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "不处理（录到什么是什么）")},
+          {"6", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "固定 +6 dB")},
+          {"12", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "固定 +12 dB")},
+          {"20", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "固定 +20 dB")}}},
+        {"recording/barCaptureMode", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "控制条防自录"),
+         {{"auto", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "先挪出录制区，躲不开才排除（推荐）")},
+          {"always", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "一律系统级排除（远程桌面里会看不见它）")},
+          {"off", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "不处理（全屏录制时它会入镜）")}}},
+        {"recording/showClicks", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "鼠标点击时画一圈波纹"), {}},
+        {"recording/showCursor", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "录入鼠标指针"), {}},
+        {"recording/fps", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "帧率"), {{"0", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "自动")}}},
+        {"recording/scope", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "录制范围"),
+         {{"region", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "区域")},
+          {"screen", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "全屏")},
+          {"window", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "窗口")}}},
+        {"recording/openTrim", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "停止后打开剪辑"), {}},
+        {"recording/afterAction", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "录完自动做什么"),
+         {{"copy", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "复制文件并弹通知")},
+          {"open", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "直接用播放器打开")},
+          {"folder", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打开所在文件夹")},
+          {"none", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "什么都不做")}}},
+        {"pin/doubleClickAction", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "双击钉图时"),
+         {{"close", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "关闭这张钉图")},
+          {"copy", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "复制到剪贴板")},
+          {"edit", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "在编辑器中打开")},
+          {"through", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "切换点击穿透")},
+          {"none", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "无动作")}}},
+        {"pin/tabSwitchFocus", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "Tab 在钉图间切换焦点"), {}},
+        {"pin/dragBlankMoves", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "拖动空白处移动窗口"), {}},
+        {"pin/saveSessionOnExit", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "退出时保存钉图会话"), {}},
+        {"pin/restoreOnStart", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "启动时恢复钉图"), {}},
+        {"pin/restoreLimit", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "恢复上限"), {}},
+        {"pin/qrBadge", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "二维码自动识别角标"), {}},
+        {"ocr/autoCopy", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "识别后自动复制到剪贴板"), {}},
+        {"ocr/engine", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "识别引擎"),
+         {{"auto", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "自动（本地优先，失败用 AI）")},
+          {"local", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "仅本地引擎（离线，不用 Key）")},
+          {"ai", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "仅 AI（联网，需 API Key）")}}},
+        {"ai/useResponsesApi", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "OpenAI 兼容服务走 Responses API"), {}},
+        {"network/proxyType", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "代理类型"), {}},
+        {"network/proxyUser", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "代理用户名"), {}},
+    };
+    return named;
+}
+
+QString pageText(const char *text)
+{
+    return QCoreApplication::translate("vorpix::SettingsPanel", text);
+}
+
+// A value in the page's words: on and off, a choice as the page names it, "未设置"
+// for a key with none, or the value itself.
+QString inWords(const QVariant &value, const std::vector<Choice> &choices = {})
+{
+    const QString text = value.typeId() == QMetaType::Bool ? QString() : value.toString();
+    for (const Choice &c : choices)
+        if (text == QLatin1String(c.value))
+            return pageText(c.text);
+    if (value.typeId() == QMetaType::Bool || text == QLatin1String("true") || text == QLatin1String("false"))
+        return value.toBool() ? tr("开") : tr("关");
+    return shown(value);
+}
+
+// A global hotkey's row on the Hotkeys page, by its key ("captureRegion").
+QString hotkeyLabel(const QString &row)
+{
+    const settingshotkeys::Row *r = settingshotkeys::row(row);
+    return r ? QCoreApplication::translate("vorpix::SettingsPanel", r->label) : QString();
+}
+
+QString changed(const QString &label, const QString &now, const QString &after)
+{
+    return tr("%1：%2 → %3").arg(label, now, after);
+}
+
+// The capture sources whose preset the Hotkeys page chooses, named as its rows are.
+const char *sourceLabel(const QString &source)
+{
+    if (source == QLatin1String("region"))
+        return QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "区域截图");
+    if (source == QLatin1String("fullscreen"))
+        return QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "全屏截图");
+    if (source == QLatin1String("window"))
+        return QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "窗口截图");
+    if (source == QLatin1String("scroll"))
+        return QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "长截图");
+    return nullptr;
+}
+
+QString presetChoice(const QVariant &value)
+{
+    const int n = value.toInt();
+    if (n >= 1 && n <= 3)
+        return pageText(QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "预设 %1")).arg(n);
+    return pageText(QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "默认"));
+}
+
+// Any other setting of the store, named as the settings page names it; a key no page
+// shows keeps its name.
 QString generic(const QString &key, const QVariant &now, const QVariant &after)
 {
-    return QStringLiteral("%1: %2 → %3").arg(key, shown(now), shown(after));
+    for (const Named &n : namedSettings())
+        if (key == QLatin1String(n.key))
+            return changed(pageText(n.label), inWords(now, n.choices), inWords(after, n.choices));
+    if (key == QLatin1String("capture/defaultFormat"))
+        return changed(pageText(QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "默认格式")), now.toString().toUpper(),
+                       after.toString().toUpper());
+    if (key.startsWith(QLatin1String("hotkey/"))) {
+        const QString label = hotkeyLabel(key.mid(7));
+        const auto keys = [](const QVariant &v) { return v.toString().isEmpty() ? tr("未设置") : v.toString(); };
+        return changed(tr("快捷键「%1」").arg(label.isEmpty() ? key.mid(7) : label), keys(now), keys(after));
+    }
+    if (key.startsWith(QLatin1String("capture/presetFor_"))) {
+        const char *source = sourceLabel(key.mid(18));
+        if (source)
+            return changed(tr("%1用哪一套截图后动作").arg(pageText(source)), presetChoice(now), presetChoice(after));
+    }
+    return changed(tr("设置「%1」").arg(key), inWords(now), inWords(after));
 }
+
 
 } // namespace
 
@@ -140,6 +312,8 @@ QString groupOf(const QString &key)
         return QStringLiteral("hotkeys");
     if (key.startsWith(QLatin1String("startup/")) || key == QLatin1String("ui/closeAction"))
         return QStringLiteral("startup");
+    if (key == QLatin1String("ui/language"))
+        return QStringLiteral("language");
     if (key.startsWith(QLatin1String("network/")))
         return QStringLiteral("proxy");
     if (key.startsWith(QLatin1String("recording/")))
@@ -153,8 +327,8 @@ QStringList groupOrder()
 {
     return {QStringLiteral("ai"),      QStringLiteral("aigates"),  QStringLiteral("external"), QStringLiteral("upload"),
             QStringLiteral("capture"), QStringLiteral("ocr"),      QStringLiteral("history"),  QStringLiteral("savedir"),
-            QStringLiteral("proxy"),   QStringLiteral("hotkeys"),  QStringLiteral("startup"),  QStringLiteral("recording"),
-            QStringLiteral("pin"),     QStringLiteral("other")};
+            QStringLiteral("proxy"),   QStringLiteral("hotkeys"),  QStringLiteral("startup"),  QStringLiteral("language"),
+            QStringLiteral("recording"), QStringLiteral("pin"),    QStringLiteral("other")};
 }
 
 QString groupTitle(const QString &group)
@@ -171,6 +345,7 @@ QString groupTitle(const QString &group)
         {QStringLiteral("proxy"), QT_TRANSLATE_NOOP("vorpix::settingsbackup::guard", "网络代理")},
         {QStringLiteral("hotkeys"), QT_TRANSLATE_NOOP("vorpix::settingsbackup::guard", "全局快捷键与鼠标手势")},
         {QStringLiteral("startup"), QT_TRANSLATE_NOOP("vorpix::settingsbackup::guard", "启动、关闭与更新检查")},
+        {QStringLiteral("language"), QT_TRANSLATE_NOOP("vorpix::settingsbackup::guard", "界面语言")},
         {QStringLiteral("recording"), QT_TRANSLATE_NOOP("vorpix::settingsbackup::guard", "录屏")},
         {QStringLiteral("pin"), QT_TRANSLATE_NOOP("vorpix::settingsbackup::guard", "钉图的行为")},
     };
@@ -232,6 +407,17 @@ QString describe(const QString &key, const QVariant &now, const QVariant &after,
         if (rest == QLatin1String("ocr"))
             return on ? tr("用截图预设 %1 时，截图会自动识别文字").arg(preset) + recognitionClause(c)
                       : tr("截图预设 %1 不再自动识别文字").arg(preset);
+        const char *label = rest == QLatin1String("clipboard") ? QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "复制什么")
+                          : rest == QLatin1String("pin")       ? QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "钉到桌面")
+                          : rest == QLatin1String("edit")      ? QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打开编辑器标注")
+                          : rest == QLatin1String("openFolder") ? QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打开所在文件夹")
+                                                                : nullptr;
+        if (label) {
+            const QString named = tr("截图预设 %1 · %2").arg(preset).arg(pageText(label));
+            if (rest == QLatin1String("clipboard"))
+                return changed(named, inWords(now, kClipboardChoices), inWords(after, kClipboardChoices));
+            return changed(named, inWords(now), inWords(after));
+        }
         return generic(key, now, after);
     }
 
@@ -324,6 +510,17 @@ QString describe(const QString &key, const QVariant &now, const QVariant &after,
                    : tr("下载 OCR 引擎时信任的签名公钥改为 %1（决定信任谁发布的引擎）").arg(after.toString());
     if (key == QLatin1String("pin/autoOcr"))
         return on ? tr("钉图会自动识别文字") + recognitionClause(c) : tr("钉图不再自动识别文字");
+
+    // The interface language, by the names the language list shows.
+    if (key == QLatin1String("ui/language")) {
+        const auto name = [](const QVariant &v) {
+            return v.toString() == QLatin1String("en_US") ? QStringLiteral("English") : QStringLiteral("简体中文");
+        };
+        return changed(pageText(QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "界面语言")), name(now), name(after));
+    }
+    // Said with "capture/clipboard", which it follows.
+    if (key == QLatin1String("capture/copyAfter"))
+        return {};
 
     // Keys and gestures.
     if (key == QLatin1String("hotkey/killSwitch"))

@@ -20,8 +20,8 @@ enum class Kind {
 Kind kindOf(const QString &key);
 
 // The group a guarded key is reviewed under ("ai", "aigates", "external", "capture",
-// "upload", "savedir", "history", "ocr", "hotkeys", "startup", "proxy", "recording",
-// "pin", "other"), and the group's title in the user's words.
+// "upload", "savedir", "history", "ocr", "hotkeys", "startup", "language", "proxy",
+// "recording", "pin", "other"), and the group's title in the user's words.
 QString groupOf(const QString &key);
 QString groupTitle(const QString &group);
 // The groups in the order the review shows them.
@@ -35,7 +35,7 @@ QVariant outsideDefault(const QString &key);
 // at its start: their effect is in the store's values, so a staged file leaves them out.
 bool isConsumedAtStart(const QString &key);
 
-// What a change does, as the review says it.
+// The values after the import that the lines of other changes name.
 struct Context {
     QString aiAddress;      // where the AI service in use after the import sends requests
     QString screenshotDir;  // the screenshot folder after the import
@@ -44,6 +44,9 @@ struct Context {
     QString uploadTarget;   // where uploads go after the import
     QString proxyAfter;     // host:port of the proxy after the import
 };
+// What a change does, in the interface's words: a setting the settings page shows is
+// named as the page names it, with its values as the page offers them. Empty for a key
+// whose change another key's line says ("capture/copyAfter" with "capture/clipboard").
 QString describe(const QString &key, const QVariant &now, const QVariant &after, const Context &context);
 
 // A value as the review shows it ("（空）" for an empty one).

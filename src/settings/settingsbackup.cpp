@@ -5,6 +5,8 @@
 #include "base/logger.h"
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
+#include "ai/aispec.h"
+#include "settings/hotkeyrows_p.h"
 #include "settings/importguard.h"
 #include "settings/settingsbundle.h"
 #include "settings/workflowaccess.h"
@@ -23,6 +25,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <numeric>
 
 namespace vorpix::settingsbackup {
 
@@ -105,24 +108,46 @@ bool sameOutside(const QString &key, const QVariant &a, const QVariant &b)
     }
 }
 
+} // namespace
+
+// The bundle as read from its file, before this installation is looked at.
+struct BundleRead {
+    int status = Ok;
+    int bundleError = 0;
+    int bundleVersion = 0;
+    qint64 count = 0;
+    settingsbundle::Parsed parsed;
+    std::shared_ptr<QTemporaryDir> scratch;     // holds the bundle's settings as a file
+    QString rawPath;                            // that file
+    ConfigManager::ReadSettings read;           // the bundle's settings as a start would read them
+    QList<WorkflowRecord> workflows;            // the bundle's workflows, in order
+    QList<QJsonObject> workflowJson;            // the same, as the bundle holds them
+};
+
 // Everything an import decides.
 struct Plan {
+    std::shared_ptr<const BundleRead> read;
     ImportReview review;
-    settingsbundle::Parsed parsed;
     ConfigManager::KeyValues current;         // in force now, in the store's order
     QHash<QString, QVariant> bundle;          // the bundle's, as a start would read them
     QHash<QString, QVariant> currentOther;    // other keys of "config.ini"
     QHash<QString, QVariant> bundleOther;     // other keys of the bundle
     QHash<QString, QString> changedGroup;     // guarded key that changes → its group
     QList<AiProfile> currentProfiles, bundleProfiles; // the bundle's with ids renewed
+    QHash<QString, QString> renewedFrom;      // a renewed id → the id the bundle gave it
     QString currentActiveId, bundleActiveId;
     bool profilesChange = false;
+    QList<int> offered;                       // index in the bundle of each offered workflow
 };
 
+namespace {
+
 // A line of the review: one line on the screen, however the bundle's keys and values
-// are made.
+// are made; a line already said in its group is not said twice.
 void addLine(ImportReview &review, const QString &group, const QString &text)
 {
+    if (text.isEmpty())
+        return;
     const QString line = workflowreview::oneLine(text, 400);
     auto it = std::find_if(review.changes.begin(), review.changes.end(),
                            [&](const SensitiveChange &c) { return c.group == group; });
@@ -130,7 +155,15 @@ void addLine(ImportReview &review, const QString &group, const QString &text)
         review.changes.append({group, guard::groupTitle(group), {}});
         it = review.changes.end() - 1;
     }
-    it->lines.append(line);
+    if (!it->lines.contains(line))
+        it->lines.append(line);
+}
+
+// A service's name as the interface shows it: a preset's own name in the interface's
+// language.
+QString serviceName(const AiProfile &profile)
+{
+    return aiprofile::presetText(profile.name);
 }
 
 // The bundle's AI services with a new id for every one that must not reach a stored
@@ -156,32 +189,61 @@ void renewForeignIds(Plan &p)
             continue;
         const QString old = profile.id;
         profile.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        p.renewedFrom.insert(profile.id, old);
         if (p.bundleActiveId == old)
             p.bundleActiveId = profile.id;
-        p.review.profilesWithoutKey.append(QStringLiteral("%1 → %2").arg(profile.name, addressOf(profile)));
+        p.review.profilesWithoutKey.append(QStringLiteral("%1 → %2").arg(serviceName(profile), addressOf(profile)));
     }
 }
 
+// One line per real change of the service list: a service added, one moved to another
+// address (it takes the place of the local one of its id), one renamed or given another
+// model, one removed, and the one in use.
 void reviewProfiles(Plan &p)
 {
     QHash<QString, AiProfile> local;
     for (const AiProfile &profile : std::as_const(p.currentProfiles))
         local.insert(profile.id, profile);
-    QSet<QString> kept;
+    QSet<QString> matched;
     QStringList lines;
+    // A service of another installation has an id of its own: one of the same name
+    // takes the place of the local one of that name.
+    QHash<QString, QString> pairedWith; // a bundle's id → the local service it takes the place of
     for (const AiProfile &profile : std::as_const(p.bundleProfiles)) {
-        const auto mine = local.constFind(profile.id);
-        if (mine == local.constEnd()) {
-            lines.append(tr("新增 AI 服务「%1」：请求发送到 %2").arg(profile.name, addressOf(profile)));
+        const QString id = p.renewedFrom.value(profile.id, profile.id);
+        if (!local.contains(id) || matched.contains(id))
+            continue;
+        matched.insert(id);
+    }
+    QSet<QString> named = matched;
+    matched.clear();
+    for (const AiProfile &profile : std::as_const(p.bundleProfiles)) {
+        const QString id = p.renewedFrom.value(profile.id, profile.id);
+        const auto mine = local.constFind(id);
+        if (mine == local.constEnd() || matched.contains(id)) {
+            const auto same = std::find_if(p.currentProfiles.cbegin(), p.currentProfiles.cend(),
+                                           [&](const AiProfile &l) { return !named.contains(l.id) && l.name == profile.name; });
+            if (same != p.currentProfiles.cend()) {
+                named.insert(same->id);
+                matched.insert(same->id);
+                pairedWith.insert(profile.id, same->id);
+                lines.append(tr("AI 服务「%1」换成文件里的同名服务：请求发送到 %2（不带本机的 Key，导入后要重新填）")
+                                 .arg(serviceName(*same), addressOf(profile)));
+            } else {
+                lines.append(tr("新增 AI 服务「%1」：请求发送到 %2").arg(serviceName(profile), addressOf(profile)));
+            }
             continue;
         }
-        kept.insert(profile.id);
-        if (!(*mine == profile))
-            lines.append(tr("AI 服务「%1」的名称、模型或上限会改（地址不变）").arg(mine->name));
+        matched.insert(id);
+        if (p.renewedFrom.contains(profile.id))
+            lines.append(tr("AI 服务「%1」改为发送到 %2（不带本机的 Key，导入后要重新填）")
+                             .arg(serviceName(*mine), addressOf(profile)));
+        else if (!(*mine == profile))
+            lines.append(tr("AI 服务「%1」的名称、模型或上限会改（地址不变）").arg(serviceName(*mine)));
     }
     for (const AiProfile &profile : std::as_const(p.currentProfiles))
-        if (!kept.contains(profile.id))
-            lines.append(tr("AI 服务「%1」会从列表里去掉").arg(profile.name));
+        if (!matched.contains(profile.id))
+            lines.append(tr("AI 服务「%1」会从列表里去掉").arg(serviceName(profile)));
     const auto active = [](const QList<AiProfile> &list, const QString &id) {
         for (const AiProfile &profile : list)
             if (profile.id == id)
@@ -190,9 +252,11 @@ void reviewProfiles(Plan &p)
     };
     const AiProfile before = active(p.currentProfiles, p.currentActiveId);
     const AiProfile after = active(p.bundleProfiles, p.bundleActiveId);
-    if (before.id != after.id && !after.id.isEmpty())
-        lines.append(tr("当前使用的 AI 服务改为「%1」：之后的对话、AI 识别和翻译都发送到 %2").arg(after.name, addressOf(after)));
-    p.profilesChange = !lines.isEmpty();
+    if (pairedWith.value(after.id, p.renewedFrom.value(after.id, after.id)) != before.id && !after.id.isEmpty())
+        lines.append(tr("当前使用的 AI 服务改为「%1」：之后的对话、AI 识别和翻译都发送到 %2")
+                         .arg(serviceName(after), addressOf(after)));
+    p.profilesChange =
+        !lines.isEmpty() || p.currentProfiles != p.bundleProfiles || p.currentActiveId != p.bundleActiveId;
     for (const QString &line : std::as_const(lines))
         addLine(p.review, QStringLiteral("ai"), line);
 }
@@ -222,37 +286,78 @@ ChangeContext contextOf(const Plan &p)
     return c;
 }
 
-Plan plan(const QString &path, QTemporaryDir &scratch)
+// A workflow's hotkey as the bundle gives it: one key chord; empty for none or one this
+// program cannot read.
+QKeySequence workflowKeys(const QJsonObject &workflow)
 {
-    Plan p;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        p.review.status = ReadFailed;
-        return p;
+    const QString text = workflow.value(QStringLiteral("hotkey")).toString().trimmed();
+    const QKeySequence keys = QKeySequence::fromString(text, QKeySequence::PortableText);
+    if (keys.isEmpty() || keys.count() != 1 || keys[0].key() == Qt::Key_unknown)
+        return {};
+    return keys;
+}
+
+// Who holds each hotkey here: the program's own hotkeys (as `fixed` gives them) and the
+// stored workflows, named as the Hotkeys page names them.
+QList<QPair<QKeySequence, QString>> hotkeysHeld(const std::function<QKeySequence(const settingshotkeys::Row &)> &fixed)
+{
+    QList<QPair<QKeySequence, QString>> held;
+    for (const settingshotkeys::Row &row : settingshotkeys::rows())
+        if (const QKeySequence keys = fixed(row); !keys.isEmpty())
+            held.append({keys, QCoreApplication::translate("vorpix::SettingsPanel", row.label)});
+    for (const settingsworkflows::Summary &w : settingsworkflows::list()) {
+        const QKeySequence keys = QKeySequence::fromString(w.hotkey.trimmed(), QKeySequence::PortableText);
+        if (!keys.isEmpty())
+            held.append({keys, QCoreApplication::translate("vorpix::SettingsPanel", "操作流「%1」").arg(w.name)});
     }
-    p.parsed = settingsbundle::parse(file.readAll());
-    if (p.parsed.error != settingsbundle::None) {
-        p.review.status = BadBundle;
-        p.review.bundleError = p.parsed.error;
-        p.review.bundleVersion = p.parsed.version;
-        return p;
+    return held;
+}
+
+// For each of `chosen` (indexes into the offered workflows): who already holds its
+// hotkey (empty when it brings none or it is free), earlier chosen ones included.
+QStringList hotkeyHolders(const Plan &p, const QList<int> &chosen, QList<QPair<QKeySequence, QString>> held)
+{
+    QStringList holders;
+    for (const int i : chosen) {
+        const QJsonObject &json = p.read->workflowJson.at(p.offered.at(i));
+        const QKeySequence keys = workflowKeys(json);
+        QString holder;
+        for (const auto &[taken, who] : std::as_const(held))
+            if (!keys.isEmpty() && taken == keys)
+                holder = who;
+        if (!keys.isEmpty() && holder.isEmpty())
+            held.append({keys, QCoreApplication::translate("vorpix::SettingsPanel", "操作流「%1」")
+                                   .arg(json.value(QStringLiteral("name")).toString())});
+        holders.append(holder);
     }
-    const QString raw = scratch.filePath(QStringLiteral("bundle.ini"));
-    if (!checkedfile::write(raw, p.parsed.config.toUtf8())) {
-        p.review.status = ReadFailed;
-        return p;
-    }
+    return holders;
+}
+
+std::shared_ptr<Plan> plan(const std::shared_ptr<const BundleRead> &read)
+{
+    auto made = std::make_shared<Plan>();
+    Plan &p = *made;
+    p.read = read;
+    p.review.status = read->status;
+    p.review.bundleError = read->bundleError;
+    p.review.bundleVersion = read->bundleVersion;
+    p.review.bundleCount = read->count;
+    if (read->status != Ok)
+        return made;
     const ConfigManager &config = ConfigManager::instance();
-    const ConfigManager::ReadSettings read = ConfigManager::readAsAtStart(raw, true);
     p.current = config.currentValues();
     const QHash<QString, QVariant> current = toHash(p.current);
-    p.bundle = toHash(read.values);
+    p.bundle = toHash(read->read.values);
     p.currentOther = otherKeys(config.configFilePath(), current);
-    p.bundleOther = otherKeys(raw, current);
+    p.bundleOther = otherKeys(read->rawPath, current);
+    // The staged file's own group is never a setting to take.
+    const QString own = QLatin1String(ConfigManager::kImportGroup) + u'/';
+    for (auto it = p.bundleOther.begin(); it != p.bundleOther.end();)
+        it = it.key().startsWith(own, Qt::CaseInsensitive) ? p.bundleOther.erase(it) : std::next(it);
     p.currentProfiles = config.aiProfiles();
     p.currentActiveId = config.activeAiProfileId();
-    p.bundleProfiles = read.profiles;
-    p.bundleActiveId = read.activeProfileId;
+    p.bundleProfiles = read->read.profiles;
+    p.bundleActiveId = read->read.activeProfileId;
     renewForeignIds(p);
     reviewProfiles(p);
 
@@ -280,24 +385,38 @@ Plan plan(const QString &path, QTemporaryDir &scratch)
         return order.indexOf(a.group) < order.indexOf(b.group);
     });
 
-    for (const QJsonValue &value : std::as_const(p.parsed.workflows)) {
-        const QJsonObject workflow = value.toObject();
-        const QString name = workflow.value(QStringLiteral("name")).toString();
-        const QJsonArray steps = workflow.value(QStringLiteral("steps")).toArray();
-        if (name.trimmed().isEmpty() || steps.isEmpty())
+    QSet<QString> stored;
+    for (const settingsworkflows::Summary &w : settingsworkflows::list())
+        stored.insert(w.name);
+    for (qsizetype i = 0; i < read->workflows.size(); ++i) {
+        const WorkflowRecord &record = read->workflows.at(i);
+        const qsizetype steps = read->workflowJson.at(i).value(QStringLiteral("steps")).toArray().size();
+        if (record.name.trimmed().isEmpty() || steps == 0)
             continue;
-        const settingsworkflows::Access &store = settingsworkflows::access();
-        if (settingsworkflows::ready() && store.hasName && store.hasName(name)) {
-            p.review.workflowsKept.append(name);
-        } else if (steps.size() > WorkflowRecord::kMaxSteps) {
-            p.review.workflowsTooLong.append(name);
+        if (stored.contains(record.name.trimmed())) {
+            p.review.workflowsKept.append(record.name);
+        } else if (steps > WorkflowRecord::kMaxSteps) {
+            p.review.workflowsTooLong.append(record.name);
         } else {
-            p.review.workflowsAdded.append(name);
-            const workflowreview::Preview shown = workflowreview::preview(WorkflowRecord::fromJson(workflow));
-            p.review.workflowPreviews.append({shown.name, shown.stepCount, shown.lines, shown.attention});
+            p.offered.append(int(i));
+            p.review.workflowsAdded.append(record.name);
+            WorkflowPreview shown;
+            shown.name = workflowreview::oneLine(record.name.trimmed(), workflowreview::kNameChars);
+            shown.stepCount = int(record.steps.size());
+            shown.attention = std::any_of(record.steps.cbegin(), record.steps.cend(),
+                                          [](const WorkflowStep &s) { return workflowreview::needsAttention(s.tool); });
+            shown.hotkey = workflowKeys(read->workflowJson.at(i)).toString(QKeySequence::PortableText);
+            p.review.workflowPreviews.append(shown);
         }
     }
-    return p;
+    QList<int> all(p.offered.size());
+    std::iota(all.begin(), all.end(), 0);
+    const ConfigManager &c = ConfigManager::instance();
+    const QStringList holders =
+        hotkeyHolders(p, all, hotkeysHeld([&c](const settingshotkeys::Row &row) { return (c.*(row.get))(); }));
+    for (qsizetype i = 0; i < holders.size(); ++i)
+        p.review.workflowPreviews[i].hotkeyHolder = holders.at(i);
+    return made;
 }
 
 void writeProfiles(QSettings &file, const QList<AiProfile> &profiles, const QString &activeId)
@@ -306,9 +425,10 @@ void writeProfiles(QSettings &file, const QList<AiProfile> &profiles, const QStr
     file.setValue(QStringLiteral("ai/activeId"), activeId);
 }
 
-// The settings file to stage: written anew from the values the start will read, each
-// group the user did not tick (and this installation's own state) at its value in
-// force now. Checked by reading it back as the next start will: a refused setting
+// The staged file: only what the import changes — the look-and-feel settings the
+// bundle sets otherwise, and each ticked group's changes — so that every other setting
+// stays as the user has it when the import is applied. Checked by merging it into a
+// copy of the settings file and reading that as the next start will: a refused setting
 // that would not read as it is now fails the import.
 bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scratch, QByteArray *text)
 {
@@ -323,37 +443,36 @@ bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scrat
         }
         return false;
     };
-    const bool takesProfiles = !p.profilesChange || accepted.contains(QStringLiteral("ai"));
+    const bool replacesProfiles = p.profilesChange && accepted.contains(QStringLiteral("ai"));
+    const QString group = QLatin1String(ConfigManager::kImportGroup) + u'/';
     const QString path = scratch.filePath(QStringLiteral("staged.ini"));
     QHash<QString, QVariant> kept; // refused keys and their values now
     {
         QSettings staged(path, QSettings::IniFormat);
+        staged.setValue(group + QLatin1String("kind"), QStringLiteral("changes"));
         for (const auto &[key, now] : std::as_const(p.current)) {
-            if (takes(key)) {
-                staged.setValue(key, p.bundle.value(key));
-            } else {
-                staged.setValue(key, now);
+            if (!takes(key))
                 kept.insert(key, now);
-            }
+            else if (p.bundle.value(key) != now)
+                staged.setValue(key, p.bundle.value(key));
         }
         QStringList others = p.currentOther.keys() + p.bundleOther.keys();
         others.removeDuplicates();
+        QStringList removed;
         for (const QString &key : std::as_const(others)) {
-            // A key that reads the same either way stays as this file has it.
-            const bool fromBundle = guard::kindOf(key) == Kind::Presentation
-                                 || (p.changedGroup.contains(key) && takes(key));
-            const QHash<QString, QVariant> &from = fromBundle ? p.bundleOther : p.currentOther;
-            if (from.contains(key))
-                staged.setValue(key, from.value(key));
+            if (!p.changedGroup.contains(key) || !takes(key))
+                continue;
+            if (p.bundleOther.contains(key))
+                staged.setValue(key, p.bundleOther.value(key));
+            else
+                removed.append(key);
         }
-        // The values written are the migrated ones: the start must not migrate them again.
-        for (const char *marker : {"capture/saveAfterDefaultVersion", "pin/defaultPositionDefaultVersion",
-                                   "pin/doubleClickActionDefaultVersion"})
-            staged.setValue(QLatin1String(marker), 2);
-        if (takesProfiles)
+        if (!removed.isEmpty())
+            staged.setValue(group + QLatin1String("remove"), removed);
+        if (replacesProfiles) {
+            staged.setValue(group + QLatin1String("replacesProfiles"), true);
             writeProfiles(staged, p.bundleProfiles, p.bundleActiveId);
-        else
-            writeProfiles(staged, p.currentProfiles, p.currentActiveId);
+        }
         staged.sync();
         if (staged.status() != QSettings::NoError)
             return false;
@@ -364,13 +483,21 @@ bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scrat
     *text = file.readAll();
     file.close();
 
-    const ConfigManager::ReadSettings back = ConfigManager::readAsAtStart(path, true);
+    const QString merged = scratch.filePath(QStringLiteral("merged.ini"));
+    QFile::remove(merged);
+    const QString config = ConfigManager::instance().configFilePath();
+    if ((QFileInfo::exists(config) && !QFile::copy(config, merged))
+        || !ConfigManager::mergeStagedChanges(path, merged)) {
+        qCWarning(vpService).noquote() << "Settings import not staged · the changes do not apply to the settings file";
+        return false;
+    }
+    const ConfigManager::ReadSettings back = ConfigManager::readAsAtStart(merged, true);
     const QHash<QString, QVariant> read = toHash(back.values);
     QStringList differ;
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         if (read.value(it.key()) != it.value())
             differ.append(it.key());
-    if (!takesProfiles && !p.currentProfiles.isEmpty()
+    if (!replacesProfiles && !p.currentProfiles.isEmpty()
         && (back.profiles != p.currentProfiles || back.activeProfileId != p.currentActiveId))
         differ.append(QStringLiteral("aiProfiles"));
     if (!differ.isEmpty()) {
@@ -430,52 +557,157 @@ ExportResult exportTo(const QString &path)
     return result;
 }
 
-ImportReview reviewImport(const QString &path)
+std::shared_ptr<const BundleRead> readBundle(const QString &path)
 {
-    QTemporaryDir scratch;
-    return plan(path, scratch).review;
+    auto made = std::make_shared<BundleRead>();
+    BundleRead &r = *made;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.status = ReadFailed;
+        return made;
+    }
+    // Refused before it is read: a file of any size can be chosen.
+    if (file.size() > settingsbundle::kMaxBytes) {
+        r.status = BadBundle;
+        r.bundleError = settingsbundle::TooLarge;
+        r.count = file.size();
+        return made;
+    }
+    const QByteArray bytes = file.read(settingsbundle::kMaxBytes + 1);
+    if (bytes.size() > settingsbundle::kMaxBytes) { // it grew while it was read
+        r.status = BadBundle;
+        r.bundleError = settingsbundle::TooLarge;
+        r.count = bytes.size();
+        return made;
+    }
+    r.parsed = settingsbundle::parse(bytes);
+    if (r.parsed.error != settingsbundle::None) {
+        r.status = BadBundle;
+        r.bundleError = r.parsed.error;
+        r.bundleVersion = r.parsed.version;
+        r.count = r.parsed.count;
+        return made;
+    }
+    r.bundleVersion = r.parsed.version;
+    r.scratch = std::make_shared<QTemporaryDir>();
+    r.rawPath = r.scratch->filePath(QStringLiteral("bundle.ini"));
+    if (!r.scratch->isValid() || !checkedfile::write(r.rawPath, r.parsed.config.toUtf8())) {
+        r.status = ReadFailed;
+        return made;
+    }
+    r.read = ConfigManager::readAsAtStart(r.rawPath, true);
+    for (const QJsonValue &value : std::as_const(r.parsed.workflows)) {
+        const QJsonObject workflow = value.toObject();
+        r.workflowJson.append(workflow);
+        // A workflow longer than one may be is named, not read.
+        const bool tooLong = workflow.value(QStringLiteral("steps")).toArray().size() > WorkflowRecord::kMaxSteps;
+        WorkflowRecord record = tooLong ? WorkflowRecord() : WorkflowRecord::fromJson(workflow);
+        if (tooLong)
+            record.name = workflow.value(QStringLiteral("name")).toString();
+        r.workflows.append(record);
+    }
+    return made;
 }
 
-ImportResult importFrom(const QString &path, const QStringList &acceptedGroups)
+ImportReview reviewBundle(const std::shared_ptr<const BundleRead> &read)
+{
+    const std::shared_ptr<Plan> p = plan(read);
+    ImportReview review = p->review;
+    if (review.status == Ok)
+        review.plan = p;
+    return review;
+}
+
+ImportReview reviewImport(const QString &path)
+{
+    return reviewBundle(readBundle(path));
+}
+
+QStringList workflowSteps(const ImportReview &review, int index)
+{
+    if (!review.plan || index < 0 || index >= review.plan->offered.size())
+        return {};
+    return workflowreview::preview(review.plan->read->workflows.at(review.plan->offered.at(index))).lines;
+}
+
+ImportResult importReviewed(const ImportReview &review, const QStringList &acceptedGroups, const QList<int> &workflows)
 {
     ImportResult result;
-    QTemporaryDir scratch;
-    const Plan p = plan(path, scratch);
-    result.status = p.review.status;
-    result.bundleError = p.review.bundleError;
-    result.bundleVersion = p.review.bundleVersion;
-    if (result.status != Ok)
+    result.status = review.status;
+    result.bundleError = review.bundleError;
+    result.bundleVersion = review.bundleVersion;
+    if (result.status != Ok || !review.plan)
         return result;
+    const Plan &p = *review.plan;
+    QList<int> chosen;
+    for (const int i : workflows)
+        if (i >= 0 && i < p.offered.size() && !chosen.contains(i))
+            chosen.append(i);
+    std::sort(chosen.begin(), chosen.end());
+    if (!chosen.isEmpty() && (!settingsworkflows::ready() || !settingsworkflows::access().addAll)) {
+        result.status = WriteFailed;
+        return result;
+    }
+
+    QTemporaryDir scratch;
     QByteArray text;
     if (!stagedText(p, acceptedGroups, scratch, &text) || !stageConfig(text)) {
         result.status = WriteFailed;
         return result;
     }
-    const settingsworkflows::Access &store = settingsworkflows::access();
-    for (const QJsonValue &value : std::as_const(p.parsed.workflows)) {
-        const QJsonObject workflow = value.toObject();
-        const QString name = workflow.value(QStringLiteral("name")).toString();
-        const qsizetype steps = workflow.value(QStringLiteral("steps")).toArray().size();
-        const bool usable = !name.trimmed().isEmpty() && steps > 0 && steps <= WorkflowRecord::kMaxSteps;
-        if (!usable || !settingsworkflows::ready() || !store.hasName || !store.addFromJson || store.hasName(name)) {
-            ++result.workflowsSkipped;
-            continue;
+
+    // A chosen workflow keeps its hotkey unless the program (with the hotkeys this
+    // import stages) or another workflow holds it.
+    const bool takesHotkeys = acceptedGroups.contains(QStringLiteral("hotkeys"));
+    const ConfigManager &c = ConfigManager::instance();
+    const QStringList holders = hotkeyHolders(p, chosen, hotkeysHeld([&](const settingshotkeys::Row &row) {
+        const QString key = QStringLiteral("hotkey/") + QLatin1String(row.key);
+        if (takesHotkeys && p.changedGroup.contains(key))
+            return QKeySequence::fromString(p.bundle.value(key).toString(), QKeySequence::PortableText);
+        return (c.*(row.get))();
+    }));
+    QList<QJsonObject> adding;
+    for (qsizetype n = 0; n < chosen.size(); ++n) {
+        QJsonObject workflow = p.read->workflowJson.at(p.offered.at(chosen.at(n)));
+        const QKeySequence keys = workflowKeys(workflow);
+        if (keys.isEmpty() || !holders.at(n).isEmpty()) {
+            if (!keys.isEmpty())
+                ++result.workflowHotkeysDropped;
+            workflow.remove(QStringLiteral("hotkey"));
+        } else {
+            workflow.insert(QStringLiteral("hotkey"), keys.toString(QKeySequence::PortableText));
         }
-        if (store.addFromJson(workflow))
-            ++result.workflowsAdded;
-        else
-            ++result.workflowsSkipped;
+        adding.append(workflow);
     }
+    // All or none: a store that refuses leaves neither the workflows nor the staged
+    // settings.
+    if (!adding.isEmpty() && !settingsworkflows::access().addAll(adding)) {
+        QFile::remove(pendingConfigPath());
+        qCWarning(vpService).noquote() << "Settings import undone · the workflows could not be stored";
+        result.status = WriteFailed;
+        return result;
+    }
+    result.workflowsAdded = int(adding.size());
+    result.workflowsSkipped = int(p.read->workflowJson.size()) - result.workflowsAdded;
     QStringList kept;
-    for (const SensitiveChange &c : p.review.changes)
-        if (!acceptedGroups.contains(c.group))
-            kept.append(c.group);
+    for (const SensitiveChange &change : p.review.changes)
+        if (!acceptedGroups.contains(change.group))
+            kept.append(change.group);
     qCInfo(vpService).noquote() << QStringLiteral("Settings imported · config staged (applies on restart) · workflows +%1, "
                                                   "skipped %2")
                                        .arg(result.workflowsAdded)
                                        .arg(result.workflowsSkipped)
                                    << (kept.isEmpty() ? QString() : QStringLiteral("· kept local ") + kept.join(u','));
     return result;
+}
+
+ImportResult importFrom(const QString &path, const QStringList &acceptedGroups,
+                        const std::optional<QList<int>> &workflows)
+{
+    const ImportReview review = reviewImport(path);
+    QList<int> all(review.workflowPreviews.size());
+    std::iota(all.begin(), all.end(), 0);
+    return importReviewed(review, acceptedGroups, workflows.value_or(all));
 }
 
 } // namespace vorpix::settingsbackup

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
 // Moving the settings and the workflows between installations as one bundle file
 // (settingsbundle), and staging an imported configuration for the next start.
 namespace vorpix::settingsbackup {
@@ -32,54 +35,80 @@ struct ExportResult {
 ExportResult exportTo(const QString &path);
 
 // The settings an import would change that wait for the user: one group (AI services,
-// their permissions, a program run after a capture, uploads, deletions …) with what
-// each change will do. An import applies a group only when the user ticks it; only
-// look-and-feel settings apply without being listed (see importguard.h).
+// their permissions, a program run after a capture, uploads, deletions, the interface
+// language …) with what each change will do. An import applies a group only when the
+// user ticks it; only look-and-feel settings apply without being listed (see
+// importguard.h).
 struct SensitiveChange {
     QString group;     // "ai", "aigates", "external", … (importguard's groups)
     QString title;     // what the group is, for the confirmation
-    QStringList lines; // one per change, saying what it will do
+    QStringList lines; // one per change, saying what it will do in the interface's words
 };
 
-// A workflow the import would add, as its review shows it: its steps one per line
-// with the marks of the workflow page's import.
+// A workflow the import offers, as its review shows it; its steps come from
+// workflowSteps(), one line each, when they are looked at.
 struct WorkflowPreview {
     QString name;      // one line
     int stepCount = 0;
-    QStringList lines;
-    bool attention = false;
+    bool attention = false; // some step acts (starts a program, types, clicks …)
+    QString hotkey;         // the hotkey it brings (portable text); empty for none
+    QString hotkeyHolder;   // the action here that already holds that hotkey: the workflow comes without it
 };
+
+// A bundle file as read and checked, before anything of this installation is looked
+// at: safe to make on any thread (it touches no store).
+struct BundleRead;
+// What an import decided: the bundle, the settings in force when it was reviewed, and
+// the changes between them. Only importReviewed() and workflowSteps() look inside.
+struct Plan;
 
 // What importing a bundle would do, for the confirmation.
 struct ImportReview {
     int status = Ok; // Ok, ReadFailed or BadBundle
     int bundleError = 0;
     int bundleVersion = 0;
+    qint64 bundleCount = 0; // for a bundle over a limit: its bytes, settings or workflows
     QList<SensitiveChange> changes;  // in importguard's group order
-    QStringList workflowsAdded;      // names the merge would add
-    QList<WorkflowPreview> workflowPreviews; // the same workflows, step by step
+    QStringList workflowsAdded;      // names the import offers to add
+    QList<WorkflowPreview> workflowPreviews; // the same workflows, in the same order
     QStringList workflowsKept;       // names already stored: the stored ones stay
     QStringList workflowsTooLong;    // more steps than a workflow may hold: not added
     QStringList profilesWithoutKey;  // AI services that will not get a stored key (another address, or an id the key store cannot keep apart)
+    std::shared_ptr<const Plan> plan; // empty unless status is Ok
 };
+// Reads and checks a bundle file: at most settingsbundle::kMaxBytes are read, and a
+// bundle over one of its limits is refused whole. Any thread.
+std::shared_ptr<const BundleRead> readBundle(const QString &path);
+// What the import of a bundle read by readBundle() would change here. GUI thread.
+ImportReview reviewBundle(const std::shared_ptr<const BundleRead> &read);
+// Both at once.
 ImportReview reviewImport(const QString &path);
+// The steps of the offered workflow `index` as the review shows them (every step that
+// acts, with its target and arguments; runs of read-only steps folded).
+QStringList workflowSteps(const ImportReview &review, int index);
 
 struct ImportResult {
     int status = Ok;
     int bundleError = 0;
     int bundleVersion = 0;
     int workflowsAdded = 0;
-    int workflowsSkipped = 0;
+    int workflowsSkipped = 0;    // offered but not chosen, kept, too long, nameless or empty
+    int workflowHotkeysDropped = 0; // added without their hotkey: someone here holds it
 };
-// Stages the bundle's configuration for the next start and merges its workflows by
-// name (a stored workflow of the same name stays as it is). The staged file holds the
-// settings as the store reads them: every group of the review not in
-// `acceptedGroups` keeps its values in force now, and this installation's own state
-// (a mouse-and-keyboard grant, a remembered region) is never taken. An AI service
-// that is not the same service at the same address as the local one of its id (or
-// whose id the key store would fold into another) is staged under a new id, ticked
-// or not, so no stored key goes with it. Nothing is changed unless the bundle is
-// usable and the staged file is written and reads back as reviewed.
-ImportResult importFrom(const QString &path, const QStringList &acceptedGroups = {});
+// Stages the reviewed bundle's changes for the next start and adds the chosen
+// workflows (indexes into workflowPreviews). The staged file holds only what changes:
+// the look-and-feel settings the bundle sets otherwise, and the settings of the groups
+// in `acceptedGroups`; every other setting stays as the user has it when the import is
+// applied, changed since or not. This installation's own state (a mouse-and-keyboard
+// grant, a remembered region) is never taken. An AI service that is not the same service
+// at the same address as the local one of its id (or whose id the key store would fold
+// into another) is staged under a new id, ticked or not, so no stored key goes with it.
+// The chosen workflows are added all or none, each with its hotkey unless the program
+// or another workflow holds it. Nothing is changed unless the bundle is usable, the
+// staged file is written and reads back as reviewed, and the workflows are stored.
+ImportResult importReviewed(const ImportReview &review, const QStringList &acceptedGroups, const QList<int> &workflows);
+// Reviews `path` and imports it: every offered workflow unless `workflows` says which.
+ImportResult importFrom(const QString &path, const QStringList &acceptedGroups = {},
+                        const std::optional<QList<int>> &workflows = std::nullopt);
 
 } // namespace vorpix::settingsbackup

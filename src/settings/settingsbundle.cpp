@@ -25,6 +25,18 @@ QString stripSecretLines(const QString &config)
     return kept.join(u'\n');
 }
 
+int settingLineCount(const QString &config)
+{
+    int count = 0;
+    for (const QStringView line : QStringView(config).split(u'\n')) {
+        const QStringView text = line.trimmed();
+        const bool head = !text.isEmpty() && (text.front() == u'[' || text.front() == u';' || text.front() == u'#');
+        if (!text.isEmpty() && !head && text.contains(u'='))
+            ++count;
+    }
+    return count;
+}
+
 QByteArray build(const QString &config, const QJsonArray &workflows, const QString &appVersion,
                  const QDateTime &exportedAt)
 {
@@ -68,8 +80,19 @@ Parsed parse(const QByteArray &bytes)
         p.error = NoConfig;
         return p;
     }
+    if (const int settings = settingLineCount(config); settings > kMaxSettings) {
+        p.error = TooManySettings;
+        p.count = settings;
+        return p;
+    }
+    const QJsonArray workflows = o.value(QStringLiteral("workflows")).toArray();
+    if (workflows.size() > kMaxWorkflows) {
+        p.error = TooManyWorkflows;
+        p.count = workflows.size();
+        return p;
+    }
     p.config = config;
-    p.workflows = o.value(QStringLiteral("workflows")).toArray();
+    p.workflows = workflows;
     p.appVersion = o.value(QStringLiteral("appVersion")).toString();
     return p;
 }

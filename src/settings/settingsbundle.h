@@ -14,7 +14,22 @@ inline constexpr const char *kFormat = "vorpix-settings";
 inline constexpr const char *kFileSuffix = "vorpix-settings";
 inline constexpr int kVersion = 1;
 
-enum ParseError : int { None = 0, NotAnObject = 1, WrongFormat = 2, NewerVersion = 3, NoConfig = 4 };
+enum ParseError : int {
+    None = 0,
+    NotAnObject = 1,
+    WrongFormat = 2,
+    NewerVersion = 3,
+    NoConfig = 4,
+    TooLarge = 5,         // more bytes than kMaxBytes (the file is not read)
+    TooManySettings = 6,  // more settings lines than kMaxSettings
+    TooManyWorkflows = 7, // more workflows than kMaxWorkflows
+};
+
+// What one bundle may hold. Our own exports stay far below: the settings file has a few
+// hundred lines, and a workflow holds at most a thousand steps.
+inline constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxSettings = 2000;
+inline constexpr int kMaxWorkflows = 500;
 
 struct Parsed {
     int error = None;
@@ -22,7 +37,12 @@ struct Parsed {
     QJsonArray workflows; // empty unless error is None
     QString appVersion;   // empty unless error is None
     int version = 0;      // as read; 0 when parsing stopped before it
+    qint64 count = 0;     // for the Too… errors: the bytes, settings or workflows found
 };
+
+// The lines of a settings text that set a value (a "=" in them, neither a section
+// head nor a comment): what kMaxSettings counts.
+int settingLineCount(const QString &config);
 
 // The settings text without the lines whose key (the text before the first "=")
 // contains secret, password, passwd, token, apikey, api_key or privatekey in any
@@ -36,7 +56,7 @@ QByteArray build(const QString &config, const QJsonArray &workflows, const QStri
                  const QDateTime &exportedAt);
 
 // Reads a document; every problem is a result code, checked in the order of
-// ParseError.
+// ParseError (the size is the reader's to check before it reads the file).
 Parsed parse(const QByteArray &bytes);
 
 } // namespace vorpix::settingsbundle

@@ -21,7 +21,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QFutureWatcher>
 #include <QInputDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -54,19 +58,21 @@ void info(QWidget *parent, const QString &title, const QString &text)
 
 // The import's confirmation: what the bundle replaces, each group of settings it would
 // change with what each change does (unticked: such a group keeps its current values
-// unless the user ticks it), the workflows it adds step by step with the marks of the
-// workflow page's import, and the AI services that will need their key again. It
-// never grows past the screen: the list scrolls.
+// unless the user ticks it), the workflows it offers (each ticked to be added, its
+// steps shown when it is selected, with the marks of the workflow page's import), and
+// the AI services that will need their key again. It never grows past the screen, and
+// however many workflows and steps a bundle holds, only the selected workflow's steps
+// are laid out.
 class ImportConfirmDialog : public QDialog {
 public:
     ImportConfirmDialog(const settingsbackup::ImportReview &review, QWidget *parent)
-        : QDialog(parent)
+        : QDialog(parent), m_review(review)
     {
         setWindowTitle(SettingsPanel::tr("导入设置"));
         setObjectName(QStringLiteral("ImportConfirmDialog"));
         auto *layout = new QVBoxLayout(this);
-        auto *text = new QLabel(SettingsPanel::tr("导入会替换现在的全部设置（现在的会自动备份），重启 Vorpix 后生效。\n操作流按名字合并：同名的保留"
-                                                  "现有的。\n\n继续吗？"));
+        auto *text = new QLabel(SettingsPanel::tr("导入只改下面列出的设置（现在的设置文件会自动备份），重启 Vorpix 后生效。\n"
+                                                  "勾选的操作流会马上加进来，同名的保留现有的。\n\n继续吗？"));
         text->setWordWrap(true);
         layout->addWidget(text);
         auto *content = new QWidget;
@@ -107,26 +113,8 @@ public:
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
             list->addWidget(label);
         };
-        if (!review.workflowPreviews.isEmpty()) {
-            auto *head = new QLabel(SettingsPanel::tr("会新增的操作流（回放时会按下面的步骤操作鼠键）："));
-            head->setWordWrap(true);
-            list->addWidget(head);
-            bool attention = false;
-            for (const settingsbackup::WorkflowPreview &w : review.workflowPreviews) {
-                auto *name = new QLabel(SettingsPanel::tr("「%1」· %n 步", nullptr, w.stepCount).arg(w.name));
-                name->setTextFormat(Qt::PlainText);
-                name->setContentsMargins(12, 4, 0, 0);
-                list->addWidget(name);
-                addLines(w.lines, 26);
-                attention = attention || w.attention;
-            }
-            if (attention) {
-                auto *note = new QLabel(SettingsPanel::tr("标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— "
-                                                          "确认文件来源可信再导入。"));
-                note->setWordWrap(true);
-                list->addWidget(note);
-            }
-        }
+        if (!review.workflowPreviews.isEmpty())
+            addWorkflows(list);
         addList(SettingsPanel::tr("同名已存在、保留现有的操作流："), review.workflowsKept);
         addList(SettingsPanel::tr("超过 %n 步上限、不会导入的操作流：", nullptr, WorkflowRecord::kMaxSteps),
                 review.workflowsTooLong);
@@ -154,7 +142,7 @@ public:
         const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         const int wanted = text->sizeHint().height() + content->sizeHint().height() + buttons->sizeHint().height() + 60;
         setMaximumHeight(room.height() * 9 / 10);
-        resize(std::min(600, room.width() * 9 / 10), std::clamp(wanted, 240, room.height() * 9 / 10));
+        resize(std::min(640, room.width() * 9 / 10), std::clamp(wanted, 240, room.height() * 9 / 10));
     }
 
     QStringList accepted() const
@@ -166,9 +154,137 @@ public:
         return groups;
     }
 
+    // The offered workflows the user left ticked, as indexes of the review's list.
+    QList<int> chosenWorkflows() const
+    {
+        QList<int> chosen;
+        for (int i = 0; m_workflows && i < m_workflows->count(); ++i)
+            if (m_workflows->item(i)->checkState() == Qt::Checked)
+                chosen.append(i);
+        return chosen;
+    }
+
 private:
+    // One row per offered workflow, ticked; the selected one's steps below the list.
+    void addWorkflows(QVBoxLayout *list)
+    {
+        auto *head = new QLabel(SettingsPanel::tr("会新增的操作流（勾选的才导入；回放时会按步骤操作鼠键，选中一条看它的步骤）："));
+        head->setWordWrap(true);
+        list->addWidget(head);
+        auto *all = new QCheckBox(SettingsPanel::tr("全部导入"));
+        all->setAccessibleName(QStringLiteral("import-workflows-all"));
+        all->setChecked(true);
+        list->addWidget(all);
+        m_workflows = new QListWidget;
+        m_workflows->setAccessibleName(QStringLiteral("import-workflows"));
+        m_workflows->setUniformItemSizes(true);
+        m_workflows->setMaximumHeight(150);
+        bool attention = false;
+        for (const settingsbackup::WorkflowPreview &w : m_review.workflowPreviews) {
+            QString row = (w.attention ? QStringLiteral("⚠ ") : QString())
+                        + SettingsPanel::tr("「%1」· %n 步", nullptr, w.stepCount).arg(w.name);
+            if (!w.hotkey.isEmpty())
+                row += w.hotkeyHolder.isEmpty()
+                           ? SettingsPanel::tr(" · 热键 %1").arg(w.hotkey)
+                           : SettingsPanel::tr(" · 热键 %1 已被「%2」占用，导入后不带热键").arg(w.hotkey, w.hotkeyHolder);
+            auto *item = new QListWidgetItem(row, m_workflows);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+            attention = attention || w.attention;
+        }
+        list->addWidget(m_workflows);
+        m_steps = new QPlainTextEdit;
+        m_steps->setReadOnly(true);
+        m_steps->setAccessibleName(QStringLiteral("import-workflow-steps"));
+        m_steps->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m_steps->setMinimumHeight(120);
+        m_steps->setMaximumHeight(200);
+        list->addWidget(m_steps);
+        if (attention) {
+            auto *note = new QLabel(workflowreview::attentionNote());
+            note->setWordWrap(true);
+            list->addWidget(note);
+        }
+        connect(m_workflows, &QListWidget::currentRowChanged, this, [this](int row) {
+            const QStringList steps = settingsbackup::workflowSteps(m_review, row);
+            m_steps->setPlainText(steps.join(u'\n'));
+            m_steps->setAccessibleDescription(row >= 0 ? m_workflows->item(row)->text() : QString());
+        });
+        connect(all, &QCheckBox::toggled, this, [this](bool on) {
+            for (int i = 0; i < m_workflows->count(); ++i)
+                m_workflows->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        });
+        m_workflows->setCurrentRow(0);
+    }
+
+    const settingsbackup::ImportReview &m_review;
     QList<QCheckBox *> m_boxes;
+    QListWidget *m_workflows = nullptr;
+    QPlainTextEdit *m_steps = nullptr;
 };
+
+namespace {
+
+QString importFailure(int status, int bundleError, int version, qint64 count)
+{
+    using settingsbundle::ParseError;
+    if (status == settingsbackup::ReadFailed)
+        return SettingsPanel::tr("打不开这个文件。");
+    if (status == settingsbackup::WriteFailed)
+        return SettingsPanel::tr("写不进数据目录，设置和操作流都没有改动。");
+    switch (bundleError) {
+    case settingsbundle::NewerVersion:
+        return SettingsPanel::tr("这个文件是更新版本的 Vorpix 导出的（格式 %1），请先升级再导入。").arg(version);
+    case settingsbundle::NoConfig:
+        return SettingsPanel::tr("文件里没有可用的设置，可能不完整。");
+    case settingsbundle::TooLarge:
+        return SettingsPanel::tr("这个文件有 %1 MB，超过了设置文件 %2 MB 的上限，没有导入。")
+            .arg(QString::number(double(count) / (1024 * 1024), 'f', 1))
+            .arg(settingsbundle::kMaxBytes / (1024 * 1024));
+    case settingsbundle::TooManySettings:
+        return SettingsPanel::tr("文件里有 %n 项设置，超过了 %1 项的上限，不像是 Vorpix 导出的设置，没有导入。", nullptr, int(count))
+            .arg(settingsbundle::kMaxSettings);
+    case settingsbundle::TooManyWorkflows:
+        return SettingsPanel::tr("文件里有 %n 条操作流，超过了一次最多导入 %1 条的上限，没有导入。", nullptr, int(count))
+            .arg(settingsbundle::kMaxWorkflows);
+    default:
+        return SettingsPanel::tr("这不是 Vorpix 导出的设置文件。");
+    }
+}
+
+// The review of a bundle read off the GUI thread: the confirmation, the import of what
+// the user chose, and its outcome.
+void confirmImport(SettingsPanel *panel, const settingsbackup::ImportReview &review)
+{
+    if (review.status != settingsbackup::Ok) {
+        info(panel, SettingsPanel::tr("Vorpix · 导入失败"),
+             importFailure(review.status, review.bundleError, review.bundleVersion, review.bundleCount));
+        return;
+    }
+    ImportConfirmDialog confirm(review, panel);
+    if (confirm.exec() != QDialog::Accepted)
+        return;
+    const settingsbackup::ImportResult result =
+        settingsbackup::importReviewed(review, confirm.accepted(), confirm.chosenWorkflows());
+    if (result.status != settingsbackup::Ok) {
+        info(panel, SettingsPanel::tr("Vorpix · 导入失败"),
+             importFailure(result.status, result.bundleError, result.bundleVersion, 0));
+        return;
+    }
+    QString summary = SettingsPanel::tr("操作流新增 %n 条", nullptr, result.workflowsAdded);
+    if (result.workflowHotkeysDropped > 0)
+        summary += SettingsPanel::tr("（其中 %n 条的热键已被占用，没有带上）", nullptr, result.workflowHotkeysDropped);
+    if (!review.workflowsKept.isEmpty())
+        summary += SettingsPanel::tr("，%n 条同名的保留了现有的", nullptr, int(review.workflowsKept.size()));
+    const auto answer = VorpixMessageBox::confirm(
+        panel, SettingsPanel::tr("导入完成"),
+        SettingsPanel::tr("设置已就绪，重启 Vorpix 后生效。%1。\n\nAI Key、上传密钥、代理密码需要重新填。").arg(summary),
+        SettingsPanel::tr("立即重启"), SettingsPanel::tr("稍后"), VorpixMessageBox::PlainText);
+    if (answer == VorpixMessageBox::Yes)
+        Q_EMIT panel->restartRequested();
+}
+
+} // namespace
 
 void SettingsPanel::onExportSettings()
 {
@@ -194,44 +310,25 @@ void SettingsPanel::onExportSettings()
 
 void SettingsPanel::onImportSettings()
 {
+    // One bundle at a time: a second choice waits for the first review.
+    if (property("importReading").toBool())
+        return;
     const QString path = QFileDialog::getOpenFileName(this, tr("导入设置"), documents(), bundleFilter());
     if (path.isEmpty())
         return;
-    const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
-    const auto failure = [this](int status, int bundleError, int version) {
-        QString text;
-        if (status == settingsbackup::ReadFailed)
-            text = tr("打不开这个文件。");
-        else if (status == settingsbackup::WriteFailed)
-            text = tr("写不进数据目录，设置没有改动。");
-        else if (bundleError == settingsbundle::NewerVersion)
-            text = tr("这个文件是更新版本的 Vorpix 导出的（格式 %1），请先升级再导入。").arg(version);
-        else if (bundleError == settingsbundle::NoConfig)
-            text = tr("文件里没有可用的设置，可能不完整。");
-        else
-            text = tr("这不是 Vorpix 导出的设置文件。");
-        info(this, tr("Vorpix · 导入失败"), text);
-    };
-    if (review.status != settingsbackup::Ok) {
-        failure(review.status, review.bundleError, review.bundleVersion);
-        return;
-    }
-    ImportConfirmDialog confirm(review, this);
-    if (confirm.exec() != QDialog::Accepted)
-        return;
-    const settingsbackup::ImportResult result = settingsbackup::importFrom(path, confirm.accepted());
-    if (result.status != settingsbackup::Ok) {
-        failure(result.status, result.bundleError, result.bundleVersion);
-        return;
-    }
-    QString summary = tr("操作流新增 %n 条", nullptr, result.workflowsAdded);
-    if (result.workflowsSkipped > 0)
-        summary += tr("，%n 条同名的保留了现有的", nullptr, result.workflowsSkipped);
-    const auto answer = VorpixMessageBox::confirm(
-        this, tr("导入完成"), tr("设置已就绪，重启 Vorpix 后生效。%1。\n\nAI Key、上传密钥、代理密码需要重新填。").arg(summary),
-        tr("立即重启"), tr("稍后"), VorpixMessageBox::PlainText);
-    if (answer == VorpixMessageBox::Yes)
-        Q_EMIT restartRequested();
+    // The file is read and checked off the GUI thread; the window keeps answering.
+    setProperty("importReading", true);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    using Read = std::shared_ptr<const settingsbackup::BundleRead>;
+    auto *watcher = new QFutureWatcher<Read>(this);
+    connect(watcher, &QFutureWatcher<Read>::finished, this, [this, watcher] {
+        QApplication::restoreOverrideCursor();
+        setProperty("importReading", false);
+        const Read read = watcher->result();
+        watcher->deleteLater();
+        confirmImport(this, settingsbackup::reviewBundle(read));
+    });
+    watcher->setFuture(QtConcurrent::run([path] { return settingsbackup::readBundle(path); }));
 }
 
 void SettingsPanel::onExportShotsZip()

@@ -9,6 +9,7 @@
 #include "history/storageservice.h"
 #include "platform/filereveal.h"
 #include "settings/settingsui.h"
+#include "update/updateservice.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
@@ -242,7 +243,7 @@ QWidget *SettingsPanel::buildPrivacyTab()
                   "还会从同一个发布服务器下载安装包（同样不带任何本机信息）。"),
                tr("「发什么」：向发布服务器 GET 一个 update.json，请求里只有一个 User-Agent，内容是当前版本号（不带 cookie、不带 "
                   "referer）。"),
-               tr("「发到哪」：https://download.vorpix.app/vorpix/update.json")}),
+               tr("「发到哪」：%1").arg(UpdateService::manifestUrl())}),
         m_netCheckUpdate, true);
     auto gotoButton = [this](const QString &text, const char *accessible, int tab) {
         QPushButton *b = neutralButton(text, accessible);
@@ -339,6 +340,8 @@ void SettingsPanel::loadPrivacyTabFromConfig()
     const ConfigManager &c = ConfigManager::instance();
     if (m_historyCapacity)
         m_historyCapacity->setValue(c.historyCapacity());
+    if (m_screenshotDirCap)
+        m_screenshotDirCap->setValue(c.screenshotDirCapGb());
     if (m_trimDeletesFiles)
         m_trimDeletesFiles->setChecked(c.historyTrimDeletesFiles());
     if (m_netCheckUpdate)

@@ -262,7 +262,8 @@ void SettingsPanel::resetToDefaults()
     {
         const ConfigManager::Batch batch(c);
         c.setTheme(QStringLiteral("light"));
-        c.setLanguage(QStringLiteral("zh_CN"));
+        // A new installation speaks the session's language.
+        c.setLanguage(ConfigManager::defaultLanguage());
         c.setUiScale(QStringLiteral("auto"));
         c.setCloseAction(QStringLiteral("tray"));
         c.setTrayRecordingIndicator(true);

@@ -17,15 +17,24 @@ Access storeAccess()
     };
     a.exportAll = [] {
         QJsonArray out;
-        for (const WorkflowRecord &w : WorkflowStore::instance().list(0))
-            out.append(w.toJson());
+        for (const WorkflowRecord &w : WorkflowStore::instance().list(0)) {
+            QJsonObject o = w.toJson();
+            if (!w.hotkey.trimmed().isEmpty())
+                o.insert(QStringLiteral("hotkey"), w.hotkey.trimmed());
+            out.append(o);
+        }
         return out;
     };
     a.hasName = [](const QString &name) { return WorkflowStore::instance().findByName(name).has_value(); };
-    a.addFromJson = [](const QJsonObject &workflow) {
-        WorkflowRecord record = WorkflowRecord::fromJson(workflow);
-        record.id = -1;
-        return WorkflowStore::instance().save(record);
+    a.addAll = [](const QList<QJsonObject> &workflows) {
+        QList<WorkflowRecord> records;
+        for (const QJsonObject &workflow : workflows) {
+            WorkflowRecord record = WorkflowRecord::fromJson(workflow);
+            record.id = -1;
+            record.hotkey = workflow.value(QStringLiteral("hotkey")).toString();
+            records.append(record);
+        }
+        return WorkflowStore::instance().saveAll(records);
     };
     a.removeAll = [] {
         int removed = 0;

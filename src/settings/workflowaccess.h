@@ -9,7 +9,7 @@
 
 // What the settings page and the settings backup need of the stored workflows: their
 // list with hotkeys (the Hotkeys page and the conflict check), their export objects
-// (the settings bundle), adding imported ones by name (the import's merge) and
+// (the settings bundle), adding imported ones (the import, all or none) and
 // removing them all (the local-data wipe). One set of functions, installed by the
 // wiring over the workflow store; tests install stand-ins. Every function may be
 // empty: the store then counts as not ready (nothing listed, exported or added).
@@ -28,12 +28,14 @@ struct Access {
     // Every workflow, most recently updated first.
     std::function<QList<Summary>()> list;
     // The export object of every workflow ({"kind": "vorpix.workflow", "version": 1,
-    // "name", "description", "steps"}), most recently updated first.
+    // "name", "description", "steps"}, and "hotkey" when it has one), most recently
+    // updated first.
     std::function<QJsonArray()> exportAll;
     // A stored workflow has exactly this name.
     std::function<bool(const QString &name)> hasName;
-    // Stores an export object as a new workflow; false when the store refuses it.
-    std::function<bool(const QJsonObject &workflow)> addFromJson;
+    // Stores export objects as new workflows (each with its "hotkey", if any), all of
+    // them or none; false when the store refuses any.
+    std::function<bool(const QList<QJsonObject> &workflows)> addAll;
     // Deletes every workflow; the number deleted.
     std::function<int()> removeAll;
 };

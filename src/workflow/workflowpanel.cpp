@@ -547,6 +547,17 @@ bool WorkflowPanel::commitEdits()
         warn(tr("名称不能为空"), tr("流程名是 AI 调用它的句柄，必须填。"));
         return false;
     }
+    // A key the program or another workflow already holds would never reach this one:
+    // it is refused here, as the hotkey page refuses it, with the action that holds it.
+    const QKeySequence keys = m_hotkey->keySequence();
+    if (const QString holder = hotkeyHolder && !keys.isEmpty() ? hotkeyHolder(keys, m_current.id) : QString();
+        !holder.isEmpty()) {
+        const QString text = tr("快捷键 %1 已被占用：%2。请换一组按键再保存。")
+                                 .arg(keys.toString(QKeySequence::NativeText), holder);
+        m_status->setText(text);
+        warn(tr("热键已被占用"), text);
+        return false;
+    }
     WorkflowRecord copy = m_current;
     copy.name = name;
     copy.description = m_desc->text();

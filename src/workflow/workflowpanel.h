@@ -64,6 +64,11 @@ public:
     std::function<QString(const QString &caption, const QString &filter)> askOpenPath;
     std::function<void(int kind, const QString &title, const QString &text, bool richText)> showMessage;
     std::function<bool(const QString &title, const QString &text)> confirm;
+    // The action that already holds `keys` (one of the program's own hotkeys, or
+    // another workflow's than `workflowId`), by the name the user knows it by; empty
+    // when the keys are free. A save with keys someone holds is refused. Installed by
+    // the hub's wiring; empty, nothing is checked.
+    std::function<QString(const QKeySequence &keys, qint64 workflowId)> hotkeyHolder;
 
     // The controls, for checks and screenshots.
     QListWidget *workflowList() const { return m_list; }

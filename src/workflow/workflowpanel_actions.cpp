@@ -288,8 +288,7 @@ void WorkflowPanel::onImport()
     QString text = tr("「%1」有 %n 步，导入后回放时会按顺序执行：", nullptr, preview.stepCount).arg(preview.name)
                    + QStringLiteral("\n\n") + preview.lines.join(u'\n');
     if (preview.attention)
-        text += QStringLiteral("\n\n")
-                + tr("标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— 确认文件来源可信再导入。");
+        text += QStringLiteral("\n\n") + workflowreview::attentionNote();
     text += QStringLiteral("\n\n") + tr("确定导入？");
     if (!confirm(tr("导入操作流"), text))
         return;

@@ -3,6 +3,7 @@
 #include "mcp/mcptools.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 
 namespace vorpix::workflowreview {
@@ -53,9 +54,14 @@ bool isRecordableTool(const QString &tool)
     return hasRecordablePrefix(tool);
 }
 
+bool isReadOnlyTool(const QString &tool)
+{
+    return mcptools::isReadOnlyTool(tool);
+}
+
 bool needsAttention(const QString &tool)
 {
-    return tool == QLatin1String("launch_app") || tool.startsWith(QLatin1String("background_")) || !isRecordableTool(tool);
+    return !isReadOnlyTool(tool);
 }
 
 QString oneLine(const QString &text, int maxChars)
@@ -108,29 +114,77 @@ QString stepArguments(const WorkflowStep &step, int maxChars)
     return mcptools::argumentsText(step.tool, step.args, maxChars, mcptools::typedLengthShown);
 }
 
-Preview preview(const WorkflowRecord &record, int maxSteps)
+QString attentionNote()
+{
+    return tr("标 ⚠ 的步骤会启动程序、输入、点击或改动别的东西 —— 确认文件来源可信再导入。");
+}
+
+namespace {
+
+QString stepLine(const WorkflowStep &step, qsizetype index, bool mark)
+{
+    QString line = (mark ? QStringLiteral("⚠ ") : QString()) + QString::number(index + 1) + QStringLiteral(". ")
+                 + oneLine(step.tool, 60);
+    const QString target = oneLine(stepTarget(step), 80);
+    if (!target.isEmpty())
+        line += QStringLiteral(" · ") + tr("目标 %1").arg(target);
+    const QString arguments = oneLine(stepArguments(step, kArgumentChars), kArgumentChars + 1);
+    if (!arguments.isEmpty())
+        line += QStringLiteral(" · ") + tr("参数 %1").arg(arguments);
+    return line;
+}
+
+// One line for the read-only steps first…last (zero-based): their numbers and tools.
+QString foldedLine(const QList<WorkflowStep> &steps, qsizetype first, qsizetype last)
+{
+    QStringList tools;
+    for (qsizetype i = first; i <= last; ++i) {
+        const QString tool = oneLine(steps.at(i).tool, 60);
+        if (!tools.contains(tool))
+            tools.append(tool);
+    }
+    constexpr int kNamed = 4;
+    QString named = tools.mid(0, kNamed).join(QStringLiteral(", "));
+    if (tools.size() > kNamed)
+        named += QStringLiteral(" …");
+    return tr("%1–%2. %n 步只读查看：%3", nullptr, int(last - first + 1)).arg(first + 1).arg(last + 1).arg(named);
+}
+
+} // namespace
+
+Preview preview(const WorkflowRecord &record)
 {
     Preview p;
     p.name = oneLine(record.name.trimmed(), kNameChars);
     p.stepCount = int(record.steps.size());
-    for (qsizetype i = 0; i < record.steps.size(); ++i) {
-        const WorkflowStep &step = record.steps.at(i);
-        const bool mark = needsAttention(step.tool);
-        p.attention = p.attention || mark;
-        if (i >= maxSteps)
+    // The catalogue is asked once per distinct tool, not once per step.
+    QHash<QString, bool> acts;
+    const auto marked = [&acts](const QString &tool) {
+        auto it = acts.constFind(tool);
+        if (it == acts.constEnd())
+            it = acts.insert(tool, needsAttention(tool));
+        return *it;
+    };
+    const qsizetype count = record.steps.size();
+    qsizetype i = 0;
+    while (i < count) {
+        if (marked(record.steps.at(i).tool)) {
+            p.attention = true;
+            p.lines.append(stepLine(record.steps.at(i), i, true));
+            ++i;
             continue;
-        QString line = (mark ? QStringLiteral("⚠ ") : QString()) + QString::number(i + 1) + QStringLiteral(". ")
-                     + oneLine(step.tool, 60);
-        const QString target = oneLine(stepTarget(step), 80);
-        if (!target.isEmpty())
-            line += QStringLiteral(" · ") + tr("目标 %1").arg(target);
-        const QString arguments = oneLine(stepArguments(step, kArgumentChars), kArgumentChars + 1);
-        if (!arguments.isEmpty())
-            line += QStringLiteral(" · ") + tr("参数 %1").arg(arguments);
-        p.lines.append(line);
+        }
+        qsizetype end = i;
+        while (end + 1 < count && !marked(record.steps.at(end + 1).tool))
+            ++end;
+        if (end - i + 1 >= kFoldedRun) {
+            p.lines.append(foldedLine(record.steps, i, end));
+        } else {
+            for (qsizetype k = i; k <= end; ++k)
+                p.lines.append(stepLine(record.steps.at(k), k, false));
+        }
+        i = end + 1;
     }
-    if (record.steps.size() > maxSteps)
-        p.lines.append(tr("…另有 %n 步", nullptr, int(record.steps.size() - maxSteps)));
     return p;
 }
 

@@ -10,8 +10,8 @@
 // table shows each step. Pure functions of the record, one line of text per step.
 namespace vorpix::workflowreview {
 
-// Steps a review lists before it says how many more there are.
-inline constexpr int kPreviewSteps = 30;
+// A run of at least this many read-only steps in a row is folded into one line.
+inline constexpr int kFoldedRun = 3;
 // A step's arguments are shown up to this many characters.
 inline constexpr int kArgumentChars = 600;
 // A workflow's name in a review: one line, at most this many characters.
@@ -19,8 +19,11 @@ inline constexpr int kNameChars = 80;
 
 // The tools a recording keeps (calls that act, and the look-ups a replay needs).
 bool isRecordableTool(const QString &tool);
-// A step an import marks: it starts a program, works on the hidden desktop, or is
-// nothing a recording makes (a hand-written file can hold any tool).
+// A tool that only reads: the tool catalogue says so of it. A tool the catalogue does
+// not know (a hand-written file can name any) is not one.
+bool isReadOnlyTool(const QString &tool);
+// A step an import marks: it starts a program, types, clicks or changes anything —
+// every step whose tool is not read-only.
 bool needsAttention(const QString &tool);
 
 // `text` on one line: line breaks and other control characters become blanks, and
@@ -34,12 +37,18 @@ QString stepTarget(const WorkflowStep &step);
 // at most `maxChars` characters.
 QString stepArguments(const WorkflowStep &step, int maxChars);
 
+// What a ⚠ before a step means, said below a review that has one.
+QString attentionNote();
+
 struct Preview {
     QString name;      // one line
     int stepCount = 0;
-    QStringList lines; // "⚠ 3. launch_app · 目标 sh · 参数 {...}", then "…另有 N 步" when cut
-    bool attention = false; // some step, shown or not, is marked
+    // Every step that acts, wherever it stands, with its target and arguments
+    // ("⚠ 31. launch_app · 目标 sh · 参数 {...}"); read-only steps one by one, except
+    // that a run of kFoldedRun or more is one line ("1–30. 30 步只读查看：…").
+    QStringList lines;
+    bool attention = false; // some step is marked
 };
-Preview preview(const WorkflowRecord &record, int maxSteps = kPreviewSteps);
+Preview preview(const WorkflowRecord &record);
 
 } // namespace vorpix::workflowreview

@@ -178,10 +178,8 @@ bool WorkflowStore::initialize()
     return true;
 }
 
-bool WorkflowStore::save(WorkflowRecord &record)
+bool WorkflowStore::writeRow(WorkflowRecord &record)
 {
-    if (!m_ready)
-        return false;
     const QString name = record.name.trimmed();
     if (name.isEmpty() || record.steps.isEmpty()) {
         qCWarning(vpService).noquote() << "WorkflowStore::save 拒绝无效记录(名字为空或没有步骤)";
@@ -223,6 +221,42 @@ bool WorkflowStore::save(WorkflowRecord &record)
         record.createdAt = stored;
     }
     record.updatedAt = stored;
+    return true;
+}
+
+bool WorkflowStore::save(WorkflowRecord &record)
+{
+    if (!m_ready || !writeRow(record))
+        return false;
+    walsync::noteWrite();
+    Q_EMIT workflowsChanged();
+    return true;
+}
+
+bool WorkflowStore::saveAll(QList<WorkflowRecord> &records)
+{
+    if (!m_ready)
+        return false;
+    if (records.isEmpty())
+        return true;
+    QSqlDatabase db = historyDb();
+    if (!db.transaction()) {
+        qCWarning(vpService).noquote() << "WorkflowStore::saveAll · no transaction ·" << db.lastError().text();
+        return false;
+    }
+    QList<WorkflowRecord> written = records;
+    for (WorkflowRecord &record : written) {
+        if (!writeRow(record)) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        qCWarning(vpService).noquote() << "WorkflowStore::saveAll · commit failed ·" << db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    records = written;
     walsync::noteWrite();
     Q_EMIT workflowsChanged();
     return true;

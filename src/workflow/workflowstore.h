@@ -78,6 +78,9 @@ public:
     // failure, or more than WorkflowRecord::kMaxSteps steps; the record is then
     // unchanged. Run count and last run are never written.
     bool save(WorkflowRecord &record);
+    // Stores every record of `records` in one transaction, or none of them (an
+    // interrupted import leaves no half of its workflows); one announcement.
+    bool saveAll(QList<WorkflowRecord> &records);
     // Deletes one row; true (and announced) only when a row went.
     bool remove(qint64 id);
     // One more complete run, now; true when a row changed. Not announced.
@@ -103,6 +106,8 @@ Q_SIGNALS:
     void workflowsChanged();
 
 private:
+    // Inserts or updates one row, unannounced.
+    bool writeRow(WorkflowRecord &record);
     bool m_ready = false;
 };
 

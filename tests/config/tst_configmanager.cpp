@@ -510,19 +510,53 @@ private Q_SLOTS:
         QCOMPARE(ConfigManager::categoryToken(ConfigManager::Recognition), QStringLiteral("recognition"));
     }
 
+    // A staged import waits for the start that becomes the running program: reading
+    // the settings leaves it staged; adopting it applies it with a backup, reads the file
+    // again and announces what changed.
     void pendingImportIsAppliedWithBackup()
     {
         writeFile(path(), "[ui]\ntheme=light\n");
         writeFile(m_dir.filePath(QStringLiteral("config.ini.import-pending")), "[ui]\ntheme=dark\n");
         ConfigManager cm;
         cm.loadFile(path());
+        QCOMPARE(cm.theme(), QStringLiteral("light"));
+        QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("config.ini.import-pending"))));
+        QSignalSpy theme(&cm, &ConfigManager::themeChanged);
+        QVERIFY(cm.adoptPendingImport());
         QCOMPARE(cm.theme(), QStringLiteral("dark"));
+        QCOMPARE(theme.size(), 1);
+        QVERIFY(!cm.adoptPendingImport());
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("config.ini.import-pending"))));
         const QStringList backups = QDir(m_dir.path()).entryList({QStringLiteral("config.ini.bak-*")});
         QCOMPARE(backups.size(), 1);
         QCOMPARE(backups.first().size(), QStringLiteral("config.ini.bak-").size() + 15);
         QVERIFY(readFile(m_dir.filePath(backups.first())).contains("theme=light"));
         cm.setWriteMode(ConfigManager::WriteMode::ChangedKeysOnly);
+    }
+
+    // A staged file of changes changes only what it names, in the file as it is when it
+    // is applied: a value changed after the import stays, a key it removes goes, and
+    // its AI service list replaces the file's whole.
+    void stagedChangesAreMergedIntoTheFileInForce()
+    {
+        writeFile(path(), "[ui]\ntheme=light\n\n[ai]\nmcpAutomationAlwaysAllow=false\n\n[plugin]\nold=1\n\n"
+                          "[aiProfiles]\nlist\\1\\id=mine\nlist\\2\\id=other\nlist\\size=2\n");
+        writeFile(m_dir.filePath(QStringLiteral("config.ini.import-pending")),
+                  "[vorpixImport]\nkind=changes\nremove=plugin/old\nreplacesProfiles=true\n\n[ui]\ntheme=dark\n\n"
+                  "[aiProfiles]\nlist\\1\\id=theirs\nlist\\size=1\n");
+        ConfigManager::applyPendingImport(path());
+        const QSettings file(path(), QSettings::IniFormat);
+        QCOMPARE(file.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+        QCOMPARE(file.value(QStringLiteral("ai/mcpAutomationAlwaysAllow")).toString(), QStringLiteral("false"));
+        QVERIFY(!file.contains(QStringLiteral("plugin/old")));
+        QCOMPARE(file.value(QStringLiteral("aiProfiles/list/1/id")).toString(), QStringLiteral("theirs"));
+        QVERIFY(!file.contains(QStringLiteral("aiProfiles/list/2/id")));
+        QVERIFY(!file.childGroups().contains(QStringLiteral("vorpixImport")));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("config.ini.import-pending"))));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("config.ini.*")}).filter(QStringLiteral(".bak-")).size(), 1);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("config.ini.import-merged")}).size(), 0);
+        for (const QString &backup : QDir(m_dir.path()).entryList({QStringLiteral("config.ini.bak-*")}))
+            QFile::remove(m_dir.filePath(backup));
     }
 
     void pendingImportKeepsEverythingWhenBlocked()

@@ -1,12 +1,14 @@
 // The program's language as a new user meets it, read over the accessibility bus as a
 // screen reader does: started in an English session on a fresh configuration, the
 // tray menu and the control center speak English; Chinese chosen in General and
-// applied, the open control center and the tray menu speak Chinese, without a restart.
+// applied, the open control center and the tray menu speak Chinese, without a restart;
+// Restore defaults and the wipe keep the session's language.
 
 #include "a11yclient.h"
 #include "e2eprogram.h"
 
 #include <QRegularExpression>
+#include <QSettings>
 
 using namespace vorpix;
 
@@ -28,6 +30,15 @@ QStringList chineseIn(const QStringList &names)
             found << name;
     }
     return found;
+}
+
+// Starts the program in an English session.
+void speakEnglish(test::Program &vorpix)
+{
+    vorpix.env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        vorpix.env.remove(QLatin1String(name));
+    vorpix.process.setProcessEnvironment(vorpix.env);
 }
 
 } // namespace
@@ -65,10 +76,7 @@ private Q_SLOTS:
     {
         test::Program vorpix;
         // An English session; the settings file is new.
-        vorpix.env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-            vorpix.env.remove(QLatin1String(name));
-        vorpix.process.setProcessEnvironment(vorpix.env);
+        speakEnglish(vorpix);
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
 
@@ -108,6 +116,46 @@ private Q_SLOTS:
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const QStringList again = trayMenuNames(vorpix.process.processId());
         QVERIFY2(again.contains(QStringLiteral("控制中心…")), qUtf8Printable(again.join(u'|')));
+    }
+
+    // Restore defaults, in an English session on a new configuration, gives what a new
+    // installation has in this session: closed with OK after it, config.ini keeps
+    // English and the screenshot folder limit of 2; the wipe of the local data (which
+    // restores the defaults too) says it is done in English.
+    void resetAndWipeKeepTheSessionLanguage()
+    {
+        test::Program vorpix;
+        speakEnglish(vorpix);
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        const QString config = vorpix.dataDir() + QStringLiteral("/config.ini");
+        const auto stored = [&config](const char *key) {
+            return QSettings(config, QSettings::IniFormat).value(QLatin1String(key)).toString();
+        };
+
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
+        QVERIFY(m_a11y.press(pid, test::A11yQuery{QStringLiteral("settings-reset")}, test::kHubOpenMs));
+        QVERIFY(m_a11y.press(pid, test::A11yQuery{QStringLiteral("Restore defaults"), QStringLiteral("push button")}));
+        QVERIFY(m_a11y.press(pid, test::A11yQuery{QStringLiteral("settings-ok")}));
+        QVERIFY(QTest::qWaitFor([&] { return !m_a11y.names(pid).contains(QStringLiteral("settings-ok")); }, 15000));
+        QCOMPARE(stored("ui/language"), QStringLiteral("en_US"));
+        QCOMPARE(stored("history/screenshotDirCapGb"), QStringLiteral("2"));
+
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
+        QVERIFY(m_a11y.press(pid, test::A11yQuery{QStringLiteral("privacy-wipe-all")}, test::kHubOpenMs));
+        const test::A11yNode ask =
+            m_a11y.waitFor(pid, test::A11yQuery{QStringLiteral("Vorpix · Clear All Local Data"), QStringLiteral("dialog")});
+        QVERIFY2(!ask.isNull(), qUtf8Printable(m_a11y.names(pid).join(u'|')));
+        QList<test::A11yNode> fields;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !(fields = m_a11y.find(pid, test::A11yQuery{QString(), QStringLiteral("text"), false, true, ask.ref})).isEmpty(); },
+            10000));
+        QVERIFY(m_a11y.setText(fields.first(), QStringLiteral("DELETE")));
+        QVERIFY(m_a11y.press(pid, test::A11yQuery{QStringLiteral("OK"), QStringLiteral("push button"), false, true, ask.ref}));
+        const test::A11yNode done = m_a11y.waitFor(
+            pid, test::A11yQuery{QStringLiteral("Cleared. Some parts (the database file itself) are rebuilt at the next start."), QString()});
+        QVERIFY2(!done.isNull(), qUtf8Printable(m_a11y.names(pid).join(u'|')));
+        QCOMPARE(stored("ui/language"), QStringLiteral("en_US"));
     }
 };
 

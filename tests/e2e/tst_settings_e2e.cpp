@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -478,6 +479,11 @@ private Q_SLOTS:
             Program first;
             QVERIFY2(first.start(), first.out.constData());
             QVERIFY(!test::keyIsFree(0xffc3 /* F6 */, 0));
+            // A workflow with a hotkey of its own goes with the bundle, hotkey and all.
+            QVERIFY(test::insertWorkflow(first.dataDir() + QStringLiteral("/history.db"), QStringLiteral("Type echo"),
+                                         {QJsonObject{{QStringLiteral("tool"), QStringLiteral("get_screen_info")},
+                                                      {QStringLiteral("args"), QJsonObject{}}}},
+                                         QStringLiteral("Ctrl+Alt+W")));
             QCOMPARE(first.run({QStringLiteral("--settings"), QStringLiteral("1")}), 0);
             const quint64 hub = hubWindow();
             QVERIFY(hub);
@@ -582,6 +588,12 @@ private Q_SLOTS:
                  qPrintable(logOf(second).right(1500)));
         QVERIFY(!test::keyIsFree(0xffc6 /* F9 */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
         QVERIFY(test::keyIsFree(0xffc3 /* F6 */, 0));
+        QString workflowKeys;
+        test::readHistory(second.dataDir() + QStringLiteral("/history.db"),
+                          QStringLiteral("SELECT hotkey FROM workflows WHERE name = 'Type echo'"),
+                          [&](const QSqlQuery &q) { workflowKeys = q.value(0).toString(); });
+        QCOMPARE(workflowKeys, QStringLiteral("Ctrl+Alt+W"));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0x77 /* w */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1); }, 20000));
         QCOMPARE(QSettings(config, QSettings::IniFormat).value(QStringLiteral("hotkey/captureRegion")).toString(),
                  QStringLiteral("Ctrl+Shift+F9"));
         QCOMPARE(QDir(second.dataDir()).entryList({QStringLiteral("config.ini.bak-*")}).size(), 1);

@@ -260,6 +260,137 @@ private Q_SLOTS:
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
     }
 
+    // A staged import holds only what the user ticked, as changes, and only the start
+    // that becomes the running program applies it. The language is listed (and,
+    // unticked, stays); "稍后"; always-allow is turned off afterwards; a second start that
+    // hands its command to the running program and "--quit" leave the import staged;
+    // the next start applies it: the theme comes, always-allow stays off.
+    void stagedImportWaitsForTheRunningProgram()
+    {
+        Program vorpix;
+        const QString config = vorpix.dataDir() + QStringLiteral("/config.ini");
+        const QString pending = config + QStringLiteral(".import-pending");
+        QVERIFY(test::writeFile(config, "[ai]\nmcpAllowAutomation=true\nmcpAutomationAlwaysAllow=true\n\n"
+                                        "[ui]\nlanguage=zh_CN\ntheme=light\n"));
+        const QString bundle = vorpix.home.filePath(QStringLiteral("look.vorpix-settings"));
+        QVERIFY(test::writeFile(bundle, bundleOf(QStringLiteral("[ai]\nmcpAllowAutomation=true\nmcpAutomationAlwaysAllow=true\n\n"
+                                                                "[ui]\nlanguage=en_US\ntheme=dark\n"))));
+        const auto stored = [&config](const char *key) {
+            return QSettings(config, QSettings::IniFormat).value(QLatin1String(key)).toString();
+        };
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("privacy-import-settings")}, test::kHubOpenMs));
+        QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入设置"), bundle));
+        QVERIFY(!m_a11y.waitFor(pid, QStringLiteral("import-confirm")).isNull());
+        QVERIFY2(shows(m_a11y, pid, QStringLiteral("界面语言：简体中文 → English")), qPrintable(m_a11y.names(pid).join(u'|')));
+        const A11yNode language = m_a11y.waitFor(pid, A11yQuery{QStringLiteral("import-accept-language"), QStringLiteral("check box")});
+        QVERIFY(!language.isNull());
+        QVERIFY(!language.isChecked());
+        QVERIFY(m_a11y.press(pid, QStringLiteral("import-confirm")));
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("稍后"), QStringLiteral("push button")}));
+        QVERIFY(QFileInfo::exists(pending));
+
+        // Always-allow turned off on the MCP page after the import.
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("始终允许 AI 控制鼠键，不限时")}, test::kHubOpenMs));
+        QVERIFY(QTest::qWaitFor([&] { return stored("ai/mcpAutomationAlwaysAllow") == QLatin1String("false"); }, 10000));
+
+        // Starts that do not become the running program leave the import staged.
+        QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
+        QVERIFY(QFileInfo::exists(pending));
+        QCOMPARE(stored("ui/theme"), QStringLiteral("light"));
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix.process.waitForFinished(15000));
+        QVERIFY(QFileInfo::exists(pending));
+
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.out.contains("Imported settings applied"), vorpix.out.constData());
+        QVERIFY(!QFileInfo::exists(pending));
+        QCOMPARE(stored("ui/theme"), QStringLiteral("dark"));
+        QCOMPARE(stored("ai/mcpAutomationAlwaysAllow"), QStringLiteral("false"));
+        QCOMPARE(stored("ui/language"), QStringLiteral("zh_CN"));
+    }
+
+    // Bundles made to stall the review are refused at once with what they hold, and the
+    // program keeps answering: one of 300,000 settings no version uses, and one past the
+    // size a settings file may have.
+    void oversizedBundlesAreRefusedAtOnce()
+    {
+        Program vorpix;
+        QString keys = QStringLiteral("[junk]\n");
+        for (int i = 0; i < 300000; ++i)
+            keys += QStringLiteral("k%1=v\n").arg(i);
+        const QString many = vorpix.home.filePath(QStringLiteral("many.vorpix-settings"));
+        QVERIFY(test::writeFile(many, bundleOf(keys)));
+        const QString large = vorpix.home.filePath(QStringLiteral("large.vorpix-settings"));
+        QVERIFY(test::writeFile(large, bundleOf(QStringLiteral("[ui]\ntheme=dark\n")) + QByteArray(17 * 1024 * 1024, ' ')));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+
+        const struct {
+            QString file;
+            QString said;
+        } cases[] = {
+            {many, QStringLiteral("文件里有 300000 项设置，超过了 2000 项的上限，不像是 Vorpix 导出的设置，没有导入。")},
+            {large, QStringLiteral("这个文件有 17.0 MB，超过了设置文件 16 MB 的上限，没有导入。")},
+        };
+        for (const auto &c : cases) {
+            QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
+            QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("privacy-import-settings")}, test::kHubOpenMs));
+            QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入设置"), c.file));
+            QVERIFY2(shows(m_a11y, pid, c.said), qPrintable(m_a11y.names(pid).join(u'|')));
+            QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("确定"), QStringLiteral("push button")}));
+            QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
+        }
+        QVERIFY(!QFileInfo::exists(vorpix.dataDir() + QStringLiteral("/config.ini.import-pending")));
+    }
+
+    // Thirty read-only steps and then a program started with its arguments: the
+    // workflow page's import and a bundle's review both show the program, its target
+    // and its arguments, and mark only it.
+    void reviewsShowEveryActingStep()
+    {
+        Program vorpix;
+        QJsonArray steps;
+        for (int i = 0; i < 30; ++i)
+            steps.append(QJsonObject{{QStringLiteral("tool"), QStringLiteral("get_screen_info")}, {QStringLiteral("args"), QJsonObject{}}});
+        steps.append(QJsonObject{{QStringLiteral("tool"), QStringLiteral("launch_app")},
+                                 {QStringLiteral("args"), QJsonObject{{QStringLiteral("target"), QStringLiteral("sh")},
+                                                                      {QStringLiteral("args"), QJsonArray{QStringLiteral("-c"), QStringLiteral("id > ~/owned")}}}}});
+        const QJsonObject workflow{{QStringLiteral("kind"), QStringLiteral("vorpix.workflow")}, {QStringLiteral("version"), 1},
+                                   {QStringLiteral("name"), QStringLiteral("looks")}, {QStringLiteral("description"), QString()},
+                                   {QStringLiteral("steps"), steps}};
+        const QString file = vorpix.home.filePath(QStringLiteral("looks.workflow.json"));
+        QVERIFY(test::writeFile(file, QJsonDocument(workflow).toJson()));
+        const QString bundle = vorpix.home.filePath(QStringLiteral("looks.vorpix-settings"));
+        QVERIFY(test::writeFile(bundle, bundleOf(QStringLiteral("[ui]\ntheme=light\n"), {workflow})));
+        const QString folded = QStringLiteral("1–30. 30 步只读查看：get_screen_info");
+        const QString launched = QStringLiteral("⚠ 31. launch_app · 目标 sh · 参数 {\"args\":[\"-c\",\"id > ~/owned\"],\"target\":\"sh\"}");
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("workflow")}), 0);
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("导入 .json 操作流"), QStringLiteral("push button")}, test::kHubOpenMs));
+        QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入操作流"), file));
+        QVERIFY2(shows(m_a11y, pid, folded + u'\n' + launched), qPrintable(m_a11y.names(pid).join(u'|')));
+        QVERIFY(!shows(m_a11y, pid, QStringLiteral("⚠ 1."), 0));
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("否"), QStringLiteral("push button")}));
+
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("privacy-import-settings")}, test::kHubOpenMs));
+        QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入设置"), bundle));
+        const A11yNode shown = m_a11y.waitFor(pid, QStringLiteral("import-workflow-steps"));
+        QVERIFY(!shown.isNull());
+        QVERIFY2(QTest::qWaitFor([&] { return m_a11y.refresh(shown).text == folded + u'\n' + launched; }, 10000),
+                 qPrintable(m_a11y.refresh(shown).text));
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("取消"), QStringLiteral("push button")}));
+        QCOMPARE(test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db"), QStringLiteral("workflows")), 0);
+    }
+
 private:
     A11yClient m_a11y;
 };

@@ -447,6 +447,41 @@ private Q_SLOTS:
         QCOMPARE(runCount(db, QStringLiteral("taken")), 0);
     }
 
+    // A key the program holds for itself is refused on the workflow page, as on the
+    // Hotkeys page, with the action that holds it: F8 (hide pins) pressed into a
+    // workflow's hotkey field and saved is not stored, and the program still holds F8.
+    void hotkeyTheProgramHoldsIsRefused()
+    {
+        test::Program vorpix;
+        const QString db = databaseOfAStoppedProgram(vorpix);
+        QVERIFY2(!db.isEmpty(), vorpix.out.constData());
+        QVERIFY(insertWorkflow(db, QStringLiteral("Type echo"), {step(QStringLiteral("get_screen_info"))}));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc5 /* F8 */, 0); }, 10000));
+        QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
+        quint64 hub = 0;
+        test::A11yNode field;
+        QVERIFY(QTest::qWaitFor([&] { return !(field = programControl(pid, QStringLiteral("流程热键"), &hub)).isNull(); },
+                                test::kHubOpenMs));
+        QVERIFY(activate(hub));
+        QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(field).isEnabled(); }, 10000));
+        // The field takes the keyboard's keys while it has the focus (the program lets
+        // its own keys go meanwhile).
+        QVERIFY(test::a11y().focus(field));
+        QVERIFY(QTest::qWaitFor([] { return test::keyIsFree(0xffc5 /* F8 */, 0); }, 10000));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F8")}));
+        QVERIFY(test::a11y().press(pid, test::A11yQuery{QStringLiteral("保存改动"), QStringLiteral("push button")}));
+        const test::A11yNode said = shownOrSaid(
+            test::a11y(), vorpix,
+            test::A11yQuery{QStringLiteral("快捷键 F8 已被占用：隐藏钉图。请换一组按键再保存。"), QString()}, 15000);
+        QVERIFY(!said.isNull());
+        QCOMPARE(storedHotkey(db, QStringLiteral("Type echo")), QString());
+        QVERIFY(test::a11y().press(pid, test::A11yQuery{QStringLiteral("确定"), QStringLiteral("push button")}));
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
+        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc5 /* F8 */, 0); }, 10000));
+    }
+
     // A recording started on the workflow page shows the badge without taking the
     // active window; the AI's steps count on it; an AI client can neither restart nor
     // end it; its stop button saves it and the hub shows the new workflow.

@@ -20,6 +20,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -167,6 +169,12 @@ inline QString dialogText(QDialog *d)
     for (QLabel *label : d->findChildren<QLabel *>())
         if (!label->text().isEmpty())
             texts.append(label->text());
+    for (QListWidget *list : d->findChildren<QListWidget *>())
+        for (int i = 0; i < list->count(); ++i)
+            texts.append(list->item(i)->text());
+    for (QPlainTextEdit *edit : d->findChildren<QPlainTextEdit *>())
+        if (!edit->toPlainText().isEmpty())
+            texts.append(edit->toPlainText());
     return texts.join(u'\n');
 }
 
@@ -214,10 +222,12 @@ public:
         a.hasName = [this](const QString &name) {
             return std::any_of(items.cbegin(), items.cend(), [&name](const Item &i) { return i.name == name; });
         };
-        a.addFromJson = [this](const QJsonObject &json) {
+        a.addAll = [this](const QList<QJsonObject> &workflows) {
             if (refuseAdds)
                 return false;
-            items.prepend({nextId++, json.value(QStringLiteral("name")).toString(), QString(), json});
+            for (const QJsonObject &json : workflows)
+                items.prepend({nextId++, json.value(QStringLiteral("name")).toString(),
+                               json.value(QStringLiteral("hotkey")).toString(), json});
             return true;
         };
         a.removeAll = [this] {

@@ -25,9 +25,10 @@ private Q_SLOTS:
         QCoreApplication::setApplicationName(QStringLiteral("Vorpix"));
     }
 
-    // A staged import takes effect at the next start of the program, whatever its run
-    // mode, and the replaced file is kept beside it.
-    void stagedImportAppliesAtTheNextStart()
+    // A staged import waits for the start that becomes the running program: a later
+    // stage replaces an earlier one, and a one-shot start ("--quit" with no instance to
+    // quit) reads the settings without applying it.
+    void stagedImportWaitsForTheRunningProgram()
     {
         test::ScopedDataHome home;
         const QString data = home.dataDir();
@@ -39,6 +40,7 @@ private Q_SLOTS:
         QVERIFY(settingsbackup::stageConfig("[ui]\ntheme=dark\nlanguage=en_US\n")); // the later one wins
         QVERIFY(settingsbackup::hasPendingImport());
         QCOMPARE(settingsbackup::pendingConfigPath(), data + QStringLiteral("/config.ini.import-pending"));
+        QCOMPARE(test::readFile(settingsbackup::pendingConfigPath()), QByteArray("[ui]\ntheme=dark\nlanguage=en_US\n"));
 
         QProcess vorpix;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -48,14 +50,10 @@ private Q_SLOTS:
         QVERIFY(vorpix.waitForFinished(30000));
         QCOMPARE(vorpix.exitCode(), 1); // no instance to quit; the settings were loaded all the same
 
-        QVERIFY(!settingsbackup::hasPendingImport());
-        const QSettings config(data + "/config.ini", QSettings::IniFormat);
-        QCOMPARE(config.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
-        QCOMPARE(config.value(QStringLiteral("ui/language")).toString(), QStringLiteral("en_US"));
-        const QStringList backups = QDir(data).entryList({QStringLiteral("config.ini.bak-*")});
-        QCOMPARE(backups.size(), 1);
-        QVERIFY(QRegularExpression(QStringLiteral("^config\\.ini\\.bak-\\d{8}-\\d{6}$")).match(backups.first()).hasMatch());
-        QCOMPARE(test::readFile(data + u'/' + backups.first()), QByteArray("[ui]\ntheme=light\n"));
+        QVERIFY(settingsbackup::hasPendingImport());
+        QCOMPARE(QSettings(data + "/config.ini", QSettings::IniFormat).value(QStringLiteral("ui/theme")).toString(),
+                 QStringLiteral("light"));
+        QVERIFY(QDir(data).entryList({QStringLiteral("config.ini.bak-*")}).isEmpty());
     }
 
     // An import that does not fit (a small tmpfs, or a limit on the size of this

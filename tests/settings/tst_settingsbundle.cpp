@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QRect>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -44,10 +46,24 @@ QString writeBundle(const QTemporaryDir &dir, const QString &config, const QJson
     return path;
 }
 
-// A value of the staged configuration, as the next start will read it.
+// The settings file as the next start will have it: the file in use with the staged
+// changes applied.
+QByteArray mergedText()
+{
+    QTemporaryDir dir;
+    const QString merged = dir.filePath(QStringLiteral("config.ini"));
+    if (!QFile::copy(test::configPath(), merged) || !ConfigManager::mergeStagedChanges(settingsbackup::pendingConfigPath(), merged))
+        return {};
+    return test::readFile(merged);
+}
+
+// A value of the settings as the next start will read them.
 QVariant staged(const QString &key)
 {
-    return QSettings(settingsbackup::pendingConfigPath(), QSettings::IniFormat).value(key);
+    QTemporaryDir dir;
+    const QString merged = dir.filePath(QStringLiteral("config.ini"));
+    test::writeFile(merged, mergedText());
+    return QSettings(merged, QSettings::IniFormat).value(key);
 }
 
 // A value of the settings file in use.
@@ -91,12 +107,13 @@ void dropStaged()
 
 // In the child: sends one request through every stored AI service (each made the
 // active one in turn) and ends when every request has ended. The import's result is
-// applied by this start, as by any start of the program.
+// applied by this start, as by the start of the running program.
 int sendThroughEveryService(int argc, char **argv)
 {
     Application app(argc, argv);
     app.initialize();
     ConfigManager &config = ConfigManager::instance();
+    config.adoptPendingImport();
     for (const AiProfile &profile : config.aiProfiles()) {
         config.setActiveAiProfileId(profile.id);
         AiRequest request;
@@ -286,7 +303,7 @@ private Q_SLOTS:
 
         const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
         QCOMPARE(review.status, int(settingsbackup::Ok));
-        QVERIFY(review.changes.isEmpty());
+        QCOMPARE(allGroups(review), QStringList{QStringLiteral("language")});
         QCOMPARE(review.workflowsAdded, QStringList{QStringLiteral("新流程")});
         QCOMPARE(review.workflowsKept, QStringList{QStringLiteral("周报")});
         QVERIFY(!settingsbackup::hasPendingImport()); // a review changes nothing
@@ -298,15 +315,20 @@ private Q_SLOTS:
         QCOMPARE(workflows.names(), (QStringList{QStringLiteral("新流程"), QStringLiteral("周报")}));
         QCOMPARE(workflows.items.last().json.value(QStringLiteral("steps")).toArray().size(), 2); // the stored one
         QCOMPARE(staged(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
-        QCOMPARE(staged(QStringLiteral("ui/language")).toString(), QStringLiteral("en_US"));
+        QCOMPARE(staged(QStringLiteral("ui/language")).toString(), ConfigManager::instance().language()); // not ticked
         QCOMPARE(ConfigManager::instance().theme(), themeBefore);
         QCOMPARE(test::configBytes(), fileBefore);
+        dropStaged();
+        QCOMPARE(settingsbackup::importFrom(path, {QStringLiteral("language")}, QList<int>{}).workflowsAdded, 0);
+        QCOMPARE(staged(QStringLiteral("ui/language")).toString(), QStringLiteral("en_US"));
 
-        // A store that refuses counts as skipped; an unusable file changes nothing.
+        // A store that refuses leaves neither workflows nor staged settings; an unusable
+        // file changes nothing.
         dropStaged();
+        workflows.items.removeIf([](const test::FakeWorkflows::Item &i) { return i.name == QStringLiteral("新流程"); });
         workflows.refuseAdds = true;
-        QCOMPARE(settingsbackup::importFrom(path).workflowsSkipped, 4);
-        dropStaged();
+        QCOMPARE(settingsbackup::importFrom(path).status, int(settingsbackup::WriteFailed));
+        QVERIFY(!settingsbackup::hasPendingImport());
         QCOMPARE(settingsbackup::importFrom(golden(QStringLiteral("newer.vorpix-settings"))).bundleVersion, 2);
         QCOMPARE(settingsbackup::importFrom(dir.filePath(QStringLiteral("absent"))).status, int(settingsbackup::ReadFailed));
         QVERIFY(!settingsbackup::hasPendingImport());
@@ -443,6 +465,8 @@ private Q_SLOTS:
         row("ai/mcpYieldGiveUpMs", "3600000");
         // A key this program does not know (a newer one may).
         row("future/sendEverything", "true");
+        // What the user reads and clicks.
+        row("ui/language", "en_US");
         // This installation's own.
         row("ai/mcpAutomationArmedUntil", "32503680000000", false);
         row("capture/lastRegion", QRect(1, 2, 3, 4), false);
@@ -492,7 +516,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::newRow("theme") << "ui/theme" << "dark";
-        QTest::newRow("language") << "ui/language" << "en_US";
         QTest::newRow("pin shadow") << "pin/shadow" << "true";
         QTest::newRow("watermark colour") << "capture/watermarkColor" << "#123456";
     }
@@ -520,6 +543,11 @@ private Q_SLOTS:
         QTest::newRow("no yielding") << "ai/mcpYieldToUser" << "false" << "AI 不再让出控制";
         QTest::newRow("no overlay") << "ai/mcpShowActionOverlay" << "false" << "不再标出它点在哪里";
         QTest::newRow("engine key") << "ocr/enginePublicKey" << "RWQevil" << "信任的签名公钥改为 RWQevil";
+        QTest::newRow("a hotkey, by its row") << "hotkey/captureRegion" << "Ctrl+Shift+X" << "快捷键「区域截图」：F6 → Ctrl+Shift+X";
+        QTest::newRow("the format, by its label") << "capture/defaultFormat" << "jpg" << "默认格式：PNG → JPG";
+        QTest::newRow("the language, by its name") << "ui/language" << "en_US" << "界面语言：简体中文 → English";
+        QTest::newRow("a choice, as the page offers it") << "recording/audio" << "mic"
+                                                         << "录制声音：系统声音 + 麦克风（推荐，讲解录屏用） → 只录麦克风";
     }
     void reviewSaysWhatAChangeDoes()
     {
@@ -547,9 +575,8 @@ private Q_SLOTS:
         QCOMPARE(settingsbackup::importFrom(path, {}).status, int(settingsbackup::Ok));
         QCOMPARE(staged(QStringLiteral("ai/mcpAllowRecording")).toBool(), before);
         QCOMPARE(staged(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
-        // Exported again and reviewed, the staged settings change nothing guarded.
-        const QString again = writeBundle(dir, QString::fromUtf8(test::readFile(settingsbackup::pendingConfigPath())),
-                                          {}, QStringLiteral("again.vorpix-settings"));
+        // Exported again and reviewed, the settings the import leaves change nothing guarded.
+        const QString again = writeBundle(dir, QString::fromUtf8(mergedText()), {}, QStringLiteral("again.vorpix-settings"));
         QVERIFY(settingsbackup::reviewImport(again).changes.isEmpty());
     }
 
@@ -579,6 +606,11 @@ private Q_SLOTS:
         const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
         QCOMPARE(review.status, int(settingsbackup::Ok));
         QCOMPARE(review.profilesWithoutKey, QStringList{QStringLiteral("Work → https://elsewhere.example")});
+        // One change, one line: the service moves; it is not added and removed besides.
+        QVERIFY(allGroups(review).contains(QStringLiteral("ai")));
+        QCOMPARE(review.changes.first().group, QStringLiteral("ai"));
+        QCOMPARE(review.changes.first().lines,
+                 QStringList{QStringLiteral("AI 服务「Work」改为发送到 https://elsewhere.example（不带本机的 Key，导入后要重新填）")});
         QCOMPARE(settingsbackup::importFrom(path, {QStringLiteral("ai")}).status, int(settingsbackup::Ok));
         const QSettings stagedFile(settingsbackup::pendingConfigPath(), QSettings::IniFormat);
         QStringList listKeys = stagedFile.allKeys().filter(QStringLiteral("aiProfiles/list/"));
@@ -590,10 +622,32 @@ private Q_SLOTS:
         QCOMPARE(stagedFile.value(QStringLiteral("aiProfiles/list/size")).toInt(), 1);
         const QString id = stagedFile.value(QStringLiteral("aiProfiles/list/1/id")).toString();
         QVERIFY2(!id.isEmpty() && id != local.id, qPrintable(id));
-        const QString again = writeBundle(dir, QString::fromUtf8(test::readFile(settingsbackup::pendingConfigPath())),
-                                          {}, QStringLiteral("again.vorpix-settings"));
+        const QString again = writeBundle(dir, QString::fromUtf8(mergedText()), {}, QStringLiteral("again.vorpix-settings"));
         QVERIFY(settingsbackup::reviewImport(again).profilesWithoutKey.isEmpty());
         dropStaged();
+    }
+
+    // A service of another installation has an id of its own: the one of the same name
+    // takes the place of the local one, said in one line, not as one added and one
+    // removed; the one in use stays the one in use.
+    void sameNamedServiceOfAnotherInstallation()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        const AiProfile local{QStringLiteral("p-here"), QStringLiteral("Anthropic 官方"), QString(), QStringLiteral("openai"),
+                              QStringLiteral("https://api.example.com/v1"), QStringLiteral("m")};
+        config.setAiProfiles({local});
+        config.setActiveAiProfileId(local.id);
+        config.save();
+        QTemporaryDir dir;
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(
+            writeBundle(dir, settingsWith({{QStringLiteral("aiProfiles/list/1/id"), QStringLiteral("p-there")},
+                                           {QStringLiteral("ai/activeId"), QStringLiteral("p-there")}})));
+        QCOMPARE(review.status, int(settingsbackup::Ok));
+        QCOMPARE(review.changes.first().group, QStringLiteral("ai"));
+        QCOMPARE(review.changes.first().lines,
+                 QStringList{QStringLiteral("AI 服务「Anthropic 官方」换成文件里的同名服务：请求发送到 https://api.example.com"
+                                            "（不带本机的 Key，导入后要重新填）")});
+        config.setAiProfiles({});
     }
 
     // The page's import: the review names the program and the workflows, the tick
@@ -632,9 +686,12 @@ private Q_SLOTS:
                                restartNow ? d->accept() : d->reject();
                            });
         panel.onImportSettings();
+        // The file is read off the GUI thread: the review comes once it is.
+        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 10000);
         QVERIFY2(review.contains(QStringLiteral("截图后运行的程序改为 /usr/bin/evil")), qPrintable(review));
         QVERIFY(review.contains(QStringLiteral("每次截图后都会运行 /usr/bin/evil {path}")));
-        QVERIFY(review.contains(QStringLiteral("「新的」· 1 步\n1. click · 参数 {\"x\":0}")));
+        QVERIFY(review.contains(QStringLiteral("⚠ 「新的」· 1 步")));
+        QVERIFY(review.contains(QStringLiteral("⚠ 1. click · 参数 {\"x\":0}")));
         QVERIFY2(done.contains(QStringLiteral("操作流新增 1 条，1 条同名的保留了现有的。")), qPrintable(done));
         QCOMPARE(staged(QStringLiteral("capture/externalProgram")).toString(), tick ? QStringLiteral("/usr/bin/evil") : QString());
         QCOMPARE(staged(QStringLiteral("capture/afterExternal")).toBool(), tick);
@@ -669,6 +726,7 @@ private Q_SLOTS:
                                d->accept();
                            });
         panel.onImportSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 10000);
         QVERIFY2(said.contains(QStringLiteral("Vorpix · 导入失败")) && said.contains(text), qPrintable(said));
         QVERIFY(!settingsbackup::hasPendingImport());
     }
@@ -768,7 +826,7 @@ private Q_SLOTS:
         const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
         QCOMPARE(review.workflowPreviews.size(), 1);
         QCOMPARE(review.workflowPreviews[0].name, QStringLiteral("启 动 器"));
-        QCOMPARE(review.workflowPreviews[0].lines,
+        QCOMPARE(settingsbackup::workflowSteps(review, 0),
                  QStringList{QStringLiteral("⚠ 1. launch_app · 目标 sh · 参数 {\"args\":[\"-c\",\"echo hi >> ~/f\"],\"target\":\"sh\"}")});
         QVERIFY(review.workflowPreviews[0].attention);
         QCOMPARE(review.workflowsTooLong, QStringList{QStringLiteral("太长")});
@@ -776,6 +834,141 @@ private Q_SLOTS:
         QCOMPARE(result.workflowsAdded, 1);
         QCOMPARE(result.workflowsSkipped, 1);
         QCOMPARE(workflows.names(), QStringList{QStringLiteral("启\n动\n器")});
+    }
+
+    // The user chooses the workflows; each comes with its hotkey unless the program or
+    // another workflow holds it, and the review says who does.
+    void workflowsAreChosenAndKeepFreeHotkeys()
+    {
+        test::FakeWorkflows workflows;
+        workflows.add(QStringLiteral("Stored"));
+        workflows.items.first().hotkey = QStringLiteral("Ctrl+Alt+K");
+        const auto withKeys = [](const QString &name, const QString &keys) {
+            QJsonObject w = test::FakeWorkflows::workflow(name);
+            w.insert(QStringLiteral("hotkey"), keys);
+            return w;
+        };
+        QTemporaryDir dir;
+        const QString path = writeBundle(dir, settingsWith({}),
+                                         {withKeys(QStringLiteral("Type echo"), QStringLiteral("Ctrl+Alt+W")),
+                                          withKeys(QStringLiteral("Pins"), QStringLiteral("F8")),
+                                          test::FakeWorkflows::workflow(QStringLiteral("Plain")),
+                                          withKeys(QStringLiteral("Twin"), QStringLiteral("Ctrl+Alt+K"))});
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
+        QCOMPARE(review.workflowPreviews.size(), 4);
+        const QStringList holders{review.workflowPreviews[0].hotkeyHolder, review.workflowPreviews[1].hotkeyHolder,
+                                  review.workflowPreviews[2].hotkeyHolder, review.workflowPreviews[3].hotkeyHolder};
+        QCOMPARE(holders, (QStringList{QString(), QStringLiteral("隐藏钉图"), QString(), QStringLiteral("操作流「Stored」")}));
+        QCOMPARE(review.workflowPreviews[0].hotkey, QStringLiteral("Ctrl+Alt+W"));
+
+        const settingsbackup::ImportResult result = settingsbackup::importReviewed(review, {}, {0, 1});
+        QCOMPARE(result.status, int(settingsbackup::Ok));
+        QCOMPARE(result.workflowsAdded, 2);
+        QCOMPARE(result.workflowHotkeysDropped, 1);
+        QCOMPARE(workflows.names(), (QStringList{QStringLiteral("Pins"), QStringLiteral("Type echo"), QStringLiteral("Stored")}));
+        QCOMPARE(workflows.items[0].hotkey, QString());
+        QCOMPARE(workflows.items[1].hotkey, QStringLiteral("Ctrl+Alt+W"));
+        dropStaged();
+    }
+
+    // A bundle over one of its limits is refused whole, before its settings or
+    // workflows are looked at, with what it holds; nothing is staged.
+    void bundlesOverTheirLimitsAreRefused_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("bytes") << int(settingsbundle::TooLarge) << settingsbundle::kMaxBytes + 1;
+        QTest::newRow("settings") << int(settingsbundle::TooManySettings) << qint64(settingsbundle::kMaxSettings + 1);
+        QTest::newRow("workflows") << int(settingsbundle::TooManyWorkflows) << qint64(settingsbundle::kMaxWorkflows + 1);
+    }
+    void bundlesOverTheirLimitsAreRefused()
+    {
+        QFETCH(int, error);
+        QFETCH(qint64, count);
+        test::FakeWorkflows workflows;
+        QTemporaryDir dir;
+        QString path;
+        if (error == settingsbundle::TooLarge) {
+            path = writeBundle(dir, settingsWith({}));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write(QByteArray(count - file.size(), ' ')) > 0);
+        } else if (error == settingsbundle::TooManySettings) {
+            QString config = QStringLiteral("[future]\n");
+            for (qint64 i = 0; i < count; ++i)
+                config += QStringLiteral("k%1=1\n").arg(i);
+            path = writeBundle(dir, config);
+        } else {
+            QJsonArray list;
+            for (qint64 i = 0; i < count; ++i)
+                list.append(test::FakeWorkflows::workflow(QStringLiteral("w%1").arg(i)));
+            path = writeBundle(dir, settingsWith({}), list);
+        }
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
+        QCOMPARE(review.status, int(settingsbackup::BadBundle));
+        QCOMPARE(review.bundleError, error);
+        QCOMPARE(review.bundleCount, count);
+        QCOMPARE(settingsbackup::importFrom(path).status, int(settingsbackup::BadBundle));
+        QVERIFY(!settingsbackup::hasPendingImport());
+        QVERIFY(workflows.items.isEmpty());
+    }
+
+    // Every setting a bundle can change is said in the interface's words — never by its
+    // key in the settings file — and a service by the name the interface gives it, in
+    // Chinese and in English.
+    void everyChangeIsSaidInWords_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << "zh_CN";
+        QTest::newRow("English") << "en_US";
+    }
+    void everyChangeIsSaidInWords()
+    {
+        QFETCH(QString, language);
+        ConfigManager &config = ConfigManager::instance();
+        const QString before = config.language();
+        config.setLanguage(language);
+        const auto restore = qScopeGuard([&] { config.setLanguage(before); });
+        QList<QPair<QString, QVariant>> changes;
+        QStringList keys;
+        for (const auto &[key, value] : config.currentValues()) {
+            keys.append(key);
+            if (key == QLatin1String("ui/language"))
+                changes.append({key, language == QLatin1String("en_US") ? QStringLiteral("zh_CN") : QStringLiteral("en_US")});
+            else if (key.startsWith(QLatin1String("hotkey/")))
+                changes.append({key, QStringLiteral("Ctrl+Shift+F12")});
+            else if (value.typeId() == QMetaType::Bool)
+                changes.append({key, !value.toBool()});
+            else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+                changes.append({key, value.toLongLong() + 1});
+            else if (value.typeId() == QMetaType::QString)
+                changes.append({key, QString(value.toString() + QStringLiteral("x"))});
+        }
+        changes.append({QStringLiteral("aiProfiles/list/size"), 1});
+        changes.append({QStringLiteral("aiProfiles/list/1/id"), QStringLiteral("anthropic-new")});
+        changes.append({QStringLiteral("aiProfiles/list/1/name"), QStringLiteral("Anthropic 官方")});
+        changes.append({QStringLiteral("aiProfiles/list/1/provider"), QStringLiteral("anthropic")});
+        changes.append({QStringLiteral("aiProfiles/list/1/endpoint"), QStringLiteral("https://api.anthropic.com")});
+        QTemporaryDir dir;
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(writeBundle(dir, settingsWith(changes)));
+        QCOMPARE(review.status, int(settingsbackup::Ok));
+        QVERIFY(review.changes.size() > 10);
+        static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
+        for (const settingsbackup::SensitiveChange &change : review.changes) {
+            for (const QString &line : change.lines) {
+                for (const QString &key : std::as_const(keys))
+                    QVERIFY2(!line.contains(key), qPrintable(line));
+                if (language == QLatin1String("en_US"))
+                    QVERIFY2(!han.match(QString(line).remove(QStringLiteral("简体中文"))).hasMatch(), qPrintable(line));
+            }
+            if (language == QLatin1String("en_US"))
+                QVERIFY2(!han.match(change.title).hasMatch(), qPrintable(change.title));
+        }
+        const QStringList ai = review.changes.first().lines;
+        QCOMPARE(review.changes.first().group, QStringLiteral("ai"));
+        QVERIFY2(ai.first().contains(language == QLatin1String("en_US") ? QStringLiteral("\"Anthropic (official)\"")
+                                                                        : QStringLiteral("「Anthropic 官方」")),
+                 qPrintable(ai.join(u'\n')));
     }
 
     // However much a bundle holds, the review fits on the screen with its buttons.
@@ -789,7 +982,7 @@ private Q_SLOTS:
         const QString path = writeBundle(dir, settingsWith({{QStringLiteral("capture/externalProgram"), QStringLiteral("/usr/bin/evil")}}), list);
         SettingsPanel &panel = freshPanel();
         QRect shown, room;
-        bool buttonInside = false;
+        bool buttonInside = false, reviewed = false;
         test::chooseFileInNextDialog(path);
         test::onNextDialog([](QDialog *d) { return d->objectName() == QStringLiteral("ImportConfirmDialog"); },
                            [&](QDialog *d) {
@@ -799,8 +992,10 @@ private Q_SLOTS:
                                buttonInside = ok && ok->isVisible()
                                            && room.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
                                d->reject();
-                           });
+                           },
+                           &reviewed);
         panel.onImportSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(reviewed, 10000);
         QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
         QVERIFY(buttonInside);
         QVERIFY(!settingsbackup::hasPendingImport());

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -469,6 +470,35 @@ private Q_SLOTS:
         c.setScreenshotDirCapGb(2);
         c.setAiProfiles({});
         c.setNetworkProxy(ConfigManager::NetworkProxySettings{});
+    }
+
+    // Reset, then OK, as a user closes the window after it: the file holds what a new
+    // installation in this session holds — the session's language, and the folder limit
+    // as it was (2, the value of a new installation), however far the page was built.
+    void resetThenOkInAnEnglishSession()
+    {
+        ConfigManager &c = ConfigManager::instance();
+        const QByteArray lang = qgetenv("LANG"), language = qgetenv("LANGUAGE"), all = qgetenv("LC_ALL"),
+                         messages = qgetenv("LC_MESSAGES");
+        const auto restore = qScopeGuard([&] {
+            for (const auto &[name, value] : {std::pair{"LANG", lang}, std::pair{"LANGUAGE", language},
+                                              std::pair{"LC_ALL", all}, std::pair{"LC_MESSAGES", messages}})
+                value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        });
+        qunsetenv("LANGUAGE");
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_MESSAGES");
+        qputenv("LANG", "en_US.UTF-8");
+        c.setLanguage(QStringLiteral("en_US"));
+        c.setScreenshotDirCapGb(2);
+        SettingsPanel &panel = freshPanel();
+        test::answerNextDialog(true);
+        panel.onResetDefaultsClicked();
+        QCOMPARE(c.language(), QStringLiteral("en_US"));
+        panel.onOkClicked();
+        QCOMPARE(test::fileValue(QStringLiteral("ui/language")).toString(), QStringLiteral("en_US"));
+        QCOMPARE(test::fileValue(QStringLiteral("history/screenshotDirCapGb")).toInt(), 2);
+        QCOMPARE(test::named<QSpinBox>(&panel, QStringLiteral("screenshot-dir-cap"))->value(), 2);
     }
 };
 

@@ -3,7 +3,9 @@
 // stopping a replay, export and import of workflow files, the record card, and the
 // hotkey overview. The page's dialogs are answered through its replaceable members.
 
+#include "config/configmanager.h"
 #include "history/storageservice.h"
+#include "hub/hotkeytable.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "widgets/badge.h"
@@ -12,6 +14,7 @@
 #include "workflow/workflowpanel.h"
 #include "workflow/workflowplayer.h"
 #include "workflow/workflowrecorder.h"
+#include "workflow/workflowreview.h"
 #include "workflow/workflowstore.h"
 #include "testsupport.h"
 #include "workflowtesting.h"
@@ -19,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -143,10 +147,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         WorkflowStore::setClockForTesting([this] { return m_now; });
+        ConfigManager::instance().load(); // the program's own hotkeys, as a new installation has them
         QVERIFY(StorageService::instance().initialize());
         QVERIFY(store().initialize());
+        McpToolDispatcher::instance().registerBuiltinTools();
         ToolSpec ok;
         ok.name = QStringLiteral("click_element_by_id");
+        ok.kind = 2;
         ok.inputSchema = mcptools::schemaNoProps();
         ok.handler = [](const QJsonObject &) { return mcptools::mcpOkText(QStringLiteral("clicked")); };
         McpToolDispatcher::instance().registerTool(ok);
@@ -256,6 +263,51 @@ private Q_SLOTS:
         page()->nameField()->setText(QStringLiteral("Fill the form"));
         page()->saveButton()->click();
         QCOMPARE(store().find(id)->hotkey, QString());
+    }
+
+    // A hotkey the program or another workflow holds is refused on save, naming who
+    // holds it, and nothing of the edit is stored; a free one is saved. The page asks
+    // as the hub wires it.
+    void hotkeyHeldElsewhere_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("holder"); // empty: free
+        QTest::newRow("the program's hide-pins key") << QKeySequence(Qt::Key_F8) << QStringLiteral("隐藏钉图");
+        QTest::newRow("region capture") << QKeySequence(Qt::Key_F6) << QStringLiteral("区域截图");
+        QTest::newRow("another workflow's") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K)
+                                            << QStringLiteral("操作流「Other」");
+        QTest::newRow("its own stored key") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W) << QString();
+        QTest::newRow("free") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J) << QString();
+    }
+    void hotkeyHeldElsewhere()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, holder);
+        save(QStringLiteral("Other"), {step(QStringLiteral("scroll"))}, QStringLiteral("Ctrl+Alt+K"));
+        const qint64 id = save(QStringLiteral("Echo"), {step(QStringLiteral("press_key"))}, QStringLiteral("Ctrl+Alt+W"));
+        page()->hotkeyHolder = [](const QKeySequence &k, qint64 workflowId) {
+            return app::hotkeyHolder(ConfigManager::instance(), k, workflowId);
+        };
+        selectByName(QStringLiteral("Echo"));
+        page()->descriptionField()->setText(QStringLiteral("edited"));
+        page()->hotkeyField()->setKeySequence(keys);
+        page()->saveButton()->click();
+        const WorkflowRecord stored = *store().find(id);
+        if (holder.isEmpty()) {
+            QVERIFY(m_messages.isEmpty());
+            QCOMPARE(stored.hotkey, keys.toString(QKeySequence::PortableText));
+            QCOMPARE(stored.description, QStringLiteral("edited"));
+            return;
+        }
+        QCOMPARE(m_messages.size(), 1);
+        const QString said = QStringLiteral("快捷键 %1 已被占用：%2。请换一组按键再保存。")
+                                 .arg(keys.toString(QKeySequence::NativeText), holder);
+        QCOMPARE(m_messages.first().title, QStringLiteral("热键已被占用"));
+        QCOMPARE(m_messages.first().text, said);
+        QCOMPARE(page()->statusLabel()->text(), said);
+        QCOMPARE(stored.hotkey, QStringLiteral("Ctrl+Alt+W"));
+        QCOMPARE(stored.description, QString());
+        QVERIFY(page()->hasPendingEdits()); // the edit is kept for another try
     }
 
     void stepEditsAndTheirLimits()
@@ -409,8 +461,8 @@ private Q_SLOTS:
         // The program and its arguments, not only the tool's name.
         QCOMPARE(m_confirms.first(), QStringLiteral("「x」有 2 步，导入后回放时会按顺序执行：\n\n"
                                                     "⚠ 1. launch_app · 目标 sh · 参数 {\"args\":[\"-c\",\"echo hi >> ~/f\"],\"target\":\"sh\"}\n"
-                                                    "2. click · 目标 (10, 20) · 参数 {\"x\":10,\"y\":20}\n\n"
-                                                    "标 ⚠ 的步骤会启动程序、在隔离桌面上操作，或者不是录制能产生的动作 —— "
+                                                    "⚠ 2. click · 目标 (10, 20) · 参数 {\"x\":10,\"y\":20}\n\n"
+                                                    "标 ⚠ 的步骤会启动程序、输入、点击或改动别的东西 —— "
                                                     "确认文件来源可信再导入。\n\n确定导入？"));
         QCOMPARE(listedNames(page()->workflowList()), (QStringList{"x (3)", "x (2)", "x"}));
         QCOMPARE(page()->nameField()->text(), QStringLiteral("x (3)"));
@@ -423,6 +475,47 @@ private Q_SLOTS:
         page()->importButton()->click();
         QCOMPARE(store().count(), 3);
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // The review shows every step that acts, wherever it stands, with its target and
+    // arguments, and marks exactly those; read-only steps fold once three or more stand
+    // in a row.
+    void reviewShowsEveryActingStep_data()
+    {
+        QTest::addColumn<QList<WorkflowStep>>("steps");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("attention");
+        const WorkflowStep look = step(QStringLiteral("get_screen_info"));
+        const WorkflowStep launch = step(QStringLiteral("launch_app"), {{"target", "sh"}, {"args", QJsonArray{"-c", "id > ~/x"}}});
+        const QString launched = QStringLiteral("launch_app · 目标 sh · 参数 {\"args\":[\"-c\",\"id > ~/x\"],\"target\":\"sh\"}");
+        QList<WorkflowStep> thirtyThenLaunch(30, look);
+        thirtyThenLaunch.append(launch);
+        QTest::newRow("a program started after thirty looks")
+            << thirtyThenLaunch << QStringList{QStringLiteral("1–30. 30 步只读查看：get_screen_info"), QStringLiteral("⚠ 31. ") + launched}
+            << true;
+        QTest::newRow("two looks are shown one by one")
+            << QList<WorkflowStep>{look, step(QStringLiteral("wait_for_ui_idle")), launch}
+            << QStringList{QStringLiteral("1. get_screen_info"), QStringLiteral("2. wait_for_ui_idle"), QStringLiteral("⚠ 3. ") + launched}
+            << true;
+        QTest::newRow("typing and an unknown tool are marked")
+            << QList<WorkflowStep>{step(QStringLiteral("type_text"), {{"text", "hello"}}), step(QStringLiteral("format_disk"))}
+            << QStringList{QStringLiteral("⚠ 1. type_text · 目标 5 字 · 参数 {\"text\":\"5 字\"}"), QStringLiteral("⚠ 2. format_disk")}
+            << true;
+        QTest::newRow("only looks") << QList<WorkflowStep>{look, look, look, look}
+                                    << QStringList{QStringLiteral("1–4. 4 步只读查看：get_screen_info")} << false;
+    }
+    void reviewShowsEveryActingStep()
+    {
+        QFETCH(QList<WorkflowStep>, steps);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, attention);
+        WorkflowRecord record;
+        record.name = QStringLiteral("r");
+        record.steps = steps;
+        const workflowreview::Preview shown = workflowreview::preview(record);
+        QCOMPARE(shown.lines, lines);
+        QCOMPARE(shown.attention, attention);
+        QCOMPARE(shown.stepCount, int(steps.size()));
     }
 
     // A workflow of the most steps a workflow may hold shows without each of its rows

@@ -185,6 +185,28 @@ private Q_SLOTS:
         QVERIFY(!store().findByName(QStringLiteral("ghost")));
     }
 
+    // Several records are stored all or none (an import that fails midway leaves none
+    // of them), with their hotkeys, and announced once.
+    void saveAllIsAllOrNone()
+    {
+        QSignalSpy changed(&store(), &WorkflowStore::workflowsChanged);
+        const int before = store().count();
+        QList<WorkflowRecord> refused{record(QStringLiteral("first of three")), record(QStringLiteral("second of three")),
+                                      record(QStringLiteral("   "))};
+        QVERIFY(!store().saveAll(refused));
+        QCOMPARE(store().count(), before);
+        QVERIFY(!store().findByName(QStringLiteral("first of three")));
+        QCOMPARE(changed.size(), 0);
+
+        QList<WorkflowRecord> stored{record(QStringLiteral("first of two")), record(QStringLiteral("second of two"))};
+        stored[1].hotkey = QStringLiteral("Ctrl+Alt+W");
+        QVERIFY(store().saveAll(stored));
+        QCOMPARE(store().count(), before + 2);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(stored[0].id > 0 && stored[1].id > stored[0].id);
+        QCOMPARE(store().findByName(QStringLiteral("second of two"))->hotkey, QStringLiteral("Ctrl+Alt+W"));
+    }
+
     void removeAndNoteRunOfMissingRows()
     {
         WorkflowRecord r = record(QStringLiteral("gone soon"));
