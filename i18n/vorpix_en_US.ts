@@ -1636,6 +1636,17 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     </message>
 </context>
 <context>
+    <name>vorpix::Application</name>
+    <message>
+        <source>驱动器</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::ArrowTool</name>
     <message>
         <source>箭头</source>
