@@ -5642,6 +5642,10 @@ Choose the folder that holds the engine program itself.</translation>
         <source>已开启 · 按 %1 退出所有贴图穿透</source>
         <translation>On · press %1 to end click-through on all pins</translation>
     </message>
+    <message>
+        <source>无合成窗口管理器，钉图保持不透明</source>
+        <translation>No compositing window manager: the pin stays opaque</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::PinsPanel</name>
