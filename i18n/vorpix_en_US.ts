@@ -70,7 +70,7 @@
     </message>
     <message>
         <source>找不到麦克风</source>
-        <translation>Microphone</translation>
+        <translation>No microphone was found</translation>
     </message>
     <message>
         <source>音频设备未打开</source>
@@ -693,6 +693,10 @@ The recorded frames are kept in: %2</translation>
     <message>
         <source>内部错误：未能创建视频输出</source>
         <translation>Internal error: the video output could not be created</translation>
+    </message>
+    <message>
+        <source>录屏只录画面、不带声音：声音设备打不开。接上设备或在设置里换一个录音来源之前，之后的录像也都没有声音。</source>
+        <translation>Recording the picture only, without sound: no sound device could be opened. Until a device is connected or another audio source is picked in Settings, later recordings have no sound either.</translation>
     </message>
 </context>
 <context>
