@@ -70,7 +70,7 @@
     </message>
     <message>
         <source>找不到麦克风</source>
-        <translation>Microphone</translation>
+        <translation>No microphone was found</translation>
     </message>
     <message>
         <source>音频设备未打开</source>
@@ -709,6 +709,10 @@ The recorded frames are kept in: %2</translation>
     <message>
         <source>内部错误：未能创建视频输出</source>
         <translation>Internal error: the video output could not be created</translation>
+    </message>
+    <message>
+        <source>录屏只录画面、不带声音：声音设备打不开。接上设备或在设置里换一个录音来源之前，之后的录像也都没有声音。</source>
+        <translation>Recording the picture only, without sound: no sound device could be opened. Until a device is connected or another audio source is picked in Settings, later recordings have no sound either.</translation>
     </message>
 </context>
 <context>
@@ -1698,6 +1702,17 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>%1(%2)</source>
         <comment>a tool and its key</comment>
         <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::Application</name>
+    <message>
+        <source>驱动器</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
     </message>
 </context>
 <context>
@@ -5729,6 +5744,10 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>已开启 · 按 %1 退出所有贴图穿透</source>
         <translation>On · press %1 to end click-through on all pins</translation>
+    </message>
+    <message>
+        <source>无合成窗口管理器，钉图保持不透明</source>
+        <translation>No compositing window manager: the pin stays opaque</translation>
     </message>
 </context>
 <context>

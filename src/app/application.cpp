@@ -10,16 +10,70 @@
 #include "widgets/theme.h"
 
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFont>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <QWidget>
 
 namespace vorpix {
+
+namespace {
+
+// The file list of Qt's own file dialog in the program's language. Qt writes sizes and
+// dates in the session's formats, which speak the session's language, and names
+// folders and drives with words its Chinese catalogue lacks; a file's type is already
+// the MIME database's comment in the program's language.
+class FileListInProgramLanguage : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() == 0)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1: {
+            const QString shown = files->data(source, role).toString();
+            return shown.isEmpty() ? shown : formats().formattedDataSize(files->size(source));
+        }
+        case 2: {
+            const QFileInfo info = files->fileInfo(source);
+            if (!info.isFile() && info.isRoot())
+                return QCoreApplication::translate("vorpix::Application", "驱动器");
+            if (!info.isFile() && info.isDir())
+                return QCoreApplication::translate("vorpix::Application", "文件夹");
+            return files->data(source, role);
+        }
+        case 3: {
+            const QDateTime modified = files->lastModified(source);
+            return modified.isValid() ? formats().toString(modified, QLocale::ShortFormat) : QString();
+        }
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    // The session's own formats where it speaks the program's language (a British
+    // user's dates stay British), the program's otherwise.
+    static QLocale formats()
+    {
+        const QLocale session = QLocale::system();
+        return session.language() == QLocale().language() ? session : QLocale();
+    }
+};
+
+} // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -214,6 +268,12 @@ void Application::applyWindowRounding(QWidget *window)
 
 bool Application::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Polish) {
+        // Qt's own file dialog (its widgets exist once it is polished, before it shows).
+        auto *dialog = qobject_cast<QFileDialog *>(watched);
+        if (dialog && !dialog->proxyModel() && dialog->findChild<QTreeView *>())
+            dialog->setProxyModel(new FileListInProgramLanguage(dialog));
+    }
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         const Qt::WindowFlags flags = widget->windowFlags();

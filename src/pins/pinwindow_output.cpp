@@ -6,6 +6,7 @@
 #include "config/configmanager.h"
 #include "pins/imageprinter.h"
 #include "pins/pinwindow.h"
+#include "platform/windowfunctions.h"
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
 #include "widgets/toastnotification.h"
@@ -96,6 +97,17 @@ void PinWindow::rebuildContextMenu()
         QAction *a = opacity->addAction(tr("%1%").arg(percent));
         connect(a, &QAction::triggered, this, [this, percent] { setOpacityLevel(percent / 100.0); });
     }
+    // Only a compositing manager draws a window translucent, and one may start or end
+    // while the pin is up: the note is decided each time the menu opens.
+    QAction *noteSeparator = opacity->addSeparator();
+    QAction *note = opacity->addAction(tr("无合成窗口管理器，钉图保持不透明"));
+    note->setObjectName(QStringLiteral("opacityNote"));
+    note->setEnabled(false);
+    connect(opacity, &QMenu::aboutToShow, note, [noteSeparator, note] {
+        const bool shown = !platform::hasCompositingManager();
+        noteSeparator->setVisible(shown);
+        note->setVisible(shown);
+    });
     m_menu->addSeparator();
 
     QAction *onTop = m_menu->addAction(tr("永远置顶"));

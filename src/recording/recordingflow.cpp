@@ -227,8 +227,11 @@ void RecordingFlow::ensureIndicator_()
     connect(svc, &RecordingService::pauseStateChanged, bar, &RecordingIndicator::setPaused);
     connect(svc, &RecordingService::recordingProgress, bar, &RecordingIndicator::updateProgress);
     connect(svc, &RecordingService::audioLevel, bar, &RecordingIndicator::updateAudioLevel);
-    connect(svc, &RecordingService::recordingDegraded, this,
-            [](const QString &reason) { flowToast(tr("Vorpix · 录屏声音不可用"), reason, 6000); });
+    // Queued: a sound device that does not open is told while the recording starts,
+    // before the bar is up, and a toast placed then would lie under the bar.
+    connect(
+        svc, &RecordingService::recordingDegraded, this,
+        [](const QString &reason) { flowToast(tr("Vorpix · 录屏声音不可用"), reason, 6000); }, Qt::QueuedConnection);
     connect(svc, &RecordingService::recordingFinished, this, &RecordingFlow::onRecordingFinished_);
     connect(svc, &RecordingService::diskNearlyFull, this, [](const QString &folder) {
         flowToast(tr("Vorpix · 磁盘已满"),

@@ -182,6 +182,9 @@ private:
     // sound
     AudioFormat setupAudioSource();
     void startAudioCapture();
+    // Emits recordingDegraded for a recording without sound, once for the audio source
+    // setting until a recording's sound starts again.
+    void tellRecordingWithoutSound(const QString &reason);
     void reportSoundAtStop();
 
     void setupEncoderThread();
@@ -212,6 +215,7 @@ private:
     int m_finishedFps = 0;
     std::unique_ptr<AudioSource> m_audioSource;
     Audio m_audioMode = Audio::FromSettings;
+    QString m_toldWithoutSoundFor; // the audio setting of the last told recording without sound
     std::unique_ptr<AudioSource> m_monitorSource;
     AudioSourceKind m_monitorKind = AudioSourceKind::Microphone;
     AudioGain m_monitorGain;

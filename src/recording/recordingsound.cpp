@@ -83,11 +83,25 @@ AudioFormat RecordingService::setupAudioSource()
     QString error;
     if (!source->open(&format, &error)) {
         qCWarning(vpService).noquote() << "Recording · 音频设备打开失败,降级为纯视频 ·" << error;
-        emit recordingDegraded(error);
+        tellRecordingWithoutSound(error);
         return {};
     }
     m_audioSource = std::move(source);
     return format;
+}
+
+void RecordingService::tellRecordingWithoutSound(const QString &reason)
+{
+    // Every later recording fails the same way until a device comes or the user picks
+    // another source: the user hears of it once, not at every start.
+    const QString source = ConfigManager::instance().recordingAudio();
+    if (m_toldWithoutSoundFor == source)
+        return;
+    m_toldWithoutSoundFor = source;
+    // The reasons of both sources of a mix come joined by ';'.
+    emit recordingDegraded(QCoreApplication::translate("RecordingService",
+                                                       "录屏只录画面、不带声音：声音设备打不开。接上设备或在设置里换一个录音来源之前，之后的录像也都没有声音。")
+                           + u'\n' + QString(reason).replace(u';', u'\n'));
 }
 
 void RecordingService::startAudioCapture()
@@ -112,9 +126,11 @@ void RecordingService::startAudioCapture()
     QString error;
     if (!m_audioSource->start(onPcm, &error)) {
         qCWarning(vpService).noquote() << "Recording · 音频采集启动失败 ·" << error;
-        emit recordingDegraded(error);
+        tellRecordingWithoutSound(error);
         m_audioSource.reset();
+        return;
     }
+    m_toldWithoutSoundFor.clear(); // a device that fails again later is told again
 }
 
 void RecordingService::reportAudioLevel(int peak)

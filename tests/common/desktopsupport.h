@@ -121,6 +121,19 @@ inline void syncWithX()
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
+// Whether a compositing manager owns the screen's selection, as the window system says.
+inline bool compositorRunning()
+{
+    std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
+    if (!c)
+        return false;
+    xcb_get_selection_owner_reply_t *r = xcb_get_selection_owner_reply(
+        c->get(), xcb_get_selection_owner(c->get(), platform::xcb::atom(c->get(), "_NET_WM_CM_S0")), nullptr);
+    const bool owned = r && r->owner != XCB_NONE;
+    std::free(r);
+    return owned;
+}
+
 // A window of one colour, placed where it is asked without the window manager's help.
 class Swatch : public QWidget {
 public:

@@ -41,19 +41,6 @@ int redPixels(const QImage &image)
     return n;
 }
 
-// Whether a compositing manager owns the screen's selection, as the window system says.
-bool compositorRunning()
-{
-    std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
-    if (!c)
-        return false;
-    xcb_get_selection_owner_reply_t *r = xcb_get_selection_owner_reply(
-        c->get(), xcb_get_selection_owner(c->get(), platform::xcb::atom(c->get(), "_NET_WM_CM_S0")), nullptr);
-    const bool owned = r && r->owner != XCB_NONE;
-    std::free(r);
-    return owned;
-}
-
 // Pixels of an area that are (about) the colour.
 int pixelsOf(const QImage &image, const QColor &colour)
 {
@@ -153,7 +140,7 @@ private Q_SLOTS:
                 xcompmgr.waitForFinished(5000);
             }
         });
-        QTRY_COMPARE_WITH_TIMEOUT(compositorRunning(), compositor, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::compositorRunning(), compositor, 10000);
 
         const QColor green(0x20, 0xc0, 0x40);
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("2200,300,600,400"), QStringLiteral("--solid"),

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -272,6 +273,52 @@ private Q_SLOTS:
         QCOMPARE(toastTitle(), QStringLiteral("marker"));
         QVERIFY(m_flow->lastHistoryId() > 0);
         ConfigManager::instance().setRecordingAfterAction(QStringLiteral("copy"));
+    }
+
+    // With no sound daemon to reach, no device opens: the recording holds the picture
+    // only, and the user is told so once for the audio setting, not at every start, in
+    // a toast clear of the recording bar (which a whole screen's recording puts in the
+    // toasts' corner).
+    void recordingWithoutSoundIsToldOnce()
+    {
+        const test::ScopedEnv noDaemon("PULSE_SERVER", "unix:/nonexistent/vorpix-test-no-sound");
+        ConfigManager &cfg = ConfigManager::instance();
+        const auto noSound = qScopeGuard([&cfg] { cfg.setRecordingAudio(QStringLiteral("none")); });
+        const QString title = QStringLiteral("Vorpix · 录屏声音不可用");
+        const QString told = QStringLiteral("录屏只录画面、不带声音：声音设备打不开。"
+                                            "接上设备或在设置里换一个录音来源之前，之后的录像也都没有声音。\n");
+        // The toast shown while the recording runs, and the recorded file.
+        const auto record = [this](const QString &audio, QString *file) {
+            ConfigManager::instance().setRecordingAudio(audio);
+            if (!QTest::qWaitFor([this] { return !m_flow->isBusy(); }, 30000))
+                return QStringLiteral("still busy");
+            ToastNotification::notify(QStringLiteral("marker"), QStringLiteral("marker"), 60000);
+            QSignalSpy finished(&service(), &RecordingService::recordingFinished);
+            m_flow->launch(QRect(0, 0, 1280, 720), QStringLiteral("mp4"), false, 0);
+            if (!service().isRecording())
+                return QStringLiteral("not recording");
+            (void)QTest::qWaitFor([] { return service().framesRecorded() >= 3; }, 10000);
+            QString shown = toastTitle() + u'|' + toastBody();
+            const QWidget *bar = m_flow->indicator();
+            if (toastTitle() != QLatin1String("marker") && bar && bar->isVisible()
+                && ToastNotification::current()->frameGeometry().intersects(bar->frameGeometry()))
+                shown += QStringLiteral(" (under the recording bar)");
+            service().stop();
+            if (!QTest::qWaitFor([&finished] { return !finished.isEmpty(); }, 30000))
+                return QStringLiteral("not finished");
+            *file = finished.first().at(0).toString();
+            return shown;
+        };
+        QString file;
+        QCOMPARE(record(QStringLiteral("both"), &file),
+                 title + u'|' + told + QStringLiteral("找不到音频输出设备，无法录制系统声音\n找不到麦克风"));
+        const QJsonObject probe = test::ffprobe(file);
+        QVERIFY(test::probedFrames(test::probedStream(probe, QStringLiteral("video"))) > 0);
+        QVERIFY(test::probedStream(probe, QStringLiteral("audio")).isEmpty());
+        // The next recording fails the same way: nothing new to tell.
+        QCOMPARE(record(QStringLiteral("both"), &file), QStringLiteral("marker|marker"));
+        // Another source is told about again.
+        QCOMPARE(record(QStringLiteral("mic"), &file), title + u'|' + told + QStringLiteral("找不到麦克风"));
     }
 
     void trimmingToastsAtQuarters()

@@ -3,6 +3,7 @@
 // corners, a pin's shadow and the inside of the AI action ring must show what lies
 // below them instead, as another client reading the screen sees it.
 #include "config/configmanager.h"
+#include "desktopsupport.h"
 #include "pins/pinwindow.h"
 #include "platform/xcb/xcbsupport.h"
 #include "widgets/aiactionoverlay.h"
@@ -53,18 +54,6 @@ bool isGreen(const QColor &c)
         && std::abs(c.blue() - kGreen.blue()) < 32;
 }
 
-bool compositorRunning()
-{
-    std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
-    if (!c)
-        return false;
-    xcb_get_selection_owner_reply_t *r = xcb_get_selection_owner_reply(
-        c->get(), xcb_get_selection_owner(c->get(), platform::xcb::atom(c->get(), "_NET_WM_CM_S0")), nullptr);
-    const bool owned = r && r->owner != XCB_NONE;
-    std::free(r);
-    return owned;
-}
-
 } // namespace
 
 class TestOpaqueShapeX11 : public QObject {
@@ -109,7 +98,7 @@ private Q_SLOTS:
                 xcompmgr.waitForFinished(5000);
             }
         });
-        QTRY_COMPARE_WITH_TIMEOUT(compositorRunning(), compositor, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::compositorRunning(), compositor, 10000);
 
         Backdrop backdrop;
         backdrop.show();
