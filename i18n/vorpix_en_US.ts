@@ -1553,10 +1553,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>%1 tokens · about $%2</translation>
     </message>
     <message>
-        <source>「MCP 接入」页开着「始终允许（不限时）」：所有 AI（包括通过 MCP 接入的外部 AI 客户端）随时可以点击 / 输入 / 切换窗口。点一下收回（同时关掉「始终允许」）；Ctrl+Alt+Esc 也能急停</source>
-        <translation>&quot;Always allow, no time limit&quot; is on in the MCP page: every AI, outside AI clients connected over MCP included, can click, type and switch windows at any time. Click to take it back (this also turns &quot;Always allow&quot; off); Ctrl+Alt+Esc stops it at once too</translation>
-    </message>
-    <message>
         <source>「MCP 接入」页的限时授权正在生效：所有 AI（包括通过 MCP 接入的外部 AI 客户端）现在都可以点击 / 输入 / 切换窗口。</source>
         <translation>The MCP page&apos;s timed grant is running: every AI, outside AI clients connected over MCP included, can now click, type and switch windows. </translation>
     </message>
@@ -1575,6 +1571,18 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>授权这个对话里的 AI 操作鼠标键盘（限时，过期自动收回）。只对这个对话有效：通过 MCP 接入的外部 AI 客户端要在「MCP 接入」页另行授权</source>
         <translation>Let the AI of this chat use the mouse and keyboard (for a limited time; taken back when it runs out). This covers this chat only: outside AI clients connected over MCP need their own grant on the MCP page</translation>
+    </message>
+    <message>
+        <source>「MCP 接入」页开着「始终允许（不限时）」：所有 AI（包括通过 MCP 接入的外部 AI 客户端）随时可以点击 / 输入 / 切换窗口。</source>
+        <translation>&quot;Always allow, no time limit&quot; is on in the MCP page: every AI, outside AI clients connected over MCP included, can click, type and switch windows at any time. </translation>
+    </message>
+    <message>
+        <source>点一下收回（同时关掉「始终允许」）</source>
+        <translation>Click to take it back (this also turns &quot;Always allow&quot; off)</translation>
+    </message>
+    <message>
+        <source>点一下收回（同时关掉「始终允许」）；%1 也能急停</source>
+        <translation>Click to take it back (this also turns &quot;Always allow&quot; off); %1 stops it at once too</translation>
     </message>
 </context>
 <context>

@@ -97,7 +97,7 @@ void noteProgramLaunched(const QString &caller, const QString &commandLine)
     const QString name = automationCallerName(caller);
     qCInfo(vpService).noquote() << QStringLiteral("MCP 启动程序 · 调用方 %1 · %2").arg(name, commandLine);
     if (state().hook)
-        state().hook(programLaunchNoticeFor(name, commandLine, McpToolDispatcher::UserActionScope::active()));
+        state().hook(programLaunchNoticeFor(name, commandLine, McpToolDispatcher::currentCallIsUsers()));
 }
 
 void noteDesktopDrivingCall(const QString &caller)

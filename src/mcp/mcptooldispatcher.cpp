@@ -182,6 +182,8 @@ QString secureFocusRefusal(const QString &why)
 // when none is open. Only calls made at that depth are the user's: a call that runs
 // inside one of them (another caller's, let in by a nested wait) is not.
 thread_local int t_userActionAtDepth = -1;
+// Whether the innermost call being dispatched is the user's own.
+thread_local bool t_currentCallIsUsers = false;
 
 } // namespace
 
@@ -199,6 +201,11 @@ McpToolDispatcher::UserActionScope::~UserActionScope()
 bool McpToolDispatcher::UserActionScope::active()
 {
     return t_userActionAtDepth >= 0 && t_userActionAtDepth == McpToolDispatcher::instance().depth();
+}
+
+bool McpToolDispatcher::currentCallIsUsers()
+{
+    return t_currentCallIsUsers;
 }
 
 McpToolDispatcher::Refusal McpToolDispatcher::automationGrantRefusal(const QString &caller)
@@ -500,13 +507,16 @@ QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &to
     struct Exit {
         McpToolDispatcher *d;
         bool outermost;
+        bool wasUsers;
         ~Exit()
         {
             if (outermost)
                 leaveWatchdog();
             --d->m_depth;
+            t_currentCallIsUsers = wasUsers;
         }
-    } exit{this, outermost};
+    } exit{this, outermost, t_currentCallIsUsers};
+    t_currentCallIsUsers = userAction;
     // The chat and the user's own replays run on this computer with no outside client
     // behind them; the bridge's standing of an outside caller (where it runs, which
     // programs launched it) is not theirs even when they run inside its call.

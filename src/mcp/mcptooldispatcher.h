@@ -213,6 +213,8 @@ public:
     private:
         int m_saved;
     };
+    // The call running now (the innermost one) was made as the user's own action.
+    static bool currentCallIsUsers();
 
     // The dispatcher's own reader of "config.ini", re-read at most every 200 ms.
     static bool readConfigBool(const char *key, bool def);

@@ -718,6 +718,15 @@ private Q_SLOTS:
         config.setMcpAutomationAlwaysAllow(true);
         QCOMPARE(arm->text(), QStringLiteral("已始终允许操作电脑"));
         QVERIFY2(says(QStringLiteral("所有 AI（包括通过 MCP 接入的外部 AI 客户端）")), qPrintable(arm->accessibleDescription()));
+        // The emergency stop it names is the one the user has set.
+        const QKeySequence stop = config.killSwitchHotkey();
+        config.setKillSwitchHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F12")));
+        config.setMcpAutomationAlwaysAllow(false);
+        config.setMcpAutomationAlwaysAllow(true);
+        const QString named = arm->accessibleDescription();
+        config.setKillSwitchHotkey(stop);
+        QVERIFY2(named.contains(QStringLiteral("Ctrl+Shift+F12 也能急停")) && !named.contains(QStringLiteral("Ctrl+Alt+Esc")),
+                 qPrintable(named));
         arm->click();
         QVERIFY(!config.mcpAutomationAlwaysAllow());
         QVERIFY(!AutomationArmer::instance().isArmedFor(QStringLiteral("ai_chat")));

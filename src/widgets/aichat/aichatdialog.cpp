@@ -571,15 +571,16 @@ void AiChatDialog::refreshArmButton()
     // Each state says whom its grant covers: the chat's own grant is not the one outside
     // AI clients need, the MCP page's grants cover them too.
     QString tip;
+    // The emergency stop as the user has set it (none when cleared).
+    const QString keys = ConfigManager::keysText(config.killSwitchHotkey());
     if (config.mcpAllowAutomation() && config.mcpAutomationAlwaysAllow()) {
         // A time-limited grant would change nothing: say what holds instead.
         m_armBtn->setText(tr("已始终允许操作电脑"));
-        tip = tr("「MCP 接入」页开着「始终允许（不限时）」：所有 AI（包括通过 MCP 接入的外部 AI 客户端）随时可以点击 / 输入 / 切换窗口。"
-                 "点一下收回（同时关掉「始终允许」）；Ctrl+Alt+Esc 也能急停");
+        tip = tr("「MCP 接入」页开着「始终允许（不限时）」：所有 AI（包括通过 MCP 接入的外部 AI 客户端）随时可以点击 / 输入 / 切换窗口。")
+            + (keys.isEmpty() ? tr("点一下收回（同时关掉「始终允许」）") : tr("点一下收回（同时关掉「始终允许」）；%1 也能急停").arg(keys));
         m_armBtn->setIcon(IconFactory::make(IconFactory::Shield, ui::c(ui::Role::Warning), 13));
     } else if (left > 0) {
         m_armBtn->setText(tr("已授权 · 剩 %1").arg(duration::countdown(left)));
-        const QString keys = ConfigManager::keysText(ConfigManager::instance().killSwitchHotkey());
         tip = everyoneLeft > 0 ? tr("「MCP 接入」页的限时授权正在生效：所有 AI（包括通过 MCP 接入的外部 AI 客户端）现在都可以点击 / 输入 / 切换窗口。")
                                : tr("这个对话里的 AI 现在可以点击 / 输入 / 切换窗口；这份授权只对这个对话有效，通过 MCP 接入的外部 AI 客户端仍会被拒。");
         tip += keys.isEmpty() ? tr("再点一次立刻收回；你一动鼠标它就让路") : tr("再点一次立刻收回；你一动鼠标它就让路，%1 也能急停").arg(keys);
