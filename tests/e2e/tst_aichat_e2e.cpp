@@ -275,6 +275,8 @@ private Q_SLOTS:
                                                   {"args", QJsonObject{{"path", "/usr/bin/xterm"},
                                                                        {"args", QJsonArray{"-title", "OCR Target"}}}}}}));
         QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("prepare")}), 0);
+        // One replay at a time: the next starts once this one has ended.
+        QVERIFY2(vorpix.waitFor("Workflow 回放完成 · \"prepare\"", 30000), vorpix.out.right(3000).constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("background_windows")));
         qint64 hwnd = 0;
@@ -298,7 +300,8 @@ private Q_SLOTS:
                                      {QJsonObject{{"tool", "background_ocr"}, {"args", QJsonObject{{"hwnd", hwnd}}}}}));
         const qsizetype before = server.requests.size();
         QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("read it")}), 0);
-        QVERIFY2(QTest::qWaitFor([&] { return server.requests.size() > before; }, 30000), vorpix.out.right(2000).constData());
+        QVERIFY2(QTest::qWaitFor([&] { return server.requests.size() > before; }, 30000),
+                 (vorpix.out += vorpix.process.readAll()).right(2000).constData());
         QVERIFY(sendMessage(chat, QString::fromUtf8(ask)));
 
         // The model hears the chat's refusal; nothing was started.

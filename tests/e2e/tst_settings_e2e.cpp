@@ -652,7 +652,9 @@ private Q_SLOTS:
         QCOMPARE(service.requests.size(), 1);
         QCOMPARE(service.requests.first().path, QByteArray("/v1/models"));
         QCOMPARE(service.requests.first().headers.value("authorization"), "Bearer " + key.toLatin1());
-        QVERIFY(clickAndType(element(dialog, QStringLiteral("模型"), QStringLiteral("ComboBox")), QStringLiteral("e2e-chat")));
+        // Nothing was chosen: the one chat model found fills the model field (a combo box
+        // is read on this desktop by the text it holds).
+        QVERIFY(!element(dialog, QStringLiteral("e2e-chat"), QStringLiteral("ComboBox")).isNull());
 
         QVERIFY(press(dialog, QStringLiteral("测试连接")));
         // The dialog's banner draws the mark itself: its title starts with the words.
