@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QPainter>
 #include <QThreadPool>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -247,6 +249,30 @@ QString userLanguageIn(const QString &text)
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("[\\x{3000}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]+")).match(outside);
     return m.hasMatch() ? m.captured(0) : QString();
+}
+
+QStringList looseModesUnder(const QString &root, int *files)
+{
+    QStringList loose;
+    int seen = 0;
+    for (QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        struct stat st = {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            loose << path + QStringLiteral(": cannot be read");
+            continue;
+        }
+        if (S_ISLNK(st.st_mode))
+            continue;
+        ++seen;
+        if ((st.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IWGRP | S_IWOTH)) != 0 || st.st_uid != ::geteuid())
+            loose << QStringLiteral("%1: mode %2, owner %3").arg(path).arg(st.st_mode & 07777, 4, 8, u'0').arg(st.st_uid);
+    }
+    if (files)
+        *files = seen;
+    return loose;
 }
 
 bool threadNamed(const QString &name)

@@ -175,6 +175,11 @@ bool listensOn(qint64 pid, quint16 port);
 // 15 characters).
 bool threadNamed(const QString &name);
 
+// Everything below `root` (links left out) that is writable by others, set-id or sticky,
+// or owned by another user than this process's, one "path: mode 0…, owner N" a line;
+// `files` gets how many entries were looked at.
+QStringList looseModesUnder(const QString &root, int *files = nullptr);
+
 // Path of a program built in this tree (for end-to-end tests).
 QString builtProgram(const QString &relativePath);
 

@@ -9,11 +9,11 @@
 #include "mcpe2e.h"
 #include "releasee2e.h"
 
-#include <QDirIterator>
 #include <QImage>
 #include <QTest>
 
 #include <sys/stat.h>
+
 
 using namespace vorpix;
 namespace release = vorpix::test::release;
@@ -66,15 +66,8 @@ class TestInstallE2E : public QObject {
         QVERIFY(QFileInfo(program + QStringLiteral("/uninstall")).isExecutable());
         // Nothing of it is writable by others or set-id, whatever the umask of whoever
         // installed it.
-        for (QDirIterator it(prefix, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                             QDirIterator::Subdirectories);
-             it.hasNext();) {
-            const QString path = it.next();
-            struct stat st = {};
-            QVERIFY(::lstat(QFile::encodeName(path).constData(), &st) == 0);
-            QVERIFY2(S_ISLNK(st.st_mode) || (st.st_mode & (S_ISUID | S_ISGID | S_IWGRP | S_IWOTH)) == 0,
-                     qPrintable(QStringLiteral("%1 has mode %2").arg(path).arg(st.st_mode & 07777, 0, 8)));
-        }
+        const QStringList loose = test::looseModesUnder(prefix);
+        QVERIFY2(loose.isEmpty(), qPrintable(loose.join(u'\n')));
         QVERIFY(QDir(prefix + QStringLiteral("/share/doc/vorpix/licenses")).entryList(QDir::Files).size() >= 5);
 
         // The menu entry names the installed program and the icon the theme holds.

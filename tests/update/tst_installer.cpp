@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -223,19 +222,8 @@ private Q_SLOTS:
         QVERIFY2(run.exitCode == 0, run.out.constData());
         const QString prefix = home + QStringLiteral("/.local");
         int seen = 0;
-        for (QDirIterator it(prefix, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                             QDirIterator::Subdirectories);
-             it.hasNext();) {
-            const QString path = it.next();
-            struct stat st = {};
-            QVERIFY(::lstat(QFile::encodeName(path).constData(), &st) == 0);
-            if (S_ISLNK(st.st_mode))
-                continue;
-            ++seen;
-            QVERIFY2((st.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IWGRP | S_IWOTH)) == 0,
-                     qPrintable(QStringLiteral("%1 has mode %2").arg(path).arg(st.st_mode & 07777, 0, 8)));
-            QVERIFY2(st.st_uid == ::geteuid(), qPrintable(QStringLiteral("%1 is owned by %2").arg(path).arg(st.st_uid)));
-        }
+        const QStringList loose = vorpix::test::looseModesUnder(prefix, &seen);
+        QVERIFY2(loose.isEmpty(), qPrintable(loose.join(u'\n')));
         QVERIFY(seen > 10);
         QCOMPARE(versionAt(prefix + QStringLiteral("/bin/vorpix")), QStringLiteral("Vorpix 3.0.0"));
     }
