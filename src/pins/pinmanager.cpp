@@ -105,6 +105,17 @@ void PinManager::liftAbovePins(QWindow *focus)
     liftChain(focus, true);
 }
 
+void PinManager::bringAbovePins(QWindow *window)
+{
+    if (!liftable(window))
+        return;
+    liftChain(window, true);
+    QTimer::singleShot(kRequestedLiftMs, this, [this, asked = QPointer<QWindow>(window)] {
+        if (asked && liftedWindows.contains(asked) && !liftedWindows.contains(QGuiApplication::focusWindow()))
+            liftChain(nullptr, false);
+    });
+}
+
 void PinManager::liftChain(QWindow *window, bool raise)
 {
     QList<QWindow *> chain; // the window first, then each window it is a dialog of

@@ -115,6 +115,13 @@ public:
     int hiddenCount() const;
     int clickThroughCount() const;
 
+    // A window the user asked for (the control center brought forward by a command or
+    // the tray) comes above the pins at once, also where the window manager keeps the
+    // focus elsewhere for a moment; without the focus within a few seconds it goes back
+    // to its own layer.
+    void bringAbovePins(QWindow *window);
+    static constexpr int kRequestedLiftMs = 5000;
+
     // Writes every open pin now; the number of open pins.
     int saveLayoutNow();
     // Writes, before the windows close, what the pins' rows still lack: changes that

@@ -75,6 +75,29 @@ private Q_SLOTS:
         QVERIFY(pin->windowFlags().testFlag(Qt::FramelessWindowHint));
     }
 
+    // The control center asked for by a command comes above the pins at once, before
+    // any focus reaches it; while the focus stays away it goes back to its own layer.
+    void askedForWindowComesAboveThePins()
+    {
+        m_manager->initialize();
+        PinWindow *pin = m_manager->createPin(QPixmap::fromImage(test::solidImage({80, 40}, Qt::blue)), QString(), QString());
+        QVERIFY(pin && pin->isAlwaysOnTop());
+        QWidget hub;
+        hub.setWindowTitle(QStringLiteral("hub"));
+        hub.resize(200, 100);
+        hub.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hub));
+        pin->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), pin->windowHandle());
+        QVERIFY(!hub.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+
+        m_manager->bringAbovePins(hub.windowHandle());
+        QVERIFY(hub.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        // The focus never came (it stays on the pin): back to its own layer.
+        QTRY_VERIFY_WITH_TIMEOUT(!hub.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint),
+                                 PinManager::kRequestedLiftMs * 3);
+    }
+
     void offScreenPointIsPulledIn()
     {
         const QPixmap image = QPixmap::fromImage(test::solidImage({80, 40}, Qt::blue));
