@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPalette>
 
 #include <cmath>
 
@@ -191,6 +192,44 @@ QColor onBrandText(const QColor &background)
 QColor onBrandText()
 {
     return onBrandText(c(Role::BrandFill));
+}
+
+QPalette paletteFor(bool dark)
+{
+    const auto role = [dark](Role r) { return c(r, dark); };
+    const QColor window = role(Role::SurfaceRaised);
+    const QColor base = role(Role::SurfaceBase);
+    const QColor button = blendOver(window, role(Role::SurfaceOverlay));
+    const QColor text = role(Role::TextPrimary);
+    const QColor disabledText = role(Role::TextDisabled);
+
+    QPalette p;
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, blendOver(base, role(Role::SurfaceOverlay)));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::PlaceholderText, role(Role::TextSecondary));
+    p.setColor(QPalette::Button, button);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, kWarmWhite);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Highlight, role(Role::BrandFill));
+    p.setColor(QPalette::HighlightedText, onBrandText(role(Role::BrandFill)));
+    p.setColor(QPalette::Link, role(Role::BrandText));
+    p.setColor(QPalette::LinkVisited, role(Role::BrandText));
+    // The bevels the style draws round buttons, frames and scroll bars.
+    p.setColor(QPalette::Light, dark ? button.lighter(130) : QColor(Qt::white));
+    p.setColor(QPalette::Midlight, dark ? button.lighter(115) : button.lighter(104));
+    p.setColor(QPalette::Mid, blendOver(window, role(Role::Border)));
+    p.setColor(QPalette::Dark, borderStrong(dark));
+    p.setColor(QPalette::Shadow, dark ? QColor(0, 0, 0) : borderStrong(dark).darker(150));
+    for (const QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, r, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, blendOver(window, role(Role::Border)));
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, disabledText);
+    return p;
 }
 
 void fitWrappedLabelToWidth(QLabel *label, int width)

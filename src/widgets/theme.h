@@ -7,6 +7,7 @@
 
 class QLabel;
 class QObject;
+class QPalette;
 
 // The theme layer of the UI kit: two fixed palettes, the colour roles every themed
 // widget asks for, and the subscription through which widgets restyle themselves
@@ -173,6 +174,11 @@ QColor blendOver(const QColor &base, const QColor &over);
 QColor onSolidText();
 QColor onBrandText(const QColor &background);
 QColor onBrandText();
+
+// The application palette of a theme: what the style paints with where no style sheet of
+// ours says otherwise (Qt's own file and input dialogs, message boxes, tool tips, links
+// in rich text).
+QPalette paletteFor(bool dark);
 
 // Fixes a word-wrapped label to a width and gives it the height its text needs there.
 void fitWrappedLabelToWidth(QLabel *label, int width);

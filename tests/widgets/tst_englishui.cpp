@@ -65,64 +65,18 @@ using Page = ControlCenter::Page;
 
 namespace {
 
-QList<QWidget *> shownWindows()
-{
-    QList<QWidget *> windows;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible())
-            windows << w;
-    }
-    return windows;
-}
-
-// A window that is not a dialog of the road under test: notices, menus, tool tips.
-bool isPassing(QWidget *w)
-{
-    return qobject_cast<ToastNotification *>(w) || qobject_cast<QMenu *>(w) || w->inherits("QTipLabel")
-           || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup;
-}
-
 // Runs `open`, reads the first new window that shows (a dialog, a file dialog, a
-// message box) once its layout has settled, and closes it as Cancel would. The
-// window may be modal: it is read and closed from within its own event loop. Empty
-// `name` when no window showed.
+// message box) once its layout has settled, and closes it as Cancel would.
 QStringList faultsInNextWindow(const std::function<void()> &open, const QString &picture, bool *shown)
 {
-    const QList<QWidget *> before = shownWindows();
     QStringList faults;
-    bool done = false;
-    QPointer<QWidget> window;
-    QElapsedTimer since;
-    QTimer poll;
-    poll.setInterval(30);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done)
-            return;
-        if (!window) {
-            for (QWidget *w : shownWindows()) {
-                if (!before.contains(w) && !isPassing(w)) {
-                    window = w;
-                    since.start();
-                    break;
-                }
-            }
-            return;
-        }
-        // What is still wrong once the layout has settled (a second at most).
+    const bool done = test::readNextWindow(open, [&](QWidget *window, bool last) {
+        // What is still wrong once the layout has settled (a second and a half at most).
         faults = allFaults(window, picture);
-        if (!faults.isEmpty() && !since.hasExpired(1500))
-            return;
-        done = true;
-        savePicture(window, picture);
-        if (auto *dialog = qobject_cast<QDialog *>(window.data()))
-            dialog->reject();
-        else
-            window->close();
+        if (faults.isEmpty() || last)
+            savePicture(window, picture);
+        return faults.isEmpty();
     });
-    poll.start();
-    open();
-    (void)QTest::qWaitFor([&] { return done; }, 15000);
-    poll.stop();
     if (shown)
         *shown = done;
     return faults;

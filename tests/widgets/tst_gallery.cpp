@@ -39,6 +39,7 @@
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
+#include "contrastchecks.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -496,6 +497,8 @@ private Q_SLOTS:
         QVERIFY(shoot(&question, QStringLiteral("messagebox-question"), dark, &picture));
         QStringList blank = blankTexts(picture, &question);
         QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral(", "))));
+        QStringList faint = test::contrast::lowContrastTexts(&question, QStringLiteral("question"));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
         VorpixMessageBox critical(nullptr, VorpixMessageBox::Critical, QStringLiteral("Vorpix"),
                                   QStringLiteral("当前系统没有可用的托盘区,Vorpix 无法在后台运行。"), QString(), QString());
         QVERIFY(shoot(&critical, QStringLiteral("messagebox-critical"), dark, &picture));
@@ -510,10 +513,64 @@ private Q_SLOTS:
         QVERIFY(shoot(&picker, QStringLiteral("colorpicker"), dark, &picture));
         const int orange = pixelsOfHue(picture.toImage().convertToFormat(QImage::Format_RGB32), QColor(0xF0, 0x7A, 0x1F));
         QVERIFY2(orange >= 30 * 150, qPrintable(QString::number(orange)));
+        faint = test::contrast::lowContrastTexts(&picker, QStringLiteral("colour picker"));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
         IntentDialog intent;
         QVERIFY(shoot(&intent, QStringLiteral("intent"), dark, &picture));
         blank = blankTexts(picture, &intent);
         QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral(", "))));
+        faint = test::contrast::lowContrastTexts(&critical, QStringLiteral("critical"))
+                + test::contrast::lowContrastTexts(&intent, QStringLiteral("intent"));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
+    }
+
+    // The windows the settings page opens from under its own style sheet: the local-data
+    // wipe's question (Qt's input dialog) and the ZIP export's file dialog (Qt's own).
+    // Each reads as its theme and every text in it can be read.
+    void settingsDialogs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("opener");
+        for (const bool dark : {false, true}) {
+            QTest::addRow("wipe, %s", qPrintable(themeName(dark))) << dark << QStringLiteral("privacy-wipe-all");
+            QTest::addRow("ZIP export, %s", qPrintable(themeName(dark))) << dark << QStringLiteral("privacy-export-zip");
+        }
+    }
+    void settingsDialogs()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, opener);
+        test::useTheme(dark);
+        // The export asks for a file only when there is something to export.
+        StorageService &store = StorageService::instance();
+        QVERIFY(store.initialize());
+        const QString shot = QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_Region_gallery.png"));
+        QPixmap image(320, 200);
+        image.fill(QColor(0x35, 0x61, 0x8E));
+        QVERIFY(image.save(shot));
+        QVERIFY(store.insertShot(image, shot, QString(), ConfigManager::categoryToken(ConfigManager::Screenshot)) > 0);
+
+        SettingsPanel panel;
+        panel.resize(1180, 900);
+        panel.show();
+        panel.showTab(SettingsPanel::Privacy);
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *b : panel.findChildren<QAbstractButton *>()) {
+            if (b->accessibleName() == opener)
+                button = b;
+        }
+        QVERIFY2(button, qPrintable(opener));
+        QStringList faint;
+        QPixmap picture;
+        const bool shown = test::readNextWindow([button] { button->click(); }, [&](QWidget *window, bool last) {
+            faint = test::contrast::lowContrastTexts(window, opener);
+            if (faint.isEmpty() || last)
+                picture = window->grab();
+            return faint.isEmpty();
+        });
+        QVERIFY2(shown, "no window opened");
+        QVERIFY(savePicture(picture, QStringLiteral("settings-") + opener, dark));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
     }
 
     void notices_data() { icons_data(); }
@@ -844,6 +901,7 @@ private Q_SLOTS:
         QVERIFY(failed.endpointFix()->isVisibleTo(&failed));
         QVERIFY(shoot(&failed, QStringLiteral("ai-service-failed"), dark));
 
+
         ConfigManager &config = ConfigManager::instance();
         AiProfile a = blank;
         a.id = QStringLiteral("g1");
@@ -866,6 +924,10 @@ private Q_SLOTS:
             QCOMPARE(card.rowCount(), 2);
             QVERIFY(card.rowTextForTesting(0).contains(QStringLiteral("当前")));
             QVERIFY(shoot(&card, QStringLiteral("ai-services-card"), dark));
+            // Neither service has a key: each row's link to enter one can be read.
+            const QStringList faint = test::contrast::lowContrastTexts(&card, QStringLiteral("services card"),
+                                                                       {QStringLiteral("去填写")});
+            QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
         }
         config.setAiProfiles({});
         aiaccess::AiServicesCard none;
