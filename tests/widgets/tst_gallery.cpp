@@ -9,6 +9,7 @@
 #include "ai/access/aiservicescard.h"
 #include "ai/access/providerpicker.h"
 #include "desktop/hiddendesktopservice.h"
+#include "history/historypanel.h"
 #include "hub/controlcenter.h"
 #include "desktop/sandboxpanel.h"
 #include "pins/pinspanel.h"
@@ -678,6 +679,93 @@ private Q_SLOTS:
         // The shown pins' thumbnails in their own colours (the hidden one is faded).
         for (int i : {0, 2})
             QVERIFY2(pixelsOf(pinsPage, tints[i]) >= 1000, qPrintable(tints[i].name()));
+    }
+
+    // The history page as a user meets it after a search: a capture with 305 characters
+    // of recognised text is chosen. The text scrolls in its box; the window keeps its
+    // first size on a 1920 × 1040 desktop, with the item's buttons and the status bar
+    // inside it; the next item, with a short text, has a short box.
+    void history_data() { icons_data(); }
+    void history()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        StorageService &store = StorageService::instance();
+        QVERIFY(store.initialize());
+        const auto addShot = [&](const QString &name, const QString &text) {
+            const QString path = QDir(Application::dataPath()).filePath(name);
+            QPixmap image(640, 360);
+            image.fill(QColor(0x35, 0x61, 0x8E));
+            const qint64 id = image.save(path)
+                                  ? store.insertShot(image, path, QString(), ConfigManager::categoryToken(ConfigManager::Screenshot))
+                                  : -1;
+            return id > 0 && store.setOcrText(id, text) ? id : -1;
+        };
+        // Text recognised in a table: many short lines.
+        QString longText;
+        for (int row = 1; longText.size() < 305; ++row)
+            longText += QStringLiteral("第 %1 行 ¥%2\n").arg(row).arg(row * 12.5, 0, 'f', 2);
+        longText.truncate(305);
+        const qint64 longId = addShot(QStringLiteral("Vorpix_Region_ocr_long.png"), longText);
+        const qint64 shortId = addShot(QStringLiteral("Vorpix_Region_ocr_short.png"), QStringLiteral("发票 2026-12"));
+        QVERIFY(longId > 0 && shortId > 0);
+
+        ControlCenter hub;
+        const QSize first = ControlCenter::initialSizeFor(QSize(1920, 1040));
+        hub.resize(first);
+        auto *history = new HistoryPanel;
+        history->setEmbedded(true);
+        hub.setPageWidget(ControlCenter::Page::History, history);
+        hub.showPage(ControlCenter::Page::History);
+        hub.show();
+        const auto listed = [history](qint64 id) {
+            const QList<ShotRecord> &records = history->listedRecords();
+            return std::any_of(records.begin(), records.end(), [id](const ShotRecord &r) { return r.id == id; });
+        };
+        QTRY_VERIFY(listed(longId) && listed(shortId));
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        // What must stay inside the window: the item's buttons and the status bar.
+        const auto outside = [&] {
+            QStringList out;
+            QList<QWidget *> kept;
+            for (QPushButton *b : history->findChildren<QPushButton *>()) {
+                const QString name = b->objectName();
+                if (b->isVisibleTo(&hub) && (name == QLatin1String("PrimaryAction") || name == QLatin1String("GhostAction")
+                                             || name == QLatin1String("DangerAction")))
+                    kept << b;
+            }
+            kept << hub.findChild<QWidget *>(QStringLiteral("HubStatusBar"));
+            for (QWidget *w : std::as_const(kept)) {
+                if (!w || !hub.rect().contains(QRect(w->mapTo(&hub, QPoint(0, 0)), w->size())))
+                    out << (w ? (w->objectName() + u' ' + (qobject_cast<QPushButton *>(w) ? qobject_cast<QPushButton *>(w)->text() : QString()))
+                              : QStringLiteral("no status bar"));
+            }
+            return out;
+        };
+
+        history->selectId(longId);
+        settle();
+        QVERIFY(savePicture(hub.grab(), QStringLiteral("hub-history-long-text"), dark));
+        QVERIFY2(hub.size() == first, qPrintable(QStringLiteral("%1×%2").arg(hub.width()).arg(hub.height())));
+        QStringList out = outside();
+        QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral(", "))));
+        auto *box = history->findChild<QScrollArea *>(QStringLiteral("OcrScroll"));
+        QVERIFY2(box, "the recognised text has no box of its own");
+        QVERIFY2(box->verticalScrollBar()->maximum() > 0, "the long text does not scroll in its box");
+        const int longBox = box->height();
+
+        history->selectId(shortId);
+        settle();
+        QVERIFY2(hub.size() == first, qPrintable(QStringLiteral("%1×%2").arg(hub.width()).arg(hub.height())));
+        QVERIFY2(box->height() < longBox, qPrintable(QStringLiteral("%1 after %2").arg(box->height()).arg(longBox)));
+        QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+        out = outside();
+        QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral(", "))));
     }
 
     // The isolated-desktop page stopped, and running with one program on the desktop.
