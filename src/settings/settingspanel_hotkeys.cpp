@@ -9,6 +9,7 @@
 #include "settings/hotkeyrows_p.h"
 #include "settings/settingsui.h"
 #include "widgets/banner.h"
+#include "widgets/floatingnotice.h"
 #include "widgets/kbd.h"
 #include "settings/workflowaccess.h"
 
@@ -237,7 +238,8 @@ QWidget *SettingsPanel::buildHotkeysTab()
     m_conflictBanner->setWordWrap(true);
     m_conflictBanner->setAccessibleName(QStringLiteral("hotkey-conflict"));
     m_conflictBanner->hide();
-    layout->addWidget(m_conflictBanner);
+    // It floats over the top of the page while keys clash: the rows under it stay put.
+    new ui::FloatingNotice(m_conflictBanner, m_scroll);
 
     // Workflows with a hotkey: a snapshot of the store at build time.
     layout->addWidget(settingsui::makeCard(
