@@ -11,6 +11,7 @@
 #include "widgets/banner.h"
 #include "widgets/floatingnotice.h"
 #include "widgets/kbd.h"
+#include "widgets/theme.h"
 #include "settings/workflowaccess.h"
 
 #include <QComboBox>
@@ -232,6 +233,10 @@ QWidget *SettingsPanel::buildHotkeysTab()
         m_hotkeyStatus.insert(key, status);
     }
     body->addWidget(table);
+    // A field shows its key, and while it records the prompt: wide enough for both from
+    // the start, so that neither is cut and the row does not shift when recording starts.
+    for (const HotkeyRow &row : std::as_const(m_hotkeyRows))
+        ui::holdWidthForTexts(row.button, {tr("按下组合键…（Esc 取消）")});
 
     m_conflictBanner = new QLabel;
     m_conflictBanner->setObjectName(QStringLiteral("ConflictBanner"));

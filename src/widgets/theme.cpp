@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -251,6 +252,21 @@ void fitWrappedLabel(QLabel *label, int chars)
     if (width <= 0)
         return;
     fitWrappedLabelToWidth(label, width);
+}
+
+void holdWidthForTexts(QPushButton *button, const QStringList &texts)
+{
+    if (!button)
+        return;
+    button->ensurePolished();
+    const QString shown = button->text();
+    int widest = button->minimumWidth();
+    for (const QString &text : texts) {
+        button->setText(text);
+        widest = std::max(widest, button->sizeHint().width());
+    }
+    button->setText(shown);
+    button->setMinimumWidth(widest);
 }
 
 } // namespace vorpix::ui

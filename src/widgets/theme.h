@@ -8,6 +8,7 @@
 class QLabel;
 class QObject;
 class QPalette;
+class QPushButton;
 
 // The theme layer of the UI kit: two fixed palettes, the colour roles every themed
 // widget asks for, and the subscription through which widgets restyle themselves
@@ -184,6 +185,12 @@ QPalette paletteFor(bool dark);
 void fitWrappedLabelToWidth(QLabel *label, int width);
 // The same with the width given in characters ("0") of the label's font.
 void fitWrappedLabel(QLabel *label, int chars);
+
+// Holds a button at least as wide as the widest of the texts it shows in turn (a text
+// that changes with its state: a prompt while it records, a confirmation), so that none
+// of them is cut and the controls beside it stay put when it changes. Measured with the
+// style the button has now: call it once the button sits under its window's style sheet.
+void holdWidthForTexts(QPushButton *button, const QStringList &texts);
 
 } // namespace vorpix::ui
 
