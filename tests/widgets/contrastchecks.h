@@ -7,14 +7,13 @@
 // the placeholders of empty fields (they stand for what the user will type, and Qt draws
 // them at half the field's text colour).
 
-#include <QApplication>
+#include "paintedtexts.h"
+
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
-#include <QPaintEngine>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,104 +34,6 @@ inline double ratio(const QColor &a, const QColor &b)
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
-
-// One run of text as painted: its text, where (in the window's coordinates), the pen
-// it was drawn with, and whether it counts as large.
-struct InkedText {
-    QString text;
-    QRect rect;
-    QColor colour;
-    bool large = false;
-};
-
-// Records the text runs a window paints with their pens; everything else is dropped.
-class InkRecordingEngine final : public QPaintEngine {
-public:
-    InkRecordingEngine()
-        : QPaintEngine(QPaintEngine::AllFeatures)
-    {
-    }
-    QList<InkedText> texts;
-
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
-    void drawRects(const QRect *, int) override {}
-    void drawRects(const QRectF *, int) override {}
-    void drawLines(const QLine *, int) override {}
-    void drawLines(const QLineF *, int) override {}
-    void drawEllipse(const QRectF &) override {}
-    void drawEllipse(const QRect &) override {}
-    void drawPath(const QPainterPath &) override {}
-    void drawPoints(const QPointF *, int) override {}
-    void drawPoints(const QPoint *, int) override {}
-    Type type() const override { return QPaintEngine::User; }
-    void drawTextItem(const QPointF &p, const QTextItem &item) override
-    {
-        QPainter *painter = this->painter();
-        if (!painter || item.text().trimmed().isEmpty())
-            return;
-        const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        const QRect device = painter->deviceTransform().mapRect(local).toAlignedRect();
-        const QFont font = item.font();
-        const qreal px = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
-        const bool bold = font.weight() >= QFont::Bold;
-        texts.append({item.text(), device, painter->pen().color(), px >= 24 || (bold && px >= 18.66)});
-    }
-};
-
-class InkRecorder final : public QPaintDevice {
-public:
-    InkRecorder(QSize size, int dpiX, int dpiY)
-        : m_size(size)
-        , m_dpiX(dpiX)
-        , m_dpiY(dpiY)
-    {
-    }
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    QList<InkedText> texts() const { return m_engine.texts; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return qRound(m_size.width() * 25.4 / m_dpiX);
-        case PdmHeightMM:
-            return qRound(m_size.height() * 25.4 / m_dpiY);
-        case PdmNumColors:
-            return 0x7fffffff;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmPhysicalDpiX:
-            return m_dpiX;
-        case PdmDpiY:
-        case PdmPhysicalDpiY:
-            return m_dpiY;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    QSize m_size;
-    int m_dpiX;
-    int m_dpiY;
-    mutable InkRecordingEngine m_engine;
-};
 
 // The ground a text was drawn on: the commonest colour of its part of the picture
 // that is not the ink's own (a dense run of Chinese in bold can cover more of its box
@@ -184,33 +85,32 @@ inline QStringList lowContrastTexts(QWidget *root, const QString &name, const QS
 {
     QStringList faults;
     root->ensurePolished();
-    InkRecorder recorder(root->size(), root->logicalDpiX(), root->logicalDpiY());
-    root->render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     const QImage picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal dpr = picture.devicePixelRatio();
-    for (const InkedText &t : recorder.texts()) {
-        if (!only.isEmpty()
-            && std::none_of(only.begin(), only.end(), [&](const QString &o) { return o.contains(t.text.trimmed()); }))
+    for (const PaintedText &run : paintedTexts(root)) {
+        const QString text = run.text.trimmed();
+        if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString &o) { return o.contains(text); }))
             continue;
-        const QWidget *at = root->childAt(t.rect.center());
-        if (at && (!at->isEnabled() || isPlaceholder(at, t.text)))
+        const QRect rect = run.rect.toAlignedRect();
+        const QWidget *at = root->childAt(rect.center());
+        if (!root->rect().intersects(rect) || (at && (!at->isEnabled() || isPlaceholder(at, text))))
             continue;
-        if (!root->rect().intersects(t.rect))
-            continue;
-        const QRect inPicture(QPoint(qRound(t.rect.x() * dpr), qRound(t.rect.y() * dpr)), t.rect.size() * dpr);
+        const QRect inPicture(QPoint(qRound(rect.x() * dpr), qRound(rect.y() * dpr)), rect.size() * dpr);
         // A translucent pen shows as its blend over the ground.
-        QColor ink = t.colour;
+        QColor ink = run.colour;
         const QColor ground = groundUnder(picture, inPicture, QColor(ink.rgb()));
         if (ink.alpha() < 255) {
             const double a = ink.alphaF();
             ink = QColor::fromRgbF(ink.redF() * a + ground.redF() * (1 - a), ink.greenF() * a + ground.greenF() * (1 - a),
                                    ink.blueF() * a + ground.blueF() * (1 - a));
         }
-        const double least = t.large ? 3.0 : 4.5;
+        const qreal px = run.font.pixelSize() > 0 ? run.font.pixelSize() : run.font.pointSizeF() * 96.0 / 72.0;
+        const bool large = px >= 24 || (run.font.weight() >= QFont::Bold && px >= 18.66);
+        const double least = large ? 3.0 : 4.5;
         const double found = ratio(ink, ground);
         if (found < least)
             faults << QStringLiteral("%1: \"%2\" in %3 on %4 reads at %5:1 (needs %6:1)")
-                          .arg(name, t.text, ink.name(), ground.name())
+                          .arg(name, run.text, ink.name(), ground.name())
                           .arg(found, 0, 'f', 2)
                           .arg(least, 0, 'f', 1);
     }
