@@ -195,6 +195,16 @@ QColor onBrandText()
     return onBrandText(c(Role::BrandFill));
 }
 
+QColor readableOn(const QColor &text, const QColor &ground, double least)
+{
+    const double bg = relLuminance(ground);
+    const bool lighten = bg < 0.18;
+    QColor shown = text;
+    for (int step = 0; step < 40 && contrast(relLuminance(shown), bg) < least; ++step)
+        shown = lighten ? shown.lighter(104) : shown.darker(104);
+    return shown;
+}
+
 QPalette paletteFor(bool dark)
 {
     const auto role = [dark](Role r) { return c(r, dark); };
@@ -216,8 +226,10 @@ QPalette paletteFor(bool dark)
     p.setColor(QPalette::BrightText, kWarmWhite);
     p.setColor(QPalette::ToolTipBase, window);
     p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Highlight, role(Role::BrandFill));
-    p.setColor(QPalette::HighlightedText, onBrandText(role(Role::BrandFill)));
+    // A soft orange under the usual text: it reads under style sheets that give a
+    // selection only a background of their own, too.
+    p.setColor(QPalette::Highlight, blendOver(base, withAlpha(role(Role::BrandFill), 90)));
+    p.setColor(QPalette::HighlightedText, text);
     p.setColor(QPalette::Link, role(Role::BrandText));
     p.setColor(QPalette::LinkVisited, role(Role::BrandText));
     // The bevels the style draws round buttons, frames and scroll bars.

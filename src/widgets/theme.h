@@ -176,6 +176,10 @@ QColor onSolidText();
 QColor onBrandText(const QColor &background);
 QColor onBrandText();
 
+// `text` as it is where it reads on `ground` at `least`:1 (WCAG contrast), else made
+// lighter (on a dark ground) or darker (on a light one) until it does.
+QColor readableOn(const QColor &text, const QColor &ground, double least = 4.5);
+
 // The application palette of a theme: what the style paints with where no style sheet of
 // ours says otherwise (Qt's own file and input dialogs, message boxes, tool tips, links
 // in rich text).

@@ -4,8 +4,8 @@
 // was painted in, against the colour behind it in a picture of the window, meets the
 // contrast WCAG 2 level AA asks of text (4.5:1, and 3:1 for large text: 24 px, or 18.7
 // px in bold). Texts of disabled controls are not held to it, as WCAG does not; nor are
-// the placeholders of empty fields (they stand for what the user will type, and Qt draws
-// them at half the field's text colour).
+// the placeholders of empty fields and pickers (they stand for what the user will type
+// or pick, and Qt draws them at half the field's text colour).
 
 #include "paintedtexts.h"
 
@@ -87,13 +87,22 @@ inline QStringList lowContrastTexts(QWidget *root, const QString &name, const QS
     root->ensurePolished();
     const QImage picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal dpr = picture.devicePixelRatio();
+    // Prompts that controls mark with the "placeholder" property (the provider picker's).
+    QList<QRect> prompts;
+    for (const QWidget *w : root->findChildren<QWidget *>()) {
+        if (w->isVisibleTo(root) && w->property("placeholder").toBool())
+            prompts << QRect(w->mapTo(root, QPoint(0, 0)), w->size());
+    }
     for (const PaintedText &run : paintedTexts(root)) {
         const QString text = run.text.trimmed();
         if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString &o) { return o.contains(text); }))
             continue;
         const QRect rect = run.rect.toAlignedRect();
         const QWidget *at = root->childAt(rect.center());
-        if (!root->rect().intersects(rect) || (at && (!at->isEnabled() || isPlaceholder(at, text))))
+        if (!at)
+            at = root;
+        if (!root->rect().intersects(rect) || !at->isEnabled() || isPlaceholder(at, text)
+            || std::any_of(prompts.begin(), prompts.end(), [&](const QRect &p) { return p.contains(rect.center()); }))
             continue;
         const QRect inPicture(QPoint(qRound(rect.x() * dpr), qRound(rect.y() * dpr)), rect.size() * dpr);
         // A translucent pen shows as its blend over the ground.

@@ -478,6 +478,13 @@ private Q_SLOTS:
         QVERIFY(switches.size() >= 2 && !switches[0]->isChecked() && switches[1]->isChecked());
         QVERIFY(partOf(picture, controls.get(), switches[0]) != partOf(picture, controls.get(), switches[1]));
 
+        // Every button's text reads on its fill, the orange and the solid ones too.
+        QStringList buttonTexts;
+        for (ui::Button *b : controls->findChildren<ui::Button *>())
+            buttonTexts << b->text() << b->kbd();
+        const QStringList faint = test::contrast::lowContrastTexts(controls.get(), QStringLiteral("buttons"), buttonTexts);
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
+
         const std::unique_ptr<QWidget> panels = panelsPage();
         QVERIFY(shoot(panels.get(), QStringLiteral("panels"), dark, &picture));
         blank = blankTexts(picture, panels.get());
@@ -988,6 +995,11 @@ private Q_SLOTS:
         failed.presentFetch({std::nullopt, notFound});
         QVERIFY(failed.endpointFix()->isVisibleTo(&failed));
         QVERIFY(shoot(&failed, QStringLiteral("ai-service-failed"), dark));
+        // Labels, hints, marks and buttons of the dialog all read.
+        QStringList faint;
+        for (QWidget *dialog : {static_cast<QWidget *>(&empty), static_cast<QWidget *>(&fetched), static_cast<QWidget *>(&failed)})
+            faint += test::contrast::lowContrastTexts(dialog, QStringLiteral("AI service dialog"));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
 
 
         ConfigManager &config = ConfigManager::instance();
@@ -1013,7 +1025,7 @@ private Q_SLOTS:
             QVERIFY(card.rowTextForTesting(0).contains(QStringLiteral("当前")));
             QVERIFY(shoot(&card, QStringLiteral("ai-services-card"), dark));
             // Neither service has a key: each row's link to enter one can be read.
-            const QStringList faint = test::contrast::lowContrastTexts(&card, QStringLiteral("services card"),
+            faint = test::contrast::lowContrastTexts(&card, QStringLiteral("services card"),
                                                                        {QStringLiteral("去填写")});
             QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
         }
