@@ -16,6 +16,7 @@
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPalette>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -158,11 +159,16 @@ void Application::applyTheme()
     else
         scheme = platform::systemColorScheme();
     // Qt 6.4 cannot force a scheme on the style hints; the UI kit colours every
-    // window from its own palettes, chosen by the dark flag below.
+    // window from its own palettes, chosen by the dark flag below. What no style sheet
+    // of ours covers (Qt's own dialogs, and the windows they open from under a page
+    // whose style sheet colours their texts) takes the theme from the application's
+    // palette.
     const bool dark = scheme != platform::ColorScheme::Light;
     qCInfo(vpCore).noquote() << "Theme applied · user choice =" << theme << "· effective ="
                              << (dark ? "dark" : "light");
     ui::detail::darkFlag() = dark;
+    platform::noteDesktopPalette();
+    setPalette(ui::paletteFor(dark));
     if (dark != m_effectiveDark) {
         m_effectiveDark = dark;
         Q_EMIT effectiveThemeChanged(dark);

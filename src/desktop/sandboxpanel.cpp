@@ -584,7 +584,7 @@ void SandboxPanel::refreshIcons()
     updatePreviewDot();
     pauseButton->setIcon(IconFactory::make(previewPaused ? IconFactory::Play : IconFactory::Pause,
                                            ui::c(ui::Role::TextSecondary), 13));
-    launchButton->setIcon(IconFactory::make(IconFactory::Play, ui::c(ui::Role::OnBrand), 14));
+    launchButton->setIcon(IconFactory::make(IconFactory::Play, launchButton->foregroundColor(), 14));
     restartButton->setIcon(IconFactory::make(IconFactory::Refresh, ui::c(ui::Role::TextSecondary), 14));
     for (int i = 0; i < windowTable->topLevelItemCount(); ++i) {
         QWidget *actions = windowTable->itemWidget(windowTable->topLevelItem(i), 4);

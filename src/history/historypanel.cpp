@@ -90,7 +90,7 @@ QLabel { color:@textPrimary@; }
 #HistoryCombo:focus { border-color:@brandFill@; }
 #HistoryCombo QAbstractItemView { background:@surfaceRaised@; color:@textPrimary@;
   selection-background-color:@accentSoft@; selection-color:@brandText@; }
-#PrimaryAction { background:@brandButton@; color:@onBrand@; border:none; padding:@spaceSm@px @spaceMd@px;
+#PrimaryAction { background:@brandButton@; color:@onBrandStrong@; border:none; padding:@spaceSm@px @spaceMd@px;
   border-radius:@radiusSm@px; font-size:@fontSmall@px; }
 #PrimaryAction:hover { background:@brandFill@; }
 #GhostAction { background:@surfaceOverlay@; color:@textPrimary@; border:none; padding:@spaceXs@px @spaceSm@px;

@@ -2,6 +2,7 @@
 
 #include "history/storageservice.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -77,6 +78,8 @@ public:
     static QImage decodePreview(const QString &path, const QSize &target);
     // A copy of the tile with the AI or recording badge and the favourite badge.
     QPixmap composeThumbBadges(const QPixmap &tile, const ShotRecord &record) const;
+    // A tile's or a row's thumbnail, in the capture's own colours when it is chosen too.
+    static QIcon thumbIcon(const QPixmap &picture);
     // The tags as typed: split at ASCII commas, trimmed, empty parts and repeats
     // (exact comparison) dropped, first-seen order kept.
     static QStringList parseTagsText(const QString &text);

@@ -27,6 +27,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QThreadPool>
 #include <QTreeWidget>
@@ -38,6 +41,8 @@ namespace vorpix {
 namespace {
 
 constexpr int kToastMs = 3500;
+// About eight lines of the recognised text's font; a longer text scrolls in its box.
+constexpr int kOcrBoxMaxHeight = 132;
 
 const char *const kMenuQss = R"QSS(
 QMenu { background:@surfaceRaised@; color:@textPrimary@; border:1px solid @border@; border-radius:@radiusControl@px;
@@ -83,6 +88,46 @@ QFrame *makeSection(QWidget *parent, QVBoxLayout **layout)
     (*layout)->setSpacing(6);
     return section;
 }
+
+// The recognised text's box: as tall as its text up to a few lines, and scrolling inside
+// itself beyond that, so that a long text never makes the pane (and the window holding
+// it) taller.
+class TextBoxScroll final : public QScrollArea {
+public:
+    TextBoxScroll(QLabel *label, int maxHeight, QWidget *parent)
+        : QScrollArea(parent)
+        , m_label(label)
+        , m_maxHeight(maxHeight)
+    {
+        setObjectName(QStringLiteral("OcrScroll"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+        setWidget(label);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int width = viewport()->width() > 0 ? viewport()->width() : m_label->sizeHint().width();
+        return {width, std::min(m_maxHeight, m_label->heightForWidth(width))};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        if (event->oldSize().width() != event->size().width())
+            updateGeometry();
+    }
+
+private:
+    QLabel *m_label;
+    int m_maxHeight;
+};
 
 QPushButton *makeFooterButton(const QString &text, const char *name, QWidget *parent)
 {
@@ -156,10 +201,12 @@ QFrame *HistoryPanel::buildRightDetail()
     auto *ocrKey = new QLabel(tr("OCR 文本"), ocrSection);
     ocrKey->setObjectName(QStringLiteral("MetaKey"));
     ocrLayout->addWidget(ocrKey);
-    ocrLabel = new QLabel(tr("（未识别 · 在覆盖层点 OCR 按钮可填充）"), ocrSection);
+    ocrLabel = new QLabel(tr("（未识别 · 在覆盖层点 OCR 按钮可填充）"));
     ocrLabel->setObjectName(QStringLiteral("OcrBox"));
     ocrLabel->setWordWrap(true);
-    ocrLayout->addWidget(ocrLabel);
+    ocrLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ocrLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ocrLayout->addWidget(new TextBoxScroll(ocrLabel, kOcrBoxMaxHeight, ocrSection));
     layout->addWidget(ocrSection);
     layout->addStretch();
 
@@ -265,6 +312,11 @@ void HistoryPanel::refreshDetail()
         tagsEdit->setText(record->tags.join(QStringLiteral(", ")));
     }
     ocrLabel->setText(record->ocrText.isEmpty() ? tr("（未识别 · 在覆盖层点 OCR 按钮可填充）") : record->ocrText);
+    // The box takes the new text's height, and shows it from its start.
+    if (auto *box = detailPane->findChild<QScrollArea *>(QStringLiteral("OcrScroll"))) {
+        box->updateGeometry();
+        box->verticalScrollBar()->setValue(0);
+    }
 }
 
 void HistoryPanel::fitFileName()

@@ -38,6 +38,16 @@ void drawBadgeText(QPainter &painter, const QRect &rect, const QString &text)
 
 } // namespace
 
+QIcon HistoryPanel::thumbIcon(const QPixmap &picture)
+{
+    // The style tints a picture that has no chosen look of its own with the theme's
+    // highlight: the chosen tile or row keeps the capture's own colours instead, its
+    // frame says it is chosen.
+    QIcon icon(picture);
+    icon.addPixmap(picture, QIcon::Selected);
+    return icon;
+}
+
 QString HistoryPanel::thumbCacheKey(qint64 id)
 {
     return QStringLiteral("histthumb_%1").arg(id);
@@ -142,14 +152,15 @@ void HistoryPanel::applyDecodedThumb(qint64 id, const QPixmap &tile)
     for (int i = 0; grid && i < grid->count(); ++i) {
         QListWidgetItem *item = grid->item(i);
         if (item->data(Qt::UserRole).toLongLong() == id) {
-            item->setIcon(QIcon(composeThumbBadges(tile, *record)));
+            item->setIcon(thumbIcon(composeThumbBadges(tile, *record)));
             break;
         }
     }
     for (int i = 0; table && i < table->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = table->topLevelItem(i);
         if (row->data(0, Qt::UserRole).toLongLong() == id) {
-            row->setData(ColThumb, Qt::DecorationRole, tile.scaled(48, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            row->setData(ColThumb, Qt::DecorationRole,
+                         thumbIcon(tile.scaled(48, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             row->setText(ColThumb, QString());
             row->setToolTip(ColThumb, QString());
             break;
@@ -198,7 +209,7 @@ void HistoryPanel::refreshThumbnails()
             continue;
         QPixmap tile;
         if (QPixmapCache::find(thumbCacheKey(record->id), &tile))
-            item->setIcon(QIcon(composeThumbBadges(tile, *record)));
+            item->setIcon(thumbIcon(composeThumbBadges(tile, *record)));
         QPixmapCache::remove(thumbCacheKey(record->id));
         requestThumbDecode(record->id, thumbSourceFor(*record), record->width, record->height);
     }

@@ -424,7 +424,7 @@ QListWidgetItem *HistoryPanel::makeGridItem(const ShotRecord &record)
         else
             requestThumbDecode(record.id, thumbSourceFor(record), record.width, record.height);
     }
-    item->setIcon(QIcon(composeThumbBadges(tile, record)));
+    item->setIcon(thumbIcon(composeThumbBadges(tile, record)));
 
     const QString sizeLine =
         QStringLiteral("%1×%2 · %3").arg(record.width).arg(record.height).arg(bytesize::forDisplay(record.sizeBytes));
@@ -451,7 +451,7 @@ void HistoryPanel::fillTableRow(QTreeWidgetItem *row, const ShotRecord &record)
     QPixmap tile;
     if (QPixmapCache::find(thumbCacheKey(record.id), &tile)) {
         row->setData(ColThumb, Qt::DecorationRole,
-                     tile.scaled(48, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                     thumbIcon(tile.scaled(48, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         row->setText(ColThumb, QString());
         row->setToolTip(ColThumb, QString());
     } else if (failedThumbIds.contains(record.id)) {

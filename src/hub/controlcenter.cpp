@@ -31,6 +31,8 @@ namespace vorpix {
 
 namespace {
 
+constexpr int kMinimumWidth = 708;
+
 const char *const kSubtitles[] = {
     QT_TRANSLATE_NOOP("vorpix::ControlCenter", "截图、录屏、让 AI 替你操作这台电脑 —— 都从这里开始"),
     QT_TRANSLATE_NOOP("vorpix::ControlCenter", "截过的图、录过的屏，都在这里"),
@@ -92,7 +94,7 @@ ControlCenter::ControlCenter(QWidget *parent)
     setWindowTitle(tr("控制中心"));
     const QSize first = initialWindowSize(nullptr);
     resize(first);
-    setMinimumWidth(708);
+    setMinimumWidth(kMinimumWidth);
     m_lastAutoSize = first;
 
     const int n = int(navSpecs().size());
@@ -105,6 +107,9 @@ ControlCenter::ControlCenter(QWidget *parent)
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
+    // The window's least size follows its pages, but never past the screen: see
+    // holdMinimumOnScreen().
+    root->setSizeConstraint(QLayout::SetNoConstraint);
     m_rail = buildRail();
     root->addWidget(m_rail);
     auto *column = new QVBoxLayout;
@@ -687,6 +692,28 @@ void ControlCenter::setPinSummary(const QString &text)
 }
 
 // ---------------------------------------------------------------- size and place
+
+bool ControlCenter::event(QEvent *event)
+{
+    // The layout has taken the request in by now (it sees the event first).
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        holdMinimumOnScreen();
+    return handled;
+}
+
+// What the pages need at least, as Qt's own layout would ask of the window, held to the
+// screen's free area: a page whose content grows (a long text, a long list) scrolls or
+// gives way inside the window instead of pushing the window, with its status bar and
+// the page's buttons, past the screen's edge.
+void ControlCenter::holdMinimumOnScreen()
+{
+    QSize least = layout()->totalMinimumSize().expandedTo(QSize(kMinimumWidth, 0));
+    if (QScreen *s = screen())
+        least = least.boundedTo(s->availableGeometry().size());
+    if (least != minimumSize())
+        setMinimumSize(least);
+}
 
 int ControlCenter::contentWidthDeficit() const
 {

@@ -212,6 +212,7 @@ Q_SIGNALS:
     void pageAttachRequested(vorpix::ControlCenter::Page p);
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -235,6 +236,7 @@ private:
     void refreshTagSizes();
     void applyTheme();
 
+    void holdMinimumOnScreen();
     int contentWidthDeficit() const;
     bool userShrunkWindow() const;
     Q_INVOKABLE void growToFitContent(int passes);

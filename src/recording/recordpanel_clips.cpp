@@ -74,18 +74,24 @@ void RecordPanel::buildInspector()
     auto *headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(16, 16, 16, 8);
     headRow->setSpacing(8);
+    // The count sits under the title: beside it, title, count and button together are
+    // wider than the column in some languages, and the button was cut.
+    auto *titles = new QVBoxLayout;
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(2);
     auto *title = new QLabel(tr("最近录像"));
     title->setObjectName(QStringLiteral("VxCardTitle"));
-    headRow->addWidget(title);
+    titles->addWidget(title);
     m_countLabel = new QLabel;
     m_countLabel->setObjectName(QStringLiteral("VxCardSub"));
-    headRow->addWidget(m_countLabel);
+    titles->addWidget(m_countLabel);
+    headRow->addLayout(titles);
     headRow->addStretch(1);
     auto *viewAll = new ui::Button(tr("在历史里查看全部"), ui::Button::Variant::Ghost);
     viewAll->setSizeVariant(ui::Button::SizeVariant::Small);
     viewAll->setAccessibleName(tr("在历史里查看全部录屏"));
     connect(viewAll, &QPushButton::clicked, this, &RecordPanel::openHistoryRequested);
-    headRow->addWidget(viewAll);
+    headRow->addWidget(viewAll, 0, Qt::AlignVCenter);
 
     m_inspectorScroll = new QScrollArea(m_inspector);
     m_inspectorScroll->setObjectName(QStringLiteral("RecInspScroll"));
@@ -103,6 +109,8 @@ void RecordPanel::buildInspector()
     m_clipLayout->setSpacing(0);
     contentLayout->addWidget(m_clipList);
     m_empty = new ui::Empty;
+    // Its text wraps inside the column (360, less the margins of the column and its own).
+    m_empty->setTextWidth(360 - 2 * 16 - 2 * 16);
     m_empty->setIcon(IconFactory::Video);
     m_empty->setTitle(tr("还没有录过屏"));
     m_empty->setText(tr("左上角选好范围与格式，右边那个大按钮按下去就开始录。录完的片子会进历史库，也会回到这里 —— "

@@ -8,6 +8,7 @@
 #include "settings/aboutsources.h"
 #include "settings/settingsui.h"
 #include "widgets/button.h"
+#include "widgets/floatingnotice.h"
 #include "widgets/iconfactory.h"
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
@@ -110,24 +111,6 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    // The feedback line above the page.
-    m_toastHost = new QWidget(this);
-    auto *toastLayout = new QVBoxLayout(m_toastHost);
-    toastLayout->setContentsMargins(16, 16, 16, 0);
-    toastLayout->setSpacing(0);
-    m_toastLabel = new QLabel(m_toastHost);
-    m_toastLabel->setObjectName(QStringLiteral("InlineToast"));
-    m_toastLabel->setWordWrap(true);
-    m_toastLabel->setAlignment(Qt::AlignCenter);
-    m_toastLabel->setContentsMargins(16, 8, 16, 8);
-    m_toastLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    toastLayout->addWidget(m_toastLabel);
-    m_toastHost->hide();
-    root->addWidget(m_toastHost);
-    m_toastTimer = new QTimer(this);
-    m_toastTimer->setSingleShot(true);
-    connect(m_toastTimer, &QTimer::timeout, m_toastHost, &QWidget::hide);
-
     auto *columns = new QHBoxLayout;
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
@@ -159,6 +142,18 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     hostLayout->addWidget(m_longPage, 100);
     hostLayout->addStretch(1);
     m_scroll->setWidget(host);
+    // The feedback line floats over the top of the page for a while: the page under it
+    // stays where it is.
+    m_toastLabel = new QLabel;
+    m_toastLabel->setObjectName(QStringLiteral("InlineToast"));
+    m_toastLabel->setWordWrap(true);
+    m_toastLabel->setAlignment(Qt::AlignCenter);
+    m_toastLabel->setContentsMargins(16, 8, 16, 8);
+    m_toastLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_toastHost = new ui::FloatingNotice(m_toastLabel, m_scroll);
+    m_toastTimer = new QTimer(this);
+    m_toastTimer->setSingleShot(true);
+    connect(m_toastTimer, &QTimer::timeout, m_toastHost, &QWidget::hide);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (m_animating)
             return;

@@ -9,7 +9,9 @@
 #include "settings/hotkeyrows_p.h"
 #include "settings/settingsui.h"
 #include "widgets/banner.h"
+#include "widgets/floatingnotice.h"
 #include "widgets/kbd.h"
+#include "widgets/theme.h"
 #include "settings/workflowaccess.h"
 
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -172,13 +175,18 @@ QWidget *SettingsPanel::buildHotkeysTab()
         m_hotkeyStatus.insert(key, status);
     }
     body->addWidget(table);
+    // A field shows its key, and while it records the prompt: wide enough for both from
+    // the start, so that neither is cut and the row does not shift when recording starts.
+    for (const HotkeyRow &row : std::as_const(m_hotkeyRows))
+        ui::holdWidthForTexts(row.button, {tr("按下组合键…（Esc 取消）")});
 
     m_conflictBanner = new QLabel;
     m_conflictBanner->setObjectName(QStringLiteral("ConflictBanner"));
     m_conflictBanner->setWordWrap(true);
     m_conflictBanner->setAccessibleName(QStringLiteral("hotkey-conflict"));
     m_conflictBanner->hide();
-    layout->addWidget(m_conflictBanner);
+    // It floats over the top of the page while keys clash: the rows under it stay put.
+    new ui::FloatingNotice(m_conflictBanner, m_scroll);
 
     // Workflows with a hotkey: a snapshot of the store at build time.
     layout->addWidget(settingsui::makeCard(

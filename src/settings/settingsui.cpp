@@ -72,7 +72,7 @@ const char *const kSettingsTemplate =
     "QPushButton:hover{background-color:@hoverOverlay@;border-color:@borderStrong@;}\n"
     "QPushButton:pressed{background-color:@activeOverlay@;}\n"
     "QPushButton#PrimaryButton, QPushButton#SecondaryButton, QPushButton#GhostButton{min-height:30px;max-height:30px;padding-top:0px;padding-right:@spaceMd@px;padding-bottom:0px;padding-left:@spaceMd@px;border-radius:@radiusControl@px;font-size:@fontBody@px;font-weight:normal;}\n"
-    "QPushButton#PrimaryButton{background:@brandButton@;color:@onBrand@;font-weight:bold;border:1px solid transparent;}\n"
+    "QPushButton#PrimaryButton{background:@brandButton@;color:@onBrandStrong@;font-weight:bold;border:1px solid transparent;}\n"
     "QPushButton#PrimaryButton:hover{background:@brandFill@;border-color:transparent;}\n"
     "QPushButton#PrimaryButton:pressed{background:@brandFillDeep@;border-color:transparent;}\n"
     "QPushButton#PrimaryButton:focus{outline:none;border:1px solid @accentEdge@;}\n"

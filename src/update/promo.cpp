@@ -74,7 +74,7 @@ QFrame#FeatCard { background: @surfaceRaised@; border: 1px solid @border@; borde
 QLabel#FeatTitle { color: @textPrimary@; font-size: @fontBody@px; font-weight: normal; }
 QLabel#FeatDesc { color: @textSecondary@; font-size: @fontSmall@px; }
 QPushButton#DialogLinkBtn { background: transparent; color: @brandText@; border: none; font-size: @fontCaption@px; }
-QPushButton#DialogPrimaryBtn { background: @brandButton@; color: @onBrand@; font-weight: bold; border: none;
+QPushButton#DialogPrimaryBtn { background: @brandButton@; color: @onBrandStrong@; font-weight: bold; border: none;
   padding: 6px 20px; border-radius: @radiusSm@px; font-size: @fontSmall@px; }
 QPushButton#DialogPrimaryBtn:hover { background: @brandFill@; }
 QPushButton#DialogGhostBtn { background: transparent; color: @textSecondary@; border: 1px solid @border@;

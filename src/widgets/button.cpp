@@ -129,14 +129,20 @@ QColor Button::foregroundColor() const
 {
     switch (m_variant) {
     case Variant::Primary:
-        return QColor(0xFF, 0xF8, 0xF0);
+        // White on the orange reads at 3:1 at best; the UI kit's text for the brand fill
+        // reads at 4.6:1 or more over the whole gradient.
+        return onBrandText();
     case Variant::Ghost:
         return c(Role::TextSecondary);
     case Variant::Danger:
-        return c(Role::Danger);
+        // The dark theme's red reads at 3.6:1 on the button's own ground: made lighter
+        // there until it reads.
+        return readableOn(c(Role::Danger), backgroundColor());
     case Variant::DangerSolid:
     case Variant::SuccessSolid:
-        return onSolidText();
+        // Warm white or dark, whichever reads better on the fill: the dark theme's fills
+        // are light enough that white on them falls short.
+        return onBrandText(backgroundColor());
     case Variant::Default:
         break;
     }
@@ -237,11 +243,11 @@ void Button::paintEvent(QPaintEvent *event)
     const QRect chip = kbdChipRect();
     switch (m_variant) {
     case Variant::Primary:
-        Kbd::paintChipOnSolid(&p, chip, m_kbd, QColor(0xFF, 0xF8, 0xF0));
+        Kbd::paintChipOnSolid(&p, chip, m_kbd, foregroundColor());
         break;
     case Variant::DangerSolid:
     case Variant::SuccessSolid:
-        Kbd::paintChipOnSolid(&p, chip, m_kbd, onSolidText());
+        Kbd::paintChipOnSolid(&p, chip, m_kbd, foregroundColor());
         break;
     default:
         Kbd::paintChip(&p, chip, m_kbd);

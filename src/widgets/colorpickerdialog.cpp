@@ -375,7 +375,7 @@ void ColorPickerDialog::applyTheme()
         {"@accent", (dark ? ui::Color::BrandFill : ui::Light::BrandFill).name()},
         {"@pbtn", QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 #d35a0c)")
                       .arg(ui::c(Role::BrandFill, dark).name())},
-        {"@onbrand", dark ? ui::Color::BrandOnBrand.name() : QStringLiteral("#FFFFFF")},
+        {"@onbrand", ui::onBrandText().name()}, // white on the orange is too faint to read
         {"@phover", (dark ? ui::Color::BrandFill : ui::Light::BrandFill).name()},
     }));
     if (m_dropper) {

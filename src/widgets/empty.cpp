@@ -3,6 +3,7 @@
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -65,14 +66,29 @@ void Empty::setTitle(const QString &title)
 void Empty::setText(const QString &text)
 {
     m_text->setText(text);
-    fitWrappedLabel(m_text, 46);
+    fitText(m_text);
 }
 
 void Empty::setFootnote(const QString &footnote)
 {
     m_footnote->setText(footnote);
-    fitWrappedLabel(m_footnote, 46);
+    fitText(m_footnote);
     m_footnote->setVisible(!footnote.isEmpty());
+}
+
+void Empty::setTextWidth(int pixels)
+{
+    m_textWidth = std::max(0, pixels);
+    fitText(m_text);
+    fitText(m_footnote);
+}
+
+void Empty::fitText(QLabel *label)
+{
+    if (label->text().isEmpty())
+        return;
+    const int chars = 46 * QFontMetrics(label->font()).horizontalAdvance(QLatin1Char('0'));
+    fitWrappedLabelToWidth(label, m_textWidth > 0 ? std::min(m_textWidth, chars) : chars);
 }
 
 void Empty::addAction(QWidget *widget)
@@ -102,10 +118,9 @@ void Empty::refreshTheme()
 #VxEmptyFootnote { color: @textSecondary@; font-size: @fontCaption@px; }
 )")
                       .fillTokens());
-    if (!m_text->text().isEmpty())
-        fitWrappedLabel(m_text, 46);
-    if (!m_footnote->text().isEmpty())
-        fitWrappedLabel(m_footnote, 46);
+    // The style sheet sets the texts' fonts: they are measured again.
+    fitText(m_text);
+    fitText(m_footnote);
 }
 
 } // namespace vorpix::ui

@@ -21,9 +21,14 @@ public:
     void setFootnote(const QString &footnote);
     void addAction(QWidget *widget);
     void setIcon(IconFactory::Kind kind);
+    // The text and the footnote wrap at 46 characters, or narrower where the host is
+    // narrower: at most `pixels` wide (0: no limit but the 46 characters).
+    void setTextWidth(int pixels);
     void refreshTheme();
 
 private:
+    void fitText(QLabel *label);
+
     QLabel *m_icon = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_text = nullptr;
@@ -31,6 +36,7 @@ private:
     QWidget *m_actionsHost = nullptr;
     QHBoxLayout *m_actions = nullptr;
     IconFactory::Kind m_kind = IconFactory::Info;
+    int m_textWidth = 0;
 };
 
 } // namespace vorpix::ui

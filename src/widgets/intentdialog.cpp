@@ -146,7 +146,7 @@ void IntentDialog::applyTheme()
         {"@accentText", (dark ? ui::Color::BrandText : ui::Light::BrandText).name()},
         {"@accent", (dark ? ui::Color::BrandFill : ui::Light::BrandFill).name()},
         {"@pbtn", ui::brandButtonQss()},
-        {"@onbrand", dark ? ui::Color::BrandOnBrand.name() : QStringLiteral("#FFFFFF")},
+        {"@onbrand", ui::onBrandText().name()}, // white on the orange is too faint to read
         {"@tint", dark ? ui::rgba(tint) : ui::Light::BrandTint.name()},
         {"@phover", (dark ? ui::Color::BrandFill : ui::Light::BrandFill).name()},
     }));

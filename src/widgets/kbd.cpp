@@ -104,7 +104,12 @@ void Kbd::paintChip(QPainter *painter, const QRect &rect, const QString &text)
 
 void Kbd::paintChipOnSolid(QPainter *painter, const QRect &rect, const QString &text, const QColor &textColor)
 {
-    paintChipWith(painter, rect, text, QColor(0, 0, 0, 36), QColor(255, 255, 255, 89), textColor);
+    // Dark text sits on a lighter chip, light text on a darker one: either way the chip
+    // keeps the text's contrast with the fill it sits on.
+    if (textColor.lightness() < 128)
+        paintChipWith(painter, rect, text, QColor(255, 255, 255, 64), QColor(255, 255, 255, 110), textColor);
+    else
+        paintChipWith(painter, rect, text, QColor(0, 0, 0, 36), QColor(255, 255, 255, 89), textColor);
 }
 
 void Kbd::paintEvent(QPaintEvent *)

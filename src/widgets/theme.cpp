@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPalette>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -193,6 +195,56 @@ QColor onBrandText()
     return onBrandText(c(Role::BrandFill));
 }
 
+QColor readableOn(const QColor &text, const QColor &ground, double least)
+{
+    const double bg = relLuminance(ground);
+    const bool lighten = bg < 0.18;
+    QColor shown = text;
+    for (int step = 0; step < 40 && contrast(relLuminance(shown), bg) < least; ++step)
+        shown = lighten ? shown.lighter(104) : shown.darker(104);
+    return shown;
+}
+
+QPalette paletteFor(bool dark)
+{
+    const auto role = [dark](Role r) { return c(r, dark); };
+    const QColor window = role(Role::SurfaceRaised);
+    const QColor base = role(Role::SurfaceBase);
+    const QColor button = blendOver(window, role(Role::SurfaceOverlay));
+    const QColor text = role(Role::TextPrimary);
+    const QColor disabledText = role(Role::TextDisabled);
+
+    QPalette p;
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, blendOver(base, role(Role::SurfaceOverlay)));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::PlaceholderText, role(Role::TextSecondary));
+    p.setColor(QPalette::Button, button);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, kWarmWhite);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    // A soft orange under the usual text: it reads under style sheets that give a
+    // selection only a background of their own, too.
+    p.setColor(QPalette::Highlight, blendOver(base, withAlpha(role(Role::BrandFill), 90)));
+    p.setColor(QPalette::HighlightedText, text);
+    p.setColor(QPalette::Link, role(Role::BrandText));
+    p.setColor(QPalette::LinkVisited, role(Role::BrandText));
+    // The bevels the style draws round buttons, frames and scroll bars.
+    p.setColor(QPalette::Light, dark ? button.lighter(130) : QColor(Qt::white));
+    p.setColor(QPalette::Midlight, dark ? button.lighter(115) : button.lighter(104));
+    p.setColor(QPalette::Mid, blendOver(window, role(Role::Border)));
+    p.setColor(QPalette::Dark, borderStrong(dark));
+    p.setColor(QPalette::Shadow, dark ? QColor(0, 0, 0) : borderStrong(dark).darker(150));
+    for (const QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, r, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, blendOver(window, role(Role::Border)));
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, disabledText);
+    return p;
+}
+
 void fitWrappedLabelToWidth(QLabel *label, int width)
 {
     if (!label || width <= 0)
@@ -212,6 +264,21 @@ void fitWrappedLabel(QLabel *label, int chars)
     if (width <= 0)
         return;
     fitWrappedLabelToWidth(label, width);
+}
+
+void holdWidthForTexts(QPushButton *button, const QStringList &texts)
+{
+    if (!button)
+        return;
+    button->ensurePolished();
+    const QString shown = button->text();
+    int widest = button->minimumWidth();
+    for (const QString &text : texts) {
+        button->setText(text);
+        widest = std::max(widest, button->sizeHint().width());
+    }
+    button->setText(shown);
+    button->setMinimumWidth(widest);
 }
 
 } // namespace vorpix::ui

@@ -7,6 +7,8 @@
 
 class QLabel;
 class QObject;
+class QPalette;
+class QPushButton;
 
 // The theme layer of the UI kit: two fixed palettes, the colour roles every themed
 // widget asks for, and the subscription through which widgets restyle themselves
@@ -174,10 +176,25 @@ QColor onSolidText();
 QColor onBrandText(const QColor &background);
 QColor onBrandText();
 
+// `text` as it is where it reads on `ground` at `least`:1 (WCAG contrast), else made
+// lighter (on a dark ground) or darker (on a light one) until it does.
+QColor readableOn(const QColor &text, const QColor &ground, double least = 4.5);
+
+// The application palette of a theme: what the style paints with where no style sheet of
+// ours says otherwise (Qt's own file and input dialogs, message boxes, tool tips, links
+// in rich text).
+QPalette paletteFor(bool dark);
+
 // Fixes a word-wrapped label to a width and gives it the height its text needs there.
 void fitWrappedLabelToWidth(QLabel *label, int width);
 // The same with the width given in characters ("0") of the label's font.
 void fitWrappedLabel(QLabel *label, int chars);
+
+// Holds a button at least as wide as the widest of the texts it shows in turn (a text
+// that changes with its state: a prompt while it records, a confirmation), so that none
+// of them is cut and the controls beside it stay put when it changes. Measured with the
+// style the button has now: call it once the button sits under its window's style sheet.
+void holdWidthForTexts(QPushButton *button, const QStringList &texts);
 
 } // namespace vorpix::ui
 

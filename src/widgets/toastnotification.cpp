@@ -419,7 +419,12 @@ void ToastNotification::paintEvent(QPaintEvent *)
         clip.addRoundedRect(frame, 3, 3);
         p.save();
         p.setClipPath(clip);
-        p.drawPixmap(frame, m_thumbnail, QRectF(m_thumbnail.rect()));
+        // The capture keeps its proportions inside the frame: a long strip is shown as
+        // a strip, centred on the sunken ground, not stretched into the frame's shape.
+        p.fillPath(clip, ui::c(Role::SurfaceSunken));
+        const QSizeF fitted = QSizeF(m_thumbnail.size()).scaled(frame.size(), Qt::KeepAspectRatio);
+        const QRectF picture(frame.center() - QPointF(fitted.width(), fitted.height()) / 2, fitted);
+        p.drawPixmap(picture, m_thumbnail, QRectF(m_thumbnail.rect()));
         p.restore();
         p.setPen(QPen(ui::c(Role::Border), 1.0));
         p.setBrush(Qt::NoBrush);

@@ -237,7 +237,9 @@ void VorpixMessageBox::applyTheme()
         {"@btnpressed", dark ? col(Role::Border) : col(Role::SurfaceSunken)},
         {"@pbtn", gradient},
         {"@phover", col(Role::BrandFill)},
-        {"@onbrand", dark ? col(Role::OnBrand) : QStringLiteral("#FFFFFF")},
+        // White on the orange reads at 3:1 at best; the dark text the UI kit gives the
+        // brand fill reads at 4.6:1 or more over the whole gradient.
+        {"@onbrand", ui::onBrandText().name()},
     }));
     if (auto *icon = findChild<QLabel *>(QStringLiteral("MsgKindIcon")))
         icon->setPixmap(kindPixmap(m_kind, devicePixelRatioF()));

@@ -347,6 +347,22 @@ private Q_SLOTS:
         QVERIFY(HistoryPanel::decodeThumbBase(path + QStringLiteral(".missing"), 10, 10, 0).isNull());
     }
 
+    // The chosen tile shows its capture in the capture's own colours: the style would
+    // tint a chosen picture with the theme's highlight.
+    void chosenTileKeepsItsColours()
+    {
+        const QColor green(0x34, 0xA8, 0x53);
+        QVERIFY(addFileShot(QStringLiteral("green.png"), {}, green, {144, 96}) > 0);
+        HistoryPanel panel;
+        QTRY_COMPARE(panel.runningDecodes(), 0);
+        QTRY_COMPARE(grid(panel)->count(), 1);
+        const QIcon icon = grid(panel)->item(0)->icon();
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected}) {
+            const QImage shown = icon.pixmap(QSize(HistoryPanel::kTileWidth, HistoryPanel::kTileHeight), mode).toImage();
+            QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2).rgb(), green.rgb());
+        }
+    }
+
     void tilesOfASearchAreDecodedOnceTheTypingPauses()
     {
         QVERIFY(addFileShot(QStringLiteral("alpha.png"), {}, Qt::red, {144, 96}) > 0);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMovie>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -185,6 +186,35 @@ private slots:
         for (int index : {0, 1, 9, 13, 19}) {
             const QImage image = source->frameAt(index).toImage();
             QVERIFY2(near(image.pixel(160, 120), frameColor(index * 7)), qPrintable(QString::number(index)));
+        }
+    }
+
+    // A picture whose width is not a multiple of the converter's group of pixels shows
+    // whole up to its right edge, in a file another program made (598 wide lost its last
+    // 6 columns to whatever the memory held; 594 its last 2).
+    void oddWidthsShowWholeToTheirRightEdge_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : {598, 594, 602})
+            QTest::addRow("%d wide", width) << width;
+    }
+    void oddWidthsShowWholeToTheirRightEdge()
+    {
+        QFETCH(int, width);
+        const QString path = m_dir.filePath(QStringLiteral("odd-%1.mp4").arg(width));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                QStringLiteral("color=c=0x3060C0:s=%1x120:r=30:d=0.2").arg(width),
+                                                "-pix_fmt", "yuv420p", "-c:v", "libx264", path});
+        QVERIFY2(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
+        std::unique_ptr<TrimFrameSource> source = makeVideoFrameSource(path, 30);
+        QVERIFY(source->frameCount() > 0);
+        const QImage image = source->frameAt(0).toImage();
+        QCOMPARE(image.size(), QSize(width, 120));
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = width - 12; x < width; ++x)
+                QVERIFY2(near(image.pixel(x, y), qRgb(0x30, 0x60, 0xC0)),
+                         qPrintable(QStringLiteral("%1,%2 is %3").arg(x).arg(y).arg(QColor(image.pixel(x, y)).name())));
         }
     }
 

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -241,10 +242,26 @@ private Q_SLOTS:
         for (const QString &w : workflows)
             QVERIFY(addWorkflow(w.section(u'=', 0, 0), w.section(u'=', 1)));
         SettingsPanel &panel = freshPanel();
+        // The rows under the hotkey table stay where they are as the conflict's notice
+        // comes and goes.
+        panel.resize(1100, 800);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTRY_VERIFY(panel.allGroupsShown());
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QWidget *below = test::named<QPushButton>(&panel, QStringLiteral("flow-manage"));
+        QVERIFY(below);
+        const auto belowAt = [&] { return below->mapTo(panel.scrollArea()->widget(), QPoint(0, 0)); };
+        const QPoint belowBefore = belowAt();
         if (!regionKeys.isEmpty())
             record(panel, QStringLiteral("captureRegion"), regionKeys);
         if (!clear.isEmpty())
             test::named<QPushButton>(&panel, QStringLiteral("hotkey-clear-") + clear)->click();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(belowAt(), belowBefore);
         auto *banner = test::named<QLabel>(&panel, QStringLiteral("hotkey-conflict"));
         QString found;
         QCOMPARE(panel.detectHotkeyConflicts(&found), message.isEmpty());

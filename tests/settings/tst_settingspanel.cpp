@@ -179,7 +179,13 @@ private Q_SLOTS:
         QFETCH(int, ms);
         SettingsPanel panel;
         panel.show();
+        // The notice floats over the page's top: the page under it does not move.
+        const auto pageAt = [&] { return QRect(panel.scrollArea()->mapTo(&panel, QPoint(0, 0)), panel.scrollArea()->size()); };
+        const QRect before = pageAt();
         panel.showInlineToast(text, type);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(pageAt(), before);
+        QVERIFY(before.contains(QRect(panel.inlineToastLabel()->mapTo(&panel, QPoint(0, 0)), panel.inlineToastLabel()->size())));
         QCOMPARE(panel.inlineToastLabel()->text(), shown);
         QVERIFY(panel.inlineToastLabel()->isVisible());
         QVERIFY(panel.inlineToastTimer()->isActive());

@@ -9,6 +9,7 @@
 #include "widgets/segment.h"
 #include "widgets/switch.h"
 #include "widgettest.h"
+#include "contrastchecks.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -179,7 +180,7 @@ private Q_SLOTS:
         QTest::newRow("primary") << int(V::Primary) << true
                                  << QStringList{"background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 "
                                                 "#f07a1f, stop:1 #d35a0c); border: 1px solid transparent;",
-                                                "color: #fff8f0;", "font-weight: 700;",
+                                                "color: #17140f;", "font-weight: 700;",
                                                 "QPushButton:hover { background: #f07a1f; border-color: "
                                                 "transparent; }",
                                                 "QPushButton:pressed { background: #d35a0c; }"};
@@ -276,9 +277,11 @@ private Q_SLOTS:
         QCOMPARE(button.iconSize(), QSize(14, 14));
         QCOMPARE(test::iconColour(button.icon()), QColor(0xC0, 0x29, 0x2E));
         test::useTheme(true);
-        QCOMPARE(test::iconColour(button.icon()), QColor(0xE5, 0x48, 0x4D));
-        QCOMPARE(button.foregroundColor(), QColor(0xE5, 0x48, 0x4D));
+        // The dark theme's red, made light enough to read on the button's ground.
         QCOMPARE(button.backgroundColor(), QColor(0x2F, 0x2A, 0x21));
+        QVERIFY(test::contrast::ratio(button.foregroundColor(), button.backgroundColor()) >= 4.5);
+        QVERIFY(qAbs(button.foregroundColor().hsvHue() - QColor(0xE5, 0x48, 0x4D).hsvHue()) <= 3);
+        QCOMPARE(test::iconColour(button.icon()).rgb(), button.foregroundColor().rgb());
         button.clearLeadingIcon();
         QVERIFY(button.icon().isNull());
     }

@@ -205,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(containsColour(icon->pixmap().toImage(), QColor(0xC0, 0x29, 0x2E))); // the glyph
         QVERIFY(box.styleSheet().contains(QStringLiteral("QDialog#VorpixMessageBox { background-color: #ffffff;")));
         QVERIFY(box.styleSheet().contains(QStringLiteral("QPushButton#PrimaryBtn { background: qlineargradient(")));
-        QVERIFY(box.styleSheet().contains(QStringLiteral("color: #FFFFFF; font-weight: bold;")));
+        QVERIFY(box.styleSheet().contains(QStringLiteral("color: #17140f; font-weight: bold;")));
         test::useTheme(true);
         QVERIFY(box.styleSheet().contains(QStringLiteral("QDialog#VorpixMessageBox { background-color: #1e1a14;")));
         QVERIFY(box.styleSheet().contains(QStringLiteral("QPushButton { background-color: #2f2a21;")));
@@ -436,7 +436,8 @@ private Q_SLOTS:
         QVERIFY(dialog.styleSheet().contains(QStringLiteral("QLineEdit#CpHex { background-color: #ffffff;")));
         test::useTheme(true);
         QVERIFY(dialog.styleSheet().contains(QStringLiteral("QLineEdit#CpHex { background-color: #2f2a21;")));
-        QVERIFY(dialog.styleSheet().contains(QStringLiteral("color: #fff8f0; font-weight: bold;")));
+        // Dark text on the orange button, in either theme: white on it is too faint.
+        QVERIFY(dialog.styleSheet().contains(QStringLiteral("color: #17140f; font-weight: bold;")));
         QVERIFY(!dialog.styleSheet().contains(u'@'));
         QCOMPARE(test::mostOpaque(dialog.findChild<QPushButton *>(QStringLiteral("CpDropper"))->icon().pixmap(48).toImage()),
                  QColor(0xF0, 0xEB, 0xE3));

@@ -28,11 +28,13 @@
 #include "hub/controlcenter.h"
 #include "hub/hotkeytable.h"
 #include "hub/hubwiring.h"
+#include "hub/recordpagewiring.h"
 #include "hub/settingspagewiring.h"
 #include "hub/trayservice.h"
 #include "mcp/actiondescription.h"
 #include "mcp/mcptooldispatcher.h"
 #include "pins/pinmanager.h"
+#include "recording/recordpanel.h"
 #include "platform/filereveal.h"
 #include "settings/settingspanel.h"
 #include "widgets/aiactionoverlay.h"
@@ -65,64 +67,18 @@ using Page = ControlCenter::Page;
 
 namespace {
 
-QList<QWidget *> shownWindows()
-{
-    QList<QWidget *> windows;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible())
-            windows << w;
-    }
-    return windows;
-}
-
-// A window that is not a dialog of the road under test: notices, menus, tool tips.
-bool isPassing(QWidget *w)
-{
-    return qobject_cast<ToastNotification *>(w) || qobject_cast<QMenu *>(w) || w->inherits("QTipLabel")
-           || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup;
-}
-
 // Runs `open`, reads the first new window that shows (a dialog, a file dialog, a
-// message box) once its layout has settled, and closes it as Cancel would. The
-// window may be modal: it is read and closed from within its own event loop. Empty
-// `name` when no window showed.
+// message box) once its layout has settled, and closes it as Cancel would.
 QStringList faultsInNextWindow(const std::function<void()> &open, const QString &picture, bool *shown)
 {
-    const QList<QWidget *> before = shownWindows();
     QStringList faults;
-    bool done = false;
-    QPointer<QWidget> window;
-    QElapsedTimer since;
-    QTimer poll;
-    poll.setInterval(30);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done)
-            return;
-        if (!window) {
-            for (QWidget *w : shownWindows()) {
-                if (!before.contains(w) && !isPassing(w)) {
-                    window = w;
-                    since.start();
-                    break;
-                }
-            }
-            return;
-        }
-        // What is still wrong once the layout has settled (a second at most).
+    const bool done = test::readNextWindow(open, [&](QWidget *window, bool last) {
+        // What is still wrong once the layout has settled (a second and a half at most).
         faults = allFaults(window, picture);
-        if (!faults.isEmpty() && !since.hasExpired(1500))
-            return;
-        done = true;
-        savePicture(window, picture);
-        if (auto *dialog = qobject_cast<QDialog *>(window.data()))
-            dialog->reject();
-        else
-            window->close();
+        if (faults.isEmpty() || last)
+            savePicture(window, picture);
+        return faults.isEmpty();
     });
-    poll.start();
-    open();
-    (void)QTest::qWaitFor([&] { return done; }, 15000);
-    poll.stop();
     if (shown)
         *shown = done;
     return faults;
@@ -154,6 +110,16 @@ private:
     // Every notice shown while the test runs, read as it shows.
     QStringList m_toastFaults;
     QStringList m_toastTexts;
+
+    // The recording page laid out as a user has it at the hub's first size, once its
+    // layout has settled: the recent recordings in their column at the page's right.
+    static bool recordingColumnAtRight()
+    {
+        auto *record = qobject_cast<RecordPanel *>(app::hubRecordPanel.data());
+        auto *column = record ? record->findChild<QFrame *>(QStringLiteral("RecInspector")) : nullptr;
+        return column && record->isVisible() && record->isInspectorDockedRight() && column->isVisible()
+               && column->geometry().right() == record->width() - 1 && column->y() == 0;
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -270,11 +236,55 @@ private Q_SLOTS:
         // The history with a capture chosen: its details show.
         if (auto *history = qobject_cast<HistoryPanel *>(app::hubHistoryPanel.data()); history && page == Page::History)
             history->selectId(m_longNamed);
+        // The recording page as a user has it at this size, once its layout has settled:
+        // the recent recordings in their column at the right.
+        if (page == Page::Record)
+            QTRY_VERIFY(recordingColumnAtRight());
         // Summaries and lists arrive from the services after the page shows; what is
         // still wrong once the layouts have settled is what the user sees.
         QStringList faults;
         const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); });
         QVERIFY(savePicture(hub, QStringLiteral("hub-") + QString::fromLatin1(QMetaEnum::fromType<Page>().valueToKey(int(page))).toLower()));
+        QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // The recording page's column of recent recordings with none yet, and with as many
+    // as it lists: its head (title, count, the way to the history) fits the column.
+    void recordingColumn_data()
+    {
+        QTest::addColumn<int>("clips");
+        QTest::newRow("none") << 0;
+        QTest::newRow("six") << 6;
+    }
+    void recordingColumn()
+    {
+        QFETCH(int, clips);
+        app::ensureControlCenter(m_deps);
+        ControlCenter *hub = app::hubGuard;
+        hub->showPage(Page::Record);
+        auto *record = qobject_cast<RecordPanel *>(app::hubRecordPanel.data());
+        QVERIFY(record);
+        QList<RecordPanel::Clip> list;
+        for (int i = 0; i < clips; ++i) {
+            RecordPanel::Clip clip;
+            clip.id = 1000 + i;
+            clip.path = QStringLiteral("/home/someone/Videos/Vorpix/Vorpix_Recording_%1.mp4").arg(i + 1);
+            clip.name = QStringLiteral("Vorpix_Recording_%1.mp4").arg(i + 1);
+            clip.format = QStringLiteral("MP4");
+            clip.sizeText = QStringLiteral("4.0 KB");
+            clip.dimensionsText = QStringLiteral("320 × 200");
+            clip.durationText = QStringLiteral("0:12");
+            clip.timeText = QStringLiteral("12-16 11:41");
+            clip.trimmable = true;
+            clip.thumbnail = test::solidPixmap(72, 40, Qt::darkBlue);
+            list << clip;
+        }
+        record->setClips(list);
+        QTRY_VERIFY(recordingColumnAtRight());
+        QStringList faults;
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); });
+        QVERIFY(savePicture(hub, QStringLiteral("hub-record-") + QString::fromLatin1(QTest::currentDataTag())));
+        app::refreshRecordingClips(); // the recordings the history holds, again
         QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
     }
 
@@ -300,6 +310,28 @@ private Q_SLOTS:
         const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); });
         QVERIFY(savePicture(hub, QStringLiteral("settings-")
                                      + QString::fromLatin1(QMetaEnum::fromType<SettingsPanel::Tab>().valueToKey(group)).toLower()));
+        QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
+    }
+
+    // A global hotkey's field while it records a key: its prompt fits the field.
+    void hotkeyBeingRecorded()
+    {
+        app::ensureControlCenter(m_deps);
+        ControlCenter *hub = app::hubGuard;
+        hub->showPage(Page::Settings);
+        SettingsPanel *settings = app::settingsPage();
+        QVERIFY(settings);
+        settings->showTab(SettingsPanel::Hotkeys);
+        QAbstractButton *field = buttonNamed(settings, QStringLiteral("hotkey-captureRegion"));
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        field->click();
+        QTRY_VERIFY(field->property("recording").toBool());
+        QStringList faults;
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); });
+        QVERIFY(savePicture(hub, QStringLiteral("settings-hotkey-recording")));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!field->property("recording").toBool());
         QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
     }
 

@@ -9,6 +9,7 @@
 #include "ai/access/aiservicescard.h"
 #include "ai/access/providerpicker.h"
 #include "desktop/hiddendesktopservice.h"
+#include "history/historypanel.h"
 #include "hub/controlcenter.h"
 #include "desktop/sandboxpanel.h"
 #include "pins/pinspanel.h"
@@ -39,6 +40,7 @@
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
+#include "contrastchecks.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -476,6 +478,13 @@ private Q_SLOTS:
         QVERIFY(switches.size() >= 2 && !switches[0]->isChecked() && switches[1]->isChecked());
         QVERIFY(partOf(picture, controls.get(), switches[0]) != partOf(picture, controls.get(), switches[1]));
 
+        // Every button's text reads on its fill, the orange and the solid ones too.
+        QStringList buttonTexts;
+        for (ui::Button *b : controls->findChildren<ui::Button *>())
+            buttonTexts << b->text() << b->kbd();
+        const QStringList faint = test::contrast::lowContrastTexts(controls.get(), QStringLiteral("buttons"), buttonTexts);
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
+
         const std::unique_ptr<QWidget> panels = panelsPage();
         QVERIFY(shoot(panels.get(), QStringLiteral("panels"), dark, &picture));
         blank = blankTexts(picture, panels.get());
@@ -496,6 +505,8 @@ private Q_SLOTS:
         QVERIFY(shoot(&question, QStringLiteral("messagebox-question"), dark, &picture));
         QStringList blank = blankTexts(picture, &question);
         QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral(", "))));
+        QStringList faint = test::contrast::lowContrastTexts(&question, QStringLiteral("question"));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
         VorpixMessageBox critical(nullptr, VorpixMessageBox::Critical, QStringLiteral("Vorpix"),
                                   QStringLiteral("当前系统没有可用的托盘区,Vorpix 无法在后台运行。"), QString(), QString());
         QVERIFY(shoot(&critical, QStringLiteral("messagebox-critical"), dark, &picture));
@@ -510,10 +521,64 @@ private Q_SLOTS:
         QVERIFY(shoot(&picker, QStringLiteral("colorpicker"), dark, &picture));
         const int orange = pixelsOfHue(picture.toImage().convertToFormat(QImage::Format_RGB32), QColor(0xF0, 0x7A, 0x1F));
         QVERIFY2(orange >= 30 * 150, qPrintable(QString::number(orange)));
+        faint = test::contrast::lowContrastTexts(&picker, QStringLiteral("colour picker"));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
         IntentDialog intent;
         QVERIFY(shoot(&intent, QStringLiteral("intent"), dark, &picture));
         blank = blankTexts(picture, &intent);
         QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral(", "))));
+        faint = test::contrast::lowContrastTexts(&critical, QStringLiteral("critical"))
+                + test::contrast::lowContrastTexts(&intent, QStringLiteral("intent"));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
+    }
+
+    // The windows the settings page opens from under its own style sheet: the local-data
+    // wipe's question (Qt's input dialog) and the ZIP export's file dialog (Qt's own).
+    // Each reads as its theme and every text in it can be read.
+    void settingsDialogs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("opener");
+        for (const bool dark : {false, true}) {
+            QTest::addRow("wipe, %s", qPrintable(themeName(dark))) << dark << QStringLiteral("privacy-wipe-all");
+            QTest::addRow("ZIP export, %s", qPrintable(themeName(dark))) << dark << QStringLiteral("privacy-export-zip");
+        }
+    }
+    void settingsDialogs()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, opener);
+        test::useTheme(dark);
+        // The export asks for a file only when there is something to export.
+        StorageService &store = StorageService::instance();
+        QVERIFY(store.initialize());
+        const QString shot = QDir(Application::dataPath()).filePath(QStringLiteral("Vorpix_Region_gallery.png"));
+        QPixmap image(320, 200);
+        image.fill(QColor(0x35, 0x61, 0x8E));
+        QVERIFY(image.save(shot));
+        QVERIFY(store.insertShot(image, shot, QString(), ConfigManager::categoryToken(ConfigManager::Screenshot)) > 0);
+
+        SettingsPanel panel;
+        panel.resize(1180, 900);
+        panel.show();
+        panel.showTab(SettingsPanel::Privacy);
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *b : panel.findChildren<QAbstractButton *>()) {
+            if (b->accessibleName() == opener)
+                button = b;
+        }
+        QVERIFY2(button, qPrintable(opener));
+        QStringList faint;
+        QPixmap picture;
+        const bool shown = test::readNextWindow([button] { button->click(); }, [&](QWidget *window, bool last) {
+            faint = test::contrast::lowContrastTexts(window, opener);
+            if (faint.isEmpty() || last)
+                picture = window->grab();
+            return faint.isEmpty();
+        });
+        QVERIFY2(shown, "no window opened");
+        QVERIFY(savePicture(picture, QStringLiteral("settings-") + opener, dark));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
     }
 
     void notices_data() { icons_data(); }
@@ -621,6 +686,93 @@ private Q_SLOTS:
         // The shown pins' thumbnails in their own colours (the hidden one is faded).
         for (int i : {0, 2})
             QVERIFY2(pixelsOf(pinsPage, tints[i]) >= 1000, qPrintable(tints[i].name()));
+    }
+
+    // The history page as a user meets it after a search: a capture with 305 characters
+    // of recognised text is chosen. The text scrolls in its box; the window keeps its
+    // first size on a 1920 × 1040 desktop, with the item's buttons and the status bar
+    // inside it; the next item, with a short text, has a short box.
+    void history_data() { icons_data(); }
+    void history()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        StorageService &store = StorageService::instance();
+        QVERIFY(store.initialize());
+        const auto addShot = [&](const QString &name, const QString &text) {
+            const QString path = QDir(Application::dataPath()).filePath(name);
+            QPixmap image(640, 360);
+            image.fill(QColor(0x35, 0x61, 0x8E));
+            const qint64 id = image.save(path)
+                                  ? store.insertShot(image, path, QString(), ConfigManager::categoryToken(ConfigManager::Screenshot))
+                                  : -1;
+            return id > 0 && store.setOcrText(id, text) ? id : -1;
+        };
+        // Text recognised in a table: many short lines.
+        QString longText;
+        for (int row = 1; longText.size() < 305; ++row)
+            longText += QStringLiteral("第 %1 行 ¥%2\n").arg(row).arg(row * 12.5, 0, 'f', 2);
+        longText.truncate(305);
+        const qint64 longId = addShot(QStringLiteral("Vorpix_Region_ocr_long.png"), longText);
+        const qint64 shortId = addShot(QStringLiteral("Vorpix_Region_ocr_short.png"), QStringLiteral("发票 2026-12"));
+        QVERIFY(longId > 0 && shortId > 0);
+
+        ControlCenter hub;
+        const QSize first = ControlCenter::initialSizeFor(QSize(1920, 1040));
+        hub.resize(first);
+        auto *history = new HistoryPanel;
+        history->setEmbedded(true);
+        hub.setPageWidget(ControlCenter::Page::History, history);
+        hub.showPage(ControlCenter::Page::History);
+        hub.show();
+        const auto listed = [history](qint64 id) {
+            const QList<ShotRecord> &records = history->listedRecords();
+            return std::any_of(records.begin(), records.end(), [id](const ShotRecord &r) { return r.id == id; });
+        };
+        QTRY_VERIFY(listed(longId) && listed(shortId));
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        // What must stay inside the window: the item's buttons and the status bar.
+        const auto outside = [&] {
+            QStringList out;
+            QList<QWidget *> kept;
+            for (QPushButton *b : history->findChildren<QPushButton *>()) {
+                const QString name = b->objectName();
+                if (b->isVisibleTo(&hub) && (name == QLatin1String("PrimaryAction") || name == QLatin1String("GhostAction")
+                                             || name == QLatin1String("DangerAction")))
+                    kept << b;
+            }
+            kept << hub.findChild<QWidget *>(QStringLiteral("HubStatusBar"));
+            for (QWidget *w : std::as_const(kept)) {
+                if (!w || !hub.rect().contains(QRect(w->mapTo(&hub, QPoint(0, 0)), w->size())))
+                    out << (w ? (w->objectName() + u' ' + (qobject_cast<QPushButton *>(w) ? qobject_cast<QPushButton *>(w)->text() : QString()))
+                              : QStringLiteral("no status bar"));
+            }
+            return out;
+        };
+
+        history->selectId(longId);
+        settle();
+        QVERIFY(savePicture(hub.grab(), QStringLiteral("hub-history-long-text"), dark));
+        QVERIFY2(hub.size() == first, qPrintable(QStringLiteral("%1×%2").arg(hub.width()).arg(hub.height())));
+        QStringList out = outside();
+        QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral(", "))));
+        auto *box = history->findChild<QScrollArea *>(QStringLiteral("OcrScroll"));
+        QVERIFY2(box, "the recognised text has no box of its own");
+        QVERIFY2(box->verticalScrollBar()->maximum() > 0, "the long text does not scroll in its box");
+        const int longBox = box->height();
+
+        history->selectId(shortId);
+        settle();
+        QVERIFY2(hub.size() == first, qPrintable(QStringLiteral("%1×%2").arg(hub.width()).arg(hub.height())));
+        QVERIFY2(box->height() < longBox, qPrintable(QStringLiteral("%1 after %2").arg(box->height()).arg(longBox)));
+        QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+        out = outside();
+        QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral(", "))));
     }
 
     // The isolated-desktop page stopped, and running with one program on the desktop.
@@ -843,6 +995,12 @@ private Q_SLOTS:
         failed.presentFetch({std::nullopt, notFound});
         QVERIFY(failed.endpointFix()->isVisibleTo(&failed));
         QVERIFY(shoot(&failed, QStringLiteral("ai-service-failed"), dark));
+        // Labels, hints, marks and buttons of the dialog all read.
+        QStringList faint;
+        for (QWidget *dialog : {static_cast<QWidget *>(&empty), static_cast<QWidget *>(&fetched), static_cast<QWidget *>(&failed)})
+            faint += test::contrast::lowContrastTexts(dialog, QStringLiteral("AI service dialog"));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
+
 
         ConfigManager &config = ConfigManager::instance();
         AiProfile a = blank;
@@ -866,6 +1024,10 @@ private Q_SLOTS:
             QCOMPARE(card.rowCount(), 2);
             QVERIFY(card.rowTextForTesting(0).contains(QStringLiteral("当前")));
             QVERIFY(shoot(&card, QStringLiteral("ai-services-card"), dark));
+            // Neither service has a key: each row's link to enter one can be read.
+            faint = test::contrast::lowContrastTexts(&card, QStringLiteral("services card"),
+                                                                       {QStringLiteral("去填写")});
+            QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
         }
         config.setAiProfiles({});
         aiaccess::AiServicesCard none;

@@ -259,6 +259,42 @@ private Q_SLOTS:
         QCOMPARE(dismissTimer(ToastNotification::current())->interval(), 3500);
     }
 
+    // The thumbnail keeps the capture's proportions: a long strip stays a strip, centred
+    // in the frame, not stretched into the frame's shape.
+    void thumbnailKeepsProportions_data()
+    {
+        QTest::addColumn<QSize>("capture");
+        QTest::addColumn<QSizeF>("shown"); // the capture fitted into the 64 × 48 frame
+        QTest::newRow("wide strip") << QSize(349, 41) << QSizeF(64, 64 * 41 / 349.0);
+        QTest::newRow("tall strip") << QSize(41, 349) << QSizeF(48 * 41 / 349.0, 48);
+        QTest::newRow("16:9") << QSize(1920, 1080) << QSizeF(64, 36);
+    }
+    void thumbnailKeepsProportions()
+    {
+        QFETCH(QSize, capture);
+        QFETCH(QSizeF, shown);
+        const QColor colour(0xE0, 0x10, 0xB0);
+        QPixmap shot(capture);
+        shot.fill(colour);
+        ToastNotification::notifyThumbnail(QStringLiteral("截图已保存"), shot, [] {}, [] {});
+        ToastNotification *toast = ToastNotification::current();
+        QVERIFY(toast);
+        const QImage picture = toast->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The part of the picture in the capture's colour.
+        QRect drawn;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (qAbs(c.red() - colour.red()) <= 12 && qAbs(c.green() - colour.green()) <= 12
+                    && qAbs(c.blue() - colour.blue()) <= 12)
+                    drawn |= QRect(x / picture.devicePixelRatio(), y / picture.devicePixelRatio(), 1, 1);
+            }
+        }
+        QVERIFY2(qAbs(drawn.width() - shown.width()) <= 2 && qAbs(drawn.height() - shown.height()) <= 2,
+                 qPrintable(QStringLiteral("%1×%2 shown as %3×%4").arg(capture.width()).arg(capture.height())
+                                .arg(drawn.width()).arg(drawn.height())));
+    }
+
     void outsideTextIsPlain()
     {
         ToastNotification::notify(QStringLiteral("<b>a.png</b>"), QStringLiteral("<img src=x>"));

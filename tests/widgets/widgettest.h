@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPointer>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace vorpix::test {
 
@@ -99,6 +104,63 @@ inline void answerNextMessageBox(bool primary, bool *asked = nullptr, QString *t
         else
             box->reject();
     });
+}
+
+// Runs `open` and reads the first window that shows after it and is not a passing one
+// (a notice, a menu, a tool tip): a dialog, a file dialog, a message box. `read` is
+// asked again until it is content or `settleMs` have passed since the window showed (its
+// layout and contents may still be arriving; its second argument says the look is the
+// last); then the window is closed as Cancel would.
+// The window may be modal: it is read and closed from within its own event loop. False
+// when no window showed.
+inline bool readNextWindow(const std::function<void()> &open, const std::function<bool(QWidget *, bool)> &read,
+                           int settleMs = 1500)
+{
+    const auto shown = [] {
+        QList<QWidget *> windows;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible())
+                windows << w;
+        }
+        return windows;
+    };
+    const auto passing = [](QWidget *w) {
+        return w->inherits("vorpix::ToastNotification") || qobject_cast<QMenu *>(w) || w->inherits("QTipLabel")
+               || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup;
+    };
+    const QList<QWidget *> before = shown();
+    bool done = false;
+    QPointer<QWidget> window;
+    QElapsedTimer since;
+    QTimer poll;
+    poll.setInterval(30);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done)
+            return;
+        if (!window) {
+            for (QWidget *w : shown()) {
+                if (!before.contains(w) && !passing(w)) {
+                    window = w;
+                    since.start();
+                    break;
+                }
+            }
+            return;
+        }
+        const bool last = since.hasExpired(settleMs);
+        if (!read(window, last) && !last)
+            return;
+        done = true;
+        if (auto *dialog = qobject_cast<QDialog *>(window.data()))
+            dialog->reject();
+        else
+            window->close();
+    });
+    poll.start();
+    open();
+    (void)QTest::qWaitFor([&] { return done; }, 15000);
+    poll.stop();
+    return done;
 }
 
 // Sets "ui/theme" to light or dark; the application applies and announces it.

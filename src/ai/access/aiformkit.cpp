@@ -38,8 +38,9 @@ QString formQss()
                           "QLabel#AiFieldWarn { color: %5; font-size: 11px; background: transparent; }"
                           "QLineEdit[aiError=\"true\"], QComboBox[aiError=\"true\"] { border: 1px solid %3; }"
                           "QLineEdit#AiMono { font-family: %6; }")
-        .arg(hex(Role::TextSecondary), hex(Role::TextDisabled), hex(Role::Danger), hex(Role::Success),
-             hex(Role::Warning), QLatin1String(kMonoFamily));
+        .arg(hex(Role::TextSecondary), hex(Role::TextSecondary),
+             ui::readableOn(ui::c(Role::Danger), ui::c(Role::SurfaceBase)).name(), hex(Role::Success), hex(Role::Warning),
+             QLatin1String(kMonoFamily));
 }
 
 QString dialogQss(const QString &objectName)

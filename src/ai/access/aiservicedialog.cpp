@@ -148,7 +148,7 @@ void AiServiceDialog::buildUi()
     contents->addWidget(hintLabel(tr("只给你自己区分用，不会发给服务端。"), body));
 
     // Provider.
-    column->addWidget(formRow(body, tr("服务商 <span style=\"color:%1\">*</span>").arg(ui::c(Role::Danger).name()), nullptr,
+    column->addWidget(formRow(body, tr("服务商 <span style=\"color:%1\">*</span>").arg(ui::readableOn(ui::c(Role::Danger), ui::c(Role::SurfaceBase)).name()), nullptr,
                               nullptr, &contents));
     m_picker = new ProviderPicker(body);
     contents->addWidget(m_picker);
@@ -414,7 +414,7 @@ void AiServiceDialog::refreshPresetMeta()
     const bool noAddressOfItsOwn = p && !aiprofile::presetEndpoint(key, spec);
     if (auto *title = m_endpointRow->findChild<QLabel *>(QStringLiteral("AiFieldLabel"))) {
         title->setText(noAddressOfItsOwn
-                           ? tr("接口地址 <span style=\"color:%1\">*</span>").arg(ui::c(Role::Danger).name())
+                           ? tr("接口地址 <span style=\"color:%1\">*</span>").arg(ui::readableOn(ui::c(Role::Danger), ui::c(Role::SurfaceBase)).name())
                            : tr("接口地址"));
     }
     if (!p)

@@ -273,6 +273,8 @@ void ProviderPicker::refreshTheme()
 {
     const QString primary = ui::c(Role::TextPrimary).name();
     const QString disabled = ui::c(Role::TextDisabled).name();
+    // The group names and hints are read, not switched off: the secondary text colour.
+    const QString secondary = ui::c(Role::TextSecondary).name();
     const QString border = ui::c(Role::Border).name();
     const QString brand = ui::c(Role::BrandFill).name();
     m_chevron->setPixmap(IconFactory::make(IconFactory::ChevronDown, ui::c(Role::TextSecondary), 14).pixmap(14, 14));
@@ -298,7 +300,7 @@ void ProviderPicker::refreshTheme()
                        "QLabel#AiPickerGroup, QLabel#AiFieldHint { color: %8; font-size: 11px; background: transparent; }"
                        "QLabel#AiPickerItemTitle { color: %4; font-size: 13px; background: transparent; }")
             .arg(ui::c(Role::SurfaceRaised).name(), border, ui::c(Role::SurfaceSunken).name(), primary, brand,
-                 ui::rgba(ui::hoverOverlay()), ui::rgba(ui::c(Role::AccentSoft)), disabled)
+                 ui::rgba(ui::hoverOverlay()), ui::rgba(ui::c(Role::AccentSoft)), secondary)
         + ui::scrollBarQss());
 }
 

@@ -90,6 +90,9 @@ ScrollCaptureHud::ScrollCaptureHud(QWidget *parent)
                                                     Color::TextDisabled));
     cancelButton->setIcon(IconFactory::makeStateful(IconFactory::Close, kDangerText, kDangerText, Color::TextDisabled));
     applyAutoIcon_(false);
+    // The two buttons whose texts change keep one width, so the buttons beside them stay.
+    ui::holdWidthForTexts(autoButton, {tr("自动滚动"), tr("停止滚动")});
+    ui::holdWidthForTexts(cancelButton, {tr("取消"), tr("确认放弃")});
 
     for (QWidget *w : {static_cast<QWidget *>(statusLabel), static_cast<QWidget *>(autoButton),
                        static_cast<QWidget *>(captureButton), static_cast<QWidget *>(undoButton),
@@ -225,8 +228,11 @@ void ScrollCaptureHud::refit_()
     QScreen *screen = this->screen();
     if (!screen)
         return;
+    // The status line is the bar's only part whose width changes, and it sits left of
+    // the buttons: the bar keeps its right edge, so the buttons stay under the pointer
+    // while the line grows or shrinks to the left.
     const QRect a = screen->availableGeometry();
-    int x = (old.left() + old.right()) / 2 - width() / 2;
+    int x = old.right() + 1 - width();
     x = std::max(std::min(x, a.right() - width() - 4), a.left() + 4);
     move(x, old.top());
 }

@@ -274,7 +274,7 @@ QString McpGuidanceDialog::qss()
         "padding:5px 14px;font-size:@fontSmall@px;}"
         "QPushButton:hover{border-color:@brandFill@;}"
         "QPushButton:disabled{color:@textDisabled@;}"
-        "QPushButton#PrimaryButton{background:@brandButton@;color:@onBrand@;font-weight:bold;border:1px solid transparent;}"
+        "QPushButton#PrimaryButton{background:@brandButton@;color:@onBrandStrong@;font-weight:bold;border:1px solid transparent;}"
         "QPushButton#PrimaryButton:hover{background:@brandFill@;}"
         "QPushButton#PrimaryButton:disabled{background:@accentSoft@;color:@textDisabled@;}"
         "QPushButton#GuidanceLinkBtn{border:none;background:transparent;color:@brandText@;font-size:@fontCaption@px;padding:0;}");

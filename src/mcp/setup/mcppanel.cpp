@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
+#include "widgets/floatingnotice.h"
 #include "widgets/button.h"
 #include "widgets/card.h"
 #include "widgets/formrow.h"
@@ -80,24 +81,20 @@ McpPanel::McpPanel(QWidget *parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    m_bannerHost = new QWidget(this);
-    auto *bannerLayout = new QVBoxLayout(m_bannerHost);
-    bannerLayout->setContentsMargins(16, 16, 16, 0);
-    bannerLayout->setSpacing(0);
-    m_banner = new ui::Banner(ui::Banner::Kind::Info, m_bannerHost);
-    m_banner->setObjectName(QStringLiteral("McpToast"));
-    bannerLayout->addWidget(m_banner);
-    m_bannerHost->hide();
-    root->addWidget(m_bannerHost);
-    m_bannerTimer = new QTimer(this);
-    m_bannerTimer->setSingleShot(true);
-    connect(m_bannerTimer, &QTimer::timeout, m_bannerHost, &QWidget::hide);
-
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("McpScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->viewport()->setAutoFillBackground(false);
+
+    // The outcome of an action floats over the top of the page for a while: the page
+    // under it stays where it is.
+    m_banner = new ui::Banner(ui::Banner::Kind::Info);
+    m_banner->setObjectName(QStringLiteral("McpToast"));
+    m_bannerHost = new ui::FloatingNotice(m_banner, m_scroll);
+    m_bannerTimer = new QTimer(this);
+    m_bannerTimer->setSingleShot(true);
+    connect(m_bannerTimer, &QTimer::timeout, m_bannerHost, &QWidget::hide);
 
     m_content = new QWidget;
     m_content->setAttribute(Qt::WA_StyledBackground);

@@ -21,6 +21,7 @@ constexpr auto kKey = "color-scheme";
 std::optional<ColorScheme> g_schemeOverride;
 std::optional<ColorScheme> g_portalValue; // last value the portal reported
 bool g_portalAsked = false;
+std::optional<QColor> g_desktopWindow; // the desktop's palette, before the program's own
 
 ColorScheme fromPortalValue(uint value)
 {
@@ -85,6 +86,12 @@ void setColorSchemeOverride(std::optional<ColorScheme> scheme)
     Q_EMIT colorSchemeWatcher()->colorSchemeChanged();
 }
 
+void noteDesktopPalette()
+{
+    if (!g_desktopWindow && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        g_desktopWindow = QGuiApplication::palette().color(QPalette::Window);
+}
+
 ColorScheme systemColorScheme()
 {
     if (g_schemeOverride)
@@ -93,7 +100,7 @@ ColorScheme systemColorScheme()
     if (g_portalValue && *g_portalValue != ColorScheme::Unknown)
         return *g_portalValue;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        const QColor window = QGuiApplication::palette().color(QPalette::Window);
+        const QColor window = g_desktopWindow.value_or(QGuiApplication::palette().color(QPalette::Window));
         return window.lightness() < 128 ? ColorScheme::Dark : ColorScheme::Light;
     }
     return ColorScheme::Unknown;

@@ -907,7 +907,11 @@ private:
             return AVERROR(EINVAL);
         const int w = f->width, h = f->height;
         if (d.layout == PixelLayout::Rgb32) {
-            s->stride = w * 4;
+            // swscale's vector converters write whole groups of pixels and leave the last
+            // few of a row unwritten when the row's stride has no room for the group's
+            // end (a 598-wide picture lost its last 6 columns). Rows padded to 16 pixels
+            // always have that room; readers take `stride` and the picture's width.
+            s->stride = ((w + 15) & ~15) * 4;
             s->data.resize(qsizetype(s->stride) * h);
             uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(s->data.data())};
             int strides[4] = {s->stride};

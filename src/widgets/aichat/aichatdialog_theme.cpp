@@ -84,7 +84,7 @@ void AiChatDialog::applyTheme()
     if (m_searchIconAction)
         m_searchIconAction->setIcon(IconFactory::make(IconFactory::Search, ui::c(ui::Role::TextSecondary), 14));
     if (m_newConvBtn)
-        m_newConvBtn->setIcon(IconFactory::make(IconFactory::Plus, ui::onSolidText(), 14));
+        m_newConvBtn->setIcon(IconFactory::make(IconFactory::Plus, ui::onBrandText(), 14));
     refreshPaintedChildren();
 }
 

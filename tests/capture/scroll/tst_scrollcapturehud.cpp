@@ -5,7 +5,9 @@
 #include "capture/scroll/scrollcapturemaskoverlay.h"
 #include "capture/scroll/scrollcapturepreview.h"
 #include "platform/windowfunctions.h"
+#include "testsupport.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -116,6 +118,45 @@ private Q_SLOTS:
         QVERIFY(button(&hud, QStringLiteral("自动滚动")));
         QVERIFY(capture->isEnabled());
         QVERIFY(!undo->isEnabled()); // left as it was
+    }
+
+    // The status line changes with every frame, hint and cancel question; the buttons
+    // stay where they are, so the pointer stays on the one it was on.
+    void buttonsStayWhileTheStatusChanges()
+    {
+        const QRect a = available();
+        ScrollCaptureHud hud;
+        hud.setStatus(1, QSize(640, 400));
+        hud.show();
+        hud.setAnchorRect(QRect(a.center().x() - 150, a.top() + 100, 300, 200));
+        QPushButton *finish = button(&hud, QStringLiteral("完成"));
+        QPushButton *capture = button(&hud, QStringLiteral("捕获"));
+        QVERIFY(finish && capture);
+        const QPoint finishAt = finish->mapToGlobal(QPoint(0, 0));
+        const QPoint captureAt = capture->mapToGlobal(QPoint(0, 0));
+        const auto unmoved = [&](const char *after) {
+            const QPoint f = finish->mapToGlobal(QPoint(0, 0));
+            const QPoint c = capture->mapToGlobal(QPoint(0, 0));
+            return f == finishAt && c == captureAt
+                       ? QString()
+                       : QStringLiteral("after %1 the buttons moved from %2,%3 to %4,%5 (bar %6 wide at %7)")
+                             .arg(QLatin1String(after))
+                             .arg(finishAt.x())
+                             .arg(finishAt.y())
+                             .arg(f.x())
+                             .arg(f.y())
+                             .arg(hud.width())
+                             .arg(hud.x());
+        };
+        hud.setHint(QStringLiteral("没有检测到滚动 —— 请在框选区域里滚动鼠标滚轮，或点「自动滚动」让程序自己往下滚"));
+        QVERIFY2(unmoved("a long hint").isEmpty(), qPrintable(unmoved("a long hint")));
+        hud.setStatus(128, QSize(1280, 24000));
+        QVERIFY2(unmoved("a new frame").isEmpty(), qPrintable(unmoved("a new frame")));
+        hud.setAutoScrolling(true);
+        QVERIFY2(unmoved("auto scroll").isEmpty(), qPrintable(unmoved("auto scroll")));
+        hud.requestCancel();
+        QVERIFY(hud.isCancelArmed());
+        QVERIFY2(unmoved("the cancel question").isEmpty(), qPrintable(unmoved("the cancel question")));
     }
 
     void finishHidesBeforeItEmits()
@@ -239,5 +280,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestScrollCaptureHud)
+// A screen as wide as the bar's users have: on the offscreen platform's own 800 × 600
+// the bar with its longest lines reaches the screen's edges.
+int main(int argc, char **argv)
+{
+    const test::OffscreenScreens screens(R"([{"name": "A", "x": 0, "y": 0, "width": 1920, "height": 1080, "dpr": 1}])");
+    QApplication app(argc, argv);
+    TestScrollCaptureHud test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_scrollcapturehud.moc"

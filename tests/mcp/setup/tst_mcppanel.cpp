@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -235,6 +236,31 @@ private slots:
         page.showTab(4);
         QCOMPARE(page.currentTab(), 3);
         QVERIFY(audit->isChecked());
+    }
+
+    // The outcome of an action shows over the top of the page and goes again without
+    // moving the page under it: what was under the pointer stays there.
+    void toastLeavesThePageInPlace()
+    {
+        McpPanel page;
+        page.resize(1000, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *body = page.findChild<QScrollArea *>(QStringLiteral("McpScroll"));
+        QVERIFY(body);
+        const auto bodyAt = [&] { return QRect(body->viewport()->mapTo(&page, QPoint(0, 0)), body->viewport()->size()); };
+        const QRect before = bodyAt();
+        page.showToast(QStringLiteral("✓ 已写入 Cursor 的配置（重启 Cursor 后生效）"), McpPanel::ToastKind::Success);
+        auto *toast = page.findChild<ui::Banner *>(QStringLiteral("McpToast"));
+        QTRY_VERIFY(toast->isVisible());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(bodyAt(), before);
+        // Over the page's top, inside its width.
+        const QRect shown(toast->mapTo(&page, QPoint(0, 0)), toast->size());
+        QVERIFY2(before.contains(shown), qPrintable(QStringLiteral("%1,%2 %3×%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 8000);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(bodyAt(), before);
     }
 
     void gatesReadAndWriteTheSettings()
