@@ -387,14 +387,14 @@ void RecordingService::onEncoderFinished()
     finishWith(m_outPath, size, m_framesSent, rate);
 }
 
-void RecordingService::finishWith(const QString &path, qint64 bytes, int frames, int fps)
+void RecordingService::finishWith(const QString &path, qint64 bytes, int frames, int fps, int durationMs)
 {
     if (fps <= 0) {
         m_finishedFps = 0;
         m_finishedDurationMs = 0;
     } else {
         m_finishedFps = fps;
-        m_finishedDurationMs = frames > 0 ? int(qint64(frames) * 1000 / fps) : 0;
+        m_finishedDurationMs = durationMs >= 0 ? durationMs : frames > 0 ? int(qint64(frames) * 1000 / fps) : 0;
     }
     emit recordingFinished(path, bytes);
 }

@@ -178,7 +178,9 @@ private:
 
     void setupEncoderThread();
     void teardownEncoderThread();
-    void finishWith(const QString &path, qint64 bytes, int frames, int fps);
+    // The recording is done: `frames` at `fps`, lasting `durationMs` where known (a
+    // trimmed clip's kept frames), else frames / fps.
+    void finishWith(const QString &path, qint64 bytes, int frames, int fps, int durationMs = -1);
 
     QTimer *m_tickTimer = nullptr;
     QThread *m_encoderThread = nullptr;
