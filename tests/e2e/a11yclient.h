@@ -7,6 +7,8 @@
 // a control that the program does not publish, or publishes under another name, is not
 // found. Tests that use it run with the A11Y flag (scripts/a11y-session.sh).
 
+#include "testsupport.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -138,7 +140,7 @@ public:
     }
 
     // The first matching control once one shows; a null node when none does within `ms`.
-    A11yNode waitFor(qint64 pid, const A11yQuery &q, int ms = 15000)
+    A11yNode waitFor(qint64 pid, const A11yQuery &q, int ms = scaledMs(15000))
     {
         A11yNode found;
         (void)QTest::qWaitFor(
@@ -152,13 +154,13 @@ public:
             ms);
         return found;
     }
-    A11yNode waitFor(qint64 pid, const QString &name, const QString &role = QString(), int ms = 15000)
+    A11yNode waitFor(qint64 pid, const QString &name, const QString &role = QString(), int ms = scaledMs(15000))
     {
         return waitFor(pid, A11yQuery{name, role}, ms);
     }
 
     // True once no matching control is on screen (within `ms`).
-    bool waitGone(qint64 pid, const A11yQuery &q, int ms = 15000)
+    bool waitGone(qint64 pid, const A11yQuery &q, int ms = scaledMs(15000))
     {
         return QTest::qWaitFor([&] { return find(pid, q, 1).isEmpty(); }, ms);
     }
@@ -166,7 +168,7 @@ public:
     // Presses the first control that matches, once it shows, through its press, toggle
     // or click action; false, with a warning saying why, when it is not found or does
     // not take the press.
-    bool press(qint64 pid, const A11yQuery &q, int ms = 15000)
+    bool press(qint64 pid, const A11yQuery &q, int ms = scaledMs(15000))
     {
         const A11yNode n = waitFor(pid, q, ms);
         if (n.isNull()) {
@@ -232,9 +234,11 @@ private:
             return {};
         }
         m_process.write(QJsonDocument(req).toJson(QJsonDocument::Compact) + '\n');
-        const QJsonObject answer = readAnswer(60000);
+        const int limitMs = scaledMs(60000);
+        const QJsonObject answer = readAnswer(limitMs);
         if (answer.isEmpty() && m_process.state() == QProcess::Running) {
-            m_lastError = QStringLiteral("no answer within 60 s; the client was at:\n") + QString::fromUtf8(whereStuck());
+            m_lastError = QStringLiteral("no answer within %1 s; the client was at:\n").arg(limitMs / 1000)
+                        + QString::fromUtf8(whereStuck());
             return {};
         }
         if (!answer.value(u"ok").toBool()) {
