@@ -155,11 +155,12 @@ private Q_SLOTS:
             return qAbs(frame.center().x() - centre.x()) <= 1 && qAbs(frame.center().y() - centre.y()) <= 1;
         };
         // The move makes the page build its cards again; a press that met the card
-        // being replaced is made once more.
-        QVERIFY(test::pressControl(hub, QStringLiteral("定位到屏幕 "), true));
-        if (!QTest::qWaitFor(centred, 5000))
-            QVERIFY(test::pressControl(hub, QStringLiteral("定位到屏幕 "), true));
-        QVERIFY2(QTest::qWaitFor(centred, 10000),
+        // being replaced (gone before the press came, or pressed on its way out) is
+        // made again.
+        (void)QTest::qWaitFor(
+            [&] { return test::pressControl(hub, QStringLiteral("定位到屏幕 "), true) && QTest::qWaitFor(centred, 5000); },
+            test::scaledMs(30000));
+        QVERIFY2(centred(),
                  qPrintable(QStringLiteral("pin at %1,%2, work area centre %3,%4")
                                 .arg(frame.center().x())
                                 .arg(frame.center().y())
