@@ -113,14 +113,18 @@ function(vorpix_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # The instrumented programs run a few times slower than the plain ones: the test's
+  # limit, Qt Test's watchdog and the limits of the test's own waits
+  # (VORPIX_TEST_TIME_SCALE, read by test::scaledMs) grow alike.
+  set(scale 1)
+  if(VORPIX_SANITIZE)
+    set(scale 3)
+  endif()
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${scale}")
   # Qt Test's own watchdog (five minutes by default) must not end a test before the
   # limit set here does.
   math(EXPR function_ms "${T_TIMEOUT} * 1000")
-  list(APPEND env "QTEST_FUNCTION_TIMEOUT=${function_ms}")
-  if(VORPIX_SANITIZE)
-    # The instrumented programs run a few times slower than the plain ones.
-    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
-  endif()
+  list(APPEND env "QTEST_FUNCTION_TIMEOUT=${function_ms}" "VORPIX_TEST_TIME_SCALE=${scale}")
   # A binary in which some function skipped and none failed shows as "Skipped", not
   # "Passed"; scripts/test.sh lists the skipped functions at the end of the run. Only
   # Qt Test's closing totals count (with no failure), so a skip never hides a failure.

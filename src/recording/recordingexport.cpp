@@ -246,14 +246,14 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
     }
 
     const int top = std::max(n - 1, 0);
-    QList<FrameRange> frames;
+    QList<FrameRange> kept;
     int keptFrames = 0;
     for (const FrameRange &pr : keep) {
         int lo = std::min(pr.first, top);
         if (lo < 1)
             lo = 0;
         const int hi = std::max(lo, std::min(pr.second, top));
-        frames.append({lo, hi});
+        kept.append({lo, hi});
         keptFrames += hi - lo + 1;
     }
 
@@ -261,10 +261,16 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
     QFile::remove(dst);
     emit trimProgress(0);
 
-    auto *watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, src, dst, shownAs, rate, n, keptFrames] {
+    struct Cut {
+        bool ok = false;
+        qint64 keptUs = 0;
+    };
+    auto *watcher = new QFutureWatcher<Cut>(this);
+    connect(watcher, &QFutureWatcher<Cut>::finished, this, [this, watcher, src, dst, shownAs, rate, n, keptFrames] {
         watcher->deleteLater();
-        if (watcher->result()) {
+        const Cut cut = watcher->result();
+        if (cut.ok) {
+            const int keptMs = int(cut.keptUs / 1000);
             // One rename over the recording: it is never gone while the trimmed file
             // has not taken its place.
             QString error;
@@ -274,10 +280,10 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
                     m_firstFrameImage = facts.firstFrame;
                 const qint64 size = QFileInfo(src).size();
                 qCInfo(vpService) << "Recording finished(mp4, 已裁剪)·" << size << "bytes";
-                finishWith(src, size, keptFrames, rate, shownAs);
+                finishWith(src, size, keptFrames, rate, shownAs, keptMs);
             } else {
                 qCWarning(vpService).noquote() << "Recording · 裁剪结果替换原文件失败,保留" << dst << "·" << error;
-                finishWith(dst, QFileInfo(dst).size(), keptFrames, rate, shownAs);
+                finishWith(dst, QFileInfo(dst).size(), keptFrames, rate, shownAs, keptMs);
             }
             return;
         }
@@ -288,25 +294,28 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
             return;
         finishWith(src, size, n, rate, shownAs);
     });
-    watcher->setFuture(QtConcurrent::run([this, src, dst, frames, rate] {
-        // Each kept frame at the time the file gives it: the frames came at the pace the
-        // screen allowed, so frame i is not at i / rate (a range ending there would lose
-        // or gain frames at its edge).
+    watcher->setFuture(QtConcurrent::run([this, src, dst, kept, rate] {
+        // Each kept frame at the time the file gives it: a frame lasts until the screen
+        // gave the next one, longer than 1 / rate while the machine was busy, so frame i
+        // is not at i / rate (a range ending there would lose or gain frames at its edge).
         const std::unique_ptr<TrimFrameSource> times = makeTrimFrameSource(src, rate);
         QList<std::pair<qint64, qint64>> ranges;
-        for (const auto &[lo, hi] : frames)
+        Cut cut;
+        for (const auto &[lo, hi] : kept) {
             ranges.append({times->frameStartUs(lo, rate), times->frameStartUs(hi + 1, rate)});
+            cut.keptUs += std::max<qint64>(0, ranges.last().second - ranges.last().first);
+        }
         QString error;
-        const bool ok = trimVideo(
+        cut.ok = trimVideo(
             src, dst, ranges,
             [this](int percent) {
                 QMetaObject::invokeMethod(this, [this, percent] { emit trimProgress(percent); },
                                           Qt::QueuedConnection);
             },
             {}, &error);
-        if (!ok)
+        if (!cut.ok)
             qCWarning(vpService).noquote() << "Recording · 裁剪失败 ·" << error;
-        return ok;
+        return cut;
     }));
 }
 

@@ -394,7 +394,8 @@ void RecordingService::onEncoderFinished()
     finishWith(m_outPath, size, m_framesSent, rate, m_finalPath);
 }
 
-void RecordingService::finishWith(const QString &path, qint64 bytes, int frames, int fps, const QString &shownAs)
+void RecordingService::finishWith(const QString &path, qint64 bytes, int frames, int fps, const QString &shownAs,
+                                  int durationMs)
 {
     QString shown = path;
     if (!shownAs.isEmpty() && shownAs != path) {
@@ -410,7 +411,7 @@ void RecordingService::finishWith(const QString &path, qint64 bytes, int frames,
         m_finishedDurationMs = 0;
     } else {
         m_finishedFps = fps;
-        m_finishedDurationMs = frames > 0 ? int(qint64(frames) * 1000 / fps) : 0;
+        m_finishedDurationMs = durationMs >= 0 ? durationMs : frames > 0 ? int(qint64(frames) * 1000 / fps) : 0;
     }
     emit recordingFinished(shown, bytes);
 }

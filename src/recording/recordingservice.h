@@ -189,8 +189,11 @@ private:
 
     void setupEncoderThread();
     void teardownEncoderThread();
-    // Puts the finished file under `shownAs` (unless it is there already) and reports it.
-    void finishWith(const QString &path, qint64 bytes, int frames, int fps, const QString &shownAs = QString());
+    // Puts the finished file under `shownAs` (unless it is there already) and reports it:
+    // `frames` at `fps`, lasting `durationMs` where known (a trimmed clip's kept frames),
+    // else frames / fps.
+    void finishWith(const QString &path, qint64 bytes, int frames, int fps, const QString &shownAs = QString(),
+                    int durationMs = -1);
     // A working file that holds something left behind by a failure shows under its name.
     void keepWhatWasWritten(const QString &working, const QString &shownAs);
 

@@ -18,6 +18,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <arpa/inet.h>
@@ -335,6 +336,12 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+int timeScale()
+{
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("VORPIX_TEST_TIME_SCALE"));
+    return scale;
 }
 
 QString builtProgram(const QString &relativePath)

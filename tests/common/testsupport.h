@@ -180,6 +180,18 @@ bool threadNamed(const QString &name);
 // `files` gets how many entries were looked at.
 QStringList looseModesUnder(const QString &root, int *files = nullptr);
 
+// How many times longer the programs of this build take than those of a plain build:
+// 3 with the sanitizers (VORPIX_TEST_TIME_SCALE, which the test's registration sets),
+// otherwise 1.
+int timeScale();
+
+// A limit of a plain build, `ms`, in this build's time: for waits on the program, which
+// end as soon as their condition holds, never for how long a thing may take.
+inline int scaledMs(int ms)
+{
+    return ms * timeScale();
+}
+
 // Path of a program built in this tree (for end-to-end tests).
 QString builtProgram(const QString &relativePath);
 

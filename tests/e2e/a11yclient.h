@@ -7,6 +7,8 @@
 // a control that the program does not publish, or publishes under another name, is not
 // found. Tests that use it run with the A11Y flag (scripts/a11y-session.sh).
 
+#include "testsupport.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -141,7 +143,7 @@ public:
     }
 
     // The first matching control once one shows; a null node when none does within `ms`.
-    A11yNode waitFor(qint64 pid, const A11yQuery &q, int ms = 15000)
+    A11yNode waitFor(qint64 pid, const A11yQuery &q, int ms = scaledMs(15000))
     {
         A11yNode found;
         (void)QTest::qWaitFor(
@@ -155,7 +157,7 @@ public:
             ms);
         return found;
     }
-    A11yNode waitFor(qint64 pid, const QString &name, const QString &role = QString(), int ms = 15000)
+    A11yNode waitFor(qint64 pid, const QString &name, const QString &role = QString(), int ms = scaledMs(15000))
     {
         return waitFor(pid, A11yQuery{name, role}, ms);
     }
@@ -192,7 +194,7 @@ public:
         return std::none_of(all.cbegin(), all.cend(), [&prefix](const QString &n) { return n.startsWith(prefix); });
     }
     // True once the client looks and no matching control is on screen (within `ms`).
-    bool waitGone(qint64 pid, const A11yQuery &q, int ms = 15000)
+    bool waitGone(qint64 pid, const A11yQuery &q, int ms = scaledMs(15000))
     {
         const bool gone = QTest::qWaitFor([&] { return find(pid, q, 1).isEmpty() && m_lastError.isEmpty(); }, ms);
         if (!gone && !m_lastError.isEmpty())
@@ -203,7 +205,7 @@ public:
     // Presses the first control that matches, once it shows, through its press, toggle
     // or click action; false, with a warning saying why, when it is not found or does
     // not take the press.
-    bool press(qint64 pid, const A11yQuery &q, int ms = 15000)
+    bool press(qint64 pid, const A11yQuery &q, int ms = scaledMs(15000))
     {
         const A11yNode n = waitFor(pid, q, ms);
         if (n.isNull()) {
@@ -332,7 +334,7 @@ private:
 
     QProcess m_process;
     QString m_lastError;
-    int m_answerMs = 60000;
+    int m_answerMs = scaledMs(60000);
 };
 
 } // namespace vorpix::test

@@ -36,7 +36,7 @@ namespace vorpix::test {
 // How long the control center may take to open. It builds every page at its first
 // opening, about a second of work, which a loaded two-core machine running several
 // programs at once stretches many times over.
-inline constexpr int kHubOpenMs = 30000;
+inline const int kHubOpenMs = scaledMs(30000);
 
 // A search walks every window of the display, and xdotool stops with an X error when
 // one of them goes away during the walk (another program's menu, tool tip or dialog
@@ -165,7 +165,7 @@ public:
         if (process.state() == QProcess::NotRunning)
             return;
         run({QStringLiteral("--quit")});
-        if (!process.waitForFinished(10000))
+        if (!process.waitForFinished(scaledMs(10000)))
             process.kill();
     }
 
@@ -179,7 +179,7 @@ public:
         if (!switchOffUpdateChecks(env))
             return false;
         process.start(program, args);
-        return process.waitForStarted() && waitFor("Vorpix ready", 20000);
+        return process.waitForStarted() && waitFor("Vorpix ready", scaledMs(20000));
     }
     // Reads the program's output until `marker` shows up `times` times.
     bool waitFor(const QByteArray &marker, int ms, int times = 1)
@@ -201,11 +201,11 @@ public:
             return -1;
         other.setProcessEnvironment(env);
         other.start(program, args);
-        return other.waitForFinished(20000) ? other.exitCode() : -1;
+        return other.waitForFinished(scaledMs(20000)) ? other.exitCode() : -1;
     }
     // The program's state for input once a capture was asked for: `count` overlays of
     // `size` are on the screen, and one of them holds the keyboard.
-    bool waitForOverlays(int count, QSize size, int ms = 10000)
+    bool waitForOverlays(int count, QSize size, int ms = scaledMs(10000))
     {
         const auto shown = [&] {
             QByteArray ids;

@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(::kill(pid_t(m_a11y.processId()), SIGSTOP) == 0);
         QVERIFY(!m_a11y.absent(again.pid(), QStringLiteral("Sign out")));
         QVERIFY2(m_a11y.lastError().startsWith(QStringLiteral("no answer within 1.5 s")), qPrintable(m_a11y.lastError()));
-        m_a11y.setAnswerTimeoutMs(60000);
+        m_a11y.setAnswerTimeoutMs(scaledMs(60000));
         QVERIFY(m_a11y.absent(again.pid(), QStringLiteral("Sign out")));
     }
 };

@@ -230,11 +230,12 @@ private Q_SLOTS:
             return qAbs(frame.center().x() - centre.x()) <= 1 && qAbs(frame.center().y() - centre.y()) <= 1;
         };
         // The move makes the page build its cards again; a press that met the card
-        // being replaced is made once more.
-        QVERIFY(test::pressControl(hub, QStringLiteral("定位到屏幕 "), true));
-        if (!QTest::qWaitFor(centred, 5000))
-            QVERIFY(test::pressControl(hub, QStringLiteral("定位到屏幕 "), true));
-        QVERIFY2(QTest::qWaitFor(centred, 10000),
+        // being replaced (gone before the press came, or pressed on its way out) is
+        // made again.
+        (void)QTest::qWaitFor(
+            [&] { return test::pressControl(hub, QStringLiteral("定位到屏幕 "), true) && QTest::qWaitFor(centred, 5000); },
+            test::scaledMs(30000));
+        QVERIFY2(centred(),
                  qPrintable(QStringLiteral("pin at %1,%2, work area centre %3,%4")
                                 .arg(frame.center().x())
                                 .arg(frame.center().y())
@@ -290,21 +291,21 @@ private Q_SLOTS:
         QCOMPARE(storedPins(), 1);
 
         // No pin comes back by itself: the button finds the stored pin still to restore
-        // (a restore of the start's own, done or under way, would hold it), and says so.
+        // (a restore of the start's own, done or under way, would hold it). What stays
+        // of it is read, not its passing notice: the run's one restore, which follows the
+        // press, and the notice raised with it.
         vorpix->out.clear();
         QVERIFY2(vorpix->start(), vorpix->out.constData());
         QVERIFY(openPinsPage());
+        const QByteArray restored = "pin sessions from DB";
+        vorpix->out += vorpix->process.readAll();
+        QVERIFY2(!vorpix->out.contains(restored), vorpix->out.constData());
+        const qsizetype pressedAt = vorpix->out.size();
         QVERIFY(test::pressControl(hub, QStringLiteral("恢复上次会话")));
-        QStringList said;
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         said = test::a11y().names(pid());
-                         return said.contains(QStringLiteral("正在还原 1 张钉图"))
-                                || said.contains(QStringLiteral("上次会话里没有钉图"));
-                     },
-                     10000),
-                 qPrintable(said.join(u'|')));
-        QVERIFY2(said.contains(QStringLiteral("正在还原 1 张钉图")), qPrintable(said.join(u'|')));
+        QVERIFY2(vorpix->waitFor(restored, test::scaledMs(15000)), vorpix->out.constData());
+        QCOMPARE(vorpix->out.count(restored), 1);
+        QVERIFY(vorpix->out.contains(QByteArray("Restored 1 " + restored)));
+        QVERIFY2(vorpix->out.indexOf("Toast · Vorpix · 钉图会话\n", pressedAt) > 0, vorpix->out.constData());
         const QString pin = waitForPin();
         QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
         QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000));

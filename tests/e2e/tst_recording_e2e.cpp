@@ -66,7 +66,7 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
     QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
     QVERIFY(test::dragWithXdotool(QPoint(300, 200), QPoint(940, 560)));
     QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+    QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
     QElapsedTimer clock;
     clock.start();
     QTest::qWait(seconds * 1000); // the length of the recording itself
@@ -75,7 +75,7 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
     const QPoint stop = test::findColour(QColor(0xB7, 0x1C, 0x1C), 200);
     QVERIFY2(!stop.isNull(), "no stop button on the screen");
     QVERIFY(test::clickAt(stop));
-    QVERIFY2(vorpix.waitFor("Recording stopping", 10000), vorpix.out.constData());
+    QVERIFY2(vorpix.waitFor("Recording stopping", test::scaledMs(10000)), vorpix.out.constData());
     *recorded = clock.elapsed() / 1000.0;
 
     // The trim dialog: Save is the last button of its bottom row.
@@ -96,7 +96,7 @@ void startGifWithFramesIn(test::Program &vorpix, const QString &tmp)
                             "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
     QVERIFY2(vorpix.start(), vorpix.out.constData());
     QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-    QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+    QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
 }
 
 // The recording's one frame folder under `tmp` once it holds `frames` PNG frames;
@@ -144,13 +144,16 @@ private Q_SLOTS:
                                 "[recording]\nformat=mp4\naudio=none\nscope=screen\nopenTrim=false\nafterAction=none\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY2(vorpix.waitFor("RecordingEncoder · sink = mp4", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("RecordingEncoder · sink = mp4", test::scaledMs(10000)), vorpix.out.constData());
         if (atOnce)
             QVERIFY(disk.fill());
         else // another program fills the disk up to 24 MiB from its end
             QVERIFY(test::writeFile(folder + QStringLiteral("/filler.bin"), QByteArray(24 * 1024 * 1024, 'f')));
-        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Recording finished", 30000), vorpix.out.right(3000).constData());
+        // The program looks at the free space each time a second's worth of frames is
+        // recorded, and a busy machine records them slowly: the notice comes after so
+        // many frames, not after so many seconds.
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", test::scaledMs(60000)), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("Recording finished", test::scaledMs(30000)), vorpix.out.right(3000).constData());
         QStringList files;
         QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.mp4"))).size() == 1; },
                                 10000));
@@ -182,8 +185,8 @@ private Q_SLOTS:
         const QString frameFolder = frameFolderWith(tmp, 2);
         QVERIFY(!frameFolder.isEmpty());
         QVERIFY(disk.fill());
-        QVERIFY2(vorpix.waitFor("PngDumpSink · the disk is full", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("PngDumpSink · the disk is full", test::scaledMs(10000)), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", test::scaledMs(10000)), vorpix.out.constData());
         // The write that failed stops the recording, unless its once-a-second look at the
         // free space (on a loaded machine it can come first) stopped it just before.
         const QByteArray told = QByteArray("Recording · the disk of ") + (tmp + u'/' + frameFolder).toUtf8();
@@ -194,7 +197,7 @@ private Q_SLOTS:
         }
         QVERIFY2(vorpix.out.contains(QByteArray(told + " is full · stopping")) || vorpix.out.contains(QByteArray(told + " is nearly full ·")),
                  diskLines.join('\n').constData());
-        QVERIFY2(vorpix.waitFor("GIF done", 60000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("GIF done", test::scaledMs(60000)), vorpix.out.right(3000).constData());
         QStringList files;
         QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.gif"))).size() == 1; },
                                 10000));
@@ -224,7 +227,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(disk.fill());
-        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 录屏失败", 60000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 录屏失败", test::scaledMs(60000)), vorpix.out.right(3000).constData());
         const QByteArray told = QByteArray("Exporting GIF · the disk of ") + folder.toUtf8() + QByteArray(" is full");
         QVERIFY2(vorpix.out.contains(told), vorpix.out.right(3000).constData());
         QCOMPARE(QDir(folder).entryList({QStringLiteral("Vorpix_*")}, QDir::Files), QStringList());
@@ -255,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(vorpix.process.waitForFinished(10000));
         vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(!QFileInfo::exists(tmp + u'/' + frameFolder));
         QVERIFY(!QFileInfo::exists(folder + u'/' + placeholders.first()));
     }
@@ -269,12 +272,12 @@ private Q_SLOTS:
                                 "[recording]\nformat=gif\nscope=screen\nopenTrim=false\nafterAction=none\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
         // The bar is up before the second press: its stop button is on the screen.
         QTRY_VERIFY_WITH_TIMEOUT(!test::findColour(QColor(0xB7, 0x1C, 0x1C), 200).isNull(), 10000);
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY2(vorpix.waitFor("Recording stopping", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("GIF done", 60000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Recording stopping", test::scaledMs(10000)), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("GIF done", test::scaledMs(60000)), vorpix.out.constData());
         // The refusal's toast is titled "Vorpix" alone.
         QVERIFY2(!vorpix.out.contains("Toast · Vorpix\n"), vorpix.out.constData());
         QVERIFY(QTest::qWaitFor([&] { return recordings(vorpix, QStringLiteral("Vorpix_*.gif")).size() == 1; }, 10000));
@@ -347,7 +350,7 @@ private Q_SLOTS:
             },
             10000));
         QVERIFY(test::clickAt(QPoint(thumb.left() + 20, thumb.top() + 40 + 8 + 13)));
-        QVERIFY2(vorpix.waitFor("VideoPlayer opened", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("VideoPlayer opened", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(vorpix.out.contains(files.first().toUtf8()));
         QVERIFY(!onlyVisibleWindow(QStringLiteral("^") + QFileInfo(files.first()).fileName() + QStringLiteral("$")).isEmpty());
     }

@@ -64,7 +64,7 @@ bool choosePath(A11yClient &a11y, qint64 pid, const QString &title, const QStrin
     }
     QList<A11yNode> fields;
     if (!QTest::qWaitFor([&] { return !(fields = a11y.find(pid, A11yQuery{QString(), QStringLiteral("text"), false, true, chooser.ref})).isEmpty(); },
-                         10000))
+                         test::scaledMs(10000)))
         return false;
     // The name field is the last text field of Qt's chooser.
     const A11yNode name = fields.last();
@@ -77,11 +77,11 @@ bool choosePath(A11yClient &a11y, qint64 pid, const QString &title, const QStrin
             const A11yNode now = a11y.refresh(chooser);
             return now.isNull() || !now.has("showing");
         },
-        15000);
+        test::scaledMs(15000));
 }
 
 // Whether any text the process shows contains `part`, once it does.
-bool shows(A11yClient &a11y, qint64 pid, const QString &part, int ms = 15000)
+bool shows(A11yClient &a11y, qint64 pid, const QString &part, int ms = test::scaledMs(15000))
 {
     return QTest::qWaitFor(
         [&] {
@@ -175,40 +175,40 @@ private Q_SLOTS:
             QVERIFY(!box.isChecked());
             if (ticked) {
                 QVERIFY(m_a11y.press(box));
-                QVERIFY(QTest::qWaitFor([&] { return m_a11y.refresh(box).isChecked(); }, 10000));
+                QVERIFY(QTest::qWaitFor([&] { return m_a11y.refresh(box).isChecked(); }, test::scaledMs(10000)));
             }
         }
         QVERIFY(m_a11y.press(confirm));
         QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("立即重启"), QStringLiteral("push button")}));
-        QVERIFY(vorpix.process.waitForFinished(30000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(30000)));
 
         // The program that "立即重启" started, asked to quit however the test ends.
         qint64 next = 0;
-        QVERIFY(QTest::qWaitFor([&] { return (next = relaunchedProcess(vorpix.home.path(), pid)) != 0; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return (next = relaunchedProcess(vorpix.home.path(), pid)) != 0; }, test::scaledMs(30000)));
         const auto quit = qScopeGuard([&] {
             vorpix.run({QStringLiteral("--quit")});
-            if (!QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(next)); }, 15000))
+            if (!QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(next)); }, test::scaledMs(15000)))
                 ::kill(pid_t(next), SIGKILL);
         });
 
         // Its hotkeys are taken once the instance before has let them go: F6 (region
         // capture) always, the emergency stop unless the bundle's clearing was ticked.
         const uint16_t ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
-        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc3 /* F6 */, 0); }, 30000));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc3 /* F6 */, 0); }, test::scaledMs(30000)));
         if (ticked)
             QVERIFY(test::keyIsFree(0xff1b /* Escape */, ctrlAlt));
         else
-            QVERIFY(QTest::qWaitFor([&] { return !test::keyIsFree(0xff1b /* Escape */, ctrlAlt); }, 30000));
+            QVERIFY(QTest::qWaitFor([&] { return !test::keyIsFree(0xff1b /* Escape */, ctrlAlt); }, test::scaledMs(30000)));
         const QSettings config(vorpix.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
         QCOMPARE(config.value(QStringLiteral("hotkey/killSwitch")).toString(), ticked ? QString() : QStringLiteral("Ctrl+Alt+Esc"));
 
         // A chat message: where it goes, and with which key.
-        QVERIFY(QTest::qWaitFor([&] { return vorpix.run({QStringLiteral("--ai-chat")}) == 0; }, 30000));
-        const A11yNode input = m_a11y.waitFor(next, A11yQuery{QStringLiteral("输入消息"), QString()}, 30000);
+        QVERIFY(QTest::qWaitFor([&] { return vorpix.run({QStringLiteral("--ai-chat")}) == 0; }, test::scaledMs(30000)));
+        const A11yNode input = m_a11y.waitFor(next, A11yQuery{QStringLiteral("输入消息"), QString()}, test::scaledMs(30000));
         QVERIFY(!input.isNull());
         // Typed as a user types, into the focused field of the window in front.
         QVERIFY(m_a11y.focus(input));
-        QVERIFY(QTest::qWaitFor([&] { return m_a11y.refresh(input).has("focused"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return m_a11y.refresh(input).has("focused"); }, test::scaledMs(10000)));
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("hello")}));
         A11yNode send;
         QVERIFY(QTest::qWaitFor(
@@ -216,10 +216,10 @@ private Q_SLOTS:
                 send = m_a11y.waitFor(next, A11yQuery{QStringLiteral("发送"), QStringLiteral("push button")}, 1000);
                 return !send.isNull() && send.isEnabled();
             },
-            15000));
+            test::scaledMs(15000)));
         QVERIFY(m_a11y.press(send));
         LoopbackAiServer &reached = ticked ? elsewhere : mine;
-        QVERIFY2(QTest::qWaitFor([&] { return !reached.requests.isEmpty(); }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return !reached.requests.isEmpty(); }, test::scaledMs(30000)),
                  qPrintable(m_a11y.names(next).join(u'|')));
         // The chat sent its one request there, so none went to the other service.
         QVERIFY((ticked ? mine : elsewhere).requests.isEmpty());
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入操作流"), full));
         QVERIFY(shows(m_a11y, pid, QStringLiteral("「full」有 1000 步")));
         QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("是"), QStringLiteral("push button")}));
-        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db, QStringLiteral("workflows")) == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db, QStringLiteral("workflows")) == 1; }, test::scaledMs(15000)));
         // Selected on the page, its step table in sight, the program answers another start.
         QVERIFY(!m_a11y.waitFor(pid, A11yQuery{QStringLiteral("步骤"), QString()}).isNull());
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);

@@ -58,7 +58,7 @@ QStringList namesStarting(A11yClient &a11y, qint64 pid, const QString &prefix)
 // program tree, which in an instrumented build is many times the size of a release.
 constexpr int kPackageMs = 300000;
 
-QString waitForName(A11yClient &a11y, qint64 pid, const QString &prefix, int ms = 30000)
+QString waitForName(A11yClient &a11y, qint64 pid, const QString &prefix, int ms = test::scaledMs(30000))
 {
     QString found;
     (void)QTest::qWaitFor(
@@ -99,7 +99,7 @@ struct EndsAtExit {
         if (!pid || release::processGone(pid))
             return;
         vorpix.run({QStringLiteral("--quit")});
-        if (!QTest::qWaitFor([&] { return release::processGone(pid); }, 20000))
+        if (!QTest::qWaitFor([&] { return release::processGone(pid); }, test::scaledMs(20000)))
             ::kill(pid_t(pid), SIGKILL);
     }
 };
@@ -156,13 +156,13 @@ class TestUpdateE2E : public QObject {
     bool checkFromAbout(test::Program &vorpix, qint64 pid)
     {
         return vorpix.run({QStringLiteral("--settings"), QStringLiteral("6")}) == 0
-            && m_a11y.press(pid, A11yQuery{QStringLiteral("检查更新"), QStringLiteral("push button")}, 30000);
+            && m_a11y.press(pid, A11yQuery{QStringLiteral("检查更新"), QStringLiteral("push button")}, test::scaledMs(30000));
     }
 
     // The update dialog's download pressed, and the package downloaded and accepted.
     bool downloadTheOffer(qint64 pid)
     {
-        return m_a11y.press(pid, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, 30000) // 立即下载
+        return m_a11y.press(pid, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, test::scaledMs(30000)) // 立即下载
             && !waitForName(m_a11y, pid, QStringLiteral("下载完成，点「立即重启更新」升级"), kPackageMs).isEmpty();
     }
 
@@ -227,7 +227,7 @@ private Q_SLOTS:
     {
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY2(test::waitOutServing(vorpix, "Update auto-check disabled", 10000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Update auto-check disabled", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY2(!vorpix.out.contains("Update auto-check enabled"), vorpix.out.constData());
         QVERIFY(QSettings(vorpix.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat)
                     .value(QStringLiteral("startup/checkUpdate"), true)
@@ -259,7 +259,7 @@ private Q_SLOTS:
         // have emptied yet: those of the tries are awaited.
         const int fetches = int(std::count_if(server.requests.cbegin(), server.requests.cend(),
                                               [](const LoopbackHttp::Request &r) { return r.path.startsWith("/pkg/"); }));
-        vorpix.waitFor("Update download · source 1/1 · try ", 10000, fetches);
+        vorpix.waitFor("Update download · source 1/1 · try ", test::scaledMs(10000), fetches);
         const qsizetype tries = vorpix.out.count("Update download · source 1/1 · try ");
         const QByteArray seen = QByteArray::number(fetches) + " requests of the package, " + QByteArray::number(tries)
                                 + " tries in the program's output:\n" + vorpix.out.right(3000);
@@ -275,7 +275,7 @@ private Q_SLOTS:
 
         // B runs from where A was installed, as the single instance.
         QVERIFY(QTest::qWaitFor([&] { return (b = release::processRunning(installed, a)) != 0; }, kPackageMs));
-        QVERIFY(QTest::qWaitFor([&] { return hasWindows(b); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return hasWindows(b); }, test::scaledMs(30000)));
         QCOMPARE(release::versionOf(prefix + QStringLiteral("/bin/vorpix"), vorpix.env), kB);
         QCOMPARE(release::versionOf(QStringLiteral("/proc/%1/exe").arg(b), vorpix.env), kB);
         QVERIFY(test::readFile(prefix + QStringLiteral("/lib/vorpix/package.txt")).startsWith(QByteArray("version=" + kB.toUtf8() + '\n')));
@@ -356,7 +356,7 @@ private Q_SLOTS:
         const qint64 a = vorpix.process.processId();
 
         QVERIFY(checkFromAbout(vorpix, a));
-        QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, 30000)); // 立即下载
+        QVERIFY(m_a11y.press(a, A11yQuery{QStringLiteral("update-action"), QStringLiteral("push button")}, test::scaledMs(30000))); // 立即下载
         QCOMPARE(waitForName(m_a11y, a, QStringLiteral("下载失败："), kPackageMs), QStringLiteral("下载失败：") + reason);
 
         // The dialog offers the download again; nothing was started or installed.
@@ -418,7 +418,7 @@ private Q_SLOTS:
             QVERIFY2(text.endsWith(QStringLiteral(" · 还没有成功检查过")), qPrintable(text));
             QVERIFY(m_a11y.noNameStarting(a, QStringLiteral("已是最新版本")));
             QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-            QVERIFY(vorpix.process.waitForFinished(30000));
+            QVERIFY(vorpix.process.waitForFinished(test::scaledMs(30000)));
 
             // The next run, no check made: still the failure.
             vorpix.out.clear();

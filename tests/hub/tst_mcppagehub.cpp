@@ -52,8 +52,8 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(sidecar).absolutePath());
         QFile stub(sidecar);
         QVERIFY(stub.open(QIODevice::WriteOnly));
-        // Says nothing and ends after a second: the probe runs long enough to be seen.
-        stub.write("#!/bin/sh\nsleep 1\nexit 0\n");
+        // Says nothing and ends: the probe fails.
+        stub.write("#!/bin/sh\nexit 0\n");
         stub.close();
         stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         mcpsetup::setSidecarExePathForTesting(sidecar);
@@ -83,21 +83,37 @@ private Q_SLOTS:
         page->refreshSummary();
         QVERIFY(hubShows(hub, QStringLiteral("MCP 未自检  ·  ")));
 
-        // The hub's own button: while the probe runs every trigger waits.
+        // The hub's own buttons: while the probe runs every trigger waits. Seen each
+        // time the probe starts or ends: the buttons, and whether the probe had its answer.
         const QString name = QStringLiteral("重新自检 MCP 链路");
-        bool waited = false;
-        QTimer::singleShot(300, this, [&] {
-            waited = page->selfTestRunning();
-            for (QAbstractButton *b : hub->findChildren<QAbstractButton *>())
-                if (b->accessibleName() == name)
-                    waited = waited && !b->isEnabled();
-        });
-        Q_EMIT hub->mcpSelfTestRequested();
-        QVERIFY(waited);
-        QVERIFY(page->findChild<QPlainTextEdit *>(QStringLiteral("McpSelfTestLog"))->toPlainText().contains(QStringLiteral("MCP 链路往返失败")));
+        QList<QAbstractButton *> buttons;
         for (QAbstractButton *b : hub->findChildren<QAbstractButton *>())
             if (b->accessibleName() == name)
-                QVERIFY(b->isEnabled());
+                buttons << b;
+        QVERIFY(!buttons.isEmpty());
+        const auto buttonsAre = [&] {
+            const qsizetype enabled = std::count_if(buttons.cbegin(), buttons.cend(), [](QAbstractButton *b) { return b->isEnabled(); });
+            return enabled == buttons.size() ? QStringLiteral("enabled") : enabled == 0 ? QStringLiteral("disabled") : QStringLiteral("mixed");
+        };
+        QCOMPARE(buttonsAre(), QStringLiteral("enabled"));
+        auto *log = page->findChild<QPlainTextEdit *>(QStringLiteral("McpSelfTestLog"));
+        QStringList seen;
+        const QMetaObject::Connection watch = connect(page, &McpPanel::selfTestRunningChanged, this, [&](bool running) {
+            if (!running) {
+                seen << QStringLiteral("over: buttons ") + buttonsAre();
+                return;
+            }
+            seen << QStringLiteral("running: buttons %1, %2")
+                        .arg(buttonsAre(), log->toPlainText().contains(QStringLiteral("MCP 链路往返")) ? "answered" : "not answered yet");
+            // A second trigger while the probe runs starts no second one.
+            if (seen.size() == 1)
+                Q_EMIT hub->mcpSelfTestRequested();
+        });
+        Q_EMIT hub->mcpSelfTestRequested();
+        disconnect(watch);
+        QCOMPARE(seen, (QStringList{QStringLiteral("running: buttons disabled, not answered yet"),
+                                    QStringLiteral("over: buttons enabled")}));
+        QVERIFY(log->toPlainText().contains(QStringLiteral("MCP 链路往返失败")));
         QVERIFY(hubShows(hub, QStringLiteral("MCP 自检未通过")));
     }
 

@@ -201,10 +201,9 @@ private Q_SLOTS:
         QCOMPARE(m_trimAsked.size(), 1);
         QVERIFY(m_trimAsked.first().first.endsWith(QStringLiteral(".mp4")));
         QVERIFY(m_trimAsked.first().second >= 6);
-        // Frames 0 and 1 kept: a fifteenth of a second at 30 fps.
+        // Frames 0 and 1 kept, however long each took to come.
         const QString path = finished.first().at(0).toString();
-        const double seconds = test::probedDuration(test::ffprobe(path));
-        QVERIFY2(seconds > 0.0 && seconds < 0.2, qPrintable(QString::number(seconds)));
+        QCOMPARE(test::probedFrames(test::probedStream(test::ffprobe(path), QStringLiteral("video"))), 2);
         QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 已复制到剪贴板"));
         QVERIFY(toastBody().endsWith(QStringLiteral(") · 已存到本地 · 点击打开位置")));
     }

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace vorpix;
@@ -488,9 +489,13 @@ private slots:
         QCOMPARE(progress.first().at(0).toInt(), 0);
         QCOMPARE(progress.last().at(0).toInt(), 100);
         QCOMPARE(service().lastFps(), rate);
-        QCOMPARE(service().lastDurationMs(), 20 * 1000 / rate);
-        const double seconds = test::probedDuration(test::ffprobe(path));
-        QVERIFY2(std::abs(seconds - 20.0 / rate) < 0.1, qPrintable(QString::number(seconds)));
+        // The twenty frames kept, each as long as it was recorded (longer than 1 / rate
+        // on a busy machine); the history's duration is the file's.
+        const QJsonObject probed = test::ffprobe(path);
+        QCOMPARE(test::probedFrames(test::probedStream(probed, QStringLiteral("video"))), 20);
+        const double seconds = test::probedDuration(probed);
+        QVERIFY2(std::abs(seconds * 1000 - service().lastDurationMs()) < 50,
+                 qPrintable(QStringLiteral("%1 s in the file, %2 ms reported").arg(seconds).arg(service().lastDurationMs())));
 
         // Nothing waits any more.
         service().exportSegments({});
@@ -514,6 +519,47 @@ private slots:
         QCOMPARE(e.failure(), QString());
         QCOMPARE(e.finished.at(0).at(0).toString(), path);
         QCOMPARE(test::probedFrames(test::probedStream(test::ffprobe(path), QStringLiteral("video"))), 60);
+    }
+
+    // The machine held the recording up for a moment, so one frame lasts far longer than
+    // the others: the trim still keeps exactly the frames chosen (as the trim dialog
+    // numbers them), each as long as it was recorded.
+    void mp4ExportKeepsTheChosenFramesOfAnUnevenRecording()
+    {
+        ConfigManager::instance().setRecordingFps(10);
+        platform::fake::FakeDisplay &display = platform::fake::display();
+        const QImage desktop = display.desktop;
+        // Frame i shows colour(i): the screen changes once a frame was taken.
+        const auto colour = [](int i) { return QColor::fromHsv(i * 40 % 360, 200, 220); };
+        display.desktop.fill(colour(0));
+        const QMetaObject::Connection paint = connect(&service(), &RecordingService::recordingProgress, this, [&](int frames) {
+            display.desktop.fill(colour(frames));
+            // Nothing else runs for a second after the third frame, as on a busy machine:
+            // the fourth comes that much later.
+            if (frames == 3)
+                QThread::msleep(1000);
+        });
+        const QString path = m_dir.filePath("uneven.mp4");
+        Outcome o;
+        recordFrames(o, QRect(0, 0, 320, 240), path, Format::Mp4, 9);
+        disconnect(paint);
+        display.desktop = desktop;
+        QCOMPARE(o.ready.count(), 1);
+
+        Outcome e;
+        service().exportSegments({{1, 2}, {5, 6}});
+        QVERIFY(e.waitOne(60000));
+        QCOMPARE(e.failure(), QString());
+        const QJsonObject probed = test::ffprobe(path);
+        QCOMPARE(test::probedFrames(test::probedStream(probed, QStringLiteral("video"))), 4);
+        const auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) < 16 && qAbs(a.green() - b.green()) < 16 && qAbs(a.blue() - b.blue()) < 16;
+        };
+        const QColor first = service().firstFrame().pixelColor(160, 120);
+        QVERIFY2(near(first, colour(1)), qPrintable(first.name() + u' ' + colour(1).name()));
+        const double seconds = test::probedDuration(probed);
+        QVERIFY2(std::abs(seconds * 1000 - service().lastDurationMs()) < 50,
+                 qPrintable(QStringLiteral("%1 s in the file, %2 ms reported").arg(seconds).arg(service().lastDurationMs())));
     }
 
     // After a trim the recording is shown by the first frame it kept, not by the first

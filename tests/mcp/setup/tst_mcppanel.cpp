@@ -669,29 +669,50 @@ private slots:
         setSidecarExePathForTesting(stub(QStringLiteral("hung"), "exec sleep 600\n"));
         McpPanel page;
         page.show();
-        int ticks = 0;
+        QElapsedTimer took;
+        took.start();
+        QList<qint64> ticks; // when the ticker fired
         QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+        connect(&ticker, &QTimer::timeout, this, [&] { ticks << took.elapsed(); });
         ticker.start(100);
         bool refused = false;
         bool buttonsDisabled = false;
-        QTimer::singleShot(500, this, [&] {
-            buttonsDisabled = !named<ui::Button>(&page, QStringLiteral("开始 MCP 链路自检"))->isEnabled()
-                              && !named<ui::Button>(&page, QStringLiteral("重新自检 MCP 链路"))->isEnabled();
-            page.runSelfTest();
-            refused = toastOf(page) == QStringLiteral("自检正在进行，请等它结束");
+        qint64 probeStarted = -1, probeEnded = -1;
+        // Once the probe runs, from the event loop that waits for it: the buttons wait
+        // too, and another start is refused.
+        connect(&page, &McpPanel::selfTestRunningChanged, this, [&](bool running) {
+            (running ? probeStarted : probeEnded) = took.elapsed();
+            if (!running)
+                return;
+            QTimer::singleShot(0, this, [&] {
+                buttonsDisabled = !named<ui::Button>(&page, QStringLiteral("开始 MCP 链路自检"))->isEnabled()
+                                  && !named<ui::Button>(&page, QStringLiteral("重新自检 MCP 链路"))->isEnabled();
+                page.runSelfTest();
+                refused = toastOf(page) == QStringLiteral("自检正在进行，请等它结束");
+            });
         });
-        QElapsedTimer took;
-        took.start();
         page.runSelfTest();
-        const qint64 ms = took.elapsed();
         setSidecarExePathForTesting(m_sidecar);
         QVERIFY(buttonsDisabled);
         QVERIFY(refused);
         QVERIFY(named<ui::Button>(&page, QStringLiteral("开始 MCP 链路自检"))->isEnabled());
-        QVERIFY2(ms < 9000 + 2000, qPrintable(QString::number(ms)));
-        // The event loop kept running: the ticker fired all along.
-        QVERIFY2(ticks > ms / 100 / 2, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(ms)));
+        // It ends at the handshake's own time-out, not with the hung sidecar (600 s).
+        QVERIFY(probeStarted >= 0 && probeEnded > probeStarted);
+        const qint64 waited = probeEnded - probeStarted;
+        QVERIFY2(waited < test::scaledMs(30000), qPrintable(QString::number(waited)));
+        // The event loop kept running while it waited: the ticker fired all along, never
+        // stopping for as long as half the handshake's time-out (a wait that blocked
+        // would stop it for all of it), however slowly a busy machine let it fire.
+        QList<qint64> marks{probeStarted};
+        for (const qint64 t : std::as_const(ticks))
+            if (t > probeStarted && t < probeEnded)
+                marks << t;
+        marks << probeEnded;
+        qint64 longestGap = 0;
+        for (qsizetype i = 1; i < marks.size(); ++i)
+            longestGap = std::max(longestGap, marks[i] - marks[i - 1]);
+        QVERIFY2(longestGap < 3000,
+                 qPrintable(QStringLiteral("the ticker stopped for %1 ms of the %2 ms wait").arg(longestGap).arg(waited)));
         const QString log = page.findChild<QPlainTextEdit *>(QStringLiteral("McpSelfTestLog"))->toPlainText();
         QVERIFY2(log.contains(QStringLiteral("MCP 链路往返失败：MCP 握手超时（6000ms）")), qPrintable(log));
         QCOMPARE(log.count(QStringLiteral("MCP 链路往返")), 1);
