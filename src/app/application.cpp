@@ -255,7 +255,16 @@ bool Application::restartWith(const QString &program)
     qCInfo(vpCore) << "Restart requested · relaunching";
     ConfigManager &config = ConfigManager::instance();
     config.freezeForRestart();
-    if (!QProcess::startDetached(program, {QStringLiteral("--relaunch")})) {
+    // The new program lives on after this one: it must not hold this one's standard
+    // input and output, which whoever started this one may stop reading (its log
+    // lines would then wait on a full pipe for ever). Its log file has them all.
+    QProcess relaunch;
+    relaunch.setProgram(program);
+    relaunch.setArguments({QStringLiteral("--relaunch")});
+    relaunch.setStandardInputFile(QProcess::nullDevice());
+    relaunch.setStandardOutputFile(QProcess::nullDevice());
+    relaunch.setStandardErrorFile(QProcess::nullDevice());
+    if (!relaunch.startDetached()) {
         // Quitting now would leave the user with no program at all; stay, and keep
         // the settings writable again.
         config.thawAfterFailedRestart();

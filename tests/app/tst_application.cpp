@@ -6,8 +6,11 @@
 #include "testsupport.h"
 #include "widgets/theme.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorpix;
@@ -183,6 +186,30 @@ private Q_SLOTS:
         QVERIFY(log.contains(QStringLiteral("Restart failed · the new process did not start · staying")));
         QVERIFY(test::settleBackgroundWork()); // whatever the attempt queued has run
         QCOMPARE(quitting.count(), 0);
+    }
+
+    // The program started by a restart outlives this one, so it holds none of this one's
+    // standard streams: whoever reads this one's output may stop (a full pipe would hold
+    // the new program's every log line).
+    void relaunchedProgramHoldsNoStandardStream()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString seen = dir.filePath(QStringLiteral("streams"));
+        const QString program = dir.filePath(QStringLiteral("vorpix"));
+        QVERIFY(test::writeFile(program, QStringLiteral("#!/bin/sh\nstreams=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
+                                                        "echo \"$streams\" > '%1.part' && mv '%1.part' '%1'\n")
+                                             .arg(seen)
+                                             .toUtf8()));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ConfigManager &config = ConfigManager::instance();
+        const auto thaw = qScopeGuard([&config] { config.thawAfterFailedRestart(); });
+        QVERIFY(Application::restartWith(program));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(seen); }, 10000));
+        QFile streams(seen);
+        QVERIFY(streams.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(streams.readAll()).split(u'\n', Qt::SkipEmptyParts),
+                 QStringList(3, QStringLiteral("/dev/null")));
     }
 };
 
