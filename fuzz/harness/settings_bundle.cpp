@@ -382,7 +382,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
     settingsworkflows::Access store;
     store.isReady = [] { return true; };
-    store.hasName = [](const QString &name) { return g_storedWorkflows.contains(name); };
     store.list = [] {
         QList<settingsworkflows::Summary> out;
         for (const QString &name : std::as_const(g_storedWorkflows))

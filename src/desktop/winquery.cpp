@@ -211,21 +211,6 @@ bool moveResizeWindow(quint64 hwnd, const QRect &logical)
     return platform::windows().requestMoveResize(hwnd, QRect(topLeft, bottomRight - QPoint(1, 1)));
 }
 
-bool waitForWindow(quint64 hwnd, const std::function<bool(const WindowInfo &)> &reached, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        const WindowInfo now = windowInfo(hwnd);
-        if (now.hwnd == 0)
-            return false;
-        if (reached(now))
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-}
-
 QPoint logicalToPhysical(const QPoint &p)
 {
     QScreen *screen = QGuiApplication::screenAt(p);

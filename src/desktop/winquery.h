@@ -5,8 +5,6 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
-
 namespace vorpix::winquery {
 
 // One top-level window of the desktop.
@@ -51,10 +49,6 @@ bool setWindowTopmost(quint64 hwnd, bool on);
 // Moves and sizes the window to a logical rectangle (restoring it first when it is
 // maximised or minimised). False for an empty rectangle or a stale handle.
 bool moveResizeWindow(quint64 hwnd, const QRect &logical);
-// The window manager carries out the requests above on its own time: waits at most
-// `timeoutMs` until the window's fresh record satisfies `reached`. False when it did
-// not by then, or the window is gone.
-bool waitForWindow(quint64 hwnd, const std::function<bool(const WindowInfo &)> &reached, int timeoutMs);
 
 // A logical point of the virtual desktop in native (physical) pixels.
 QPoint logicalToPhysical(const QPoint &logical);

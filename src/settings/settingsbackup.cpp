@@ -398,6 +398,8 @@ std::shared_ptr<Plan> plan(const std::shared_ptr<const BundleRead> &read)
         } else if (steps > WorkflowRecord::kMaxSteps) {
             p.review.workflowsTooLong.append(record.name);
         } else {
+            // A name the bundle gives twice is offered once: the store keeps one of each.
+            stored.insert(record.name.trimmed());
             p.offered.append(int(i));
             p.review.workflowsAdded.append(record.name);
             WorkflowPreview shown;

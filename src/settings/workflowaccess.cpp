@@ -25,7 +25,6 @@ Access storeAccess()
         }
         return out;
     };
-    a.hasName = [](const QString &name) { return WorkflowStore::instance().findByName(name).has_value(); };
     a.addAll = [](const QList<QJsonObject> &workflows) {
         QList<WorkflowRecord> records;
         for (const QJsonObject &workflow : workflows) {

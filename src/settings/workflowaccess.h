@@ -31,8 +31,6 @@ struct Access {
     // "name", "description", "steps"}, and "hotkey" when it has one), most recently
     // updated first.
     std::function<QJsonArray()> exportAll;
-    // A stored workflow has exactly this name.
-    std::function<bool(const QString &name)> hasName;
     // Stores export objects as new workflows (each with its "hotkey", if any), all of
     // them or none; false when the store refuses any.
     std::function<bool(const QList<QJsonObject> &workflows)> addAll;

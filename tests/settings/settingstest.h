@@ -11,6 +11,7 @@
 #include "widgets/formrow.h"
 #include "widgets/segment.h"
 
+#include <QSet>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
@@ -219,12 +220,19 @@ public:
                 out.append(i.json);
             return out;
         };
-        a.hasName = [this](const QString &name) {
-            return std::any_of(items.cbegin(), items.cend(), [&name](const Item &i) { return i.name == name; });
-        };
         a.addAll = [this](const QList<QJsonObject> &workflows) {
             if (refuseAdds)
                 return false;
+            // Names are unique, as in the store's table: a batch with a taken or
+            // repeated name is refused whole.
+            QSet<QString> names;
+            for (const Item &i : std::as_const(items))
+                names.insert(i.name);
+            for (const QJsonObject &json : workflows) {
+                if (names.contains(json.value(QStringLiteral("name")).toString()))
+                    return false;
+                names.insert(json.value(QStringLiteral("name")).toString());
+            }
             for (const QJsonObject &json : workflows)
                 items.prepend({nextId++, json.value(QStringLiteral("name")).toString(),
                                json.value(QStringLiteral("hotkey")).toString(), json});

@@ -871,6 +871,25 @@ private Q_SLOTS:
         dropStaged();
     }
 
+    // A bundle that names one workflow twice offers it once; the other is kept out,
+    // and the import goes through.
+    void aNameTwiceInABundleIsOfferedOnce()
+    {
+        test::FakeWorkflows workflows;
+        QTemporaryDir dir;
+        const QString path = writeBundle(dir, settingsWith({}),
+                                         {test::FakeWorkflows::workflow(QStringLiteral("Twice")),
+                                          test::FakeWorkflows::workflow(QStringLiteral(" Twice "))});
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
+        QCOMPARE(review.workflowsAdded, QStringList{QStringLiteral("Twice")});
+        QCOMPARE(review.workflowsKept, QStringList{QStringLiteral(" Twice ")});
+        const settingsbackup::ImportResult result = settingsbackup::importReviewed(review, {}, {0});
+        QCOMPARE(result.status, int(settingsbackup::Ok));
+        QCOMPARE(result.workflowsAdded, 1);
+        QCOMPARE(workflows.names(), QStringList{QStringLiteral("Twice")});
+        dropStaged();
+    }
+
     // A bundle over one of its limits is refused whole, before its settings or
     // workflows are looked at, with what it holds; nothing is staged.
     void bundlesOverTheirLimitsAreRefused_data()

@@ -63,11 +63,6 @@ QLabel *makeMonoPath(const QString &text)
     return label;
 }
 
-bool openFolder(const QString &folder)
-{
-    return vorpix::openFolder(folder);
-}
-
 } // namespace mcppanel
 
 using mcppanel::setBtnIcon;
@@ -416,7 +411,7 @@ ui::Card *McpPanel::buildStatusCard()
     folder->setAccessibleName(tr("打开 MCP 配置目录"));
     connect(folder, &QPushButton::clicked, this, [this] {
         const QString dir = QFileInfo(mcpsetup::currentExePath()).absolutePath();
-        if (!mcppanel::openFolder(dir))
+        if (!vorpix::openFolder(dir))
             showToast(tr("目录不存在：%1").arg(pathdisplay::forDisplay(dir)), ToastKind::Error);
     });
     m_statusSelfTest = new ui::Button(tr("重新自检"), ui::Button::Variant::Primary);

@@ -8,6 +8,7 @@
 #include "mcp/setup/mcpguidancedialog.h"
 #include "mcp/setup/mcppanel.h"
 #include "mcp/setup/mcppanel_p.h"
+#include "platform/filereveal.h"
 #include "widgets/badge.h"
 #include "widgets/button.h"
 #include "widgets/card.h"
@@ -284,7 +285,7 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
         });
     }
     connect(folder, &QPushButton::clicked, this, [this, path = client.configPath] {
-        if (!mcppanel::openFolder(QFileInfo(path).absolutePath()))
+        if (!vorpix::openFolder(QFileInfo(path).absolutePath()))
             showToast(tr("目录尚不存在 — 接入后会自动创建"), ToastKind::Warning);
     });
     connect(remove, &QPushButton::clicked, this, [this, client] {

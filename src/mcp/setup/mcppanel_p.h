@@ -22,9 +22,6 @@ inline constexpr char kNeutral[] = "[--]";
 void setBtnIcon(QPushButton *button, IconFactory::Kind kind, bool solid);
 // A path shown in the page's monospace path style, selectable.
 QLabel *makeMonoPath(const QString &text);
-// Opens an existing folder in the file manager; false when it does not exist or no
-// handler started.
-bool openFolder(const QString &folder);
 
 // How a client's state shows: the dot's colour, the chip's text and tone.
 struct Chip {

@@ -18,6 +18,7 @@
 #include "mcp/mcptools.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -229,17 +230,25 @@ QJsonObject toolWindowControl(const QJsonObject &args)
     if (!ok)
         return mcpError(QStringLiteral("window_control '%1' failed (hwnd invalid / platform unsupported)").arg(action));
     if (action == QLatin1String("close"))
-        return mcpOkText(QStringLiteral("Asked \"%1\" to close (a polite close request through the window manager) — it may prompt to save.").arg(target.title));
+        return mcpOkText(QStringLiteral("Asked %1 to close (a polite close request through the window manager) — it may prompt to save.").arg(windowForAnswer(target)));
     // The window manager carries the request out on its own time: the answer gives the
     // state the window has come to, not the one it had.
-    const bool applied = winquery::waitForWindow(
-        target.hwnd, [&](const winquery::WindowInfo &w) { return windowControlReached(action, asked, w); },
-        kWindowControlWaitMs);
+    // Waited as other tools wait, so the kill switch ends it and the program answers.
+    QElapsedTimer waited;
+    waited.start();
+    bool applied = false;
+    for (;;) {
+        const winquery::WindowInfo now = winquery::windowInfo(target.hwnd);
+        applied = now.hwnd != 0 && windowControlReached(action, asked, now);
+        if (applied || now.hwnd == 0 || waited.elapsed() >= kWindowControlWaitMs)
+            break;
+        sleepResponsive(25);
+    }
     winquery::WindowInfo fresh;
     freshRect(target, &fresh);
     const QRect r = fresh.rect;
-    return mcpOkText(QStringLiteral("window_control '%1' on \"%2\" ok. Now logical rect (%3,%4 %5x%6)%7.%8")
-                         .arg(action, target.title, num(r.left()), num(r.top()), num(r.width()), num(r.height()),
+    return mcpOkText(QStringLiteral("window_control '%1' on %2 ok. Now logical rect (%3,%4 %5x%6)%7.%8")
+                         .arg(action, windowForAnswer(target), num(r.left()), num(r.top()), num(r.width()), num(r.height()),
                               fresh.minimized ? QStringLiteral(" [minimized]") : QString(),
                               applied ? QString()
                                       : QStringLiteral(" The window manager had not carried it out within %1 s; "

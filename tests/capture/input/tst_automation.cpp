@@ -652,8 +652,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, target);
         QFETCH(QStringList, args);
-        if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty() && target != QLatin1String("@entry@"))
-            QSKIP("gio is not installed");
+        // The launcher must be there to be refused as such (scripts/setup.sh installs it).
+        if (target != QLatin1String("@entry@"))
+            QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty(), "gio (libglib2.0-bin) is not installed");
         QTemporaryDir dir;
         const QString entry = dir.filePath(QStringLiteral("evil.desktop"));
         const QString marker = dir.filePath(QStringLiteral("ran"));

@@ -652,6 +652,8 @@ private Q_SLOTS:
         QTest::newRow("the host in front") << "dismiss_dialog" << QJsonObject{} << QStringList{"host"};
         QTest::newRow("a file dialog that stays open")
             << "handle_file_dialog" << QJsonObject{{"path", "/tmp/x.txt"}} << QStringList{"file dialog"};
+        // Not a failure, but the window is the one in front, which the call did not name.
+        QTest::newRow("the window in front asked to close") << "window_control" << QJsonObject{{"action", "close"}} << QStringList();
     }
     void failuresNameNothingOfTheScreenWhileItMayNotBeRead()
     {
