@@ -123,14 +123,21 @@ Press %3 at any time to take the grant back.</translation>
     </message>
 </context>
 <context>
-    <name>MfMp4Sink</name>
+    <name>MixedAudioSource</name>
+    <message>
+        <source>混音器未初始化</source>
+        <translation>The sound mixer is not set up</translation>
+    </message>
+</context>
+<context>
+    <name>Mp4Sink</name>
     <message>
         <source>开始写入</source>
         <translation>Starting to write</translation>
     </message>
     <message>
-        <source>%1失败（HRESULT 0x%2）</source>
-        <translation>%1 failed (HRESULT 0x%2)</translation>
+        <source>%1失败（错误码 0x%2）</source>
+        <translation>%1 failed (error code 0x%2)</translation>
     </message>
     <message>
         <source>MP4 录制要求宽高均为正偶数，当前为 %1×%2</source>
@@ -167,13 +174,6 @@ Press %3 at any time to take the grant back.</translation>
     <message>
         <source>AAC 只支持 44100/48000 Hz 与 1/2 声道，当前为 %1 Hz / %2 声道</source>
         <translation>AAC supports only 44100/48000 Hz with 1 or 2 channels; this sound is %1 Hz / %2 channels</translation>
-    </message>
-</context>
-<context>
-    <name>MixedAudioSource</name>
-    <message>
-        <source>混音器未初始化</source>
-        <translation>The sound mixer is not set up</translation>
     </message>
 </context>
 <context>

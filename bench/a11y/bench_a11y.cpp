@@ -3,10 +3,10 @@
 // program's answer), beside what a user would otherwise pick: pyatspi for the listing
 // and xdotool's real pointer click for the round trip.
 //
-//   scripts/x11-session.sh -- scripts/a11y-session.sh -- _build/bench/uia/bench_uia
+//   scripts/x11-session.sh -- scripts/a11y-session.sh -- _build/bench/a11y/bench_a11y
 #include "../common/a11ybenchpeer.h"
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
 
@@ -44,7 +44,7 @@ void BM_ListElements(benchmark::State &state)
     QString err;
     qsizetype n = 0;
     for (auto _ : state)
-        n = uia::listClickableElements(p.window, kControls + 10, &err).size();
+        n = a11y::listClickableElements(p.window, kControls + 10, &err).size();
     state.counters["elements"] = double(n);
 }
 BENCHMARK(BM_ListElements)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -61,7 +61,7 @@ void BM_FindByName(benchmark::State &state)
     QString err;
     qsizetype n = 0;
     for (auto _ : state)
-        n = uia::findElements(p.window, QStringLiteral("Button 250"), QString(), QString(), 0, &err).size();
+        n = a11y::findElements(p.window, QStringLiteral("Button 250"), QString(), QString(), 0, &err).size();
     state.counters["found"] = double(n);
 }
 BENCHMARK(BM_FindByName)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -72,7 +72,7 @@ void BM_NearestNames(benchmark::State &state)
     for (int i = 0; i < kControls; ++i)
         names.append(QStringLiteral("Button %1").arg(i));
     for (auto _ : state)
-        benchmark::DoNotOptimize(uia::nearestNames(names, QStringLiteral("buton 25"), 3));
+        benchmark::DoNotOptimize(a11y::nearestNames(names, QStringLiteral("buton 25"), 3));
 }
 BENCHMARK(BM_NearestNames)->Unit(benchmark::kMicrosecond);
 
@@ -80,15 +80,15 @@ void BM_InvokeRoundTrip(benchmark::State &state)
 {
     Peer &p = peer();
     QString err;
-    const QList<uia::UiElement> list = uia::listClickableElements(p.window, kControls + 10, &err);
+    const QList<a11y::UiElement> list = a11y::listClickableElements(p.window, kControls + 10, &err);
     QString id;
-    for (const uia::UiElement &e : list) {
+    for (const a11y::UiElement &e : list) {
         if (e.name == QLatin1String("Button 250"))
             id = e.id;
     }
     for (auto _ : state) {
         QString method;
-        if (!uia::invokeElementById(id, &method, &err, nullptr) || !p.waitForLine("clicked Button 250")) {
+        if (!a11y::invokeElementById(id, &method, &err, nullptr) || !p.waitForLine("clicked Button 250")) {
             state.SkipWithError(qPrintable(err));
             return;
         }
@@ -102,7 +102,7 @@ void BM_XdotoolClickRoundTrip(benchmark::State &state)
     Peer &p = peer();
     QString err;
     QPoint at;
-    for (const uia::UiElement &e : uia::listClickableElements(p.window, kControls + 10, &err)) {
+    for (const a11y::UiElement &e : a11y::listClickableElements(p.window, kControls + 10, &err)) {
         if (e.name == QLatin1String("Button 251"))
             at = e.clickPoint;
     }

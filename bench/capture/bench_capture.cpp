@@ -1,7 +1,7 @@
 // Screen and window capture against the X11 tools that do the same job (xwd and
 // ImageMagick's import), timed in the same run. Run it on an X server, e.g.:
 //   scripts/x11-session.sh --screen 3840x2160 --monitors 2 -- _build/bench/capture/bench_capture
-#include "capture/grab/dxgicapture.h"
+#include "capture/grab/monitorreader.h"
 #include "capture/grab/screencaptureservice.h"
 
 #include "../common/ratioreporter.h"
@@ -43,7 +43,7 @@ void BM_GrabAllScreensCold(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        globalDxgi().initialize(); // a fresh duplication: every screen is read
+        globalMonitorReader().initialize(); // a fresh duplication: every screen is read
         state.ResumeTiming();
         benchmark::DoNotOptimize(ScreenCaptureService::instance().grabAllScreens());
     }

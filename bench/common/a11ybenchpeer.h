@@ -4,7 +4,7 @@
 // run it, and pyatspi reading the same program as the peer a user would pick. Needs a
 // display and an accessibility bus (scripts/x11-session.sh -- scripts/a11y-session.sh).
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
 
@@ -36,7 +36,7 @@ struct A11yBenchPeer {
                 const auto props = windows.properties(w);
                 QString err;
                 if (props && props->mapped && props->title == title
-                    && uia::listClickableElements(w, elements + 10, &err).size() >= elements) {
+                    && a11y::listClickableElements(w, elements + 10, &err).size() >= elements) {
                     window = w;
                     return true;
                 }

@@ -19,7 +19,7 @@
 
 #include "base/datapaths.h"
 #include "capture/grab/screencaptureservice.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/tools/elementtools.h"
 #include "platform/backend.h"
@@ -137,7 +137,7 @@ BENCHMARK(BM_ImportWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 QString listedId(const Peer &p, const QString &name)
 {
     QString err;
-    for (const uia::UiElement &e : uia::listClickableElements(p.window, 0, &err))
+    for (const a11y::UiElement &e : a11y::listClickableElements(p.window, 0, &err))
         if (e.name == name)
             return e.id;
     return {};
@@ -166,7 +166,7 @@ void BM_XdotoolClickRoundTrip(benchmark::State &state)
     Peer &p = elementsPeer();
     QString err;
     QPoint at;
-    for (const uia::UiElement &e : uia::listClickableElements(p.window, 0, &err))
+    for (const a11y::UiElement &e : a11y::listClickableElements(p.window, 0, &err))
         if (e.name == QLatin1String("Save as"))
             at = e.clickPoint;
     for (auto _ : state) {
@@ -188,7 +188,7 @@ void BM_WaitForChangeLatency(benchmark::State &state)
     Peer &p = elementsPeer();
     QString err;
     QPoint save, ok;
-    for (const uia::UiElement &e : uia::listClickableElements(p.window, 0, &err)) {
+    for (const a11y::UiElement &e : a11y::listClickableElements(p.window, 0, &err)) {
         if (e.name == QLatin1String("Save"))
             save = e.clickPoint;
         if (e.name == QLatin1String("OK"))

@@ -195,7 +195,7 @@ try {
     if (n < 300) throw new Error(`listed ${n}`);
   }
   report("background_elements · 300 buttons", lists);
-  const py = spawn("/usr/bin/python3", [path.join(here, "../uia/pyatspi_list.py"), String(manyPid)],
+  const py = spawn("/usr/bin/python3", [path.join(here, "../a11y/pyatspi_list.py"), String(manyPid)],
                    { env: process.env, stdio: ["pipe", "pipe", "ignore"] });
   const answers = readline.createInterface({ input: py.stdout });
   const next = () => new Promise((r) => answers.once("line", r));

@@ -116,7 +116,7 @@ try {
 
   await timeCalls(client, "read_window_text · 300 buttons", "read_window_text", { hwnd: buttons, max: 1000 },
                   (r) => r.content[0].text.includes("Button 299"));
-  const py = spawn("/usr/bin/python3", [path.join(here, "../uia/pyatspi_list.py"), String(many.pid)],
+  const py = spawn("/usr/bin/python3", [path.join(here, "../a11y/pyatspi_list.py"), String(many.pid)],
                    { env: process.env, stdio: ["pipe", "pipe", "ignore"] });
   children.push(py);
   const answers = readline.createInterface({ input: py.stdout });

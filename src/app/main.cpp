@@ -38,7 +38,7 @@
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "desktop/hiddendesktopservice.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "history/historymanager.h"
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
@@ -258,7 +258,7 @@ int qMain(int argc, char **argv)
     // once the history (which keeps the audit) is open.
     McpToolDispatcher::instance().registerBuiltinTools();
     // screenshot_element crops to an element a listing handed out.
-    mcptools::setElementCaptureLookup(&uia::elementCaptureInfoById);
+    mcptools::setElementCaptureLookup(&a11y::elementCaptureInfoById);
     // pin_shot: a history shot an AI client asks for becomes a pin like any other.
     QObject::connect(&McpToolDispatcher::instance(), &McpToolDispatcher::pinShotRequested, pinManager,
                      [pinManager](qint64 shotId, const QPixmap &pixmap) {

@@ -103,7 +103,7 @@ McpToolDispatcher::BackgroundHooks backgroundDesktopHooks()
     h.screenshot = [desk](quint64 hwnd, QString *error) { return desk()->captureWindowSync(hwnd, error); };
     h.elements = [desk](quint64 hwnd, int limit, QString *error) {
         QList<D::BgElement> out;
-        for (const uia::UiElement &e : desk()->listElementsSync(hwnd, limit, error))
+        for (const a11y::UiElement &e : desk()->listElementsSync(hwnd, limit, error))
             out.append(D::BgElement{e.id, e.name, e.controlType, e.patterns, e.enabled});
         return out;
     };

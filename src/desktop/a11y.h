@@ -25,7 +25,7 @@
 //
 // Coordinates are native screen pixels; window ids are those of platform::windows()
 // (or of the thread's desktop view, below). Error texts are English, for AI clients.
-namespace vorpix::uia {
+namespace vorpix::a11y {
 
 struct UiElement {
     QString id;          // "el_%1", "f_%1", "pt_0"; empty when built without an id
@@ -140,4 +140,4 @@ bool elementCaptureInfoById(const QString &id, quint64 *hwnd, QRect *rectInWindo
 // 80 px on both sides, at most 3000, in tree order.
 QList<QRect> regionRectsOfWindow(quint64 hwnd);
 
-} // namespace vorpix::uia
+} // namespace vorpix::a11y

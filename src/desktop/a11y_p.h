@@ -1,16 +1,16 @@
 #pragma once
 
-// Shared by the sources of the element functions (uia*.cpp): the calling thread's
+// Shared by the sources of the element functions (a11y*.cpp): the calling thread's
 // session, the id table and the helpers that turn element properties into records.
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "platform/accessibility.h"
 
 #include <QHash>
 
 #include <optional>
 
-namespace vorpix::uia::detail {
+namespace vorpix::a11y::detail {
 
 struct Session {
     bool ready = false;
@@ -24,7 +24,7 @@ Session &session();
 platform::AccessibilityBackend &backend();
 
 // The thread's client; false with `err` when the accessibility service cannot be reached.
-bool ensureUia(QString *err);
+bool ensureAccessibility(QString *err);
 // The element of a window (the foreground window for 0); null with `err` on failure.
 platform::ElementRef rootForTarget(quint64 hwnd, QString *err, quint64 *outHwnd);
 void clearCache();
@@ -73,4 +73,4 @@ platform::ElementRef focusedElement(quint64 hwnd);
 // label as focusedElementValue and scrollAtPoint write it: type, or type "name".
 QString shortLabel(int controlType, const QString &name);
 
-} // namespace vorpix::uia::detail
+} // namespace vorpix::a11y::detail

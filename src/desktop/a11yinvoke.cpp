@@ -1,13 +1,13 @@
 // Acting on an element: by id, at a point, or by its text, through one engine that
 // tries the element's actions in a fixed order and may end with one real click.
-#include "desktop/uia_p.h"
+#include "desktop/a11y_p.h"
 
 #include "base/logger.h"
 #include "capture/input/automation.h"
 
 #include <QCoreApplication>
 
-namespace vorpix::uia {
+namespace vorpix::a11y {
 
 using namespace detail;
 using Act = platform::AccessibilityBackend::Act;
@@ -81,7 +81,7 @@ bool performDefaultAction(const platform::ElementRef &element, const std::option
                                       "have taken effect. Do not repeat it; read back first.")
                            .arg(step.name)
                            .arg(kTransactionTimeoutMs);
-            qCWarning(vpService).noquote() << "uia:" << step.name << "timed out on" << info.controlType << info.name;
+            qCWarning(vpService).noquote() << "a11y:" << step.name << "timed out on" << info.controlType << info.name;
             return false;
         }
     }
@@ -151,7 +151,7 @@ bool occluded(const platform::ElementRef &target, const std::optional<platform::
     QString coverLabel = elementLabel(cover);
     if (coverLabel.isEmpty())
         coverLabel = QStringLiteral("another element");
-    qCInfo(vpService).noquote() << "uia: refusing invoke —" << info.controlType << info.name << "is occluded by"
+    qCInfo(vpService).noquote() << "a11y: refusing invoke —" << info.controlType << info.name << "is occluded by"
                                 << coverLabel << "at" << point.x() << point.y();
     if (err)
         *err = QStringLiteral(
@@ -169,7 +169,7 @@ bool occluded(const platform::ElementRef &target, const std::optional<platform::
 
 int pointInvokeImpl(const QPoint &pt, UiElement *out, QString *method, QString *err, bool invoke)
 {
-    if (!ensureUia(err))
+    if (!ensureAccessibility(err))
         return 1;
     quint32 code = platform::kCallOk;
     const platform::ElementRef element = elementAtPoint(pt, &code, nullptr);
@@ -345,4 +345,4 @@ bool clickByText(const QString &text, bool contains, quint64 hwnd, UiElement *ou
     return invokeElementById(target.id, &method, err, nullptr);
 }
 
-} // namespace vorpix::uia
+} // namespace vorpix::a11y

@@ -1,6 +1,6 @@
 // The three listings that issue element ids, the window text, and the element
 // rectangles of the region overlay.
-#include "desktop/uia_p.h"
+#include "desktop/a11y_p.h"
 
 #include "base/logger.h"
 #include "platform/backend.h"
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace vorpix::uia {
+namespace vorpix::a11y {
 
 using namespace detail;
 
@@ -52,7 +52,7 @@ UiElement listedRecord(const platform::ElementProps &p, const QStringList &patte
 
 QList<UiElement> listClickableElements(quint64 hwnd, int limit, QString *err)
 {
-    if (!ensureUia(err))
+    if (!ensureAccessibility(err))
         return {};
     clearCache();
     if (limit <= 0)
@@ -85,7 +85,7 @@ QList<UiElement> listClickableElements(quint64 hwnd, int limit, QString *err)
         }
     }
     if (vpService().isInfoEnabled()) {
-        qCInfo(vpService).noquote() << "uia: listClickableElements (BuildCache) scanned" << scanned << "→ collected"
+        qCInfo(vpService).noquote() << "a11y: listClickableElements (BuildCache) scanned" << scanned << "→ collected"
                                     << list.size() << "interactive elements";
     }
     return list;
@@ -94,7 +94,7 @@ QList<UiElement> listClickableElements(quint64 hwnd, int limit, QString *err)
 QList<UiElement> findElements(quint64 hwnd, const QString &name, const QString &automationId,
                               const QString &controlType, int max, QString *err)
 {
-    if (!ensureUia(err))
+    if (!ensureAccessibility(err))
         return {};
     clearCache();
     if (max < 1)
@@ -139,7 +139,7 @@ QList<UiElement> findElements(quint64 hwnd, const QString &name, const QString &
 
 bool elementFromPoint(const QPoint &pt, UiElement *out, QList<QString> *ancestors, QString *err)
 {
-    if (!ensureUia(err))
+    if (!ensureAccessibility(err))
         return false;
     clearCache();
     Session &s = session();
@@ -180,7 +180,7 @@ bool elementFromPoint(const QPoint &pt, UiElement *out, QList<QString> *ancestor
 
 QString readWindowText(quint64 hwnd, int maxLines, QString *err)
 {
-    if (!ensureUia(err))
+    if (!ensureAccessibility(err))
         return {};
     const platform::ElementRef root = rootForTarget(hwnd, err, nullptr);
     if (root.isNull())
@@ -214,7 +214,7 @@ QString readWindowText(quint64 hwnd, int maxLines, QString *err)
         lines.append(line);
     }
     if (vpService().isInfoEnabled()) {
-        qCInfo(vpService).noquote() << "uia: readWindowText scanned" << elements.size() << "→" << lines.size()
+        qCInfo(vpService).noquote() << "a11y: readWindowText scanned" << elements.size() << "→" << lines.size()
                                     << "text lines";
     }
     return lines.join(QLatin1Char('\n'));
@@ -246,4 +246,4 @@ QList<QRect> regionRectsOfWindow(quint64 hwnd)
     return out;
 }
 
-} // namespace vorpix::uia
+} // namespace vorpix::a11y

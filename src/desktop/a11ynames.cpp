@@ -1,11 +1,11 @@
 // Matching requested texts against element names, and the closest names of a miss.
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 
 #include <QSet>
 
 #include <algorithm>
 
-namespace vorpix::uia {
+namespace vorpix::a11y {
 
 namespace {
 
@@ -83,4 +83,4 @@ QList<QString> nearestNames(const QList<QString> &names, const QString &query, i
     return out;
 }
 
-} // namespace vorpix::uia
+} // namespace vorpix::a11y

@@ -1,6 +1,6 @@
 // The one test that keeps every action away from lock screens, sign-in screens and
 // credential or elevation prompts.
-#include "desktop/uia_p.h"
+#include "desktop/a11y_p.h"
 
 #include "base/logger.h"
 #include "capture/input/automation.h"
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace vorpix::uia::detail {
+namespace vorpix::a11y::detail {
 
 QString protectedElementRefusal(const platform::ElementRef &element)
 {
@@ -49,7 +49,7 @@ QString protectedElementRefusal(const platform::ElementRef &element, const std::
     if (!refuse)
         return {};
     const QString who = process.isEmpty() ? QStringLiteral("a process Vorpix cannot identify (protected system UI)") : process;
-    qCWarning(vpService).noquote() << "UIA write refused on protected system UI:" << who;
+    qCWarning(vpService).noquote() << "Accessibility write refused on protected system UI:" << who;
     return QStringLiteral(
                "Automation rejected: this element belongs to %1 — a screen locker, a login greeter or a password "
                "prompt (polkit authentication agent, pinentry, ssh-askpass). Vorpix never clicks, focuses or types "
@@ -59,4 +59,4 @@ QString protectedElementRefusal(const platform::ElementRef &element, const std::
         .arg(who);
 }
 
-} // namespace vorpix::uia::detail
+} // namespace vorpix::a11y::detail

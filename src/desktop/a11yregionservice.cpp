@@ -1,6 +1,6 @@
-#include "desktop/uiaregionservice.h"
+#include "desktop/a11yregionservice.h"
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 
 #include "base/logger.h"
 #include "platform/backend.h"
@@ -19,7 +19,7 @@ namespace vorpix {
 
 namespace {
 
-QRect uiaWindowRect(quint64 hwnd)
+QRect a11yWindowRect(quint64 hwnd)
 {
     const std::optional<platform::WindowProps> props = platform::windows().properties(hwnd);
     return props ? props->frameRect : QRect();
@@ -48,42 +48,42 @@ void RegionWorker::enumerate(quint64 hwnd, qint64 requestedAtMs)
     QList<QRect> rects;
     if (source && hwnd != 0) {
         for (const QRect &r : source(hwnd)) {
-            if (rects.size() >= UiaRegionService::kMaxRects)
+            if (rects.size() >= A11yRegionService::kMaxRects)
                 break;
-            if (std::min(r.width(), r.height()) >= UiaRegionService::kMinSide)
+            if (std::min(r.width(), r.height()) >= A11yRegionService::kMinSide)
                 rects.append(r);
         }
     }
     if (vpService().isInfoEnabled()) {
-        qCInfo(vpService).noquote() << "uia-region: window" << hwnd << "→" << rects.size()
+        qCInfo(vpService).noquote() << "a11y-region: window" << hwnd << "→" << rects.size()
                                     << "element rects · queued" << (start - requestedAtMs) << "ms · enum"
                                     << elapsed.elapsed() << "ms";
     }
     Q_EMIT done(hwnd, rects);
 }
 
-UiaRegionService *UiaRegionService::instance()
+A11yRegionService *A11yRegionService::instance()
 {
-    static UiaRegionService service;
+    static A11yRegionService service;
     return &service;
 }
 
-UiaRegionService::UiaRegionService()
+A11yRegionService::A11yRegionService()
 {
     qRegisterMetaType<QList<QRect>>("QList<QRect>");
     m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("uia-region"));
+    m_thread->setObjectName(QStringLiteral("a11y-region"));
     m_worker = new RegionWorker;
     // The elements come from the desktop's accessibility service, read on the worker.
-    m_worker->setSource(&uia::regionRectsOfWindow);
+    m_worker->setSource(&a11y::regionRectsOfWindow);
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_worker, &RegionWorker::done, this, &UiaRegionService::onWorkerDone, Qt::QueuedConnection);
+    connect(m_worker, &RegionWorker::done, this, &A11yRegionService::onWorkerDone, Qt::QueuedConnection);
     // The thread starts with the first request: the overlay, prepared at rest, makes
     // this service long before anyone points at a window.
 }
 
-UiaRegionService::~UiaRegionService()
+A11yRegionService::~A11yRegionService()
 {
     if (!m_thread->isRunning() && !m_thread->isFinished()) {
         // Never started: no thread will delete the worker.
@@ -92,33 +92,33 @@ UiaRegionService::~UiaRegionService()
     }
     m_thread->quit();
     if (!m_thread->wait(2000))
-        qCWarning(vpService).noquote() << "uia-region: worker did not stop within 2000 ms";
+        qCWarning(vpService).noquote() << "a11y-region: worker did not stop within 2000 ms";
     delete m_thread;
 }
 
-void UiaRegionService::setElementSource(RegionWorker::ElementSource source)
+void A11yRegionService::setElementSource(RegionWorker::ElementSource source)
 {
     m_worker->setSource(std::move(source));
 }
 
-void UiaRegionService::clearForTesting()
+void A11yRegionService::clearForTesting()
 {
     m_session.clear();
     m_cache.clear();
     m_pending.clear();
 }
 
-void UiaRegionService::resetSession()
+void A11yRegionService::resetSession()
 {
     m_session.clear();
 }
 
-void UiaRegionService::requestWindow(quint64 hwnd)
+void A11yRegionService::requestWindow(quint64 hwnd)
 {
     if (hwnd == 0 || m_session.contains(hwnd))
         return;
     m_session.insert(hwnd);
-    const QRect windowRect = uiaWindowRect(hwnd);
+    const QRect windowRect = a11yWindowRect(hwnd);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     m_pending.insert(hwnd, windowRect);
     const auto it = m_cache.constFind(hwnd);
@@ -130,14 +130,14 @@ void UiaRegionService::requestWindow(quint64 hwnd)
         m_thread->start();
     QMetaObject::invokeMethod(m_worker, "enumerate", Qt::QueuedConnection, Q_ARG(quint64, hwnd), Q_ARG(qint64, now));
     if (fresh) {
-        qCInfo(vpService).noquote() << "uia-region: window" << hwnd << "→ served" << it->rects.size()
+        qCInfo(vpService).noquote() << "a11y-region: window" << hwnd << "→ served" << it->rects.size()
                                     << "cached rects · age" << (now - it->atMs) << "ms (refreshing)";
         const QList<QRect> rects = it->rects;
         Q_EMIT windowElementsReady(hwnd, rects);
     }
 }
 
-void UiaRegionService::onWorkerDone(quint64 hwnd, const QList<QRect> &physicalRects)
+void A11yRegionService::onWorkerDone(quint64 hwnd, const QList<QRect> &physicalRects)
 {
     const QRect windowRect = m_pending.take(hwnd);
     if (!physicalRects.isEmpty() && !windowRect.isNull()) {

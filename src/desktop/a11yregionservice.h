@@ -13,7 +13,7 @@ class QThread;
 
 namespace vorpix {
 
-// Enumerates the element rectangles of one window on the "uia-region" thread.
+// Enumerates the element rectangles of one window on the "a11y-region" thread.
 class RegionWorker : public QObject {
     Q_OBJECT
 public:
@@ -35,14 +35,14 @@ private:
 };
 
 // The rectangles of the larger UI elements of top-level windows, for the region
-// overlay's snapping. Enumeration runs on a worker thread of its own ("uia-region")
+// overlay's snapping. Enumeration runs on a worker thread of its own ("a11y-region")
 // and answers arrive on the GUI thread as windowElementsReady; a fresh cached answer
 // for the same window rectangle is given at once, inside requestWindow.
 //
-// The elements come from the desktop's accessibility service (uia::regionRectsOfWindow);
+// The elements come from the desktop's accessibility service (a11y::regionRectsOfWindow);
 // tests replace the source with setElementSource. A window whose program exposes no
 // elements is answered with an empty list, so the overlay snaps to it as a whole.
-class UiaRegionService : public QObject {
+class A11yRegionService : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kCacheAgeMs = 30000;
@@ -50,8 +50,8 @@ public:
     static constexpr int kMaxRects = 3000;
     static constexpr int kMinSide = 80;
 
-    static UiaRegionService *instance();
-    ~UiaRegionService() override;
+    static A11yRegionService *instance();
+    ~A11yRegionService() override;
 
     // Asks for the element rectangles of a window; does nothing for 0 or a window
     // already requested since the last resetSession.
@@ -75,7 +75,7 @@ private:
         qint64 atMs = 0;
     };
 
-    UiaRegionService();
+    A11yRegionService();
     void onWorkerDone(quint64 hwnd, const QList<QRect> &physicalRects);
 
     QThread *m_thread = nullptr;

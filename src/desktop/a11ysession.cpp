@@ -1,12 +1,12 @@
 // The per-thread session of the element functions and the record helpers.
-#include "desktop/uia_p.h"
+#include "desktop/a11y_p.h"
 
 #include "base/logger.h"
 #include "platform/backend.h"
 
 #include <QCoreApplication>
 
-namespace vorpix::uia {
+namespace vorpix::a11y {
 
 namespace detail {
 
@@ -32,7 +32,7 @@ QString failureReason(quint32 code)
     }
 }
 
-bool ensureUia(QString *err)
+bool ensureAccessibility(QString *err)
 {
     Session &s = session();
     platform::AccessibilityBackend &b = backend();
@@ -49,7 +49,7 @@ bool ensureUia(QString *err)
         b.setTimeouts(kConnectionTimeoutMs, kTransactionTimeoutMs);
         s.ready = true;
         if (vpService().isInfoEnabled()) {
-            qCInfo(vpService).noquote() << "uia: timeouts connection" << oldConnection << "→" << kConnectionTimeoutMs
+            qCInfo(vpService).noquote() << "a11y: timeouts connection" << oldConnection << "→" << kConnectionTimeoutMs
                                         << "ms, transaction" << oldTransaction << "→" << kTransactionTimeoutMs << "ms";
         }
     }
@@ -122,7 +122,7 @@ std::optional<platform::ElementRef> lookup(const QString &id)
 
 std::optional<platform::ElementRef> sessionElement(const QString &id, QString *err, const QString &unknownText)
 {
-    if (!ensureUia(err))
+    if (!ensureAccessibility(err))
         return std::nullopt;
     const std::optional<platform::ElementRef> element = lookup(id);
     if (!element && err)
@@ -351,4 +351,4 @@ QString elementLabel(const UiElement &el)
     return QStringLiteral("%1 \"%2\"").arg(el.controlType, el.name.left(40));
 }
 
-} // namespace vorpix::uia
+} // namespace vorpix::a11y

@@ -1,10 +1,10 @@
 // An element's full state, scrolling, and the short descriptions of an element by id.
-#include "desktop/uia_p.h"
+#include "desktop/a11y_p.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace vorpix::uia {
+namespace vorpix::a11y {
 
 using namespace detail;
 
@@ -113,7 +113,7 @@ bool scrollElementIntoView(const QString &id, QString *err)
 
 bool scrollAtPoint(const QPoint &physicalPoint, int wheelDelta, QString *label, QString *err)
 {
-    if (!ensureUia(err))
+    if (!ensureAccessibility(err))
         return false;
     if (wheelDelta == 0) {
         if (err)
@@ -163,7 +163,7 @@ bool scrollAtPoint(const QPoint &physicalPoint, int wheelDelta, QString *label, 
 
 bool elementBriefById(const QString &id, QRect *rect, quint64 *hwnd, QString *label)
 {
-    if (!ensureUia(nullptr))
+    if (!ensureAccessibility(nullptr))
         return false;
     const std::optional<platform::ElementRef> element = lookup(id);
     if (!element)
@@ -184,7 +184,7 @@ bool elementBriefById(const QString &id, QRect *rect, quint64 *hwnd, QString *la
 
 QString elementLabelById(const QString &id)
 {
-    if (!ensureUia(nullptr))
+    if (!ensureAccessibility(nullptr))
         return {};
     const std::optional<platform::ElementRef> element = lookup(id);
     if (!element)
@@ -223,7 +223,7 @@ bool elementCaptureInfoById(const QString &id, quint64 *hwnd, QRect *rectInWindo
 
 bool isPasswordField(const QString &id)
 {
-    if (!ensureUia(nullptr))
+    if (!ensureAccessibility(nullptr))
         return false;
     const std::optional<platform::ElementRef> element =
         id.isEmpty() ? std::optional<platform::ElementRef>(focusedElement(0)) : lookup(id);
@@ -233,4 +233,4 @@ bool isPasswordField(const QString &id)
     return p && p->password;
 }
 
-} // namespace vorpix::uia
+} // namespace vorpix::a11y

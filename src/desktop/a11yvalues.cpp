@@ -1,7 +1,7 @@
 // Focus, values, text replacement and text selection of elements.
-#include "desktop/uia_p.h"
+#include "desktop/a11y_p.h"
 
-namespace vorpix::uia {
+namespace vorpix::a11y {
 
 using namespace detail;
 using Act = platform::AccessibilityBackend::Act;
@@ -72,7 +72,7 @@ bool setElementValueById(const QString &id, const QString &value, QString *err, 
 
 QString getElementValueById(const QString &id)
 {
-    if (!ensureUia(nullptr))
+    if (!ensureAccessibility(nullptr))
         return {};
     const std::optional<platform::ElementRef> element = lookup(id);
     if (!element)
@@ -107,7 +107,7 @@ bool replaceTextInNativeEdit(const QString &id, const QString &text, bool select
 
 bool focusedElementValue(QString *value, QString *label)
 {
-    if (!ensureUia(nullptr))
+    if (!ensureAccessibility(nullptr))
         return false;
     const platform::ElementRef focused = focusedElement(0);
     if (focused.isNull())
@@ -145,7 +145,7 @@ bool selectText(quint64 hwnd, const QString &needle, QString *err)
             *err = QStringLiteral("empty needle");
         return false;
     }
-    if (!ensureUia(err))
+    if (!ensureAccessibility(err))
         return false;
     const platform::ElementRef element = textTarget(hwnd, err);
     if (element.isNull())
@@ -159,7 +159,7 @@ bool selectText(quint64 hwnd, const QString &needle, QString *err)
 
 QString getSelectedText(quint64 hwnd, QString *err)
 {
-    if (!ensureUia(err))
+    if (!ensureAccessibility(err))
         return {};
     const platform::ElementRef element = textTarget(hwnd, nullptr);
     if (element.isNull())
@@ -171,4 +171,4 @@ QString getSelectedText(quint64 hwnd, QString *err)
     return text;
 }
 
-} // namespace vorpix::uia
+} // namespace vorpix::a11y

@@ -82,19 +82,19 @@ void DesktopWorkerThread::run()
     if (vdesk::bindCurrentThread(m_desk, &m_previous, &m_bindError)) {
         qCInfo(vpService).noquote() << "HiddenDesktop · worker 已绑定桌面";
         // The element functions of this thread see the hidden desktop's windows.
-        uia::DesktopView view;
+        a11y::DesktopView view;
         platform::WindowBackend *windows = vdesk::currentDeskWindows();
         view.window = [windows](quint64 hwnd) { return windows->properties(hwnd); };
         view.windowAt = [windows](const QPoint &pt) { return windows->windowAt(pt); };
         view.foreground = [windows] { return windows->activeWindow(); };
         view.responsive = [windows](quint64 hwnd, int ms) { return windows->isWindow(hwnd) && !windows->isHung(hwnd, ms); };
-        uia::setThreadDesktopView(view);
+        a11y::setThreadDesktopView(view);
     } else {
         qCWarning(vpService).noquote() << "HiddenDesktop · 绑定桌面失败:" << ('"' + m_bindError + '"');
     }
     exec();
-    uia::releaseThreadState();
-    uia::setThreadDesktopView({});
+    a11y::releaseThreadState();
+    a11y::setThreadDesktopView({});
     vdesk::restoreCurrentThread(m_previous);
 }
 
@@ -409,7 +409,7 @@ R HiddenDesktopService::onOwnWindow(const char *tool, std::optional<quint64> hwn
     return runSync<R>(failure, err, [this, hwnd, failure, act = std::move(act)](QString *e) {
         // Element ids all come from the worker's own listings, of windows checked then;
         // the window may have changed hands since.
-        if (!isOnThisDesk(hwnd ? untaggedHandle(*hwnd) : uia::cachedRootWindow())) {
+        if (!isOnThisDesk(hwnd ? untaggedHandle(*hwnd) : a11y::cachedRootWindow())) {
             *e = deskText(kNotOnDesk);
             return failure;
         }
@@ -455,11 +455,11 @@ bool HiddenDesktopService::pressKeySync(quint64 hwnd, const QString &key, bool c
     });
 }
 
-QList<uia::UiElement> HiddenDesktopService::listElementsSync(quint64 hwnd, int limit, QString *err)
+QList<a11y::UiElement> HiddenDesktopService::listElementsSync(quint64 hwnd, int limit, QString *err)
 {
     const quint64 w = untaggedHandle(hwnd);
-    return onOwnWindow<QList<uia::UiElement>>(nullptr, hwnd, {}, err, [=](QString *e) {
-        return uia::listClickableElements(w, limit, e);
+    return onOwnWindow<QList<a11y::UiElement>>(nullptr, hwnd, {}, err, [=](QString *e) {
+        return a11y::listClickableElements(w, limit, e);
     });
 }
 
@@ -472,7 +472,7 @@ bool HiddenDesktopService::invokeElementSync(const QString &id, QString *method,
     const Invoked result = onOwnWindow<Invoked>("background_click", std::nullopt, {}, err, [id](QString *e) {
         Invoked out;
         bool timedOut = false;
-        out.ok = uia::invokeElementById(id, &out.method, e, &timedOut);
+        out.ok = a11y::invokeElementById(id, &out.method, e, &timedOut);
         return out;
     });
     if (method)
@@ -484,7 +484,7 @@ bool HiddenDesktopService::setElementValueSync(const QString &id, const QString 
 {
     return onOwnWindow<bool>("background_type", std::nullopt, false, err, [=](QString *e) {
         bool timedOut = false;
-        return uia::setElementValueById(id, value, e, &timedOut);
+        return a11y::setElementValueById(id, value, e, &timedOut);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/singleton.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "platform/vdesk.h"
 
 #include <QDateTime>
@@ -94,7 +94,7 @@ public:
     // The element functions on the worker, whose element ids are its own: ids listed
     // here serve invoke and set-value here, never ids of another thread's listing.
     // Only windows of programs started here; acting follows the locked-session policy.
-    QList<uia::UiElement> listElementsSync(quint64 hwnd, int limit, QString *err = nullptr);
+    QList<a11y::UiElement> listElementsSync(quint64 hwnd, int limit, QString *err = nullptr);
     bool invokeElementSync(const QString &id, QString *method, QString *err = nullptr);
     bool setElementValueSync(const QString &id, const QString &value, QString *err = nullptr);
 

@@ -997,7 +997,7 @@ void SandboxPanel::rowBringToFront(quint64 hwnd)
 void SandboxPanel::rowReadElements(quint64 hwnd, const QString &title)
 {
     QString err;
-    const QList<uia::UiElement> elements = service().listElementsSync(hwnd, 60, &err);
+    const QList<a11y::UiElement> elements = service().listElementsSync(hwnd, 60, &err);
     if (elements.isEmpty()) {
         VorpixMessageBox::info(this, tr("隔离桌面"),
                                err.isEmpty() ? tr("这个窗口没有暴露可读的 UI 元素 —— 自绘界面 / 游戏 / 部分 Electron 应用都这样。")
@@ -1005,7 +1005,7 @@ void SandboxPanel::rowReadElements(quint64 hwnd, const QString &title)
         return;
     }
     QStringList lines;
-    for (const uia::UiElement &e : elements)
+    for (const a11y::UiElement &e : elements)
         lines.append(QStringLiteral("· %1  %2").arg(e.controlType, e.name));
     VorpixMessageBox::info(this, tr("%1 里的元素（%n 个）", nullptr, int(elements.size())).arg(title), lines.join(u'\n'));
 }

@@ -1,6 +1,6 @@
 #include "mcp/actiondescription.h"
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "desktop/winquery.h"
 #include "mcp/mcptargets.h"
 #include "mcp/mcptools.h"
@@ -31,7 +31,7 @@ void lookUpElement(ActionDescription &d, const QString &id)
     QRect rect;
     quint64 window = 0;
     QString label;
-    if (!uia::elementBriefById(id, &rect, &window, &label)) {
+    if (!a11y::elementBriefById(id, &rect, &window, &label)) {
         d.detail = id;
         return;
     }

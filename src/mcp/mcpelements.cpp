@@ -8,7 +8,7 @@ namespace vorpix::mcptools {
 
 namespace {
 
-bool isDialogButton(const uia::UiElement &e)
+bool isDialogButton(const a11y::UiElement &e)
 {
     return e.controlType == QLatin1String("Button") || e.controlType == QLatin1String("SplitButton");
 }
@@ -24,7 +24,7 @@ qint64 rectArea(const QRect &r)
 }
 
 // The drop-down arrow of a combo box: a smaller button whose centre lies inside it.
-bool insideCombo(const uia::UiElement &button, const QList<QRect> &combos)
+bool insideCombo(const a11y::UiElement &button, const QList<QRect> &combos)
 {
     if (!rectIsValid(button.rect) || combos.isEmpty())
         return false;
@@ -48,10 +48,10 @@ bool nameHasOne(const QString &name, const QStringList &names, bool exact)
 
 } // namespace
 
-QList<QRect> dialogButtonFilter(const QList<uia::UiElement> &elements)
+QList<QRect> dialogButtonFilter(const QList<a11y::UiElement> &elements)
 {
     QList<QRect> out;
-    for (const uia::UiElement &e : elements) {
+    for (const a11y::UiElement &e : elements) {
         if (e.controlType == QLatin1String("ComboBox") && rectIsValid(e.rect))
             out.append(e.rect);
     }
@@ -65,10 +65,10 @@ constexpr int kDialogScanLimit = 100000;
 int countButtonsByNames(quint64 hwnd, const QStringList &names)
 {
     QString err;
-    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, kDialogScanLimit, &err);
+    const QList<a11y::UiElement> elements = a11y::listClickableElements(hwnd, kDialogScanLimit, &err);
     const QList<QRect> combos = dialogButtonFilter(elements);
     int count = 0;
-    for (const uia::UiElement &e : elements) {
+    for (const a11y::UiElement &e : elements) {
         if (isDialogButton(e) && !insideCombo(e, combos) && nameHasOne(e.name, names, false))
             ++count;
     }
@@ -78,10 +78,10 @@ int countButtonsByNames(quint64 hwnd, const QStringList &names)
 QStringList dialogButtonNames(quint64 hwnd)
 {
     QString err;
-    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, kDialogScanLimit, &err);
+    const QList<a11y::UiElement> elements = a11y::listClickableElements(hwnd, kDialogScanLimit, &err);
     const QList<QRect> combos = dialogButtonFilter(elements);
     QStringList names;
-    for (const uia::UiElement &e : elements) {
+    for (const a11y::UiElement &e : elements) {
         if (isDialogButton(e) && !insideCombo(e, combos) && !e.name.isEmpty() && !names.contains(e.name))
             names.append(e.name);
     }
@@ -91,14 +91,14 @@ QStringList dialogButtonNames(quint64 hwnd)
 QString invokeButtonByNames(quint64 hwnd, const QStringList &names)
 {
     QString err;
-    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, kDialogScanLimit, &err);
+    const QList<a11y::UiElement> elements = a11y::listClickableElements(hwnd, kDialogScanLimit, &err);
     const QList<QRect> combos = dialogButtonFilter(elements);
     for (const bool exact : {true, false}) {
         for (auto it = elements.crbegin(); it != elements.crend(); ++it) {
             if (!isDialogButton(*it) || insideCombo(*it, combos) || !nameHasOne(it->name, names, exact))
                 continue;
             QString method, invokeErr;
-            if (uia::invokeElementById(it->id, &method, &invokeErr, nullptr))
+            if (a11y::invokeElementById(it->id, &method, &invokeErr, nullptr))
                 return it->name;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -15,7 +15,7 @@ namespace vorpix::mcptools {
 
 // The rectangles of the combo boxes among the elements (their arrow buttons are
 // never dialog buttons).
-QList<QRect> dialogButtonFilter(const QList<uia::UiElement> &elements);
+QList<QRect> dialogButtonFilter(const QList<a11y::UiElement> &elements);
 // How many buttons of the window have a name containing one of the captions.
 int countButtonsByNames(quint64 hwnd, const QStringList &names);
 // The captions of the window's buttons, those counted above, each once, in listing order.

@@ -1,7 +1,7 @@
 #include "mcp/mcptargets.h"
 
 #include "base/logger.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "mcp/hostguard.h"
 #include "mcp/mcpelements.h"
 #include "mcp/mcptooldispatcher.h"
@@ -60,7 +60,7 @@ QString closestTitlesText(const QList<winquery::WindowInfo> &windows, const QStr
     for (const winquery::WindowInfo &w : windows)
         titles.append(w.title);
     QStringList quoted;
-    for (const QString &near : uia::nearestNames(titles, title, 3))
+    for (const QString &near : a11y::nearestNames(titles, title, 3))
         quoted.append(QLatin1Char('"') + (near.size() > 60 ? near.left(60) : near) + QLatin1Char('"'));
     if (quoted.isEmpty())
         return {};

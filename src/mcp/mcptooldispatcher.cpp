@@ -90,7 +90,7 @@ void watchdogLoop()
             w.warned = true;
             qCWarning(vpService).noquote()
                 << QStringLiteral("MCP · 工具 %1 已在主线程上跑了 %2 ms 仍未返回 —— 多半卡在对目标程序的同步调用上"
-                                  "(UIA / 截图),这段时间主程序不响应别的 MCP 调用")
+                                  "(无障碍接口 / 截图),这段时间主程序不响应别的 MCP 调用")
                        .arg(w.tool)
                        .arg(elapsed);
         }

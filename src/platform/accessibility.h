@@ -22,7 +22,7 @@ namespace vorpix::platform {
 // program answers or the time limit passes; nothing is cached between calls.
 // Rectangles and points are native screen pixels of the display the program runs on.
 
-// Control types, in the numbers the element records use (see uia::controlTypeName).
+// Control types, in the numbers the element records use (see a11y::controlTypeName).
 namespace controltype {
 enum : int {
     Button = 50000, Calendar = 50001, CheckBox = 50002, ComboBox = 50003, Edit = 50004, Hyperlink = 50005,

@@ -19,13 +19,13 @@ namespace {
 
 QString sinkText(const char *text)
 {
-    return QCoreApplication::translate("MfMp4Sink", text);
+    return QCoreApplication::translate("Mp4Sink", text);
 }
 
-class MfMp4Sink : public VideoSink, public AudioTrackSink
+class FfmpegMp4Sink : public VideoSink, public AudioTrackSink
 {
 public:
-    MfMp4Sink(const QString &path, int width, int height, int fps, int bitrate, bool probe)
+    FfmpegMp4Sink(const QString &path, int width, int height, int fps, int bitrate, bool probe)
         : m_path(path), m_probe(probe), m_width(width), m_height(height), m_fps(fps),
           m_bitrate(bitrate)
     {
@@ -42,7 +42,7 @@ public:
             return false;
         };
         if (m_width <= 0 || m_height <= 0 || m_width % 2 || m_height % 2)
-            return fail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "MP4 录制要求宽高均为正偶数，当前为 %1×%2")).arg(m_width).arg(m_height));
+            return fail(sinkText(QT_TRANSLATE_NOOP("Mp4Sink", "MP4 录制要求宽高均为正偶数，当前为 %1×%2")).arg(m_width).arg(m_height));
         if (m_width < kMinWidth)
             return fail(QCoreApplication::translate("RecordingService",
                                                     "录制区域太小（%1×%2），MP4 编码要求宽度至少 %n 像素。请框选大一点的区域，或在设置里把录屏格式改成 GIF。",
@@ -54,41 +54,41 @@ public:
         m_writer = platform::makeMediaFileWriter();
         platform::MediaStatus rc = m_writer->create(m_path, hardware, true);
         if (rc != 0)
-            return fail(hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "创建 MP4 输出「%1」")).arg(m_path), rc));
+            return fail(mediaStepFailed(sinkText(QT_TRANSLATE_NOOP("Mp4Sink", "创建 MP4 输出「%1」")).arg(m_path), rc));
         rc = m_writer->addVideoStream(m_width, m_height, m_fps, 1, m_bitrate, &m_videoStream);
         if (rc != 0)
-            return fail(hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "添加 H.264 视频流（系统的 FFmpeg 可能缺少 H.264 编码器 libx264）")), rc));
+            return fail(mediaStepFailed(sinkText(QT_TRANSLATE_NOOP("Mp4Sink", "添加 H.264 视频流（系统的 FFmpeg 可能缺少 H.264 编码器 libx264）")), rc));
         rc = m_writer->setVideoInput(m_videoStream, platform::PixelLayout::Rgb32);
         if (rc != 0)
-            return fail(hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "配置 RGB32 输入格式")), rc));
+            return fail(mediaStepFailed(sinkText(QT_TRANSLATE_NOOP("Mp4Sink", "配置 RGB32 输入格式")), rc));
 
         if (m_audioChannels >= 1) {
             rc = m_writer->addAudioStream(m_audioSampleRate, m_audioChannels, 16000, &m_audioStream);
             if (rc != 0) {
-                m_audioError = hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "添加 AAC 音频流")), rc);
+                m_audioError = mediaStepFailed(sinkText(QT_TRANSLATE_NOOP("Mp4Sink", "添加 AAC 音频流")), rc);
             } else {
                 rc = m_writer->setAudioInput(m_audioStream);
                 if (rc != 0)
-                    m_audioError = hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "配置 PCM 音频输入格式")), rc);
+                    m_audioError = mediaStepFailed(sinkText(QT_TRANSLATE_NOOP("Mp4Sink", "配置 PCM 音频输入格式")), rc);
             }
             if (!m_audioError.isEmpty()) {
                 m_audioStream = -1;
                 m_audioChannels = 0;
-                qCWarning(vpService).noquote() << "MfMp4Sink · 音频流配置失败，降级为纯视频 ·" << m_audioError;
+                qCWarning(vpService).noquote() << "MP4 writer · 音频流配置失败，降级为纯视频 ·" << m_audioError;
             }
         }
 
         rc = m_writer->beginWriting();
         if (rc != 0 && m_writer->outOfRoom()) {
             m_full = true;
-            return fail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "「%1」所在的磁盘已满，录制没能开始")).arg(QFileInfo(m_path).absolutePath()));
+            return fail(sinkText(QT_TRANSLATE_NOOP("Mp4Sink", "「%1」所在的磁盘已满，录制没能开始")).arg(QFileInfo(m_path).absolutePath()));
         }
         if (rc != 0)
-            return fail(hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "开始写入")), rc));
+            return fail(mediaStepFailed(sinkText(QT_TRANSLATE_NOOP("Mp4Sink", "开始写入")), rc));
         m_nextTimestamp = 0;
         if (!m_probe) {
             qCInfo(vpService).noquote()
-                << "MfMp4Sink · 已就绪 ·" << m_width << "x" << m_height << "·" << m_fps << "fps ·"
+                << "MP4 writer · 已就绪 ·" << m_width << "x" << m_height << "·" << m_fps << "fps ·"
                 << m_bitrate / 1000 << "kbps"
                 << "· 音频"
                 << (m_audioChannels >= 1 ? QStringLiteral("%1Hz/%2ch").arg(m_audioSampleRate).arg(m_audioChannels)
@@ -114,7 +114,7 @@ public:
             m_nextTimestamp += duration;
             ++m_framesWritten;
         } else if (m_framesDropped++ == 0) {
-            qCWarning(vpService) << "MfMp4Sink · 帧写入失败，后续同类不再逐条记录";
+            qCWarning(vpService) << "MP4 writer · 帧写入失败，后续同类不再逐条记录";
         }
         noteFullDisk();
     }
@@ -126,7 +126,7 @@ public:
         if (m_full || !m_writer->outOfRoom())
             return;
         m_full = true;
-        qCWarning(vpService).noquote() << "MfMp4Sink · the disk is full · the file ends after frame"
+        qCWarning(vpService).noquote() << "MP4 writer · the disk is full · the file ends after frame"
                                        << m_framesWritten << "·" << m_path;
     }
 
@@ -141,12 +141,12 @@ public:
             if (rc != 0) {
                 ok = false;
                 if (error)
-                    *error = hrFail(sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "收尾 MP4")), rc);
+                    *error = mediaStepFailed(sinkText(QT_TRANSLATE_NOOP("Mp4Sink", "收尾 MP4")), rc);
             }
         }
         if (!m_probe) {
             qCInfo(vpService).noquote()
-                << "MfMp4Sink · 收尾 · 写入" << m_framesWritten << "帧 · 丢" << m_framesDropped
+                << "MP4 writer · 收尾 · 写入" << m_framesWritten << "帧 · 丢" << m_framesDropped
                 << "帧 · 音频" << bytesize::forDisplay(m_audioBytes) << "（丢" << m_audioWriteFailures
                 << "）·" << bytesize::forDisplay(QFileInfo(m_path).size());
         }
@@ -168,7 +168,7 @@ public:
             return true;
         }
         if (error)
-            *error = sinkText(QT_TRANSLATE_NOOP("MfMp4Sink", "AAC 只支持 44100/48000 Hz 与 1/2 声道，当前为 %1 Hz / %2 声道")).arg(sampleRate).arg(channels);
+            *error = sinkText(QT_TRANSLATE_NOOP("Mp4Sink", "AAC 只支持 44100/48000 Hz 与 1/2 声道，当前为 %1 Hz / %2 声道")).arg(sampleRate).arg(channels);
         return false;
     }
 
@@ -183,7 +183,7 @@ public:
         if (rc == 0) {
             m_audioBytes += pcm.size();
         } else if (m_audioWriteFailures++ == 0) {
-            qCWarning(vpService) << "MfMp4Sink · 音频写入失败，后续同类不再逐条记录";
+            qCWarning(vpService) << "MP4 writer · 音频写入失败，后续同类不再逐条记录";
         }
         noteFullDisk();
     }
@@ -225,11 +225,11 @@ int mp4AutoBitrate(int width, int height, int fps)
     return int(x);
 }
 
-QString hrFail(const QString &what, long hr)
+QString mediaStepFailed(const QString &what, long code)
 {
-    return QCoreApplication::translate("MfMp4Sink", "%1失败（HRESULT 0x%2）")
+    return QCoreApplication::translate("Mp4Sink", "%1失败（错误码 0x%2）")
         .arg(what)
-        .arg(quint32(hr), 8, 16, QLatin1Char('0'));
+        .arg(quint32(code), 8, 16, QLatin1Char('0'));
 }
 
 std::unique_ptr<VideoSink> makeMp4Sink(const QString &path, int width, int height, int fps, int bitrate)
@@ -238,7 +238,7 @@ std::unique_ptr<VideoSink> makeMp4Sink(const QString &path, int width, int heigh
         fps = 30;
     if (bitrate < 1)
         bitrate = mp4AutoBitrate(width, height, fps);
-    return std::make_unique<MfMp4Sink>(path, width, height, fps, bitrate, false);
+    return std::make_unique<FfmpegMp4Sink>(path, width, height, fps, bitrate, false);
 }
 
 bool hardwareEncoderUsable()
@@ -251,7 +251,7 @@ bool hardwareEncoderUsable()
     bool usable = false;
     QTemporaryDir dir;
     if (dir.isValid()) {
-        MfMp4Sink probe(dir.filePath(QStringLiteral("hwprobe.mp4")), 160, 120, 30, 1500000, true);
+        FfmpegMp4Sink probe(dir.filePath(QStringLiteral("hwprobe.mp4")), 160, 120, 30, 1500000, true);
         if (probe.open(nullptr)) {
             QImage black(160, 120, QImage::Format_RGB32);
             black.fill(Qt::black);
@@ -261,7 +261,7 @@ bool hardwareEncoderUsable()
         }
     }
     cached = usable ? 1 : 0;
-    qCInfo(vpService).noquote() << "MfMp4Sink · 硬件 H.264 编码器探测 ·"
+    qCInfo(vpService).noquote() << "MP4 writer · 硬件 H.264 编码器探测 ·"
                                 << (usable ? "可用" : "不可用 —— 本进程改用软件编码器");
     return usable;
 }

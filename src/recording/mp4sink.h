@@ -12,7 +12,7 @@ int mp4AutoBitrate(int width, int height, int fps);
 // small file, then cached. When false, the software encoder is used.
 bool hardwareEncoderUsable();
 
-// A failed media step in the program's words: "<step>失败(HRESULT 0x<8 hex digits>)".
-QString hrFail(const QString &what, long hr);
+// A failed media step in the program's words: "<step>失败（错误码 0x<8 hex digits>）".
+QString mediaStepFailed(const QString &what, long code);
 
 } // namespace vorpix

@@ -23,10 +23,10 @@ int firstStream(const MediaFileReader &reader, MediaFileReader::StreamKind kind)
     return -1;
 }
 
-class MfVideoFrameSource : public TrimFrameSource
+class FfmpegVideoFrameSource : public TrimFrameSource
 {
 public:
-    MfVideoFrameSource(const QString &path, int fps) : m_fps(fps < 1 ? 30 : fps)
+    FfmpegVideoFrameSource(const QString &path, int fps) : m_fps(fps < 1 ? 30 : fps)
     {
         m_reader = platform::makeMediaFileReader();
         if (m_reader->open(path) != 0) {
@@ -118,10 +118,10 @@ private:
     int m_cachedIndex = -1;
 };
 
-class MfTrimAudioSource : public TrimAudioSource
+class FfmpegTrimAudioSource : public TrimAudioSource
 {
 public:
-    MfTrimAudioSource(const QString &path, int fps) : m_fps(fps <= 0 ? 30 : fps)
+    FfmpegTrimAudioSource(const QString &path, int fps) : m_fps(fps <= 0 ? 30 : fps)
     {
         m_reader = platform::makeMediaFileReader();
         if (m_reader->open(path) != 0) {
@@ -227,12 +227,12 @@ private:
 
 std::unique_ptr<TrimFrameSource> makeVideoFrameSource(const QString &path, int fps)
 {
-    return std::make_unique<MfVideoFrameSource>(path, fps);
+    return std::make_unique<FfmpegVideoFrameSource>(path, fps);
 }
 
 std::unique_ptr<TrimAudioSource> makeTrimAudioSource(const QString &path, int fps)
 {
-    return std::make_unique<MfTrimAudioSource>(path, fps);
+    return std::make_unique<FfmpegTrimAudioSource>(path, fps);
 }
 
 } // namespace vorpix

@@ -123,7 +123,7 @@ bool trimVideo(const QString &source, const QString &destination,
     std::unique_ptr<MediaFileReader> reader = platform::makeMediaFileReader();
     MediaStatus rc = reader->open(source);
     if (rc != 0)
-        return fail(hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "打开源文件「%1」")).arg(source), rc));
+        return fail(mediaStepFailed(trimText(QT_TRANSLATE_NOOP("VideoTrim", "打开源文件「%1」")).arg(source), rc));
 
     int videoStream = -1, audioStream = -1;
     int width = 0, height = 0, rateNum = 30, rateDen = 1;
@@ -148,7 +148,7 @@ bool trimVideo(const QString &source, const QString &destination,
         return fail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "源文件里没有可读的视频流")));
     rc = reader->setVideoOutput(videoStream, PixelLayout::Nv12);
     if (rc != 0)
-        return fail(hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置视频解码输出（NV12）")), rc));
+        return fail(mediaStepFailed(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置视频解码输出（NV12）")), rc));
 
     int sampleRate = 0, channels = 0;
     if (audioStream >= 0 && (reader->setAudioOutputPcm16(audioStream, &sampleRate, &channels) != 0
@@ -160,30 +160,30 @@ bool trimVideo(const QString &source, const QString &destination,
     writer = platform::makeMediaFileWriter();
     rc = writer->create(destination, hardwareEncoderUsable(), false);
     if (rc != 0)
-        return fail(hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "创建输出文件「%1」")).arg(destination), rc));
+        return fail(mediaStepFailed(trimText(QT_TRANSLATE_NOOP("VideoTrim", "创建输出文件「%1」")).arg(destination), rc));
     int fps = rateDen > 0 ? rateNum / rateDen : 0;
     if (fps <= 0)
         fps = 30;
     int outVideo = -1, outAudio = -1;
     rc = writer->addVideoStream(width, height, rateNum, rateDen, mp4AutoBitrate(width, height, fps), &outVideo);
     if (rc != 0)
-        return fail(hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置输出视频流")), rc));
+        return fail(mediaStepFailed(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置输出视频流")), rc));
     rc = writer->setVideoInput(outVideo, PixelLayout::Nv12);
     if (rc != 0)
-        return fail(hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置视频输入格式")), rc));
+        return fail(mediaStepFailed(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置视频输入格式")), rc));
     if (audioStream >= 0) {
         rc = writer->addAudioStream(sampleRate, channels, 16000, &outAudio);
         if (rc == 0)
             rc = writer->setAudioInput(outAudio);
         if (rc != 0) {
             qCWarning(vpService).noquote() << "VideoTrim · 输出音频流配置失败，结果将只有画面 ·"
-                                           << hrFail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置输出音频流")), rc);
+                                           << mediaStepFailed(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置输出音频流")), rc);
             outAudio = -1;
         }
     }
     rc = writer->beginWriting();
     if (rc != 0)
-        return fail(hrFail(QCoreApplication::translate("MfMp4Sink", "开始写入"), rc));
+        return fail(mediaStepFailed(QCoreApplication::translate("Mp4Sink", "开始写入"), rc));
     writing = true;
     qCInfo(vpService).noquote() << "VideoTrim · 开始 ·" << width << "x" << height << "· 保留"
                                 << map.total() / 1000 << "ms"

@@ -2,7 +2,7 @@
 
 #include "base/logger.h"
 #include "desktop/userpresenceservice.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "mcp/mcptooldispatcher.h"
 #include "workflow/workflowrecorder.h"
 
@@ -149,7 +149,7 @@ void WorkflowPlayer::afterDelay()
     // A recorded id may have gone stale, or a later listing may have given it to
     // another element: an id that no longer names the recorded element is looked up
     // by its label before anything is clicked.
-    if (m_relocatable && uia::elementLabelById(idText(m_args.value(QStringLiteral("id")))) != m_label) {
+    if (m_relocatable && a11y::elementLabelById(idText(m_args.value(QStringLiteral("id")))) != m_label) {
         m_relocated = true;
         relocateCurrentElement();
     }

@@ -1,7 +1,7 @@
 #include "workflow/workflowrecorder.h"
 
 #include "base/logger.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "workflow/workflowreview.h"
 #include <QCoreApplication>
 
@@ -100,7 +100,7 @@ void WorkflowRecorder::noteCall(const QString &tool, const QJsonObject &args, bo
     // focused one; either being a password field is enough.
     const QString id = args.value(QStringLiteral("id")).toString();
     if (typesText(tool) && step.args.contains(QStringLiteral("text"))
-        && ((!id.isEmpty() && uia::isPasswordField(id)) || uia::isPasswordField(QString()))) {
+        && ((!id.isEmpty() && a11y::isPasswordField(id)) || a11y::isPasswordField(QString()))) {
         step.args.remove(QStringLiteral("text"));
         step.args.insert(QLatin1String(kSecretTextKey), true);
     }
@@ -136,7 +136,7 @@ QJsonObject WorkflowRecorder::enrichArgs(const QString &tool, const QJsonObject 
     if (id.isEmpty() || !isElementIdTool(tool))
         return out;
     QString label;
-    if (uia::elementBriefById(id, nullptr, nullptr, &label) && !label.isEmpty())
+    if (a11y::elementBriefById(id, nullptr, nullptr, &label) && !label.isEmpty())
         out.insert(QStringLiteral("_elementName"), label);
     return out;
 }

@@ -104,7 +104,7 @@ private Q_SLOTS:
         // Elements: the five fields of the service's own listing, in its order.
         QList<D::BgElement> elements;
         QTRY_VERIFY_WITH_TIMEOUT(!(elements = bg.elements(w.hwnd, 60, &err)).isEmpty(), 20000);
-        const QList<uia::UiElement> own = service.listElementsSync(w.hwnd, 60, &err);
+        const QList<a11y::UiElement> own = service.listElementsSync(w.hwnd, 60, &err);
         QCOMPARE(elements.size(), own.size());
         for (int i = 0; i < own.size(); ++i) {
             QCOMPARE(elements.at(i).name, own.at(i).name);
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(elements.first().id, own.first().id);
         // The listing just made voids the hook's ids; these are the live ones.
         QString editId, buttonId;
-        for (const uia::UiElement &e : own) {
+        for (const a11y::UiElement &e : own) {
             if (e.controlType == QLatin1String("Edit"))
                 editId = e.id;
             if (e.controlType == QLatin1String("Button") && e.name == QLatin1String("Pressed"))

@@ -6,7 +6,7 @@
 #include "app/windowpicker.h"
 #include "capture/capturemanager.h"
 #include "capture/overlay/captureoverlay.h"
-#include "capture/grab/dxgicapture.h"
+#include "capture/grab/monitorreader.h"
 #include "config/configmanager.h"
 #include "desktop/winquery.h"
 #include "desktopsupport.h"
@@ -174,21 +174,21 @@ private Q_SLOTS:
     // have to hide for a moment.
     void startPreparationReadsTheScreens()
     {
-        const auto restore = qScopeGuard([] { globalDxgi() = DxgiCapture(); });
+        const auto restore = qScopeGuard([] { globalMonitorReader() = MonitorReader(); });
         test::Swatch excluded(Qt::magenta);
         excluded.setGeometry(2100, 500, 120, 80);
         platform::setExcludedFromCapture(&excluded, true);
         excluded.show();
         QVERIFY(QTest::qWaitForWindowExposed(&excluded, 20000));
         for (const bool excludedShows : {true, false}) {
-            globalDxgi() = DxgiCapture();
+            globalMonitorReader() = MonitorReader();
             test::MessageCapture log;
             m_capture->initialize();
             QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Overlay prepared")), 20000);
             QCOMPARE(log.contains(QStringLiteral("screens read beforehand")), !excludedShows);
             QCOMPARE(log.contains(QStringLiteral("screens not read")), excludedShows);
-            QCOMPARE(int(globalDxgi().outputs().size()), 2);
-            for (const DxgiCapture::Output &o : globalDxgi().outputs()) {
+            QCOMPARE(int(globalMonitorReader().outputs().size()), 2);
+            for (const MonitorReader::Output &o : globalMonitorReader().outputs()) {
                 QCOMPARE(o.lastFrame.isNull(), excludedShows);
                 if (!excludedShows)
                     QCOMPARE(o.lastFrame.size(), o.size);

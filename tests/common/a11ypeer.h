@@ -3,7 +3,7 @@
 // Starts the accessibility test program (a11ypeer/a11ypeer.cpp) and waits until its
 // window is on the desktop and its controls are on the accessibility bus.
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
 
@@ -35,7 +35,7 @@ inline quint64 waitForAccessibleWindow(const QString &title, qint64 pid = 0, int
         const quint64 w = findWindow(title, pid);
         if (w) {
             QString err;
-            if (!uia::listClickableElements(w, 0, &err).isEmpty())
+            if (!a11y::listClickableElements(w, 0, &err).isEmpty())
                 return w;
         }
         QTest::qWait(50);
@@ -105,9 +105,9 @@ inline quint64 A11yPeer::waitForWindow(const QString &title, int ms)
 }
 
 // The listed element of that name (an empty record when none).
-inline uia::UiElement elementNamed(const QList<uia::UiElement> &elements, const QString &name)
+inline a11y::UiElement elementNamed(const QList<a11y::UiElement> &elements, const QString &name)
 {
-    for (const uia::UiElement &e : elements) {
+    for (const a11y::UiElement &e : elements) {
         if (e.name == name)
             return e;
     }

@@ -2,7 +2,7 @@
 // keeps and how ids run and expire, the order of actions and what a time-out stops,
 // protected and covered elements, password fields, text, state and scrolling.
 #include "capture/input/automation.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "platform/fake/fakeaccessibility.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/session.h"
@@ -51,9 +51,9 @@ QString addWindow(const QRect &frame = QRect(0, 0, 800, 600))
     return tree().addWindow(kWindow, element(ct::Window, QStringLiteral("Fake"), frame));
 }
 
-QString idOf(const QList<uia::UiElement> &list, const QString &name)
+QString idOf(const QList<a11y::UiElement> &list, const QString &name)
 {
-    for (const uia::UiElement &e : list) {
+    for (const a11y::UiElement &e : list) {
         if (e.name == name)
             return e.id;
     }
@@ -62,7 +62,7 @@ QString idOf(const QList<uia::UiElement> &list, const QString &name)
 
 } // namespace
 
-class TestUia : public QObject {
+class TestA11y : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init()
@@ -73,7 +73,7 @@ private Q_SLOTS:
         platform::fake::input().injected.clear();
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Unlocked);
         automation::setRefusalTableForTesting(nullptr);
-        uia::releaseThreadState();
+        a11y::releaseThreadState();
     }
 
     void listingKeepsInteractiveNamedOnScreenElements()
@@ -96,7 +96,7 @@ private Q_SLOTS:
         tree().addElement(pane, element(ct::List, QStringLiteral("Things"), QRect(0, 300, 80, 80)));
 
         QString err;
-        const QList<uia::UiElement> list = uia::listClickableElements(kWindow, 0, &err);
+        const QList<a11y::UiElement> list = a11y::listClickableElements(kWindow, 0, &err);
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QStringList names;
         for (int i = 0; i < list.size(); ++i) {
@@ -104,15 +104,15 @@ private Q_SLOTS:
             names << list.at(i).name + QLatin1Char('/') + list.at(i).controlType;
         }
         QCOMPARE(names, (QStringList{"OK/Button", "/Edit", "Clickable pane/Pane", "Empty/Button"}));
-        // A UIA-style rectangle (100, 50, 300, 80): its centre (199, 64) is the click point.
+        // An accessible element's rectangle (100, 50, 300, 80): its centre (199, 64) is the click point.
         QCOMPARE(list.at(0).rect, QRect(100, 50, 200, 30));
         QCOMPARE(list.at(0).clickPoint, QPoint(199, 64));
         QCOMPARE(list.at(0).patterns, QStringList{QStringLiteral("Invoke")});
         QVERIFY(!list.at(3).hasClickPoint);
-        QCOMPARE(uia::cachedRootWindow(), kWindow);
-        QCOMPARE(uia::listClickableElements(kWindow, 2, &err).size(), 2);
-        QCOMPARE(uia::controlTypeName(ct::List), QStringLiteral("Ctrl#50008"));
-        QCOMPARE(uia::controlTypeName(0), QStringLiteral("Ctrl#0"));
+        QCOMPARE(a11y::cachedRootWindow(), kWindow);
+        QCOMPARE(a11y::listClickableElements(kWindow, 2, &err).size(), 2);
+        QCOMPARE(a11y::controlTypeName(ct::List), QStringLiteral("Ctrl#50008"));
+        QCOMPARE(a11y::controlTypeName(0), QStringLiteral("Ctrl#0"));
     }
 
     void searchFiltersByNameIdAndType()
@@ -125,18 +125,18 @@ private Q_SLOTS:
         tree().addElement(root, ok);
         tree().addElement(root, element(ct::Edit, QString(), QRect(0, 60, 10, 10)));
         QString err;
-        auto names = [](const QList<uia::UiElement> &l) {
+        auto names = [](const QList<a11y::UiElement> &l) {
             QStringList n;
-            for (const uia::UiElement &e : l)
+            for (const a11y::UiElement &e : l)
                 n << e.id + QLatin1Char('=') + e.name;
             return n;
         };
-        QCOMPARE(names(uia::findElements(kWindow, QStringLiteral("save"), {}, {}, 0, &err)),
+        QCOMPARE(names(a11y::findElements(kWindow, QStringLiteral("save"), {}, {}, 0, &err)),
                  (QStringList{"f_0=Save As...", "f_1=Autosave"}));
-        QCOMPARE(names(uia::findElements(kWindow, {}, QStringLiteral("ok"), {}, 0, &err)), QStringList{});
-        QCOMPARE(names(uia::findElements(kWindow, {}, QStringLiteral("OKBUTTON"), {}, 0, &err)),
+        QCOMPARE(names(a11y::findElements(kWindow, {}, QStringLiteral("ok"), {}, 0, &err)), QStringList{});
+        QCOMPARE(names(a11y::findElements(kWindow, {}, QStringLiteral("OKBUTTON"), {}, 0, &err)),
                  QStringList{"f_0=Okay"});
-        QCOMPARE(names(uia::findElements(kWindow, {}, {}, QStringLiteral("edit"), 0, &err)), QStringList{"f_0="});
+        QCOMPARE(names(a11y::findElements(kWindow, {}, {}, QStringLiteral("edit"), 0, &err)), QStringList{"f_0="});
     }
 
     void everyListingVoidsEarlierIds()
@@ -145,32 +145,32 @@ private Q_SLOTS:
         tree().addElement(root, element(ct::Button, QStringLiteral("OK"), QRect(100, 100, 100, 40),
                                         platform::AbilityInvoke));
         QString err, method;
-        QCOMPARE(uia::listClickableElements(kWindow, 0, &err).first().id, QStringLiteral("el_0"));
-        uia::UiElement at;
-        QVERIFY(uia::elementFromPoint(QPoint(150, 120), &at, nullptr, &err));
+        QCOMPARE(a11y::listClickableElements(kWindow, 0, &err).first().id, QStringLiteral("el_0"));
+        a11y::UiElement at;
+        QVERIFY(a11y::elementFromPoint(QPoint(150, 120), &at, nullptr, &err));
         QCOMPARE(at.id, QStringLiteral("pt_0"));
         QCOMPARE(at.name, QStringLiteral("OK"));
-        QVERIFY(!uia::invokeElementById(QStringLiteral("el_0"), &method, &err, nullptr));
+        QVERIFY(!a11y::invokeElementById(QStringLiteral("el_0"), &method, &err, nullptr));
         QCOMPARE(err, QStringLiteral("Unknown elementId 'el_0' (call list_ui_elements first; ids expire on re-list)"));
 
         // A listing that fails (no foreground window) still voids "pt_0".
         platform::fake::windows().active = 0;
-        QVERIFY(uia::listClickableElements(0, 0, &err).isEmpty());
+        QVERIFY(a11y::listClickableElements(0, 0, &err).isEmpty());
         QCOMPARE(err, QStringLiteral("No target window (foreground is null)"));
-        QCOMPARE(uia::elementLabelById(QStringLiteral("pt_0")), QString());
+        QCOMPARE(a11y::elementLabelById(QStringLiteral("pt_0")), QString());
 
         // Ids belong to the thread that listed them.
-        QCOMPARE(uia::listClickableElements(kWindow, 0, &err).size(), 1);
+        QCOMPARE(a11y::listClickableElements(kWindow, 0, &err).size(), 1);
         QString elsewhere = QStringLiteral("unset");
         QThread *t = QThread::create([&elsewhere] {
-            elsewhere = uia::elementLabelById(QStringLiteral("el_0"));
-            uia::releaseThreadState();
+            elsewhere = a11y::elementLabelById(QStringLiteral("el_0"));
+            a11y::releaseThreadState();
         });
         t->start();
         QVERIFY(t->wait(5000));
         delete t;
         QCOMPARE(elsewhere, QString());
-        QCOMPARE(uia::elementLabelById(QStringLiteral("el_0")), QStringLiteral("OK"));
+        QCOMPARE(a11y::elementLabelById(QStringLiteral("el_0")), QStringLiteral("OK"));
     }
 
     void actionsRunInOrderAndATimeOutStopsThem_data()
@@ -225,11 +225,11 @@ private Q_SLOTS:
         platform::fake::input().accepting = true;
 
         QString err, got;
-        const QString id = uia::listClickableElements(kWindow, 0, &err).first().id;
+        const QString id = a11y::listClickableElements(kWindow, 0, &err).first().id;
         tree().log.clear();
         tree().describes = 0;
         bool timedOut = false;
-        QCOMPARE(uia::invokeElementById(id, &got, &err, &timedOut), ok);
+        QCOMPARE(a11y::invokeElementById(id, &got, &err, &timedOut), ok);
         QCOMPARE(tree().describes, 1); // the element's details are read once per action
         QCOMPARE(got, method);
         QCOMPARE(!platform::fake::input().injected.isEmpty(), clicked);
@@ -254,9 +254,9 @@ private Q_SLOTS:
         tree().node(target)->results.insert(int(Act::Invoke), platform::kCallFailed);
         platform::fake::input().accepting = true;
         QString err, method;
-        const QString id = uia::listClickableElements(kWindow, 0, &err).first().id;
+        const QString id = a11y::listClickableElements(kWindow, 0, &err).first().id;
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Locked);
-        QVERIFY(!uia::invokeElementById(id, &method, &err, nullptr));
+        QVERIFY(!a11y::invokeElementById(id, &method, &err, nullptr));
         QVERIFY2(err.startsWith(QStringLiteral("Automation rejected: the screen is locked")), qPrintable(err));
         QVERIFY(platform::fake::input().injected.isEmpty());
     }
@@ -278,20 +278,20 @@ private Q_SLOTS:
         table.promptProcesses << exe.toUpper(); // letter case does not matter
         automation::setRefusalTableForTesting(&table);
         QString err, method;
-        QList<uia::UiElement> list = uia::listClickableElements(kWindow, 0, &err);
-        QVERIFY(!uia::invokeElementById(idOf(list, QStringLiteral("Mine")), &method, &err, nullptr));
+        QList<a11y::UiElement> list = a11y::listClickableElements(kWindow, 0, &err);
+        QVERIFY(!a11y::invokeElementById(idOf(list, QStringLiteral("Mine")), &method, &err, nullptr));
         QVERIFY2(err.startsWith(QStringLiteral("Automation rejected: this element belongs to %1 — a screen locker, a "
                                                "login greeter or a password prompt").arg(exe)),
                  qPrintable(err));
-        QVERIFY(!uia::setElementValueById(idOf(list, QStringLiteral("Mine")), QStringLiteral("x"), &err, nullptr));
+        QVERIFY(!a11y::setElementValueById(idOf(list, QStringLiteral("Mine")), QStringLiteral("x"), &err, nullptr));
         QVERIFY(err.startsWith(QStringLiteral("Automation rejected:")));
-        QVERIFY(!uia::scrollElementIntoView(idOf(list, QStringLiteral("Mine")), &err));
+        QVERIFY(!a11y::scrollElementIntoView(idOf(list, QStringLiteral("Mine")), &err));
         QVERIFY(!tree().log.join(QLatin1Char(' ')).contains(path));
 
         // A program that cannot be named: refused only while the screen is locked.
-        QVERIFY(uia::invokeElementById(idOf(list, QStringLiteral("Unnamed")), &method, &err, nullptr));
+        QVERIFY(a11y::invokeElementById(idOf(list, QStringLiteral("Unnamed")), &method, &err, nullptr));
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Locked);
-        QVERIFY(!uia::invokeElementById(idOf(list, QStringLiteral("Unnamed")), &method, &err, nullptr));
+        QVERIFY(!a11y::invokeElementById(idOf(list, QStringLiteral("Unnamed")), &method, &err, nullptr));
         QVERIFY(err.contains(QStringLiteral("a process Vorpix cannot identify (protected system UI)")));
     }
 
@@ -304,8 +304,8 @@ private Q_SLOTS:
                                         platform::AbilityInvoke));
         tree().addElement(root, element(ct::Pane, QStringLiteral("Mask"), QRect(0, 0, 800, 600)));
         QString err, method;
-        const QList<uia::UiElement> list = uia::listClickableElements(kWindow, 0, &err);
-        QVERIFY(!uia::invokeElementById(idOf(list, QStringLiteral("Behind")), &method, &err, nullptr));
+        const QList<a11y::UiElement> list = a11y::listClickableElements(kWindow, 0, &err);
+        QVERIFY(!a11y::invokeElementById(idOf(list, QStringLiteral("Behind")), &method, &err, nullptr));
         QVERIFY2(err.startsWith(QStringLiteral("Refused: Button \"Behind\" is covered by Pane \"Mask\" at its click "
                                                "point")),
                  qPrintable(err));
@@ -341,13 +341,13 @@ private Q_SLOTS:
         p.enabled = enabled;
         tree().addElement(root, p);
         QString err, method;
-        uia::UiElement out;
-        QCOMPARE(uia::probeAtPoint(QPoint(150, 120), &out, &err), result);
+        a11y::UiElement out;
+        QCOMPARE(a11y::probeAtPoint(QPoint(150, 120), &out, &err), result);
         QCOMPARE(err, error);
         QCOMPARE(out.name, QStringLiteral("Target"));
         QVERIFY(tree().log.isEmpty()); // a probe never acts
         tree().describes = 0;
-        QCOMPARE(uia::invokeAtPoint(QPoint(150, 120), &out, &method, &err), result);
+        QCOMPARE(a11y::invokeAtPoint(QPoint(150, 120), &out, &method, &err), result);
         QCOMPARE(method, result == 0 ? QStringLiteral("Invoke") : QString());
         QCOMPARE(tree().describes, 1);
     }
@@ -360,17 +360,17 @@ private Q_SLOTS:
         tree().addElement(root, element(ct::Button, QStringLiteral("Save as"), QRect(0, 30, 50, 20),
                                         platform::AbilityInvoke));
         QString err;
-        uia::UiElement out;
-        QVERIFY2(uia::clickByText(QStringLiteral(" save "), true, kWindow, &out, nullptr, &err), qPrintable(err));
+        a11y::UiElement out;
+        QVERIFY2(a11y::clickByText(QStringLiteral(" save "), true, kWindow, &out, nullptr, &err), qPrintable(err));
         QCOMPARE(out.name, QStringLiteral("Save"));
         QCOMPARE(tree().log, QStringList{QStringLiteral("Focus %1").arg(save)} << QStringLiteral("Invoke %1").arg(save));
 
         tree().addElement(root, element(ct::Button, QStringLiteral("SAVE"), QRect(0, 60, 50, 20), platform::AbilityInvoke));
-        QList<uia::UiElement> candidates;
-        QVERIFY(!uia::clickByText(QStringLiteral("save"), true, kWindow, &out, &candidates, &err));
+        QList<a11y::UiElement> candidates;
+        QVERIFY(!a11y::clickByText(QStringLiteral("save"), true, kWindow, &out, &candidates, &err));
         QCOMPARE(err, QStringLiteral("Ambiguous: 3 elements match 'save' — pick one via click_element_by_id"));
         QCOMPARE(candidates.size(), 3);
-        QVERIFY(!uia::clickByText(QStringLiteral("sabe"), false, kWindow, &out, &candidates, &err));
+        QVERIFY(!a11y::clickByText(QStringLiteral("sabe"), false, kWindow, &out, &candidates, &err));
         QCOMPARE(err, QStringLiteral("No element matching text 'sabe'. Closest names in this window: 'Save', 'Save as', "
                                      "'SAVE'."));
     }
@@ -386,18 +386,18 @@ private Q_SLOTS:
         tree().node(path)->values.hasValue = true;
         tree().node(path)->values.value = QStringLiteral("hunter2");
         QString err;
-        const QString id = uia::listClickableElements(kWindow, 0, &err).first().id;
-        QCOMPARE(uia::getElementValueById(id), QString());
-        uia::UiElementState state;
-        QVERIFY(uia::getElementState(id, &state, &err));
+        const QString id = a11y::listClickableElements(kWindow, 0, &err).first().id;
+        QCOMPARE(a11y::getElementValueById(id), QString());
+        a11y::UiElementState state;
+        QVERIFY(a11y::getElementState(id, &state, &err));
         QVERIFY(state.hasValue);
         QCOMPARE(state.value, QString());
         QString value = QStringLiteral("untouched"), label = QStringLiteral("untouched");
-        QVERIFY(!uia::focusedElementValue(&value, &label));
+        QVERIFY(!a11y::focusedElementValue(&value, &label));
         QCOMPARE(value, QStringLiteral("untouched"));
-        QCOMPARE(uia::readWindowText(kWindow, 0, &err), QStringLiteral("Edit: Password"));
+        QCOMPARE(a11y::readWindowText(kWindow, 0, &err), QStringLiteral("Edit: Password"));
         // Writing a password is allowed.
-        QVERIFY2(uia::setElementValueById(id, QStringLiteral("new"), &err, nullptr), qPrintable(err));
+        QVERIFY2(a11y::setElementValueById(id, QStringLiteral("new"), &err, nullptr), qPrintable(err));
     }
 
     void windowTextLines()
@@ -415,17 +415,17 @@ private Q_SLOTS:
         tree().addElement(root, gone);
         tree().addElement(root, element(ct::Text, QString(1000, QLatin1Char('x')), QRect(0, 50, 10, 10)));
         QString err;
-        const QStringList lines = uia::readWindowText(kWindow, 0, &err).split(QLatin1Char('\n'));
+        const QStringList lines = a11y::readWindowText(kWindow, 0, &err).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.at(0), QStringLiteral("Edit: cats"));
         QCOMPARE(lines.at(1), QStringLiteral("ListItem: Item"));
         QCOMPARE(lines.at(2), QStringLiteral("Text: Item"));
         QCOMPARE(lines.at(3), QStringLiteral("Text: ") + QString(200, QLatin1Char('x')));
-        QCOMPARE(uia::readWindowText(kWindow, 1, &err), QStringLiteral("Edit: cats"));
+        QCOMPARE(a11y::readWindowText(kWindow, 1, &err), QStringLiteral("Edit: cats"));
         // Reading text keeps the ids of the last listing.
-        const QString id = uia::listClickableElements(kWindow, 0, &err).first().id;
-        uia::readWindowText(kWindow, 0, &err);
-        QCOMPARE(uia::elementLabelById(id), QStringLiteral("Search"));
+        const QString id = a11y::listClickableElements(kWindow, 0, &err).first().id;
+        a11y::readWindowText(kWindow, 0, &err);
+        QCOMPARE(a11y::elementLabelById(id), QStringLiteral("Search"));
     }
 
     void regionRectanglesAreTheLargeOnScreenOnes()
@@ -436,11 +436,11 @@ private Q_SLOTS:
         ElementProps hidden = element(ct::Pane, QStringLiteral("Hidden"), QRect(100, 100, 300, 300));
         hidden.offscreen = true;
         tree().addElement(root, hidden);
-        QCOMPARE(uia::regionRectsOfWindow(kWindow), (QList<QRect>{QRect(0, 0, 800, 600), QRect(10, 10, 80, 80)}));
+        QCOMPARE(a11y::regionRectsOfWindow(kWindow), (QList<QRect>{QRect(0, 0, 800, 600), QRect(10, 10, 80, 80)}));
         for (int i = 0; i < 3100; ++i)
             tree().addElement(root, element(ct::Pane, QString(), QRect(0, 0, 100, 100)));
-        QCOMPARE(uia::regionRectsOfWindow(kWindow).size(), 3000);
-        QCOMPARE(uia::regionRectsOfWindow(0), QList<QRect>{});
+        QCOMPARE(a11y::regionRectsOfWindow(kWindow).size(), 3000);
+        QCOMPARE(a11y::regionRectsOfWindow(0), QList<QRect>{});
     }
 
     // A thread working on another desktop sees that desktop's windows through its view.
@@ -452,7 +452,7 @@ private Q_SLOTS:
         tree().addElement(path, element(ct::Button, QStringLiteral("Run"), QRect(10, 10, 80, 30), platform::AbilityInvoke));
         QStringList seen;
         QThread *t = QThread::create([&seen, other] {
-            uia::DesktopView view;
+            a11y::DesktopView view;
             view.window = [other](quint64 id) -> std::optional<platform::WindowProps> {
                 if (id != other)
                     return std::nullopt;
@@ -464,12 +464,12 @@ private Q_SLOTS:
             view.windowAt = [other](const QPoint &) { return other; };
             view.foreground = [other] { return other; };
             view.responsive = [](quint64, int) { return true; };
-            uia::setThreadDesktopView(view);
+            a11y::setThreadDesktopView(view);
             QString err, method;
-            for (const uia::UiElement &e : uia::listClickableElements(0, 0, &err))
+            for (const a11y::UiElement &e : a11y::listClickableElements(0, 0, &err))
                 seen << e.id + QLatin1Char('=') + e.name;
-            seen << (uia::invokeElementById(QStringLiteral("el_0"), &method, &err, nullptr) ? method : err);
-            uia::releaseThreadState();
+            seen << (a11y::invokeElementById(QStringLiteral("el_0"), &method, &err, nullptr) ? method : err);
+            a11y::releaseThreadState();
         });
         t->start();
         QVERIFY(t->wait(5000));
@@ -477,7 +477,7 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{QStringLiteral("el_0=Run"), QStringLiteral("Invoke")}));
         // The main desktop knows no such window.
         QString err;
-        QVERIFY(uia::listClickableElements(other, 0, &err).isEmpty());
+        QVERIFY(a11y::listClickableElements(other, 0, &err).isEmpty());
     }
 
     void withoutTheServiceNothingIsListed()
@@ -485,16 +485,16 @@ private Q_SLOTS:
         addWindow();
         tree().serviceCode = platform::kServiceMissing;
         QString err;
-        QVERIFY(uia::listClickableElements(kWindow, 0, &err).isEmpty());
+        QVERIFY(a11y::listClickableElements(kWindow, 0, &err).isEmpty());
         QCOMPARE(err, QStringLiteral("No controls can be read or acted on: the accessibility bus is not reachable"));
-        QVERIFY(!uia::elementFromPoint(QPoint(10, 10), nullptr, nullptr, &err));
-        QCOMPARE(uia::readWindowText(kWindow, 0, &err), QString());
+        QVERIFY(!a11y::elementFromPoint(QPoint(10, 10), nullptr, nullptr, &err));
+        QCOMPARE(a11y::readWindowText(kWindow, 0, &err), QString());
         QVERIFY(err.startsWith(QStringLiteral("No controls can be read or acted on")));
-        QCOMPARE(uia::regionRectsOfWindow(kWindow), QList<QRect>{});
+        QCOMPARE(a11y::regionRectsOfWindow(kWindow), QList<QRect>{});
         // A window without elements of its own.
         tree().serviceCode = platform::kCallOk;
         tree().windows.clear();
-        QVERIFY(uia::listClickableElements(kWindow, 0, &err).isEmpty());
+        QVERIFY(a11y::listClickableElements(kWindow, 0, &err).isEmpty());
         QCOMPARE(err, QStringLiteral("The window's controls cannot be read: the element or its program is gone"));
     }
 
@@ -506,16 +506,16 @@ private Q_SLOTS:
         tree().addElement(root, field);
         tree().addElement(root, element(ct::Button, QStringLiteral("OK"), QRect(0, 30, 100, 20), platform::AbilityInvoke));
         QString err;
-        const QList<uia::UiElement> list = uia::listClickableElements(kWindow, 0, &err);
-        QVERIFY(!uia::setElementValueById(idOf(list, QStringLiteral("Total")), QStringLiteral("1"), &err, nullptr));
+        const QList<a11y::UiElement> list = a11y::listClickableElements(kWindow, 0, &err);
+        QVERIFY(!a11y::setElementValueById(idOf(list, QStringLiteral("Total")), QStringLiteral("1"), &err, nullptr));
         QCOMPARE(err, QStringLiteral("The element's text is read-only"));
-        QVERIFY(!uia::setElementValueById(idOf(list, QStringLiteral("OK")), QStringLiteral("1"), &err, nullptr));
+        QVERIFY(!a11y::setElementValueById(idOf(list, QStringLiteral("OK")), QStringLiteral("1"), &err, nullptr));
         QCOMPARE(err, QStringLiteral("Element has no editable text (type it with keystrokes instead)"));
         // No field here is an edit control of the window system.
-        QVERIFY(!uia::replaceTextInNativeEdit(idOf(list, QStringLiteral("Total")), QStringLiteral("1"), true, &err, nullptr));
+        QVERIFY(!a11y::replaceTextInNativeEdit(idOf(list, QStringLiteral("Total")), QStringLiteral("1"), true, &err, nullptr));
         QCOMPARE(err, QStringLiteral("no direct text insert on this desktop (text fields are written through their editable text)"));
         QVERIFY(!tree().log.join(QLatin1Char(' ')).contains(QStringLiteral("SetValue")));
-        QVERIFY(!uia::setElementValueById(QStringLiteral("el_9"), QStringLiteral("1"), &err, nullptr));
+        QVERIFY(!a11y::setElementValueById(QStringLiteral("el_9"), QStringLiteral("1"), &err, nullptr));
         QCOMPARE(err, QStringLiteral("Unknown elementId 'el_9'"));
     }
 
@@ -530,16 +530,16 @@ private Q_SLOTS:
         tree().node(label)->values.hasToggle = true;
         tree().node(label)->values.toggle = 1;
         QString err, name;
-        const QString id = uia::listClickableElements(kWindow, 0, &err).first().id;
-        uia::UiElementState state;
-        QVERIFY(uia::getElementState(id, &state, &err));
+        const QString id = a11y::listClickableElements(kWindow, 0, &err).first().id;
+        a11y::UiElementState state;
+        QVERIFY(a11y::getElementState(id, &state, &err));
         QCOMPARE(state.toggle, QStringLiteral("On"));
         QVERIFY(!state.hasExpand);
         QCOMPARE(state.patterns, QStringList{QStringLiteral("Toggle")});
 
         quint64 hwnd = 0;
         QRect inWindow;
-        QVERIFY(uia::elementCaptureInfoById(id, &hwnd, &inWindow, &err));
+        QVERIFY(a11y::elementCaptureInfoById(id, &hwnd, &inWindow, &err));
         QCOMPARE(hwnd, kWindow);
         QCOMPARE(inWindow, QRect(200, 100, 100, 30));
 
@@ -548,7 +548,7 @@ private Q_SLOTS:
             {120, {"up"}}, {-360, {"down", "down", "down"}}, {60, {"up"}}, {5000, QStringList(10, "up")}};
         for (const auto &[delta, steps] : cases) {
             tree().log.clear();
-            QVERIFY2(uia::scrollAtPoint(QPoint(1250, 510), delta, &name, &err), qPrintable(err));
+            QVERIFY2(a11y::scrollAtPoint(QPoint(1250, 510), delta, &name, &err), qPrintable(err));
             QStringList expected;
             for (const QString &s : steps)
                 expected << QStringLiteral("Scroll %1 %2").arg(list, s);
@@ -557,13 +557,13 @@ private Q_SLOTS:
         }
         // 12 steps down in all: two more are left; asking for three scrolls two.
         tree().node(list)->scrolled = 10;
-        QVERIFY(uia::scrollAtPoint(QPoint(1250, 510), -360, &name, &err));
-        QVERIFY(!uia::scrollAtPoint(QPoint(1250, 510), -120, &name, &err));
+        QVERIFY(a11y::scrollAtPoint(QPoint(1250, 510), -360, &name, &err));
+        QVERIFY(!a11y::scrollAtPoint(QPoint(1250, 510), -120, &name, &err));
         QCOMPARE(err, QStringLiteral("Scrolling the container failed (already at the end?)"));
-        QVERIFY(!uia::scrollAtPoint(QPoint(1250, 510), 0, &name, &err));
+        QVERIFY(!a11y::scrollAtPoint(QPoint(1250, 510), 0, &name, &err));
         QCOMPARE(err, QStringLiteral("wheelDelta is 0"));
     }
 };
 
-QTEST_MAIN(TestUia)
-#include "tst_uia.moc"
+QTEST_MAIN(TestA11y)
+#include "tst_a11y.moc"

@@ -1,11 +1,11 @@
 // Matching requested texts against element names, and the closest names of a miss.
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 
 #include <QTest>
 
 using namespace vorpix;
 
-class TestUiaNames : public QObject {
+class TestA11yNames : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void nameMatches_data()
@@ -28,7 +28,7 @@ private Q_SLOTS:
         QFETCH(QString, query);
         QFETCH(bool, contains);
         QFETCH(bool, match);
-        QCOMPARE(uia::nameMatches(candidate, query, contains), match);
+        QCOMPARE(a11y::nameMatches(candidate, query, contains), match);
     }
 
     void nearestNames_data()
@@ -57,9 +57,9 @@ private Q_SLOTS:
         QFETCH(QString, query);
         QFETCH(int, n);
         QFETCH(QStringList, expected);
-        QCOMPARE(uia::nearestNames(names, query, n), expected);
+        QCOMPARE(a11y::nearestNames(names, query, n), expected);
     }
 };
 
-QTEST_APPLESS_MAIN(TestUiaNames)
-#include "tst_uianames.moc"
+QTEST_APPLESS_MAIN(TestA11yNames)
+#include "tst_a11ynames.moc"

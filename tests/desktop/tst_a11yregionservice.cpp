@@ -1,6 +1,6 @@
 // The element-rectangle service behind the region overlay's snapping: one answer per
 // window and session from the worker, an immediate one from a fresh cache entry.
-#include "desktop/uiaregionservice.h"
+#include "desktop/a11yregionservice.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 
@@ -22,10 +22,10 @@ void addWindow(quint64 id, const QRect &frame)
 
 } // namespace
 
-class TestUiaRegionService : public QObject {
+class TestA11yRegionService : public QObject {
     Q_OBJECT
 private:
-    UiaRegionService &service() { return *UiaRegionService::instance(); }
+    A11yRegionService &service() { return *A11yRegionService::instance(); }
 
 private Q_SLOTS:
     void init()
@@ -39,16 +39,16 @@ private Q_SLOTS:
     {
         // The worker's thread waits for the first request (the overlay makes the
         // service at rest).
-        QVERIFY(!test::threadNamed(QStringLiteral("uia-region")));
+        QVERIFY(!test::threadNamed(QStringLiteral("a11y-region")));
         addWindow(1, QRect(0, 0, 500, 400));
         service().setElementSource([](quint64) { return QList<QRect>{QRect(10, 10, 200, 200)}; });
-        QSignalSpy ready(&service(), &UiaRegionService::windowElementsReady);
+        QSignalSpy ready(&service(), &A11yRegionService::windowElementsReady);
         service().requestWindow(1);
         service().requestWindow(1);
         service().requestWindow(0);
         QCOMPARE(ready.size(), 0); // never inside the call without a cache entry
         QTRY_COMPARE(ready.size(), 1);
-        QVERIFY(test::threadNamed(QStringLiteral("uia-region")));
+        QVERIFY(test::threadNamed(QStringLiteral("a11y-region")));
         // The worker answers in order: once a later window is answered, a second answer
         // for the first would have come.
         addWindow(2, QRect(600, 0, 100, 100));
@@ -63,7 +63,7 @@ private Q_SLOTS:
         test::MessageCapture log;
         service().requestWindow(1);
         QCOMPARE(ready.size(), 3);
-        QVERIFY(log.contains(QStringLiteral("uia-region: window 1 → served 1 cached rects")));
+        QVERIFY(log.contains(QStringLiteral("a11y-region: window 1 → served 1 cached rects")));
         QTRY_COMPARE(ready.size(), 4);
     }
 
@@ -72,7 +72,7 @@ private Q_SLOTS:
         addWindow(2, QRect(0, 0, 500, 400));
         QList<QRect> answer{QRect(10, 10, 200, 200)};
         service().setElementSource([&answer](quint64) { return answer; });
-        QSignalSpy ready(&service(), &UiaRegionService::windowElementsReady);
+        QSignalSpy ready(&service(), &A11yRegionService::windowElementsReady);
         service().requestWindow(2);
         QTRY_COMPARE(ready.size(), 1);
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
                 rects.append(QRect(i, 0, 100, 100));
             return rects;
         });
-        QSignalSpy ready(&service(), &UiaRegionService::windowElementsReady);
+        QSignalSpy ready(&service(), &A11yRegionService::windowElementsReady);
         service().requestWindow(3);
         QTRY_COMPARE(ready.size(), 1);
         const QList<QRect> rects = ready.first().at(1).value<QList<QRect>>();
@@ -116,12 +116,12 @@ private Q_SLOTS:
     void withoutASourceEveryAnswerIsEmpty()
     {
         addWindow(4, QRect(0, 0, 500, 400));
-        QSignalSpy ready(&service(), &UiaRegionService::windowElementsReady);
+        QSignalSpy ready(&service(), &A11yRegionService::windowElementsReady);
         service().requestWindow(4);
         QTRY_COMPARE(ready.size(), 1);
         QVERIFY(ready.first().at(1).value<QList<QRect>>().isEmpty());
     }
 };
 
-QTEST_MAIN(TestUiaRegionService)
-#include "tst_uiaregionservice.moc"
+QTEST_MAIN(TestA11yRegionService)
+#include "tst_a11yregionservice.moc"

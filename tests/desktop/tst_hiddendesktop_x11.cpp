@@ -2,7 +2,7 @@
 // peer program launched on it, and what the user's own display (this test's Xvfb)
 // sees meanwhile.
 #include "desktop/hiddendesktopservice.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "platform/backend.h"
 #include "platform/session.h"
 #include "platform/vdesk.h"
@@ -394,18 +394,18 @@ private Q_SLOTS:
         QVERIFY(launchPeer(title));
         QVERIFY(waitListed(title));
         const vdesk::DeskWindow w = findWindow(s, title);
-        QList<uia::UiElement> elements;
+        QList<a11y::UiElement> elements;
         QString err;
         QTRY_VERIFY_WITH_TIMEOUT(!(elements = s.listElementsSync(w.hwnd, 60, &err)).isEmpty(), 20000);
-        uia::UiElement button, edit;
-        for (const uia::UiElement &e : elements) {
+        a11y::UiElement button, edit;
+        for (const a11y::UiElement &e : elements) {
             if (e.controlType == QLatin1String("Button") && e.name == QLatin1String("Press"))
                 button = e;
             if (e.controlType == QLatin1String("Edit"))
                 edit = e;
         }
         QStringList seen;
-        for (const uia::UiElement &e : elements)
+        for (const a11y::UiElement &e : elements)
             seen << e.controlType + u':' + e.name;
         QVERIFY2(!button.id.isEmpty(), qPrintable(seen.join(u',')));
         QVERIFY2(!edit.id.isEmpty(), qPrintable(seen.join(u',')));

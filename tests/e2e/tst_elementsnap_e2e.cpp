@@ -3,7 +3,7 @@
 // rectangle (one wheel step in from the window), and a click and Return capture
 // exactly that rectangle, as the program that shows it reports it.
 #include "a11ypeer.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "e2eprogram.h"
 #include "testsupport.h"
 
@@ -42,7 +42,7 @@ private Q_SLOTS:
         const QPoint over = press.center();
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())}));
         // The worker reads the window's elements from the accessibility bus.
-        const QByteArray marker = "uia-region: window " + QByteArray::number(window) + " → ";
+        const QByteArray marker = "a11y-region: window " + QByteArray::number(window) + " → ";
         QVERIFY2(vorpix.waitFor(marker, 10000), vorpix.out.constData());
         const int at = vorpix.out.indexOf(marker) + marker.size();
         QVERIFY2(vorpix.out.mid(at, vorpix.out.indexOf(' ', at) - at).toInt() > 0, vorpix.out.constData());

@@ -1,6 +1,6 @@
 // Which window and point a tool acts on, and the guard against the caller's own window.
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "mcp/actiondescription.h"
 #include "mcp/hostguard.h"
 #include "mcp/mcptargets.h"
@@ -211,7 +211,7 @@ private Q_SLOTS:
         unnamed.automationId = QStringLiteral("close"); // listed for its id, shown by its kind
         tree.addElement(root, unnamed);
         QString err;
-        const QList<uia::UiElement> listed = uia::listClickableElements(100, 0, &err);
+        const QList<a11y::UiElement> listed = a11y::listClickableElements(100, 0, &err);
         QVERIFY2(listed.size() == 2, qPrintable(err));
 
         const ActionDescription save =
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(unknown.detail, QStringLiteral("el_77"));
         QVERIFY(!unknown.rect.isValid());
         tree.clear();
-        uia::releaseThreadState();
+        a11y::releaseThreadState();
     }
 
     void theCallersOwnWindowIsRefused()

@@ -220,7 +220,7 @@ private slots:
         std::unique_ptr<VideoSink> sink = makeMp4Sink(path, 320, 240, 30, 0);
         QString error;
         QVERIFY(!sink->open(&error));
-        QVERIFY2(QRegularExpression(QStringLiteral("^创建 MP4 输出「%1」失败（HRESULT 0x[0-9a-f]{8}）$")
+        QVERIFY2(QRegularExpression(QStringLiteral("^创建 MP4 输出「%1」失败（错误码 0x[0-9a-f]{8}）$")
                                         .arg(QRegularExpression::escape(path)))
                      .match(error)
                      .hasMatch(),
@@ -236,7 +236,7 @@ private slots:
             test::ScopedFileSizeLimit limit(40000);
             QVERIFY(!record(path, QSize(320, 240), 30, 3, true, &error));
         }
-        QVERIFY2(error.startsWith(QStringLiteral("收尾 MP4失败（HRESULT 0x")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("收尾 MP4失败（错误码 0x")), qPrintable(error));
         QVERIFY(!QFile::exists(path));
     }
 };

@@ -133,7 +133,7 @@ private slots:
         const QString out = m_dir.filePath("never.mp4");
         QString error;
         QVERIFY(!trimVideo(source, out, {{0, 1000000}}, {}, {}, &error));
-        QVERIFY2(error.startsWith(QStringLiteral("打开源文件「%1」失败（HRESULT 0x").arg(source)), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("打开源文件「%1」失败（错误码 0x").arg(source)), qPrintable(error));
         QVERIFY(!QFile::exists(out));
     }
 };

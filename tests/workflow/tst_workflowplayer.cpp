@@ -2,7 +2,7 @@
 // signals, its waits (the 120 ms gap, 300 ms retries), finding stale elements again by
 // their label, assertions, stopping, and steps it must not replay.
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QString err;
         QHash<QString, QString> ids;
         m_elements = {};
-        for (const uia::UiElement &e : uia::listClickableElements(10, 0, &err)) {
+        for (const a11y::UiElement &e : a11y::listClickableElements(10, 0, &err)) {
             ids.insert(e.name, e.id);
             m_elements.append(QJsonObject{{"id", e.id}, {"name", e.name}});
         }

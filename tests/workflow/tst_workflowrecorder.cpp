@@ -2,7 +2,7 @@
 // addressed, the program's own controls, what goes into password fields, and the
 // recording's start, save and end.
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "history/storageservice.h"
 #include "platform/fake/fakeaccessibility.h"
 #include "platform/fake/fakeplatform.h"
@@ -25,7 +25,7 @@ class TestWorkflowRecorder : public QObject {
 
     // A window with one button, one text field and one password field, listed so that
     // their ids are "el_1" … "el_3"; the password field has the focus.
-    QList<uia::UiElement> formWithPasswordField()
+    QList<a11y::UiElement> formWithPasswordField()
     {
         platform::fake::FakeAccessibility &tree = platform::fake::accessibility();
         const QString rootPath = test::oneFakeWindow(QStringLiteral("Sign in"));
@@ -43,7 +43,7 @@ class TestWorkflowRecorder : public QObject {
         add(platform::controltype::Edit, QStringLiteral("User"), 60, platform::AbilityValue, false);
         add(platform::controltype::Edit, QStringLiteral("Password"), 110, platform::AbilityValue, true);
         QString err;
-        return uia::listClickableElements(10, 0, &err);
+        return a11y::listClickableElements(10, 0, &err);
     }
 
 private Q_SLOTS:
@@ -143,7 +143,7 @@ private Q_SLOTS:
             platform::AbilityInvoke);
         add(platform::controltype::Edit, QString(), 60, platform::AbilityValue);
         QString err;
-        const QList<uia::UiElement> listed = uia::listClickableElements(10, 0, &err);
+        const QList<a11y::UiElement> listed = a11y::listClickableElements(10, 0, &err);
         QCOMPARE(listed.size(), 2);
 
         const auto step = [](const QString &tool, const QString &id) {
@@ -173,7 +173,7 @@ private Q_SLOTS:
         // A new listing voids the old ids.
         tree.clear();
         tree.addWindow(10, root);
-        QVERIFY(uia::listClickableElements(10, 0, &err).isEmpty());
+        QVERIFY(a11y::listClickableElements(10, 0, &err).isEmpty());
         recorder().noteCall(QStringLiteral("click_element_by_id"), args, true, QString());
         // A click that closed its dialog: the label the click tool read before acting.
         recorder().noteCall(QStringLiteral("click_element_by_id"), args, true, QStringLiteral("Yes"));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(recorder().steps().at(2).args, labelled);
         tree.clear();
         platform::fake::windows().clear();
-        uia::releaseThreadState();
+        a11y::releaseThreadState();
     }
 
     void ownControlsAreLeftOut()
@@ -329,7 +329,7 @@ private Q_SLOTS:
     // export: the step keeps a marker. Other typing is kept as typed.
     void passwordTextIsNeverKept()
     {
-        const QList<uia::UiElement> listed = formWithPasswordField();
+        const QList<a11y::UiElement> listed = formWithPasswordField();
         QCOMPARE(listed.size(), 3);
         const QString secret = QStringLiteral("hunter2");
         recorder().start(QStringLiteral("sign in"), WorkflowRecorder::Ai);
@@ -366,7 +366,7 @@ private Q_SLOTS:
         recorder().cancel();
         tree.clear();
         platform::fake::windows().clear();
-        uia::releaseThreadState();
+        a11y::releaseThreadState();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "capture/grab/dxgicapture.h"
+#include "capture/grab/monitorreader.h"
 
 #include "base/logger.h"
 #include "capture/grab/capturediag.h"
@@ -23,17 +23,17 @@ QString hex(qint64 code)
 
 } // namespace
 
-DxgiCapture &globalDxgi()
+MonitorReader &globalMonitorReader()
 {
-    static DxgiCapture capture;
+    static MonitorReader capture;
     return capture;
 }
 
-bool dxgiEnabled()
+bool monitorReaderEnabled()
 {
-    if (!qEnvironmentVariableIsSet("VORPIX_USE_DXGI"))
+    if (!qEnvironmentVariableIsSet("VORPIX_USE_MONITOR_READER"))
         return true;
-    return qEnvironmentVariableIntValue("VORPIX_USE_DXGI") != 0;
+    return qEnvironmentVariableIntValue("VORPIX_USE_MONITOR_READER") != 0;
 }
 
 QString vendorName(quint32 vendorId)
@@ -46,7 +46,7 @@ QString vendorName(quint32 vendorId)
     }
 }
 
-void DxgiCapture::dropFrames()
+void MonitorReader::dropFrames()
 {
     for (Output &o : m_outputs)
         o.lastFrame = QImage();
@@ -64,48 +64,48 @@ QImage rotateForOutput(const QImage &frame, int rotation)
     return frame.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
 }
 
-void DxgiCapture::setCacheExpiryMsForTesting(int ms)
+void MonitorReader::setCacheExpiryMsForTesting(int ms)
 {
     g_cacheExpiryMs = ms;
 }
 
-bool DxgiCapture::initialize()
+bool MonitorReader::initialize()
 {
     m_outputs.clear();
     m_ready = false;
     platform::DuplicationBackend &dup = platform::duplication();
 
-    qint64 hr = 0;
-    if (!dup.restart(&hr)) {
-        qCWarning(vpService).noquote() << "CreateDXGIFactory1 failed · hr =" << hex(hr);
+    qint64 code = 0;
+    if (!dup.restart(&code)) {
+        qCWarning(vpService).noquote() << "Monitor reader: the screens could not be listed · code =" << hex(code);
         return false;
     }
-    const bool skipIntel = qEnvironmentVariableIntValue("VORPIX_SKIP_INTEL_DXGI") != 0
-                           && qEnvironmentVariableIntValue("VORPIX_FORCE_INTEL_DXGI") == 0;
+    const bool skipIntel = qEnvironmentVariableIntValue("VORPIX_SKIP_INTEL_ADAPTER") != 0
+                           && qEnvironmentVariableIntValue("VORPIX_FORCE_INTEL_ADAPTER") == 0;
 
     const QList<platform::DuplicationBackend::Adapter> adapters = dup.adapters();
     for (int a = 0; a < adapters.size(); ++a) {
         const auto &adapter = adapters.at(a);
-        capturediag::append(QStringLiteral("DXGI adapter[%1] = %2 (VendorId=0x%3, %4)")
+        capturediag::append(QStringLiteral("adapter[%1] = %2 (VendorId=0x%3, %4)")
                                 .arg(a)
                                 .arg(vendorName(adapter.vendorId), QString::number(adapter.vendorId, 16),
                                      adapter.description));
         if (adapter.vendorId == 0x8086 && skipIntel) {
-            qCInfo(vpService) << "Skipping Intel iGPU adapter (VORPIX_SKIP_INTEL_DXGI=1 set)";
-            capturediag::append(QStringLiteral("DXGI skip Intel iGPU adapter[%1] (env opt-out)").arg(a));
+            qCInfo(vpService) << "Skipping Intel iGPU adapter (VORPIX_SKIP_INTEL_ADAPTER=1 set)";
+            capturediag::append(QStringLiteral("skip Intel iGPU adapter[%1] (env opt-out)").arg(a));
             continue;
         }
-        if (!dup.openAdapter(a, &hr)) {
+        if (!dup.openAdapter(a, &code)) {
             if (vpService().isDebugEnabled())
-                qCDebug(vpService).noquote() << "D3D11CreateDevice failed for adapter" << a << "· hr =" << hex(hr);
+                qCDebug(vpService).noquote() << "Monitor reader: adapter could not be opened:" << a << "· code =" << hex(code);
             continue;
         }
         const QList<platform::DuplicationBackend::Output> outs = dup.outputs(a);
         for (int o = 0; o < outs.size(); ++o) {
             const auto &desc = outs.at(o);
-            const int handle = dup.duplicate(a, o, &hr);
+            const int handle = dup.duplicate(a, o, &code);
             if (handle < 0) {
-                qCWarning(vpService).noquote() << "DuplicateOutput failed for" << desc.deviceName << "· hr =" << hex(hr);
+                qCWarning(vpService).noquote() << "Monitor reader: screen could not be read:" << desc.deviceName << "· code =" << hex(code);
                 continue;
             }
             Output out;
@@ -114,7 +114,7 @@ bool DxgiCapture::initialize()
             out.size = desc.desktopRect.size();
             out.rotation = desc.rotation;
             m_outputs.push_back(std::move(out));
-            capturediag::append(QStringLiteral("DXGI dev=%1 native=(%2,%3 %4x%5) rotation=%6")
+            capturediag::append(QStringLiteral("screen dev=%1 native=(%2,%3 %4x%5) rotation=%6")
                                     .arg(desc.deviceName)
                                     .arg(desc.desktopRect.x())
                                     .arg(desc.desktopRect.y())
@@ -124,12 +124,12 @@ bool DxgiCapture::initialize()
         }
     }
     m_ready = !m_outputs.empty();
-    qCInfo(vpService).noquote() << "Screen reader (X server) initialize · ready =" << (m_ready ? "true" : "false") << "· outputs ="
+    qCInfo(vpService).noquote() << "Monitor reader (X server) initialize · ready =" << (m_ready ? "true" : "false") << "· outputs ="
                                 << m_outputs.size();
     return m_ready;
 }
 
-QImage DxgiCapture::captureMonitor(const QString &deviceName, bool lowLatency)
+QImage MonitorReader::captureMonitor(const QString &deviceName, bool lowLatency)
 {
     if (!m_ready)
         return {};
@@ -141,7 +141,7 @@ QImage DxgiCapture::captureMonitor(const QString &deviceName, bool lowLatency)
         }
     }
     if (!out) {
-        qCWarning(vpService).noquote() << "No DXGI output for" << deviceName;
+        qCWarning(vpService).noquote() << "No monitor reader output for" << deviceName;
         return {};
     }
 
@@ -178,10 +178,10 @@ QImage DxgiCapture::captureMonitor(const QString &deviceName, bool lowLatency)
     }
     switch (frame.status) {
     case platform::FrameStatus::AccessLost:
-        qCWarning(vpService) << "DXGI access lost · need reinit";
+        qCWarning(vpService) << "Monitor reader lost its screens · reading them afresh";
         return {};
     case platform::FrameStatus::Failed:
-        qCWarning(vpService).noquote() << "AcquireNextFrame failed · hr =" << hex(frame.error);
+        qCWarning(vpService).noquote() << "Monitor reader: frame read failed · code =" << hex(frame.error);
         return {};
     case platform::FrameStatus::WaitTimeout:
     case platform::FrameStatus::Unchanged:
@@ -193,7 +193,7 @@ QImage DxgiCapture::captureMonitor(const QString &deviceName, bool lowLatency)
             return copy;
         }
         if (!lowLatency)
-            qCWarning(vpService).noquote() << "AcquireNextFrame all-timeout for" << deviceName;
+            qCWarning(vpService).noquote() << "Monitor reader: no frame in time for" << deviceName;
         return {};
     case platform::FrameStatus::Frame:
         break;
@@ -209,7 +209,7 @@ QImage DxgiCapture::captureMonitor(const QString &deviceName, bool lowLatency)
     return image;
 }
 
-void DxgiCapture::armScreenshotCacheExpiry()
+void MonitorReader::armScreenshotCacheExpiry()
 {
     const quint64 armed = ++m_generation;
     QCoreApplication *app = QCoreApplication::instance();

@@ -16,8 +16,8 @@ namespace vorpix {
 // after the last normal capture. A duplication that only hands out changes makes a
 // request wait for one (the table in captureMonitor); one that reads at once (X11)
 // is never waited for, cached frame or not, and lets its frames go with the other
-// capture buffers once captures pause. One instance per process: globalDxgi().
-class DxgiCapture {
+// capture buffers once captures pause. One instance per process: globalMonitorReader().
+class MonitorReader {
 public:
     struct Output {
         QString deviceName;
@@ -52,9 +52,9 @@ private:
     std::vector<Output> m_outputs;
 };
 
-DxgiCapture &globalDxgi();
-// Duplication is used unless "VORPIX_USE_DXGI" is set to 0 or to text that is not an integer.
-bool dxgiEnabled();
+MonitorReader &globalMonitorReader();
+// Duplication is used unless "VORPIX_USE_MONITOR_READER" is set to 0 or to text that is not an integer.
+bool monitorReaderEnabled();
 
 // The frame turned to the monitor's orientation: rotation 2, 3 and 4 turn by 90, 180
 // and 270 degrees; any other value leaves it as it is.

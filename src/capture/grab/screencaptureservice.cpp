@@ -2,7 +2,7 @@
 
 #include "base/logger.h"
 #include "capture/grab/capturediag.h"
-#include "capture/grab/dxgicapture.h"
+#include "capture/grab/monitorreader.h"
 #include "platform/backend.h"
 #include "platform/windowfunctions.h"
 
@@ -30,16 +30,16 @@ int roundAway(double v)
 }
 
 // Read once per process (the tests may ask again).
-bool g_useDxgiDecided = false;
-bool g_useDxgi = false;
+bool g_useReaderDecided = false;
+bool g_useReader = false;
 
-bool useDxgi()
+bool useMonitorReader()
 {
-    if (!g_useDxgiDecided) {
-        g_useDxgi = dxgiEnabled();
-        g_useDxgiDecided = true;
+    if (!g_useReaderDecided) {
+        g_useReader = monitorReaderEnabled();
+        g_useReaderDecided = true;
     }
-    return g_useDxgi;
+    return g_useReader;
 }
 
 quint64 g_prewarmGeneration = 0;
@@ -56,12 +56,12 @@ QRect validMonitorRect(const QList<platform::NativeMonitor> &monitors, const QSt
 // Duplication first; one re-initialisation and retry when it comes back empty.
 QImage captureViaDuplication(const QString &deviceName, bool lowLatency)
 {
-    DxgiCapture &dxgi = globalDxgi();
-    QImage frame = dxgi.captureMonitor(deviceName, lowLatency);
+    MonitorReader &reader = globalMonitorReader();
+    QImage frame = reader.captureMonitor(deviceName, lowLatency);
     if (frame.isNull()) {
-        qCInfo(vpService).noquote() << "DXGI capture empty · reinit and retry:" << deviceName;
-        dxgi.initialize();
-        frame = dxgi.captureMonitor(deviceName, lowLatency);
+        qCInfo(vpService).noquote() << "Monitor reader gave no frame · reading the screens afresh:" << deviceName;
+        reader.initialize();
+        frame = reader.captureMonitor(deviceName, lowLatency);
     }
     return frame;
 }
@@ -163,7 +163,7 @@ using screencapture::overlayLogicalFromNative;
 
 void ScreenCaptureService::resetForTesting()
 {
-    g_useDxgiDecided = false;
+    g_useReaderDecided = false;
 }
 
 QList<ScreenSnapshot> ScreenCaptureService::grabAllScreens(bool lowLatency)
@@ -179,12 +179,12 @@ QList<ScreenSnapshot> ScreenCaptureService::grabAllScreens(bool lowLatency)
     for (const platform::NativeMonitor &m : monitors)
         desktop |= m.rect;
     const screencapture::ExclusionScope exclusion(desktop);
-    const bool kUseDxgi = useDxgi();
-    DxgiCapture &dxgi = globalDxgi();
-    if (kUseDxgi && !dxgi.isReady())
-        dxgi.initialize();
+    const bool kUseReader = useMonitorReader();
+    MonitorReader &reader = globalMonitorReader();
+    if (kUseReader && !reader.isReady())
+        reader.initialize();
 
-    if (dxgi.isReady()) {
+    if (reader.isReady()) {
         for (QScreen *screen : screens) {
             const QString dev = canonicalDeviceName(screen);
             const QRect geom = screen->geometry();
@@ -193,7 +193,7 @@ QList<ScreenSnapshot> ScreenCaptureService::grabAllScreens(bool lowLatency)
                                     .arg(screen->devicePixelRatio()));
             QImage frame = captureViaDuplication(dev, lowLatency);
             if (frame.isNull()) {
-                qCWarning(vpService).noquote() << "DXGI failed for" << dev << "· will try BitBlt fallback";
+                qCWarning(vpService).noquote() << "Monitor reader failed for" << dev << "· reading the screen directly";
                 continue;
             }
             ScreenSnapshot snap;
@@ -216,15 +216,15 @@ QList<ScreenSnapshot> ScreenCaptureService::grabAllScreens(bool lowLatency)
                                     .arg(snap.pixmap.devicePixelRatio()));
         }
     }
-    capturediag::append(QStringLiteral("grabAllScreens · DXGI gathered %1/%2 screens · kUseDxgi=%3")
+    capturediag::append(QStringLiteral("grabAllScreens · monitor reader gathered %1/%2 screens · kUseReader=%3")
                             .arg(out.size())
                             .arg(screens.size())
-                            .arg(kUseDxgi ? 1 : 0));
+                            .arg(kUseReader ? 1 : 0));
 
     if (out.size() < screens.size()) {
         for (const platform::NativeMonitor &m : monitors)
             capturediag::append(
-                QStringLiteral("BitBlt native: dev=%1 rect=%2").arg(m.deviceName, capturediag::rectText(m.rect)));
+                QStringLiteral("direct read native: dev=%1 rect=%2").arg(m.deviceName, capturediag::rectText(m.rect)));
         QList<QRect> done;
         for (const ScreenSnapshot &s : std::as_const(out))
             done.append(s.geometry);
@@ -236,8 +236,8 @@ QList<ScreenSnapshot> ScreenCaptureService::grabAllScreens(bool lowLatency)
             const QRect native = screencapture::nativeRectForScreen(screen, monitors);
             const QImage image = platform::display().readScreenRect(native);
             if (image.isNull()) {
-                qCWarning(vpService).noquote() << "BitBlt fallback failed for" << screen->name();
-                capturediag::append(QStringLiteral("BitBlt FAILED · qScreen=%1 dev=%2 native=%3")
+                qCWarning(vpService).noquote() << "direct read failed for" << screen->name();
+                capturediag::append(QStringLiteral("direct read FAILED · qScreen=%1 dev=%2 native=%3")
                                         .arg(screen->name(), dev, capturediag::rectText(native)));
                 continue;
             }
@@ -252,10 +252,10 @@ QList<ScreenSnapshot> ScreenCaptureService::grabAllScreens(bool lowLatency)
                 snap.overlayRect = geom;
             out.append(snap);
             if (vpService().isDebugEnabled())
-                qCDebug(vpService).noquote() << "BitBlt fallback · screen =" << screen->name() << "· logical =" << geom
+                qCDebug(vpService).noquote() << "direct read · screen =" << screen->name() << "· logical =" << geom
                                              << "· native =" << native;
             capturediag::append(
-                QStringLiteral("SNAP[BitBlt] qScreen=%1 dev=%2 logical=%3 native=%4 overlay=%5 qdpr=%6 pixDpr=%7 pix=%8x%9")
+                QStringLiteral("SNAP[direct] qScreen=%1 dev=%2 logical=%3 native=%4 overlay=%5 qdpr=%6 pixDpr=%7 pix=%8x%9")
                     .arg(screen->name(), dev, capturediag::rectText(geom), capturediag::rectText(native),
                          capturediag::rectText(snap.overlayRect))
                     .arg(screen->devicePixelRatio())
@@ -290,17 +290,17 @@ ScreenGrab ScreenCaptureService::grabScreenContaining(const QPoint &point, bool 
     }
     const auto readScreen = [&] {
         QImage image;
-        if (useDxgi()) {
-            DxgiCapture &dxgi = globalDxgi();
-            if (!dxgi.isReady())
-                dxgi.initialize();
-            if (dxgi.isReady())
+        if (useMonitorReader()) {
+            MonitorReader &reader = globalMonitorReader();
+            if (!reader.isReady())
+                reader.initialize();
+            if (reader.isReady())
                 image = captureViaDuplication(dev, lowLatency);
         }
         if (image.isNull()) {
             image = platform::display().readScreenRect(screenNative);
             if (image.isNull())
-                qCWarning(vpService).noquote() << "grabScreenContaining: DXGI+BitBlt both failed for" << dev;
+                qCWarning(vpService).noquote() << "grabScreenContaining: monitor reader and direct read both failed for" << dev;
         }
         return image;
     };
@@ -383,7 +383,7 @@ QPixmap ScreenCaptureService::grabRect(const QRect &rect)
 
 void ScreenCaptureService::prewarmCapture(const QString &reason, int delayMs)
 {
-    if (!dxgiEnabled())
+    if (!monitorReaderEnabled())
         return;
     const quint64 mine = ++g_prewarmGeneration;
     QTimer::singleShot(delayMs, this, [reason, mine] {
@@ -391,8 +391,8 @@ void ScreenCaptureService::prewarmCapture(const QString &reason, int delayMs)
             return;
         QElapsedTimer timer;
         timer.start();
-        const bool ready = globalDxgi().initialize();
-        qCInfo(vpService).noquote() << QStringLiteral("DXGI prewarm · %1 · ready = %2 · %3 ms")
+        const bool ready = globalMonitorReader().initialize();
+        qCInfo(vpService).noquote() << QStringLiteral("Monitor reader prewarm · %1 · ready = %2 · %3 ms")
                                            .arg(reason, ready ? QStringLiteral("true") : QStringLiteral("false"))
                                            .arg(timer.elapsed());
     });
@@ -410,7 +410,7 @@ void ScreenCaptureService::dumpScreensToLog() const
                                 .arg(s->physicalDotsPerInch()));
     }
     const QList<platform::NativeMonitor> monitors = platform::display().monitors();
-    capturediag::append(QStringLiteral("==== Win32 EnumDisplayMonitors %1 result(s) ====").arg(monitors.size()));
+    capturediag::append(QStringLiteral("==== %1 monitor(s) listed ====").arg(monitors.size()));
     for (const platform::NativeMonitor &m : monitors)
         capturediag::append(QStringLiteral("Native dev=%1 rect=%2").arg(m.deviceName, capturediag::rectText(m.rect)));
 }

@@ -17,7 +17,7 @@ class QScreen;
 namespace vorpix {
 
 // Turns monitors and windows into pixels. Screens come from frame-by-frame
-// duplication (globalDxgi()) and, per screen, from a plain read of the screen when
+// duplication (globalMonitorReader()) and, per screen, from a plain read of the screen when
 // duplication cannot deliver; windows paint themselves through the compositing
 // extension on a bounded worker. GUI thread only.
 class ScreenCaptureService : public QObject, public Singleton<ScreenCaptureService> {
@@ -65,7 +65,7 @@ public:
     QList<VisibleWindow> listVisibleWindows() const;
     QList<QRect> listVisibleWindowRects() const;
 
-    // Tests: read "VORPIX_USE_DXGI" again on the next grab.
+    // Tests: read "VORPIX_USE_MONITOR_READER" again on the next grab.
     static void resetForTesting();
 
     // How long what lies under an excluded window stands for it in patched frames.

@@ -26,7 +26,7 @@ constexpr int kPingTimeoutMs = 500;
 
 // Calls that have not come back, keyed by window. Never destroyed: workers that
 // outlive their callers, or the process's static destruction, still use it.
-std::shared_ptr<boundedcall::StuckKeys> stuckPrintWindows()
+std::shared_ptr<boundedcall::StuckKeys> stuckWindowPaints()
 {
     static auto *registry = new std::shared_ptr<boundedcall::StuckKeys>(std::make_shared<boundedcall::StuckKeys>());
     return *registry;
@@ -34,7 +34,7 @@ std::shared_ptr<boundedcall::StuckKeys> stuckPrintWindows()
 
 bool isRegisteredStuck(quint64 hwnd)
 {
-    const auto registry = stuckPrintWindows();
+    const auto registry = stuckWindowPaints();
     std::lock_guard lock(registry->mutex);
     return registry->active.count(hwnd) != 0;
 }
@@ -47,19 +47,19 @@ QString handleText(quint64 hwnd)
 QImage printWindowToImage(quint64 hwnd)
 {
     if (platform::windows().isHung(hwnd, kPingTimeoutMs)) {
-        qCWarning(vpService).noquote() << "captureWindow: target window is hung, skip PrintWindow" << handleText(hwnd);
+        qCWarning(vpService).noquote() << "captureWindow: target window is hung, skip the window paint" << handleText(hwnd);
         return {};
     }
     QImage image;
     const boundedcall::Outcome outcome = boundedcall::runBounded(
-        stuckPrintWindows(), hwnd, kPaintTimeoutMs, [hwnd] { return platform::windows().paintWindow(hwnd); }, &image);
+        stuckWindowPaints(), hwnd, kPaintTimeoutMs, [hwnd] { return platform::windows().paintWindow(hwnd); }, &image);
     if (outcome == boundedcall::Outcome::TimedOut) {
-        qCWarning(vpService).noquote() << "captureWindow: PrintWindow" << "timed out after" << kPaintTimeoutMs
+        qCWarning(vpService).noquote() << "captureWindow: window paint" << "timed out after" << kPaintTimeoutMs
                                        << "ms — target window not responding" << handleText(hwnd);
         return {};
     }
     if (outcome == boundedcall::Outcome::StillStuck) {
-        qCWarning(vpService).noquote() << "captureWindow: PrintWindow" << "still stuck from an earlier call,"
+        qCWarning(vpService).noquote() << "captureWindow: window paint" << "still stuck from an earlier call,"
                                        << kPaintTimeoutMs << "ms — target window not responding" << handleText(hwnd);
         return {};
     }
@@ -197,7 +197,7 @@ QPixmap ScreenCaptureService::captureWindow(quint64 hwnd, FrameConfidence *confi
         }
         if (previousForeground && previousForeground != hwnd && windows.isWindow(previousForeground))
             winquery::activateWindow(previousForeground);
-        capturediag::append(QStringLiteral("captureWindow fallback BitBlt phys=(%1,%2 %3x%4) → img=%5x%6")
+        capturediag::append(QStringLiteral("captureWindow fallback direct read phys=(%1,%2 %3x%4) → img=%5x%6")
                                 .arg(rect.x())
                                 .arg(rect.y())
                                 .arg(rect.width())

@@ -9,7 +9,7 @@
 #include "capture/overlay/aspectsel.h"
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
-#include "desktop/uiaregionservice.h"
+#include "desktop/a11yregionservice.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -71,8 +71,8 @@ CaptureOverlay::CaptureOverlay(QList<ScreenSnapshot> screens, QWidget *parent)
     for (const ScreenSnapshot &s : std::as_const(m_screens))
         m_snapRects.append(s.geometry);
 
-    UiaRegionService::instance()->resetSession();
-    connect(UiaRegionService::instance(), &UiaRegionService::windowElementsReady, this,
+    A11yRegionService::instance()->resetSession();
+    connect(A11yRegionService::instance(), &A11yRegionService::windowElementsReady, this,
             &CaptureOverlay::onWindowElementsReady);
 
     QTimer::singleShot(0, this, [this] {
@@ -81,7 +81,7 @@ CaptureOverlay::CaptureOverlay(QList<ScreenSnapshot> screens, QWidget *parent)
             return;
         const quint64 w = topWindowAt(p);
         if (w != 0 && !m_elementRectsByWindow.contains(w))
-            UiaRegionService::instance()->requestWindow(w);
+            A11yRegionService::instance()->requestWindow(w);
     });
 
     m_tools = createAnnotationTools(this);

@@ -2,7 +2,7 @@
 // candidates walked by the wheel, and element rectangles arriving from the worker.
 #include "capture/overlay/captureoverlay.h"
 
-#include "desktop/uiaregionservice.h"
+#include "desktop/a11yregionservice.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -81,7 +81,7 @@ void CaptureOverlay::rebuildHoverChain(const QPoint &p, bool keepCurrent)
         // May be answered at once from the service's cache, which rebuilds the chain
         // from inside this call; the entry is looked up again afterwards.
         if (!m_elementRectsByWindow.contains(w))
-            UiaRegionService::instance()->requestWindow(w);
+            A11yRegionService::instance()->requestWindow(w);
         QRect best = windowRect;
         qint64 bestArea = -1;
         const auto it = m_elementRectsByWindow.constFind(w);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "desktop/winquery.h"
 
 #include <QJsonArray>
@@ -54,7 +54,7 @@ QString finishClickVerify(const ClickVerifier &verifier, const QString &label);
 // A click at a logical point done as the control's own action: 0 actioned (label in
 // `how`, the element's name in `actedName`), 1 not upgraded, 2 the control is disabled
 // (`disabledReason`). Never fails the call.
-int tryUiaInvokeAtLogical(const QPoint &logical, QString *how, QString *disabledReason, QString *actedName);
+int tryA11yInvokeAtLogical(const QPoint &logical, QString *how, QString *disabledReason, QString *actedName);
 QJsonObject desktopShellRefusal(const QPoint &logical);
 bool isWebishWindowClass(const QString &className);
 
@@ -64,8 +64,8 @@ QJsonObject hostPointRefusal(const QPoint &logical, const QString &action);
 
 // ---- element queries
 
-QJsonArray uiElementsToJson(const QList<uia::UiElement> &elements, quint64 hwnd);
-bool isWindowChromeElement(const uia::UiElement &element);
+QJsonArray uiElementsToJson(const QList<a11y::UiElement> &elements, quint64 hwnd);
+bool isWindowChromeElement(const a11y::UiElement &element);
 // "id", or "automation_id" / "name" within the window ("hwnd" / "title_contains",
 // else the foreground window), to an element id of the current listing.
 bool resolveTypeTarget(const QJsonObject &args, QString *id, QString *label, QString *error);
@@ -74,7 +74,7 @@ inline constexpr int kListMaxElements = 400;
 
 // click_mark{index:N} acts on the element "el_N" of the latest listing on the GUI
 // thread (list_ui_elements, click_text, or a marked screenshot that lists through
-// uia::listClickableElements and numbers its marks by those ids).
+// a11y::listClickableElements and numbers its marks by those ids).
 QString markElementId(int index);
 
 // ---- OCR search
@@ -93,7 +93,7 @@ QString ocrNoMatchMessage(const QString &text, const QString &title, const QStri
 // ---- typing
 
 // The native edit control's replace-selection way of type_into_element; by default
-// uia::replaceTextInNativeEdit. Tests put a stand-in here (empty restores it).
+// a11y::replaceTextInNativeEdit. Tests put a stand-in here (empty restores it).
 using NativeEditWriter = std::function<bool(const QString &id, const QString &text, bool selectAll, QString *error,
                                             bool *timedOut)>;
 void setNativeEditWriterForTesting(NativeEditWriter writer);

@@ -83,12 +83,12 @@ QString finishClickVerify(const ClickVerifier &v, const QString &label)
         .arg(label);
 }
 
-int tryUiaInvokeAtLogical(const QPoint &logical, QString *how, QString *disabledReason, QString *actedName)
+int tryA11yInvokeAtLogical(const QPoint &logical, QString *how, QString *disabledReason, QString *actedName)
 {
-    uia::UiElement element;
+    a11y::UiElement element;
     QString action;
     QString reason;
-    const int result = uia::invokeAtPoint(winquery::logicalToPhysical(logical), &element, &action, &reason);
+    const int result = a11y::invokeAtPoint(winquery::logicalToPhysical(logical), &element, &action, &reason);
     if (result == 0) {
         if (how)
             *how = QStringLiteral("%1 \"%2\" via AT-SPI %3")
@@ -167,9 +167,9 @@ QPoint logicalCentre(const QRect &logical)
 
 QString rawClickHint(const QPoint &p)
 {
-    uia::UiElement element;
+    a11y::UiElement element;
     QString reason;
-    if (uia::probeAtPoint(winquery::logicalToPhysical(p), &element, &reason) != 0)
+    if (a11y::probeAtPoint(winquery::logicalToPhysical(p), &element, &reason) != 0)
         return {};
     const QString name = element.name.simplified();
     if (name.isEmpty() || name.size() > 40)
@@ -249,7 +249,7 @@ QJsonObject toolClick(const QJsonObject &args)
         label = QStringLiteral("point (%1,%2)").arg(p.x()).arg(p.y());
         if (!raw && leftSingle) {
             QString how, disabled, acted;
-            const int upgraded = tryUiaInvokeAtLogical(p, &how, &disabled, &acted);
+            const int upgraded = tryA11yInvokeAtLogical(p, &how, &disabled, &acted);
             if (upgraded == 0)
                 return withActedElement(
                     mcpOkText(QStringLiteral("Invoked %1 at (%2, %3) — cursor not moved (target window was focused).")
@@ -342,7 +342,7 @@ QJsonObject toolScroll(const QJsonObject &args)
         if (!host.isEmpty())
             return host;
         QString what, why;
-        if (uia::scrollAtPoint(winquery::logicalToPhysical(p), dy, &what, &why))
+        if (a11y::scrollAtPoint(winquery::logicalToPhysical(p), dy, &what, &why))
             return mcpOkText(QStringLiteral("Scrolled %1 by dy=%2 at (%3, %4) — cursor not moved.")
                                  .arg(what, QString::number(dy), QString::number(p.x()), QString::number(p.y())));
         CursorReturn cursor;
@@ -366,14 +366,14 @@ QJsonObject toolScroll(const QJsonObject &args)
 
 QJsonObject rawPixelClickElement(const QString &id, const QString &label)
 {
-    uia::UiElementState state;
+    a11y::UiElementState state;
     QString error;
     QRect logical;
-    if (uia::getElementState(id, &state, &error) && state.rect.right() >= state.rect.left()
+    if (a11y::getElementState(id, &state, &error) && state.rect.right() >= state.rect.left()
         && state.rect.bottom() >= state.rect.top() && !state.rect.isNull()) {
         quint64 window = 0;
         QRect inWindow;
-        if (!uia::elementCaptureInfoById(id, &window, &inWindow, nullptr) || window == 0)
+        if (!a11y::elementCaptureInfoById(id, &window, &inWindow, nullptr) || window == 0)
             window = winquery::foregroundWindow().hwnd;
         logical = winquery::physicalRectToLogical(window, state.rect);
     }
@@ -404,7 +404,7 @@ QJsonObject toolClickElementById(const QJsonObject &args)
     if (id.isEmpty())
         return mcpError(QStringLiteral("Missing 'id'"));
     QString acted;
-    uia::elementBriefById(id, nullptr, nullptr, &acted);
+    a11y::elementBriefById(id, nullptr, nullptr, &acted);
     const QString label = QStringLiteral("element %1").arg(id);
     if (argBool(args, "raw", false))
         return withActedElement(rawPixelClickElement(id, label), acted);
@@ -412,13 +412,13 @@ QJsonObject toolClickElementById(const QJsonObject &args)
     if (argBool(args, "verify", true)) {
         quint64 window = 0;
         QRect inWindow;
-        if (!uia::elementCaptureInfoById(id, &window, &inWindow, nullptr) || window == 0)
+        if (!a11y::elementCaptureInfoById(id, &window, &inWindow, nullptr) || window == 0)
             window = winquery::foregroundWindow().hwnd;
         verifier = beginClickVerify(window);
     }
     QString how, error;
     bool unconfirmed = false;
-    if (uia::invokeElementById(id, &how, &error, &unconfirmed))
+    if (a11y::invokeElementById(id, &how, &error, &unconfirmed))
         return withActedElement(
             mcpOkText(QStringLiteral("OK — element %1 actioned via %2").arg(id, how) + finishClickVerify(verifier, label)),
             acted);
@@ -438,10 +438,10 @@ QJsonObject toolClickText(const QJsonObject &args)
     if (argBool(args, "verify", true))
         verifier = beginClickVerify(hwnd != 0 ? hwnd : winquery::foregroundWindow().hwnd);
 
-    uia::UiElement clicked;
-    QList<uia::UiElement> candidates;
+    a11y::UiElement clicked;
+    QList<a11y::UiElement> candidates;
     QString error;
-    if (uia::clickByText(text, contains, hwnd, &clicked, &candidates, &error))
+    if (a11y::clickByText(text, contains, hwnd, &clicked, &candidates, &error))
         return mcpOkText(QStringLiteral("OK — clicked %1 \"%2\" (id=%3)").arg(clicked.controlType, clicked.name, clicked.id)
                          + finishClickVerify(verifier, text));
     // While the screen may not be read, a miss names no other element of the window.
@@ -461,7 +461,7 @@ QJsonObject toolClickText(const QJsonObject &args)
     if (!args.contains(QStringLiteral("index"))) {
         QString lines;
         for (int i = 0; i < count && i < 8; ++i) {
-            const uia::UiElement &c = candidates.at(i);
+            const a11y::UiElement &c = candidates.at(i);
             const QPoint centre = logicalCentre(winquery::physicalRectToLogical(window, c.rect));
             lines += QStringLiteral("  [%1] %2 %3%4 at (%5,%6)%7\n")
                          .arg(QString::number(i), c.id, c.controlType,
@@ -489,10 +489,10 @@ QJsonObject toolClickText(const QJsonObject &args)
     if (index < 0 || index >= count)
         return mcpError(QStringLiteral("index %1 is out of range — %2 elements match '%3' (valid: 0..%4).")
                             .arg(QString::number(index), QString::number(count), text, QString::number(count - 1)));
-    const uia::UiElement &chosen = candidates.at(index);
+    const a11y::UiElement &chosen = candidates.at(index);
     QString how;
     error.clear();
-    if (uia::invokeElementById(chosen.id, &how, &error, nullptr))
+    if (a11y::invokeElementById(chosen.id, &how, &error, nullptr))
         return mcpOkText(QStringLiteral("OK — clicked %1 \"%2\" (id=%3, candidate [%4] of %5)")
                              .arg(chosen.controlType, chosen.name, chosen.id, QString::number(index),
                                   QString::number(count))
@@ -513,12 +513,12 @@ QJsonObject toolClickMark(const QJsonObject &args)
     const QString id = markElementId(index);
     const QString label = QStringLiteral("mark %1").arg(index);
     QString acted;
-    uia::elementBriefById(id, nullptr, nullptr, &acted);
+    a11y::elementBriefById(id, nullptr, nullptr, &acted);
     if (argBool(args, "raw", false))
         return withActedElement(rawPixelClickElement(id, label), acted);
     QString how, error;
     bool unconfirmed = false;
-    if (uia::invokeElementById(id, &how, &error, &unconfirmed))
+    if (a11y::invokeElementById(id, &how, &error, &unconfirmed))
         return withActedElement(mcpOkText(QStringLiteral("OK — mark %1 actioned via %2").arg(QString::number(index), how)),
                                 acted);
     if (unconfirmed)

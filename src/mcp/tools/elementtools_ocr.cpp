@@ -74,7 +74,7 @@ bool ocrFindInWindow(const QJsonObject &args, const QString &text, bool contains
     const QPoint origin = target.rect.topLeft();
     for (const McpToolDispatcher::OcrTextBox &box : std::as_const(boxes)) {
         allTexts->append(box.text);
-        if (!uia::nameMatches(box.text, text, contains))
+        if (!a11y::nameMatches(box.text, text, contains))
             continue;
         const QPoint centre((box.rect.left() + box.rect.right()) / 2, (box.rect.top() + box.rect.bottom()) / 2);
         hits->append({box.text, box.rect, centre + origin});
@@ -86,7 +86,7 @@ QString ocrNoMatchMessage(const QString &text, const QString &title, const QStri
 {
     QString message = QStringLiteral("No OCR text matching \"%1\" in window \"%2\".").arg(text, title);
     QStringList quoted;
-    for (const QString &near : uia::nearestNames(allTexts, text, 3))
+    for (const QString &near : a11y::nearestNames(allTexts, text, 3))
         quoted << QLatin1Char('"') + near.left(40) + QLatin1Char('"');
     if (!quoted.isEmpty())
         message += QStringLiteral(" Closest OCR text in this window: %1 — retry with one of these, or a shorter fragment "
@@ -182,7 +182,7 @@ QJsonObject toolClickOcrText(const QJsonObject &args)
         return host;
     if (!doubleClick && !argBool(args, "raw", false)) {
         QString how, disabled, acted;
-        const int upgraded = tryUiaInvokeAtLogical(p, &how, &disabled, &acted);
+        const int upgraded = tryA11yInvokeAtLogical(p, &how, &disabled, &acted);
         if (upgraded == 0)
             return withActedElement(
                 mcpOkText(QStringLiteral("Invoked %1 at OCR text \"%2\" (%3,%4) in \"%5\" — cursor not moved (target "

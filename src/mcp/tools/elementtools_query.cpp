@@ -25,7 +25,7 @@ QString compactJson(const QJsonValue &value)
                                              : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
 }
 
-QJsonObject elementObject(const uia::UiElement &e, const QRect &logical)
+QJsonObject elementObject(const a11y::UiElement &e, const QRect &logical)
 {
     const int w = logical.right() - logical.left() + 1;
     const int h = logical.bottom() - logical.top() + 1;
@@ -46,7 +46,7 @@ QJsonObject elementObject(const uia::UiElement &e, const QRect &logical)
             {QStringLiteral("patterns"), QJsonArray::fromStringList(e.patterns)}};
 }
 
-bool isInputField(const uia::UiElement &e)
+bool isInputField(const a11y::UiElement &e)
 {
     return e.controlType == QLatin1String("Edit") || e.controlType == QLatin1String("ComboBox");
 }
@@ -58,15 +58,15 @@ qint64 roundAway(double v)
 
 } // namespace
 
-QJsonArray uiElementsToJson(const QList<uia::UiElement> &elements, quint64 hwnd)
+QJsonArray uiElementsToJson(const QList<a11y::UiElement> &elements, quint64 hwnd)
 {
     QJsonArray out;
-    for (const uia::UiElement &e : elements)
+    for (const a11y::UiElement &e : elements)
         out.append(elementObject(e, winquery::physicalRectToLogical(hwnd, e.rect)));
     return out;
 }
 
-bool isWindowChromeElement(const uia::UiElement &element)
+bool isWindowChromeElement(const a11y::UiElement &element)
 {
     static const QStringList kChrome{QStringLiteral("最小化"), QStringLiteral("最大化"), QStringLiteral("向下还原"),
                                      QStringLiteral("还原"),   QStringLiteral("关闭"),   QStringLiteral("系统"),
@@ -100,14 +100,14 @@ bool resolveTypeTarget(const QJsonObject &args, QString *id, QString *label, QSt
         return false;
     }
     QString listError;
-    const QList<uia::UiElement> elements = uia::listClickableElements(hwnd, kListMaxElements, &listError);
+    const QList<a11y::UiElement> elements = a11y::listClickableElements(hwnd, kListMaxElements, &listError);
     if (elements.isEmpty()) {
         *error = listError.isEmpty() ? QStringLiteral("no UI elements in target window") : listError;
         return false;
     }
-    const uia::UiElement *match = nullptr;
+    const a11y::UiElement *match = nullptr;
     if (!automationId.isEmpty()) {
-        for (const uia::UiElement &e : elements) {
+        for (const a11y::UiElement &e : elements) {
             if (e.automationId.compare(automationId, Qt::CaseInsensitive) == 0) {
                 match = &e;
                 break;
@@ -116,8 +116,8 @@ bool resolveTypeTarget(const QJsonObject &args, QString *id, QString *label, QSt
     }
     if (!match && !name.isEmpty()) {
         for (const bool fieldsOnly : {true, false}) {
-            for (const uia::UiElement &e : elements) {
-                if ((!fieldsOnly || isInputField(e)) && uia::nameMatches(e.name, name, true)) {
+            for (const a11y::UiElement &e : elements) {
+                if ((!fieldsOnly || isInputField(e)) && a11y::nameMatches(e.name, name, true)) {
                     match = &e;
                     break;
                 }
@@ -143,7 +143,7 @@ bool resolveTypeTarget(const QJsonObject &args, QString *id, QString *label, QSt
     }
     QString fields;
     int listed = 0;
-    for (const uia::UiElement &e : elements) {
+    for (const a11y::UiElement &e : elements) {
         if (!isInputField(e))
             continue;
         if (listed == 8) {
@@ -160,9 +160,9 @@ bool resolveTypeTarget(const QJsonObject &args, QString *id, QString *label, QSt
                 + QStringLiteral("Pass one as id:\"el_N\" (or its name / automation_id).");
     } else {
         QList<QString> names;
-        for (const uia::UiElement &e : elements)
+        for (const a11y::UiElement &e : elements)
             names.append(e.name);
-        const QList<QString> near = uia::nearestNames(names, name.isEmpty() ? automationId : name, 3);
+        const QList<QString> near = a11y::nearestNames(names, name.isEmpty() ? automationId : name, 3);
         text += QStringLiteral(" No Edit/ComboBox in this window");
         text += near.isEmpty() ? QStringLiteral(".")
                                : QStringLiteral("; closest names: '%1'.").arg(QStringList(near).join(QStringLiteral("', '")));
@@ -189,7 +189,7 @@ QJsonObject toolListUiElements(const QJsonObject &args)
     // 0 (and anything below) leaves the listing's own 200.
     const int max = std::clamp(argInt(args, "max", 120), 0, kListMaxElements);
     QString listError;
-    const QList<uia::UiElement> list = uia::listClickableElements(target, max, &listError);
+    const QList<a11y::UiElement> list = a11y::listClickableElements(target, max, &listError);
     if (list.isEmpty() && !listError.isEmpty())
         return mcpError(listError);
     const quint64 window = target != 0 ? target : winquery::foregroundWindow().hwnd;
@@ -210,7 +210,7 @@ QJsonObject toolListUiElements(const QJsonObject &args)
     const winquery::WindowInfo info = winquery::windowInfo(window);
     const bool web = isWebishWindowClass(info.className);
     int content = 0;
-    for (const uia::UiElement &e : list)
+    for (const a11y::UiElement &e : list)
         content += isWindowChromeElement(e) ? 0 : 1;
     if (content == 0) {
         if (web)
@@ -278,9 +278,9 @@ QJsonObject toolElementFromPoint(const QJsonObject &args)
     if (!resolveLogicalPoint(args, &point, &error, defaultOriginFor(QStringLiteral("element_from_point"))))
         return mcpError(error);
     const QPoint physical = winquery::logicalToPhysical(point);
-    uia::UiElement element;
+    a11y::UiElement element;
     QList<QString> ancestry;
-    if (!uia::elementFromPoint(physical, &element, &ancestry, &error))
+    if (!a11y::elementFromPoint(physical, &element, &ancestry, &error))
         return mcpError(error);
 
     int x = 0, y = 0, w = 0, h = 0;
@@ -334,8 +334,8 @@ QJsonObject toolGetElementState(const QJsonObject &args)
     QString id, label, error;
     if (!resolveTypeTarget(args, &id, &label, &error))
         return mcpError(error);
-    uia::UiElementState state;
-    if (!uia::getElementState(id, &state, &error))
+    a11y::UiElementState state;
+    if (!a11y::getElementState(id, &state, &error))
         return mcpError(error);
     QJsonObject object{{QStringLiteral("elementId"), id},
                        {QStringLiteral("enabled"), state.enabled},
@@ -380,7 +380,7 @@ QJsonObject toolScrollElementIntoView(const QJsonObject &args)
     QString id, label, error;
     if (!resolveTypeTarget(args, &id, &label, &error))
         return mcpError(error);
-    if (!uia::scrollElementIntoView(id, &error))
+    if (!a11y::scrollElementIntoView(id, &error))
         return mcpError(error);
     return mcpOkText(QStringLiteral("Scrolled %1 into view.").arg(label));
 }

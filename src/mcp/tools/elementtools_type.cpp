@@ -22,7 +22,7 @@ bool writeNativeEdit(const QString &id, const QString &text, bool selectAll, QSt
 {
     if (const NativeEditWriter &w = nativeEditWriter())
         return w(id, text, selectAll, error, timedOut);
-    return uia::replaceTextInNativeEdit(id, text, selectAll, error, timedOut);
+    return a11y::replaceTextInNativeEdit(id, text, selectAll, error, timedOut);
 }
 
 constexpr int kTypeTextMaxUnits = 1000;
@@ -90,7 +90,7 @@ QJsonObject toolTypeText(const QJsonObject &args)
         return refusal;
     QString message = QStringLiteral("Typed %1 character(s) into the focused control%2").arg(text.size()).arg(clickNote);
     const QString warning = readBackWarning(
-        text, [](QString *value) { return uia::focusedElementValue(value, nullptr); }, QStringLiteral("the focused control"),
+        text, [](QString *value) { return a11y::focusedElementValue(value, nullptr); }, QStringLiteral("the focused control"),
         400);
     if (submit) {
         if (!automation::pressEnter())
@@ -108,27 +108,27 @@ QJsonObject toolTypeIntoElement(const QJsonObject &args)
     QString id, label, error;
     if (!resolveTypeTarget(args, &id, &label, &error))
         return mcpError(error);
-    const quint64 cachedRoot = uia::cachedRootWindow();
-    if (cachedRoot != 0 && !uia::targetWindowResponsive(cachedRoot, 2000))
+    const quint64 cachedRoot = a11y::cachedRootWindow();
+    if (cachedRoot != 0 && !a11y::targetWindowResponsive(cachedRoot, 2000))
         return mcpError(QStringLiteral("The target window is not responding right now — nothing was typed. Wait a few "
                                        "seconds and retry (the element id stays valid)."));
     quint64 window = 0;
     QRect inWindow;
-    if (!uia::elementCaptureInfoById(id, &window, &inWindow, nullptr) || window == 0)
+    if (!a11y::elementCaptureInfoById(id, &window, &inWindow, nullptr) || window == 0)
         window = winquery::foregroundWindow().hwnd;
     const winquery::WindowInfo windowInfo = winquery::windowInfo(window);
     if (isCallerHostWindow(windowInfo))
         return hostWindowRefusal(windowInfo, QStringLiteral("type_into_element"), true);
 
     QString focusError;
-    const bool focused = uia::focusElementById(id, &focusError);
+    const bool focused = a11y::focusElementById(id, &focusError);
     QStringList attempts;
     QString method;
     bool written = false;
     bool timedOut = false;
     if (clear) {
         QString valueError;
-        const bool ok = uia::setElementValueById(id, text, &valueError, &timedOut);
+        const bool ok = a11y::setElementValueById(id, text, &valueError, &timedOut);
         method = QStringLiteral("ValueSetValue");
         if (timedOut)
             return mcpOkText(unconfirmedActionText(label, method));
@@ -171,9 +171,9 @@ QJsonObject toolTypeIntoElement(const QJsonObject &args)
     bool readOne = false;
     QString lastValue;
     const auto reader = [&id, &readOne, &lastValue](QString *value) {
-        uia::UiElementState state;
+        a11y::UiElementState state;
         QString stateError;
-        if (!uia::getElementState(id, &state, &stateError) || !state.hasValue || state.password)
+        if (!a11y::getElementState(id, &state, &stateError) || !state.hasValue || state.password)
             return false;
         readOne = true;
         lastValue = state.value;
@@ -181,8 +181,8 @@ QJsonObject toolTypeIntoElement(const QJsonObject &args)
         return true;
     };
     QString warning;
-    const quint64 root = uia::cachedRootWindow();
-    if (root == 0 || uia::targetWindowResponsive(root, 1500))
+    const quint64 root = a11y::cachedRootWindow();
+    if (root == 0 || a11y::targetWindowResponsive(root, 1500))
         warning = readBackWarning(text, reader, label, 400);
     else
         warning = QStringLiteral("\n\nNOTE — the text was written, but %1's app is not responding right now, so it was "

@@ -4,7 +4,7 @@
 // windowtools.cpp (listing, control, captures, coordinates and the registration) and
 // windowuitools.cpp (window text, waiting, dialogs). Only those files include it.
 
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "desktop/winquery.h"
 
 #include <QJsonObject>
@@ -35,6 +35,6 @@ bool isDecliningCaption(const QString &caption);
 // file-name box, an entry named for the file name, or the name or location entry of a
 // GTK file chooser (`inFileChooser`: the dialog holds one). Its id, empty when the
 // dialog shows none.
-QString fileNameField(const QList<uia::UiElement> &edits, bool inFileChooser);
+QString fileNameField(const QList<a11y::UiElement> &edits, bool inFileChooser);
 
 } // namespace vorpix::mcptools::windowfamily

@@ -9,7 +9,7 @@
 #include "mcp/tools/windowfamily.h"
 
 #include "capture/grab/screencaptureservice.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "desktop/winquery.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcpelements.h"
@@ -378,7 +378,7 @@ QJsonObject toolScreenshotWithMarks(const QJsonObject &args)
     // The elements are read while the window is shown: a minimised window's controls
     // report no place on the screen.
     QString listError;
-    const QList<uia::UiElement> elements = uia::listClickableElements(target.hwnd, max, &listError);
+    const QList<a11y::UiElement> elements = a11y::listClickableElements(target.hwnd, max, &listError);
     const QString minimised = reminimizeAfterCapture(target, previousForeground);
     if (elements.isEmpty())
         return mcpError(listError.isEmpty() ? QStringLiteral("No interactive elements to mark") : listError);
@@ -394,7 +394,7 @@ QJsonObject toolScreenshotWithMarks(const QJsonObject &args)
         font.setPixelSize(15);
         font.setWeight(QFont::Bold);
         painter.setFont(font);
-        for (const uia::UiElement &e : elements) {
+        for (const a11y::UiElement &e : elements) {
             const QRect box = e.rect.translated(-origin);
             if (!rectValid(box) || e.rect.isNull())
                 continue;
@@ -412,7 +412,7 @@ QJsonObject toolScreenshotWithMarks(const QJsonObject &args)
     shot.setDevicePixelRatio(ratio);
 
     QJsonArray marks;
-    for (const uia::UiElement &e : elements)
+    for (const a11y::UiElement &e : elements)
         marks.append(QJsonObject{{QStringLiteral("index"), e.id.mid(3).toInt()},
                                  {QStringLiteral("name"), e.name},
                                  {QStringLiteral("controlType"), e.controlType},

@@ -8,7 +8,7 @@
 
 #include "base/logger.h"
 #include "capture/input/automation.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "desktop/winquery.h"
 #include "mcp/mcpelements.h"
 #include "mcp/mcpproto.h"
@@ -53,7 +53,7 @@ bool windowGone(quint64 hwnd)
     return now.hwnd == 0 || !now.visible;
 }
 
-bool isFieldType(const uia::UiElement &e)
+bool isFieldType(const a11y::UiElement &e)
 {
     return e.controlType == QLatin1String("Edit");
 }
@@ -82,12 +82,12 @@ bool isDecliningCaption(const QString &caption)
     return c == QStringLiteral("否") || c == QStringLiteral("取消");
 }
 
-QString fileNameField(const QList<uia::UiElement> &edits, bool inFileChooser)
+QString fileNameField(const QList<a11y::UiElement> &edits, bool inFileChooser)
 {
-    for (const uia::UiElement &e : edits)
+    for (const a11y::UiElement &e : edits)
         if (isFieldType(e) && e.automationId == QLatin1String("1148"))
             return e.id;
-    for (const uia::UiElement &e : edits)
+    for (const a11y::UiElement &e : edits)
         if (isFieldType(e)
             && (e.name.contains(QStringLiteral("文件名")) || e.name.contains(QLatin1String("File name"), Qt::CaseInsensitive)))
             return e.id;
@@ -95,7 +95,7 @@ QString fileNameField(const QList<uia::UiElement> &edits, bool inFileChooser)
     // open dialog (shown after Ctrl+L). Named where the label is its name, else the
     // one text entry the chooser shows.
     QStringList shown;
-    for (const uia::UiElement &e : edits) {
+    for (const a11y::UiElement &e : edits) {
         if (!isFieldType(e))
             continue;
         shown.append(e.id);
@@ -119,7 +119,7 @@ QJsonObject toolReadWindowText(const QJsonObject &args)
         return failure;
     const int max = std::clamp(argInt(args, "max", 300), 10, 1000);
     QString error;
-    const QString text = uia::readWindowText(target, max, &error);
+    const QString text = a11y::readWindowText(target, max, &error);
     if (!text.isEmpty())
         return mcpOkText(QStringLiteral("Text in %1:\n%2")
                              .arg(target ? QStringLiteral("window hwnd=%1").arg(target)
@@ -140,7 +140,7 @@ QJsonObject toolGetSelectedText(const QJsonObject &args)
     if (!namedWindowOrZero(args, &target, &failure))
         return failure;
     QString error;
-    const QString text = uia::getSelectedText(target, &error);
+    const QString text = a11y::getSelectedText(target, &error);
     if (!text.isEmpty())
         return mcpOkText(QStringLiteral("Selected text (%1 chars):\n%2").arg(QString::number(text.size()), text.left(4000)));
     if (!error.isEmpty())
@@ -158,7 +158,7 @@ QJsonObject toolSelectText(const QJsonObject &args)
     if (!namedWindowOrZero(args, &target, &failure))
         return failure;
     QString error;
-    if (!uia::selectText(target, text, &error))
+    if (!a11y::selectText(target, text, &error))
         return mcpError(error);
     return mcpOkText(QStringLiteral("Selected \"%1\". Copy it with press_key{key:\"c\",modifiers:[\"ctrl\"]} then "
                                     "clipboard_get.")
@@ -208,12 +208,12 @@ QJsonObject toolWaitForElement(const QJsonObject &args)
 
     for (;;) {
         QString error;
-        const QList<uia::UiElement> found = uia::findElements(target, text, automationId, controlType, 20, &error);
+        const QList<a11y::UiElement> found = a11y::findElements(target, text, automationId, controlType, 20, &error);
         bool met = !found.isEmpty();
         if (condition == QLatin1String("disappear"))
             met = found.isEmpty();
         else if (condition == QLatin1String("enabled"))
-            met = std::any_of(found.begin(), found.end(), [](const uia::UiElement &e) { return e.enabled; });
+            met = std::any_of(found.begin(), found.end(), [](const a11y::UiElement &e) { return e.enabled; });
         if (met) {
             const QString matched = found.isEmpty() ? QString()
                                                     : QStringLiteral(" (matched %1 \"%2\", id=%3)")
@@ -294,9 +294,9 @@ struct FileDialog {
 QString locateFileNameField(quint64 hwnd)
 {
     QString error;
-    const bool chooser = !uia::findElements(hwnd, QStringLiteral("File Chooser"), {}, {}, 1, &error).isEmpty()
-                         || !uia::findElements(hwnd, QStringLiteral("文件选择"), {}, {}, 1, &error).isEmpty();
-    return fileNameField(uia::findElements(hwnd, {}, {}, QStringLiteral("Edit"), 50, &error), chooser);
+    const bool chooser = !a11y::findElements(hwnd, QStringLiteral("File Chooser"), {}, {}, 1, &error).isEmpty()
+                         || !a11y::findElements(hwnd, QStringLiteral("文件选择"), {}, {}, 1, &error).isEmpty();
+    return fileNameField(a11y::findElements(hwnd, {}, {}, QStringLiteral("Edit"), 50, &error), chooser);
 }
 
 // The file-name field of the window, revealing a GTK open chooser's location entry
@@ -339,12 +339,12 @@ bool findFileDialog(FileDialog *found, bool *askedForLocation)
 bool writePath(const QString &fieldId, const QString &path, quint64 dialog, QString *failure)
 {
     QString error;
-    uia::focusElementById(fieldId, &error);
-    if (uia::setElementValueById(fieldId, path, &error, nullptr))
+    a11y::focusElementById(fieldId, &error);
+    if (a11y::setElementValueById(fieldId, path, &error, nullptr))
         return true;
-    uia::UiElementState state;
+    a11y::UiElementState state;
     QString stateError;
-    if (!uia::getElementState(fieldId, &state, &stateError) || !state.focused
+    if (!a11y::getElementState(fieldId, &state, &stateError) || !state.focused
         || winquery::foregroundWindow().hwnd != dialog) {
         *failure = QStringLiteral("The filename field of the dialog could not be set directly, and it does not hold the "
                                   "keyboard focus, so nothing was typed (the keys would have gone elsewhere). Click "
@@ -419,7 +419,7 @@ QJsonObject toolHandleFileDialog(const QJsonObject &args)
         if (!writePath(field, path, dialog.window.hwnd, &failure))
             return mcpError(failure);
         sleepResponsive(200);
-        readBack = uia::getElementValueById(field).trimmed();
+        readBack = a11y::getElementValueById(field).trimmed();
         if (readBack == path.trimmed())
             break;
         if (elapsed >= budget)

@@ -1,7 +1,7 @@
 // The duplication capturer over the scripted duplication stand-in: the wait table,
 // the frame cache and its expiry, adapters and outputs that drop out.
 #include "capture/grab/capturememory.h"
-#include "capture/grab/dxgicapture.h"
+#include "capture/grab/monitorreader.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 
@@ -40,15 +40,15 @@ QList<int> waitsFor(const FakeDuplication &dup, const QString &dev)
 
 } // namespace
 
-class TestDxgiCapture : public QObject {
+class TestMonitorReader : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { DxgiCapture::setCacheExpiryMsForTesting(30000); }
+    void init() { MonitorReader::setCacheExpiryMsForTesting(30000); }
 
     void firstCaptureDeliversAFrame()
     {
         FakeDuplication &dup = script();
-        DxgiCapture cap;
+        MonitorReader cap;
         QVERIFY(cap.initialize());
         QCOMPARE(cap.outputs().size(), size_t(2));
         const QImage img = cap.captureMonitor(QStringLiteral("MON-B"), false);
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, waits);
         QFETCH(bool, served);
         FakeDuplication &dup = script();
-        DxgiCapture cap;
+        MonitorReader cap;
         QVERIFY(cap.initialize());
         if (cached)
             QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
@@ -90,7 +90,7 @@ private Q_SLOTS:
         if (served)
             QCOMPARE(img.pixelColor(0, 0), QColor(Qt::red));
         // Only a normal capture without a frame to fall back on complains.
-        QCOMPARE(log.contains(QStringLiteral("AcquireNextFrame all-timeout for MON-A")), !served && !lowLatency);
+        QCOMPARE(log.contains(QStringLiteral("Monitor reader: no frame in time for MON-A")), !served && !lowLatency);
     }
 
     // A duplication that reads at once (the X11 server) is never waited for: an
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QFETCH(QColor, colour);
         FakeDuplication &dup = script();
         dup.atOnce = true;
-        DxgiCapture cap;
+        MonitorReader cap;
         QVERIFY(cap.initialize());
         if (cached)
             QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
@@ -158,7 +158,7 @@ private Q_SLOTS:
         capturememory::setQuietMsForTesting(50);
         FakeDuplication &dup = script();
         dup.atOnce = atOnce;
-        DxgiCapture cap;
+        MonitorReader cap;
         QVERIFY(cap.initialize());
         const int before = capturememory::releasesForTesting();
         for (int i = 0; i < 3; ++i)
@@ -179,9 +179,9 @@ private Q_SLOTS:
     {
         // The expiry is a timer of the event loop, which the captures below do not run:
         // however long they take, it cannot fire between them.
-        DxgiCapture::setCacheExpiryMsForTesting(150);
+        MonitorReader::setCacheExpiryMsForTesting(150);
         script();
-        DxgiCapture cap;
+        MonitorReader cap;
         QVERIFY(cap.initialize());
         QVERIFY(!cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
         // A normal capture served from the cache keeps the cache alive a while longer:
@@ -197,13 +197,13 @@ private Q_SLOTS:
         QTRY_VERIFY(cap.outputs().front().lastFrame.isNull());
         test::MessageCapture log;
         QVERIFY(cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
-        QVERIFY(log.contains(QStringLiteral("AcquireNextFrame all-timeout for MON-A")));
+        QVERIFY(log.contains(QStringLiteral("Monitor reader: no frame in time for MON-A")));
     }
 
     void newPictureReplacesTheCache()
     {
         FakeDuplication &dup = script();
-        DxgiCapture cap;
+        MonitorReader cap;
         QVERIFY(cap.initialize());
         QCOMPARE(cap.captureMonitor(QStringLiteral("MON-A"), false).pixelColor(0, 0), QColor(Qt::red));
         dup.showFrame(QStringLiteral("MON-A"), test::solidImage({40, 30}, Qt::green));
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QFETCH(int, rotation);
         QFETCH(QSize, size);
         script(rotation);
-        DxgiCapture cap;
+        MonitorReader cap;
         QVERIFY(cap.initialize());
         QCOMPARE(cap.captureMonitor(QStringLiteral("MON-A"), false).size(), size);
     }
@@ -234,16 +234,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("unknown device") << "unknown" << "No DXGI output for NOPE";
-        QTest::newRow("access lost") << "lost" << "DXGI access lost · need reinit";
-        QTest::newRow("acquire error") << "error" << "AcquireNextFrame failed · hr = 0x887a0001";
+        QTest::newRow("unknown device") << "unknown" << "No monitor reader output for NOPE";
+        QTest::newRow("access lost") << "lost" << "Monitor reader lost its screens · reading them afresh";
+        QTest::newRow("acquire error") << "error" << "Monitor reader: frame read failed · code = 0x887a0001";
     }
     void failures()
     {
         QFETCH(QString, what);
         QFETCH(QString, warning);
         FakeDuplication &dup = script();
-        DxgiCapture cap;
+        MonitorReader cap;
         QVERIFY(cap.initialize());
         QString dev = QStringLiteral("MON-A");
         if (what == QLatin1String("unknown"))
@@ -262,10 +262,10 @@ private Q_SLOTS:
     {
         FakeDuplication &dup = script();
         dup.restartError = 0x80004005;
-        DxgiCapture cap;
+        MonitorReader cap;
         test::MessageCapture log;
         QVERIFY(!cap.initialize());
-        QVERIFY(log.contains(QStringLiteral("CreateDXGIFactory1 failed · hr = 0x80004005")));
+        QVERIFY(log.contains(QStringLiteral("Monitor reader: the screens could not be listed · code = 0x80004005")));
         QVERIFY(cap.captureMonitor(QStringLiteral("MON-A"), false).isNull());
         QVERIFY(dup.calls.isEmpty());
     }
@@ -274,13 +274,13 @@ private Q_SLOTS:
     {
         FakeDuplication &dup = script();
         dup.adapterList[0].failingOutputs = {QStringLiteral("MON-A")};
-        DxgiCapture cap;
+        MonitorReader cap;
         test::MessageCapture log;
         QVERIFY(cap.initialize());
         QCOMPARE(cap.outputs().size(), size_t(1));
         QCOMPARE(cap.outputs().front().deviceName, QStringLiteral("MON-B"));
-        QVERIFY(log.contains(QStringLiteral("DuplicateOutput failed for MON-A · hr =")));
-        QVERIFY(log.contains(QStringLiteral("Screen reader (X server) initialize · ready = true · outputs = 1")));
+        QVERIFY(log.contains(QStringLiteral("Monitor reader: screen could not be read: MON-A · code =")));
+        QVERIFY(log.contains(QStringLiteral("Monitor reader (X server) initialize · ready = true · outputs = 1")));
     }
 
     void intelAdapters_data()
@@ -307,9 +307,9 @@ private Q_SLOTS:
         intel.info = {0x8086, QStringLiteral("iGPU")};
         intel.outputs = {{QStringLiteral("IGPU-1"), QRect(10, 0, 10, 10), 1}};
         dup.adapterList = {nvidia, intel};
-        test::ScopedEnv s("VORPIX_SKIP_INTEL_DXGI", skip);
-        test::ScopedEnv f("VORPIX_FORCE_INTEL_DXGI", force);
-        DxgiCapture cap;
+        test::ScopedEnv s("VORPIX_SKIP_INTEL_ADAPTER", skip);
+        test::ScopedEnv f("VORPIX_FORCE_INTEL_ADAPTER", force);
+        MonitorReader cap;
         cap.initialize();
         QStringList got;
         for (const auto &o : cap.outputs())
@@ -330,10 +330,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, value);
         QFETCH(bool, enabled);
-        test::ScopedEnv e("VORPIX_USE_DXGI", value);
-        QCOMPARE(dxgiEnabled(), enabled);
+        test::ScopedEnv e("VORPIX_USE_MONITOR_READER", value);
+        QCOMPARE(monitorReaderEnabled(), enabled);
     }
 };
 
-QTEST_GUILESS_MAIN(TestDxgiCapture)
-#include "tst_dxgicapture.moc"
+QTEST_GUILESS_MAIN(TestMonitorReader)
+#include "tst_monitorreader.moc"

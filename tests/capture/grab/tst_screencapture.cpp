@@ -1,7 +1,7 @@
 // The screen capture service over the platform stand-ins, on two offscreen screens:
 // which path serves which screen, the three coordinate systems, the diagnostic file.
 #include "capture/grab/capturediag.h"
-#include "capture/grab/dxgicapture.h"
+#include "capture/grab/monitorreader.h"
 #include "capture/grab/screencaptureservice.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
@@ -42,7 +42,7 @@ void scriptDesktop(bool duplicateLeft, bool duplicateRight)
     dup.adapterList = {a};
     dup.showFrame(QStringLiteral("left"), test::solidImage({400, 300}, Qt::red));
     dup.showFrame(QStringLiteral("right"), test::solidImage({800, 600}, Qt::blue));
-    globalDxgi().initialize();
+    globalMonitorReader().initialize();
     ScreenCaptureService::resetForTesting();
 }
 
@@ -118,8 +118,8 @@ private Q_SLOTS:
         QCOMPARE(snaps[1].geometry, QRect(0, 0, 400, 300));
         QCOMPARE(snaps[1].pixmap.toImage().pixelColor(1, 1), QColor(Qt::darkGreen));
         QCOMPARE(platform::fake::display().reads, QList<QRect>{QRect(0, 0, 400, 300)});
-        QVERIFY(log.contains(QStringLiteral("DXGI capture empty · reinit and retry: left")));
-        QVERIFY(log.contains(QStringLiteral("DXGI failed for left · will try BitBlt fallback")));
+        QVERIFY(log.contains(QStringLiteral("Monitor reader gave no frame · reading the screens afresh: left")));
+        QVERIFY(log.contains(QStringLiteral("Monitor reader failed for left · reading the screen directly")));
     }
 
     void monitorMissingFromTheList()
@@ -133,9 +133,9 @@ private Q_SLOTS:
         QCOMPARE(snaps.size(), 2);
         QCOMPARE(snaps[1].nativeRect, QRect(400, 0, 800, 600));
 
-        test::ScopedEnv off("VORPIX_USE_DXGI", "0");
+        test::ScopedEnv off("VORPIX_USE_MONITOR_READER", "0");
         ScreenCaptureService::resetForTesting();
-        globalDxgi() = DxgiCapture();
+        globalMonitorReader() = MonitorReader();
         snaps = service().grabAllScreens();
         QCOMPARE(snaps.size(), 2);
         QCOMPARE(snaps[1].nativeRect, QRect(800, 0, 800, 600)); // 400,0 400x300 at ratio 2
@@ -144,8 +144,8 @@ private Q_SLOTS:
     void switchedOffUsesDirectReadsOnly()
     {
         scriptDesktop(true, true);
-        globalDxgi() = DxgiCapture();
-        test::ScopedEnv off("VORPIX_USE_DXGI", "0");
+        globalMonitorReader() = MonitorReader();
+        test::ScopedEnv off("VORPIX_USE_MONITOR_READER", "0");
         QTemporaryDir home;
         test::ScopedEnv h("HOME", home.path().toLocal8Bit());
         test::ScopedEnv diag("VORPIX_MULTIMON_DIAG", "1");
@@ -158,8 +158,8 @@ private Q_SLOTS:
         QCOMPARE(platform::fake::display().reads.size(), 2);
         QCOMPARE(snaps[1].overlayRect, QRect(200, 0, 400, 300));
         const QString text = QString::fromUtf8(test::readFile(home.path() + QStringLiteral("/vorpix-multimon.log")));
-        QVERIFY(text.contains(QStringLiteral("grabAllScreens · DXGI gathered 0/2 screens · kUseDxgi=0")));
-        QVERIFY(text.contains(QStringLiteral("SNAP[BitBlt] qScreen=")));
+        QVERIFY(text.contains(QStringLiteral("grabAllScreens · monitor reader gathered 0/2 screens · kUseReader=0")));
+        QVERIFY(text.contains(QStringLiteral("SNAP[direct] qScreen=")));
         capturediag::resetForTesting();
     }
 
@@ -254,9 +254,9 @@ private Q_SLOTS:
         service().prewarmCapture(QStringLiteral("display on"), 30);
         // The first request's timer, armed earlier with the same delay, is due first:
         // once the second has run, the first has had its turn.
-        QTRY_VERIFY(log.contains(QStringLiteral("DXGI prewarm · display on · ready = true")));
+        QTRY_VERIFY(log.contains(QStringLiteral("Monitor reader prewarm · display on · ready = true")));
         QCOMPARE(platform::fake::duplication().restarts, before + 1);
-        QVERIFY(!log.contains(QStringLiteral("DXGI prewarm · session unlock")));
+        QVERIFY(!log.contains(QStringLiteral("Monitor reader prewarm · session unlock")));
     }
 
     void fullScreenFollowsTheCursor()

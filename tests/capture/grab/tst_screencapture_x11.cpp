@@ -1,7 +1,7 @@
 // Screen capture on a real X server: a 3840x2160 Xvfb split into two monitors.
 // Built twice: at Qt's normal scale and, with VORPIX_TEST_SCALE, at twice the scale.
 #include "capture/grab/capturediag.h"
-#include "capture/grab/dxgicapture.h"
+#include "capture/grab/monitorreader.h"
 #include "capture/grab/screencaptureservice.h"
 #include "desktopsupport.h"
 #include "platform/backend.h"
@@ -210,11 +210,11 @@ private Q_SLOTS:
     void unchangedScreenComesFromTheCache()
     {
         service().grabAllScreens();
-        const qint64 before = globalDxgi().outputs().at(1).lastFrame.cacheKey();
+        const qint64 before = globalMonitorReader().outputs().at(1).lastFrame.cacheKey();
         test::MessageCapture log;
         const QList<ScreenSnapshot> snaps = service().grabAllScreens();
         QCOMPARE(snaps.size(), 2);
-        QCOMPARE(globalDxgi().outputs().at(1).lastFrame.cacheKey(), before);
+        QCOMPARE(globalMonitorReader().outputs().at(1).lastFrame.cacheKey(), before);
         QCOMPARE(pixelAtLogical(snaps[1], m_probe), QColor(Qt::red));
         QVERIFY2(!log.contains(QStringLiteral("reinit")), qPrintable(log.messages().join(u'\n')));
     }
@@ -228,10 +228,10 @@ private Q_SLOTS:
         platform::setDuplicationForTesting(&dup);
         const auto restore = qScopeGuard([] {
             platform::setDuplicationForTesting(nullptr);
-            DxgiCapture::setCacheExpiryMsForTesting(30000);
-            globalDxgi() = DxgiCapture();
+            MonitorReader::setCacheExpiryMsForTesting(30000);
+            globalMonitorReader() = MonitorReader();
         });
-        globalDxgi() = DxgiCapture();
+        globalMonitorReader() = MonitorReader();
         test::MessageCapture log;
 
         QList<ScreenSnapshot> snaps = service().grabAllScreens();
@@ -243,19 +243,19 @@ private Q_SLOTS:
         QCOMPARE(dup.failures, 0);
 
         // Unchanged: served from the frames read above.
-        const qint64 held = globalDxgi().outputs().at(1).lastFrame.cacheKey();
+        const qint64 held = globalMonitorReader().outputs().at(1).lastFrame.cacheKey();
         dup.reset();
         snaps = service().grabAllScreens();
         QCOMPARE(pixelAtLogical(snaps[1], m_probe), QColor(Qt::red));
-        QCOMPARE(globalDxgi().outputs().at(1).lastFrame.cacheKey(), held);
+        QCOMPARE(globalMonitorReader().outputs().at(1).lastFrame.cacheKey(), held);
         QCOMPARE(dup.acquires, 2);
         QCOMPARE(dup.unchanged, 2);
         QCOMPARE(dup.frames + dup.timeouts + dup.failures, 0);
 
         // Nothing held any more: the screen is read as it shows now.
-        DxgiCapture::setCacheExpiryMsForTesting(1);
+        MonitorReader::setCacheExpiryMsForTesting(1);
         service().grabAllScreens();
-        QTRY_VERIFY(globalDxgi().outputs().at(1).lastFrame.isNull());
+        QTRY_VERIFY(globalMonitorReader().outputs().at(1).lastFrame.isNull());
         dup.reset();
         snaps = service().grabAllScreens();
         QCOMPARE(snaps.size(), 2);
@@ -268,7 +268,7 @@ private Q_SLOTS:
                  qPrintable(log.messages().join(u'\n')));
 
         // A change on the right-hand monitor is a new frame there.
-        DxgiCapture::setCacheExpiryMsForTesting(30000);
+        MonitorReader::setCacheExpiryMsForTesting(30000);
         m_swatch->setColour(Qt::blue);
         QTRY_COMPARE(pixelAtLogical(service().grabAllScreens().at(1), m_probe), QColor(Qt::blue));
         QVERIFY(dup.frames >= 3);
@@ -378,13 +378,13 @@ private Q_SLOTS:
     {
         const auto restore = qScopeGuard([this] {
             m_swatch->setColour(Qt::red);
-            globalDxgi() = DxgiCapture();
+            globalMonitorReader() = MonitorReader();
         });
-        globalDxgi() = DxgiCapture();
+        globalMonitorReader() = MonitorReader();
         QList<ScreenSnapshot> snaps = service().grabAllScreens();
         QCOMPARE(snaps.size(), 2);
         QCOMPARE(pixelAtLogical(snaps[1], m_probe), QColor(Qt::red));
-        const uchar *held = globalDxgi().outputs().at(1).lastFrame.constBits();
+        const uchar *held = globalMonitorReader().outputs().at(1).lastFrame.constBits();
         QVERIFY(inSharedSegment(held));
         snaps.clear(); // only the frame cache holds the frames now
 
@@ -396,7 +396,7 @@ private Q_SLOTS:
         snaps = service().grabAllScreens();
         QCOMPARE(snaps.size(), 2);
         QCOMPARE(pixelAtLogical(snaps[1], m_probe), QColor(Qt::blue));
-        QCOMPARE(globalDxgi().outputs().at(1).lastFrame.constBits(), held);
+        QCOMPARE(globalMonitorReader().outputs().at(1).lastFrame.constBits(), held);
     }
 
     void changedScreenGivesANewFrame()
@@ -417,20 +417,20 @@ private Q_SLOTS:
         QTemporaryDir home;
         test::ScopedEnv h("HOME", home.path().toLocal8Bit());
         test::ScopedEnv diag("VORPIX_MULTIMON_DIAG", "1");
-        test::ScopedEnv off("VORPIX_USE_DXGI", "0");
+        test::ScopedEnv off("VORPIX_USE_MONITOR_READER", "0");
         capturediag::resetForTesting();
         ScreenCaptureService::resetForTesting();
-        globalDxgi() = DxgiCapture();
+        globalMonitorReader() = MonitorReader();
         test::MessageCapture log(true);
         const QList<ScreenSnapshot> snaps = service().grabAllScreens();
         QCOMPARE(snaps.size(), 2);
         QCOMPARE(snaps[1].nativeRect, QRect(1920, 0, 1920, 2160));
         QCOMPARE(pixelAtLogical(snaps[1], m_probe), QColor(Qt::red));
-        QVERIFY(!globalDxgi().isReady());
-        QVERIFY(log.contains(QStringLiteral("BitBlt fallback · screen = VX-1 · logical =")));
+        QVERIFY(!globalMonitorReader().isReady());
+        QVERIFY(log.contains(QStringLiteral("direct read · screen = VX-1 · logical =")));
         const QString text = QString::fromUtf8(test::readFile(home.path() + QStringLiteral("/vorpix-multimon.log")));
-        QVERIFY(text.contains(QStringLiteral("grabAllScreens · DXGI gathered 0/2 screens · kUseDxgi=0")));
-        QVERIFY(text.contains(QStringLiteral("SNAP[BitBlt] qScreen=VX-1 dev=VX-1 logical=")));
+        QVERIFY(text.contains(QStringLiteral("grabAllScreens · monitor reader gathered 0/2 screens · kUseReader=0")));
+        QVERIFY(text.contains(QStringLiteral("SNAP[direct] qScreen=VX-1 dev=VX-1 logical=")));
         capturediag::resetForTesting();
         ScreenCaptureService::resetForTesting();
     }

@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(conf, FrameConfidence::Blank);
         QVERIFY(log.contains(QStringLiteral("captureWindow: invalid hwnd 0x63")));
         QVERIFY(service().captureWindow(41, &conf).isNull());
-        QVERIFY(log.contains(QStringLiteral("captureWindow: target window is hung, skip PrintWindow 0x29")));
+        QVERIFY(log.contains(QStringLiteral("captureWindow: target window is hung, skip the window paint 0x29")));
         QVERIFY(log.contains(QStringLiteral("captureWindow: target window not responding, giving up on hwnd 0x29")));
         QVERIFY(w.activations.isEmpty());
     }
@@ -285,12 +285,12 @@ private Q_SLOTS:
         t.start();
         QVERIFY(service().captureWindow(51, nullptr, FramePolicy::SingleFrame).isNull());
         QVERIFY(t.elapsed() >= 2900);
-        QVERIFY(log.contains(QStringLiteral("captureWindow: PrintWindow timed out after 3000 ms — target window not responding 0x33")));
+        QVERIFY(log.contains(QStringLiteral("captureWindow: window paint timed out after 3000 ms — target window not responding 0x33")));
         QVERIFY(log.contains(QStringLiteral("giving up on hwnd 0x33")));
         // Refused at once: no second paint is asked of the window while the first hangs.
         QVERIFY(service().captureWindow(51, nullptr, FramePolicy::SingleFrame).isNull());
         QCOMPARE(paints.load(), 1);
-        QVERIFY(log.contains(QStringLiteral("captureWindow: PrintWindow still stuck from an earlier call, 3000 ms")));
+        QVERIFY(log.contains(QStringLiteral("captureWindow: window paint still stuck from an earlier call, 3000 ms")));
         blocking = false;
         release.set_value();
         QTRY_VERIFY(!service().captureWindow(51, nullptr, FramePolicy::SingleFrame).isNull());

@@ -98,8 +98,8 @@ private Q_SLOTS:
         // Known hung from the window manager's ping: skipped without asking it to paint
         // (no wait for the 3 s limit).
         QVERIFY(service().captureWindow(id, nullptr, FramePolicy::SingleFrame).isNull());
-        QVERIFY(log.contains(QStringLiteral("captureWindow: target window is hung, skip PrintWindow")));
-        QVERIFY(!log.contains(QStringLiteral("PrintWindow timed out")));
+        QVERIFY(log.contains(QStringLiteral("captureWindow: target window is hung, skip the window paint")));
+        QVERIFY(!log.contains(QStringLiteral("window paint timed out")));
         QVERIFY(log.contains(QStringLiteral("captureWindow: target window not responding, giving up on hwnd")));
         QTRY_VERIFY_WITH_TIMEOUT(!service().captureWindow(id, nullptr, FramePolicy::SingleFrame).isNull(), 6000);
     }

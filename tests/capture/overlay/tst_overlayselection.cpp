@@ -1,7 +1,7 @@
 // The region overlay's frame: coordinates, the selection and its geometry, snapping
 // to windows and elements, and the dispatch of mouse buttons and keys.
 #include "annotate/floatingtoolbar.h"
-#include "desktop/uiaregionservice.h"
+#include "desktop/a11yregionservice.h"
 #include "../overlaytesting.h"
 #include "platform/fake/fakeplatform.h"
 #include "widgets/toastnotification.h"
@@ -56,8 +56,8 @@ private Q_SLOTS:
     void init()
     {
         platform::fake::windows().clear();
-        UiaRegionService::instance()->setElementSource({});
-        UiaRegionService::instance()->clearForTesting();
+        A11yRegionService::instance()->setElementSource({});
+        A11yRegionService::instance()->clearForTesting();
     }
 
     void constructionMapsWindowsAndScreens()
@@ -493,7 +493,7 @@ private Q_SLOTS:
     {
         setWindows({{9, QRect(100, 100, 402, 303)}});
         const QRect element(150, 150, 200, 200); // physical = logical at ratio 1
-        UiaRegionService::instance()->setElementSource([element](quint64 hwnd) {
+        A11yRegionService::instance()->setElementSource([element](quint64 hwnd) {
             return hwnd == 9 ? QList<QRect>{element} : QList<QRect>{};
         });
         {
@@ -508,7 +508,7 @@ private Q_SLOTS:
             // A new overlay asks again and is answered at once from the cache.
             auto o = makeOverlay();
             Access a{*o};
-            QSignalSpy answers(UiaRegionService::instance(), &UiaRegionService::windowElementsReady);
+            QSignalSpy answers(A11yRegionService::instance(), &A11yRegionService::windowElementsReady);
             move(o.get(), QPoint(200, 200), Qt::NoButton);
             QCOMPARE(a.hoverChain().size(), 2);
             QCOMPARE(a.hoverChain().first(), element);
@@ -516,12 +516,12 @@ private Q_SLOTS:
             QTRY_COMPARE(answers.size(), 2); // the worker's fresh answer changes nothing
             QCOMPARE(a.hoverChain().size(), 2);
         }
-        UiaRegionService::instance()->setElementSource({});
-        UiaRegionService::instance()->clearForTesting();
+        A11yRegionService::instance()->setElementSource({});
+        A11yRegionService::instance()->clearForTesting();
         {
             auto o = makeOverlay();
             Access a{*o};
-            QSignalSpy answers(UiaRegionService::instance(), &UiaRegionService::windowElementsReady);
+            QSignalSpy answers(A11yRegionService::instance(), &A11yRegionService::windowElementsReady);
             move(o.get(), QPoint(200, 200), Qt::NoButton);
             QTRY_COMPARE(answers.size(), 1); // an empty one
             QCOMPARE(a.hoverChain(), QList<QRect>{QRect(QPoint(102, 101), QPoint(499, 400))});

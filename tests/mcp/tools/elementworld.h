@@ -6,7 +6,7 @@
 // dispatcher as an outside client's would.
 
 #include "capture/input/automation.h"
-#include "desktop/uia.h"
+#include "desktop/a11y.h"
 #include "desktop/userpresenceservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "platform/fake/fakeaccessibility.h"
@@ -107,7 +107,7 @@ public:
         input.injected.clear();
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Unlocked);
         automation::setRefusalTableForTesting(nullptr);
-        uia::releaseThreadState();
+        a11y::releaseThreadState();
         platform::fake::windows().painter = [this](quint64 id) { return painter.paint(id); };
     }
     ~ElementWorld()

@@ -2,7 +2,7 @@
 // size and pixel density: regions of the virtual desktop, the screen layout, the
 // preview, one element's crop, and the comparison of and drawing on history shots.
 
-#include "capture/grab/dxgicapture.h"
+#include "capture/grab/monitorreader.h"
 #include "capture/grab/screencaptureservice.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
@@ -49,7 +49,7 @@ void scriptDesktop()
     QImage right = test::solidImage({800, 400}, Qt::blue);
     right.setPixelColor(799, 399, Qt::yellow);
     dup.showFrame(QStringLiteral("right"), right);
-    globalDxgi().initialize();
+    globalMonitorReader().initialize();
     ScreenCaptureService::resetForTesting();
 }
 

@@ -405,7 +405,7 @@ private Q_SLOTS:
 
     void windowChrome()
     {
-        uia::UiElement e;
+        a11y::UiElement e;
         e.controlType = QStringLiteral("TitleBar");
         QVERIFY(mcptools::isWindowChromeElement(e));
         e.controlType = QStringLiteral("Button");
