@@ -716,15 +716,8 @@ bool ConfigManager::adoptPendingImport()
     m_settings->sync();
     m_settings.reset();
     applyPendingImport(path);
-    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    readAll();
-    syncSettingsFile(*m_settings);
-    m_written.clear();
+    loadFile(path);
     const KeyValues after = fixedValues();
-    for (const auto &kv : after)
-        m_written.insert(kv.first, kv.second);
-    qCInfo(vpConfig).noquote() << "Config loaded from" << path << "· hkRegion =" << portable(m_hkCaptureRegion)
-                               << "· hkFullscreen =" << portable(m_hkCaptureFullscreen);
 
     // What the start has used of the settings so far follows the change.
     QHash<QString, QVariant> was;

@@ -223,14 +223,9 @@ QString changed(const QString &label, const QString &now, const QString &after)
 // The capture sources whose preset the Hotkeys page chooses, named as its rows are.
 const char *sourceLabel(const QString &source)
 {
-    if (source == QLatin1String("region"))
-        return QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "区域截图");
-    if (source == QLatin1String("fullscreen"))
-        return QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "全屏截图");
-    if (source == QLatin1String("window"))
-        return QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "窗口截图");
-    if (source == QLatin1String("scroll"))
-        return QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "长截图");
+    for (const settingshotkeys::Row &r : settingshotkeys::rows())
+        if (r.presetSource && source == QLatin1String(r.presetSource))
+            return r.label;
     return nullptr;
 }
 
