@@ -50,33 +50,22 @@ endfunction()
 
 # vorpix_add_test(NAME <name> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
 #                 [X11] [X11_ARGS <args to x11-session.sh>] [A11Y] [PULSE] [TIMEOUT <s>])
-# One Qt Test binary registered with ctest. Every test runs with its own HOME and XDG
-# folders under the build tree, so nothing touches the real user's data. Tests marked
-# X11 run inside a private Xvfb session; all others use the offscreen platform. Tests
-# marked PULSE run beside a private PulseAudio daemon (scripts/pulse-session.sh). Tests
-# marked A11Y (with X11) also get a private session bus and accessibility bus
-# (scripts/a11y-session.sh), on which the programs they start expose their controls.
+# One Qt Test binary registered with ctest. Every run of a test has its own fresh HOME
+# and XDG folders under the build tree, so nothing touches the real user's data and no
+# run sees another's. Tests marked X11 run inside a private Xvfb session; all others
+# use the offscreen platform. Tests marked PULSE run beside a private PulseAudio daemon
+# (scripts/pulse-session.sh). Tests marked A11Y (with X11) also get a private session
+# bus and accessibility bus (scripts/a11y-session.sh), on which the programs they start
+# expose their controls.
 function(vorpix_add_test)
   cmake_parse_arguments(T "X11;PULSE;A11Y" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;X11_ARGS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE vorpix_core vorpix_testsupport Qt6::Test ${T_LIBS})
   vorpix_test_code(${T_NAME})
   vorpix_use_test_pch(${T_NAME})
-  set(home "${CMAKE_BINARY_DIR}/test-homes/${T_NAME}")
-  # Local sockets live in a short folder of the test's own (see scripts/test-sockets.sh),
-  # named after its home so that two build trees never share one.
-  string(SHA1 sockets "${home}")
-  string(SUBSTRING "${sockets}" 0 16 sockets)
-  set(sockets "/tmp/vorpix-test-${sockets}")
-  set(wrap ${CMAKE_SOURCE_DIR}/scripts/test-sockets.sh ${sockets} --)
+  # Each run gets a fresh home and socket folder of its own (scripts/test-env.sh).
+  set(wrap ${CMAKE_SOURCE_DIR}/scripts/test-env.sh "${CMAKE_BINARY_DIR}/test-homes/${T_NAME}" --)
   set(env
-    "HOME=${home}"
-    "XDG_DATA_HOME=${home}/.local/share"
-    "XDG_CONFIG_HOME=${home}/.config"
-    "XDG_CACHE_HOME=${home}/.cache"
-    "XDG_RUNTIME_DIR=${home}/runtime"
-    "VORPIX_SOCKET_DIR=${sockets}"
-    "VORPIX_TEST_HOME=${home}"
     # The session's language decides a fresh configuration's: every test starts in
     # the program's own (Chinese), whatever the machine's locale.
     "LANG=C.UTF-8" "LANGUAGE=" "LC_ALL=" "LC_MESSAGES="
@@ -133,6 +122,4 @@ function(vorpix_add_test)
     LABELS "${labels}"
     SKIP_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
     TIMEOUT ${T_TIMEOUT})
-  file(MAKE_DIRECTORY "${home}/runtime")
-  file(CHMOD "${home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
