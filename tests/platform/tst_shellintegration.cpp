@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -92,11 +93,14 @@ private slots:
 
         QVERIFY(test::writeFile(autostartFile(), "[Desktop Entry]\nType=Application\nExec=\"/opt/other copy/vorpix\" --minimized\n"));
         QVERIFY(!AutoStart::isEnabled());
-        QVERIFY(test::writeFile(autostartFile(),
-                                QStringLiteral("[Desktop Entry]\nExec=%1 --minimized\n")
-                                    .arg(QCoreApplication::applicationFilePath())
-                                    .toUtf8()));
-        QVERIFY(AutoStart::isEnabled());
+        // Unquoted, the path names this program only while it holds no space: by the
+        // desktop-entry rules a space ends the program's name there.
+        const QString program = QCoreApplication::applicationFilePath();
+        QVERIFY(test::writeFile(autostartFile(), QStringLiteral("[Desktop Entry]\nExec=%1 --minimized\n").arg(program).toUtf8()));
+        QCOMPARE(AutoStart::isEnabled(), !program.contains(QLatin1Char(' ')));
+        const QString spaced = QFileInfo(program).absolutePath() + QStringLiteral("/odd dir/") + QFileInfo(program).fileName();
+        QVERIFY(test::writeFile(autostartFile(), QStringLiteral("[Desktop Entry]\nExec=%1 --minimized\n").arg(spaced).toUtf8()));
+        QVERIFY(!AutoStart::isEnabled());
     }
 
     void associationRoundTrip()
