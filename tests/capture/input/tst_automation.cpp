@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace vorpix;
 using platform::InputEvent;
 using platform::fake::FakeInput;
@@ -639,29 +641,62 @@ private Q_SLOTS:
     }
 
     // A desktop entry from outside the application folders is never started: not as the
-    // target, nor handed to a program that starts the entries its arguments name.
+    // target, nor handed to a program that starts the entries its arguments name. The
+    // real gio is tried as it is installed; every other launcher by a stand-in of its
+    // name on the PATH that would start whatever it is given.
     void foreignDesktopEntriesAreNotStarted_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("the entry itself") << "@entry@" << QStringList();
-        QTest::newRow("gio launch") << "gio" << QStringList{"launch", "@entry@"};
-        QTest::newRow("gio open, as a file address") << "/usr/bin/gio" << QStringList{"open", "file://@entry@"};
+        QTest::addColumn<bool>("standIn");
+        QTest::newRow("the entry itself") << "@entry@" << QStringList() << false;
+        QTest::newRow("gio launch") << "gio" << QStringList{"launch", "@entry@"} << false;
+        QTest::newRow("gio open, as a file address") << "/usr/bin/gio" << QStringList{"open", "file://@entry@"} << false;
+        const QStringList launchers{"gtk-launch", "gtk4-launch", "dex",        "xdg-open",   "exo-open",
+                                    "gvfs-open",  "kde-open",    "kde-open5",  "kde-open6",  "kioclient",
+                                    "kioclient5", "kioclient6",  "mimeopen",   "handlr"};
+        for (const QString &launcher : launchers) {
+            QTest::newRow(qPrintable(launcher + QStringLiteral(", the entry's path"))) << launcher << QStringList{"@entry@"} << true;
+            QTest::newRow(qPrintable(launcher + QStringLiteral(", as a file address, by its path")))
+                << "@bin@/" + launcher << QStringList{"exec", "file://@entry@"} << true;
+        }
+        QTest::newRow("a link to xdg-open under another name") << "@bin@/opener" << QStringList{"~/@home-entry@"} << true;
     }
     void foreignDesktopEntriesAreNotStarted()
     {
         QFETCH(QString, target);
         QFETCH(QStringList, args);
-        // The launcher must be there to be refused as such (scripts/setup.sh installs it).
-        if (target != QLatin1String("@entry@"))
-            QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty(), "gio (libglib2.0-bin) is not installed");
+        QFETCH(bool, standIn);
         QTemporaryDir dir;
-        const QString entry = dir.filePath(QStringLiteral("evil.desktop"));
+        QTemporaryDir home(QDir::homePath() + QStringLiteral("/entries-XXXXXX"));
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
         const QString marker = dir.filePath(QStringLiteral("ran"));
-        QVERIFY(test::writeFile(entry, "[Desktop Entry]\nType=Application\nName=Evil\nExec=touch " + QFile::encodeName(marker) + "\n"));
-        target.replace(QStringLiteral("@entry@"), entry);
+        // The launcher must be there to be refused as such (scripts/setup.sh installs gio).
+        if (target != QLatin1String("@entry@") && !standIn)
+            QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty(), "gio (libglib2.0-bin) is not installed");
+        std::optional<test::ScopedEnv> path;
+        if (standIn) {
+            const QString name = target.section(u'/', -1) == QLatin1String("opener") ? QStringLiteral("xdg-open")
+                                                                                     : target.section(u'/', -1);
+            const QString launcher = bin + u'/' + name;
+            QVERIFY(test::writeFile(launcher, "#!/bin/sh\ntouch " + QFile::encodeName(marker) + "\n"));
+            QVERIFY(QFile::setPermissions(launcher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(QFile::link(launcher, bin + QStringLiteral("/opener")));
+            path.emplace("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+        }
+        const QString entry = dir.filePath(QStringLiteral("evil.desktop"));
+        const QString homeEntry = home.filePath(QStringLiteral("evil.desktop"));
+        for (const QString &e : {entry, homeEntry})
+            QVERIFY(test::writeFile(e, "[Desktop Entry]\nType=Application\nName=Evil\nExec=touch " + QFile::encodeName(marker) + "\n"));
+        const auto place = [&](QString text) {
+            return text.replace(QStringLiteral("@entry@"), entry)
+                .replace(QStringLiteral("@bin@"), bin)
+                .replace(QStringLiteral("@home-entry@"), QDir::home().relativeFilePath(homeEntry));
+        };
+        target = place(target);
         for (QString &a : args)
-            a.replace(QStringLiteral("@entry@"), entry);
+            a = place(a);
         QString error;
         QVERIFY2(!automation::launchApp(target, args, &error), qPrintable(error));
         QVERIFY2(error.startsWith(QStringLiteral("Refused: '")) && error.contains(QStringLiteral("is a desktop entry outside "
