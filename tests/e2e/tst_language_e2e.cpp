@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(m_a11y.press(pid, test::A11yQuery{QStringLiteral("settings-reset")}, test::kHubOpenMs));
         QVERIFY(m_a11y.press(pid, test::A11yQuery{QStringLiteral("Restore defaults"), QStringLiteral("push button")}));
         QVERIFY(m_a11y.press(pid, test::A11yQuery{QStringLiteral("settings-ok")}));
-        QVERIFY(QTest::qWaitFor([&] { return !m_a11y.names(pid).contains(QStringLiteral("settings-ok")); }, 15000));
+        QVERIFY(m_a11y.waitGone(pid, test::A11yQuery{QStringLiteral("settings-ok")}));
         QCOMPARE(stored("ui/language"), QStringLiteral("en_US"));
         QCOMPARE(stored("history/screenshotDirCapGb"), QStringLiteral("2"));
 
