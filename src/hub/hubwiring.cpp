@@ -147,9 +147,15 @@ void wirePinsPage(ControlCenter *hub, const HubDeps &deps)
     QObject::connect(page, &PinsPanel::restoreSessionRequested, page, [pins] {
         if (!pins)
             return;
-        const int n = pins->restoreSessions();
-        toast(QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 钉图会话"),
-              n <= 0 ? QCoreApplication::translate("vorpix::HubWiring", "上次会话里没有钉图") : QCoreApplication::translate("vorpix::HubWiring", "正在还原 %n 张钉图", nullptr, n));
+        int hidden = 0;
+        const int n = pins->restoreSessions(&hidden);
+        QString text = QCoreApplication::translate("vorpix::HubWiring", "上次会话里没有钉图");
+        if (n > 0 && hidden > 0)
+            text = QCoreApplication::translate("vorpix::HubWiring", "正在还原 %n 张钉图 · %1", nullptr, n)
+                       .arg(PinManager::hiddenPinsNote(n, hidden));
+        else if (n > 0)
+            text = QCoreApplication::translate("vorpix::HubWiring", "正在还原 %n 张钉图", nullptr, n);
+        toast(QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 钉图会话"), text);
         syncPinsPage(pins);
     });
     QObject::connect(page, &PinsPanel::saveLayoutRequested, page, [pins] {

@@ -128,9 +128,13 @@ public:
     // wait for the debounce and images still being encoded (waited for here).
     void saveBeforeQuit();
     // Reopens the newest stored pins (at most "pin/restoreLimit"); rows already open
-    // in a pin are skipped. Returns how many rows it is restoring; the pins appear
-    // when their images have been decoded.
-    int restoreSessions();
+    // in a pin are skipped. Returns how many rows it is restoring, and in `hidden` how
+    // many of them come back hidden (the user hid them before); the pins appear when
+    // their images have been decoded.
+    int restoreSessions(int *hidden = nullptr);
+    // What a notice of restored pins says when `hidden` of the `restored` came back
+    // hidden: that they are, and how to show them. Empty when none did.
+    static QString hiddenPinsNote(int restored, int hidden);
 
 Q_SIGNALS:
     // The set of pins or a pin's state changed; at most once per 180 ms.
