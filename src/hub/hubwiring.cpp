@@ -416,9 +416,6 @@ void ensureControlCenter(const HubDeps &deps, const QString &pageKey)
     if (!pageKey.isEmpty())
         hub->showPage(ControlCenter::pageFromKey(pageKey));
     hub->bringToFront();
-    // Asked for, it comes above the pins even before the window manager gives it the focus.
-    if (deps.pinManager)
-        deps.pinManager->bringAbovePins(hub->windowHandle());
 }
 
 } // namespace vorpix::app
