@@ -124,10 +124,7 @@ void wirePinsPage(ControlCenter *hub, const HubDeps &deps)
     hubPinsPanel = page;
     QPointer<PinManager> pins = deps.pinManager;
     if (pins) {
-        QObject::connect(pins, &PinManager::pinsChanged, page, [pins, refresh = deps.refreshSummaries] {
-            syncPinsPage(pins);
-            refresh();
-        });
+        QObject::connect(pins, &PinManager::pinsChanged, page, [pins] { syncPinsPage(pins); });
     }
     QObject::connect(page, &PinsPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
     QObject::connect(page, &PinsPanel::showAllRequested, page, [pins] {
@@ -313,6 +310,10 @@ void connectServiceSignals(ControlCenter *hub, const HubDeps &deps)
     QObject::connect(&WorkflowStore::instance(), &WorkflowStore::workflowsChanged, hub, deps.refreshSummaries);
     QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, hub,
                      deps.refreshSummaries);
+    // The start page's pin line and the rail's count follow every pin, made anywhere
+    // (the editor, F7, a capture), whether or not the pins page was ever opened.
+    if (deps.pinManager)
+        QObject::connect(deps.pinManager, &PinManager::pinsChanged, hub, deps.refreshSummaries);
     if (deps.refreshMcpSummary) {
         // A burst of calls makes one refresh.
         auto *mcpLine = new QTimer(hub);

@@ -442,6 +442,24 @@ private Q_SLOTS:
         QCOMPARE(app::hubPinsPanel.data(), app::hubGuard->pageWidget(Page::Pins));
     }
 
+    // The start page's pin line follows the pins made and closed while the pins page
+    // was never opened (a pin made from the editor or with F7).
+    void pinLineWithoutThePinsPage()
+    {
+        delete app::hubGuard.data();
+        app::ensureControlCenter(m_deps);
+        ControlCenter *hub = app::hubGuard;
+        QVERIFY(hub && !hub->hasPageWidget(Page::Pins));
+        QLabel *line = hub->findChildren<QLabel *>(QStringLiteral("HubStatusText")).at(2);
+        QCOMPARE(line->text(), QStringLiteral("桌面上没有钉图"));
+        PinWindow *pin = m_pins->createPin(solid(60, 40, Qt::red), QString(), QString());
+        QVERIFY(pin);
+        QTRY_COMPARE(line->text(), QStringLiteral("1 个钉图在桌面上"));
+        pin->close();
+        QTRY_COMPARE(line->text(), QStringLiteral("桌面上没有钉图"));
+        QVERIFY(!hub->hasPageWidget(Page::Pins));
+    }
+
     // Opened for the first time, the settings page builds and paints the group in view
     // first; the groups below it are built and come in by themselves once it has
     // painted, each holding its stored values; a group asked for further down comes in
