@@ -2,7 +2,6 @@
 // background with their failure marker and notice, badges, tags, export and delete.
 #include "base/decodepool.h"
 #include "config/configmanager.h"
-#include "base/pathdisplay.h"
 #include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "testsupport.h"
@@ -558,6 +557,8 @@ private Q_SLOTS:
         QVERIFY(id > 0);
         if (kind == QLatin1String("gone"))
             QVERIFY(QFile::remove(file));
+        // The question names the file as the user reads it, with the home folder short.
+        const test::ScopedEnv home("HOME", m_files.path().toLocal8Bit());
         HistoryPanel panel;
         panel.selectId(id);
         QStringList asked;
@@ -569,7 +570,7 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.first().contains(said), qPrintable(asked.first()));
         if (kind != QLatin1String("internal"))
-            QVERIFY2(asked.first().contains(pathdisplay::forDisplay(file)), qPrintable(asked.first()));
+            QVERIFY2(asked.first().contains(QStringLiteral("~/") + name), qPrintable(asked.first()));
         QCOMPARE(store().findShot(id).id, yes ? qint64(-1) : id);
         if (kind == QLatin1String("saved"))
             QVERIFY(QFile::exists(file));
