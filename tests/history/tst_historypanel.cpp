@@ -19,12 +19,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QPixmapCache>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QThreadPool>
 #include <QTreeWidget>
 
@@ -65,6 +68,17 @@ private:
         if (!test::writeFile(path, pngBytes(color, size)))
             return -1;
         return store().insertShot(QPixmap(path), path, QFileInfo(name).completeBaseName(), category);
+    }
+
+    // What the detail pane's recognised-text box shows.
+    static QString recognisedText(HistoryPanel &p)
+    {
+        QWidget *box = p.findChild<QWidget *>(QStringLiteral("OcrBox"));
+        if (auto *edit = qobject_cast<QTextEdit *>(box))
+            return edit->toPlainText();
+        if (auto *label = qobject_cast<QLabel *>(box))
+            return label->text();
+        return QStringLiteral("(no box)");
     }
 
     QListWidget *grid(HistoryPanel &p) { return p.findChild<QListWidget *>(QStringLiteral("HistoryGrid")); }
@@ -533,6 +547,54 @@ private Q_SLOTS:
     // Deleting asks first and says what happens to the file: the user's own file stays
     // (named with its folder), one already gone is said to be gone, and a shot that
     // lives only in the history is lost with it. "No" keeps the entry.
+    // The recognised-text box shows the selected item's text; once a search leaves
+    // nothing selected it shows none, not the text of the item that was selected.
+    void recognisedTextFollowsTheSelection()
+    {
+        const qint64 id = addFileShot(QStringLiteral("receipt.png"));
+        QVERIFY(store().setOcrText(id, QStringLiteral("合计 42 元")));
+        HistoryPanel panel;
+        panel.resize(1200, 800);
+        panel.show();
+        panel.selectId(id);
+        QCOMPARE(recognisedText(panel), QStringLiteral("合计 42 元"));
+        panel.findChild<QLineEdit *>(QStringLiteral("SearchEdit"))->setText(QStringLiteral("zebra"));
+        QVERIFY(panel.listedRecords().isEmpty());
+        QCOMPARE(recognisedText(panel), QStringLiteral("—"));
+        panel.findChild<QLineEdit *>(QStringLiteral("SearchEdit"))->clear();
+        panel.selectId(id);
+        QCOMPARE(recognisedText(panel), QStringLiteral("合计 42 元"));
+    }
+
+    // A recognised text without break points (a long address) is broken at the box's
+    // width: all of it can be read, scrolling down, never past the right edge.
+    void longRecognisedTextWrapsInItsBox()
+    {
+        QString address = QStringLiteral("https://example.com/");
+        while (address.size() < 305)
+            address += QStringLiteral("abcdefghij0123456789");
+        address.truncate(305);
+        const qint64 id = addFileShot(QStringLiteral("address.png"));
+        QVERIFY(store().setOcrText(id, address));
+        HistoryPanel panel;
+        panel.resize(1200, 800);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.selectId(id);
+        QCOMPARE(recognisedText(panel), address);
+        auto *box = panel.findChild<QTextEdit *>(QStringLiteral("OcrBox"));
+        QVERIFY2(box, "the recognised text is not in a text box of its own");
+        QTRY_VERIFY(box->viewport()->width() > 0);
+        QVERIFY2(box->document()->idealWidth() <= box->viewport()->width(),
+                 qPrintable(QStringLiteral("text %1 px wide in a box of %2 px")
+                                .arg(box->document()->idealWidth())
+                                .arg(box->viewport()->width())));
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+        // Broken into lines, each in view or a scroll away.
+        QVERIFY(box->document()->size().height() >= 2 * box->fontMetrics().lineSpacing());
+        QVERIFY(box->document()->size().height() <= box->viewport()->height() || box->verticalScrollBar()->maximum() > 0);
+    }
+
     void deleteAsksAndSaysWhatHappensToTheFile_data()
     {
         QTest::addColumn<QString>("kind");
