@@ -7,6 +7,7 @@
 #include "platform/filereveal.h"
 #include "base/imagefilters.h"
 #include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "app/windowpicker.h"
 #include "capture/input/automationarmer.h"
 #include "capture/capturemanager.h"
@@ -88,8 +89,12 @@ void InteractiveWiring::connectTray()
         connect(tray, &TrayService::captureDelayedRequested, capture, &CaptureManager::requestDelayed);
     }
     connect(tray, &TrayService::quitRequested, qApp, &QCoreApplication::quit);
-    connect(tray, &TrayService::openSaveDirRequested, this,
-            [this] { revealNewestInDir(m_config.effectiveSaveDir(), {}); });
+    connect(tray, &TrayService::openSaveDirRequested, this, [this] {
+        const QString dir = m_config.effectiveSaveDir();
+        if (!revealNewestInDir(dir, {}))
+            ToastNotification::notify(tr("Vorpix · 打不开保存目录"),
+                                      tr("保存目录还不存在，也没能建立：%1").arg(pathdisplay::forDisplay(dir)), 5000);
+    });
     if (m_pins) {
         connect(tray, &TrayService::hideAllPinsRequested, m_pins, &PinManager::hideAll);
         connect(tray, &TrayService::showAllPinsRequested, m_pins, &PinManager::restoreAll);

@@ -661,10 +661,16 @@ void HistoryPanel::onLocateCurrent()
     if (currentId <= 0)
         return;
     const ShotRecord shot = StorageService::instance().findShot(currentId);
-    if (QFileInfo::exists(shot.path))
+    if (QFileInfo::exists(shot.path)) {
         revealFileInManager(shot.path);
-    else
-        revealNewestInDir(QFileInfo(shot.path).absolutePath(), {});
+        return;
+    }
+    const QString dir = QFileInfo(shot.path).absolutePath();
+    if (shot.path.isEmpty() || !revealNewestInDir(dir, {}))
+        ToastNotification::notify(tr("Vorpix · 打不开文件夹"),
+                                  shot.path.isEmpty() ? tr("这一项只存在历史里，磁盘上没有它的文件")
+                                                      : tr("它的文件夹已经不在了，也没能重新建立：%1").arg(pathdisplay::forDisplay(dir)),
+                                  kToastMs);
 }
 
 QStringList HistoryPanel::parseTagsText(const QString &text)
