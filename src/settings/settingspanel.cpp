@@ -145,8 +145,8 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     hostLayout->addWidget(m_longPage, 100);
     hostLayout->addStretch(1);
     m_scroll->setWidget(host);
-    // The feedback line floats over the top of the page for a while: the page under it
-    // stays where it is.
+    // The feedback line shows under the page for a while: the page stays where it is
+    // and nothing of it is covered.
     m_toastLabel = new QLabel;
     m_toastLabel->setObjectName(QStringLiteral("InlineToast"));
     m_toastLabel->setWordWrap(true);

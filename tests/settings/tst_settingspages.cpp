@@ -268,8 +268,13 @@ private Q_SLOTS:
         QCOMPARE(panel.detectHotkeyConflicts(&found), message.isEmpty());
         QCOMPARE(found, message);
         QCOMPARE(banner->isVisibleTo(&panel), !message.isEmpty() && (!regionKeys.isEmpty() || !clear.isEmpty()));
-        if (banner->isVisibleTo(&panel))
+        if (banner->isVisibleTo(&panel)) {
             QCOMPARE(banner->text(), message);
+            // Under the page: no group's heading or control lies under it.
+            const QRect view(panel.scrollArea()->viewport()->mapTo(&panel, QPoint(0, 0)),
+                             panel.scrollArea()->viewport()->size());
+            QVERIFY(!view.intersects(QRect(banner->mapTo(&panel, QPoint(0, 0)), banner->size())));
+        }
         for (const settingshotkeys::Row &row : settingshotkeys::rows()) {
             const QString key = QLatin1String(row.key);
             QCOMPARE(statusOf(panel, key) == QStringLiteral("⚠ 冲突"), clashing.contains(key));
