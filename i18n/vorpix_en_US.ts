@@ -1967,6 +1967,14 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>本会话最近截图 %1</source>
         <translation>Latest capture of this session %1</translation>
     </message>
+    <message>
+        <source>Vorpix · 打不开保存目录</source>
+        <translation>Vorpix · Cannot Open the Save Folder</translation>
+    </message>
+    <message>
+        <source>保存目录还不存在，也没能建立：%1</source>
+        <translation>The save folder does not exist yet and could not be created: %1</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::CaptureOverlay</name>
@@ -3649,6 +3657,18 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
         <translation>Only this history entry and Vorpix&apos;s own internal copy are deleted; the file itself stays on disk:
 %1</translation>
     </message>
+    <message>
+        <source>Vorpix · 打不开文件夹</source>
+        <translation>Vorpix · Cannot Open the Folder</translation>
+    </message>
+    <message>
+        <source>这一项只存在历史里，磁盘上没有它的文件</source>
+        <translation>This item exists only in the history; there is no file of it on disk</translation>
+    </message>
+    <message>
+        <source>它的文件夹已经不在了，也没能重新建立：%1</source>
+        <translation>Its folder is gone and could not be made again: %1</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::HotkeyTable</name>
@@ -3845,6 +3865,13 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
         <translation>
             <numerusform>%1 of %n global hotkey registered (the others are taken by other programs)</numerusform>
             <numerusform>%1 of %n global hotkeys registered (the others are taken by other programs)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在还原 %n 张钉图 · %1</source>
+        <translation>
+            <numerusform>Restoring %n pin · %1</numerusform>
+            <numerusform>Restoring %n pins · %1</numerusform>
         </translation>
     </message>
 </context>
@@ -4084,6 +4111,21 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     <message>
         <source>AI 开的隔离桌面已关闭，在里面运行的程序都已结束。</source>
         <translation>The isolated desktop an AI started is closed; the programs running on it have ended.</translation>
+    </message>
+    <message>
+        <source>Vorpix · 打不开保存目录</source>
+        <translation>Vorpix · Cannot Open the Save Folder</translation>
+    </message>
+    <message>
+        <source>保存目录还不存在，也没能建立：%1</source>
+        <translation>The save folder does not exist yet and could not be created: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>按 %1 截图 · 已还原 %n 个钉图 · %2</source>
+        <translation>
+            <numerusform>Press %1 to capture · %n pinned image restored · %2</numerusform>
+            <numerusform>Press %1 to capture · %n pinned images restored · %2</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5479,6 +5521,28 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>剪贴板钉图 %1</source>
         <translation>Clipboard pin %1</translation>
+    </message>
+    <message>
+        <source>都还隐藏着，在钉图页点「全部显示」显示</source>
+        <translation>still hidden: click &quot;Show all&quot; on the pins page to show them</translation>
+    </message>
+    <message>
+        <source>都还隐藏着，按 %1 显示</source>
+        <translation>still hidden: press %1 to show them</translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 个隐藏着，在钉图页点「全部显示」显示</source>
+        <translation>
+            <numerusform>%n of them hidden: click &quot;Show all&quot; on the pins page to show it</numerusform>
+            <numerusform>%n of them hidden: click &quot;Show all&quot; on the pins page to show them</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 个隐藏着，按 %1 显示</source>
+        <translation>
+            <numerusform>%n of them hidden: press %1 to show it</numerusform>
+            <numerusform>%n of them hidden: press %1 to show them</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -10146,6 +10210,10 @@ Continue?</translation>
     <message>
         <source>代理用户名</source>
         <translation>Proxy user name</translation>
+    </message>
+    <message>
+        <source>%1还不存在，也没能建立：%2</source>
+        <translation>%1 does not exist yet and could not be created: %2</translation>
     </message>
 </context>
 <context>

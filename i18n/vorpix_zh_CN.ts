@@ -310,6 +310,12 @@
             <numerusform>%1/%n 个全局热键已注册（其余被别的程序占用）</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>正在还原 %n 张钉图 · %1</source>
+        <translation>
+            <numerusform>正在还原 %n 张钉图 · %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::InteractiveWiring</name>
@@ -317,6 +323,12 @@
         <source>按 %1 截图 · 已还原 %n 个钉图</source>
         <translation>
             <numerusform>按 %1 截图 · 已还原 %n 个钉图</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>按 %1 截图 · 已还原 %n 个钉图 · %2</source>
+        <translation>
+            <numerusform>按 %1 截图 · 已还原 %n 个钉图 · %2</numerusform>
         </translation>
     </message>
 </context>
@@ -437,6 +449,21 @@
         <source>限时授权：还剩 %n 秒</source>
         <translation>
             <numerusform>限时授权：还剩 %n 秒</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::PinManager</name>
+    <message numerus="yes">
+        <source>其中 %n 个隐藏着，在钉图页点「全部显示」显示</source>
+        <translation>
+            <numerusform>其中 %n 个隐藏着，在钉图页点「全部显示」显示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 个隐藏着，按 %1 显示</source>
+        <translation>
+            <numerusform>其中 %n 个隐藏着，按 %1 显示</numerusform>
         </translation>
     </message>
 </context>

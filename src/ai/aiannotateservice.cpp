@@ -3,6 +3,7 @@
 #include "ai/aiapiservice.h"
 #include "annotate/aimark.h"
 #include "base/logger.h"
+#include "history/storageservice.h"
 #include "config/configmanager.h"
 
 #include <QJsonArray>
@@ -82,7 +83,12 @@ void AiAnnotateService::annotate(const QPixmap &image, const QString &intent,
         return;
     OcrService::instance().recognizeWithBoxes(
         image,
-        [this, current](const QList<OcrService::TextBox> &boxes) {
+        [this, current, image](const QList<OcrService::TextBox> &boxes) {
+            // The capture's history row gets the text where it has none yet.
+            QStringList lines;
+            for (const OcrService::TextBox &box : boxes)
+                lines << box.text;
+            StorageService::instance().keepRecognisedText(image.toImage(), lines.join(u'\n'), -1, false);
             if (current())
                 reason(boxes);
         },

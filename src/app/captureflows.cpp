@@ -39,10 +39,11 @@ void openAiSettings()
         app::g_openSettingsPage(4);
 }
 
-void storeOcrText(qint64 recordId, const QString &recognised)
+// The capture's row when the flow knows it; else (the editor's image) the rows of the
+// same picture.
+void storeOcrText(const QPixmap &image, qint64 recordId, const QString &recognised)
 {
-    if (recordId > 0)
-        StorageService::instance().setOcrText(recordId, recognised);
+    StorageService::instance().keepRecognisedText(image.toImage(), recognised, recordId, true);
 }
 
 } // namespace
@@ -89,7 +90,7 @@ void recognizeCaptureText(const QPixmap &image, bool interactive, qint64 recordI
         ToastNotification::notifyPersistent(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 中"), QCoreApplication::translate("vorpix::captureflows", "正在识别文字…"));
     ocr.recognize(
         image,
-        [recordId, autoCopy](const QString &recognised) {
+        [image, recordId, autoCopy](const QString &recognised) {
             qCInfo(vpCore) << "Capture OCR · done · chars =" << recognised.size() << "· copied =" << autoCopy;
             ToastNotification::dismissPersistent();
             if (recognised.isEmpty()) {
@@ -98,10 +99,10 @@ void recognizeCaptureText(const QPixmap &image, bool interactive, qint64 recordI
             }
             if (autoCopy) {
                 ClipboardService::instance().setText(recognised);
-                storeOcrText(recordId, recognised);
+                storeOcrText(image, recordId, recognised);
                 message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 完成"), QCoreApplication::translate("vorpix::captureflows", "识别 %n 字符 · 已复制到剪贴板", nullptr, int(recognised.size())));
             } else {
-                storeOcrText(recordId, recognised);
+                storeOcrText(image, recordId, recognised);
                 message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 完成"),
                         QCoreApplication::translate("vorpix::captureflows", "识别 %n 字符 · 已存进历史（按设置未自动复制）", nullptr, int(recognised.size())));
             }
@@ -123,12 +124,12 @@ void translateCaptureText(const QPixmap &image, qint64 recordId)
     ToastNotification::notifyPersistent(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译中"), QCoreApplication::translate("vorpix::captureflows", "正在 OCR 提取文字…"));
     ocr.recognize(
         image,
-        [recordId](const QString &recognised) {
+        [image, recordId](const QString &recognised) {
             if (recognised.isEmpty()) {
                 failed(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译"), QCoreApplication::translate("vorpix::captureflows", "未识别到文字"));
                 return;
             }
-            storeOcrText(recordId, recognised);
+            storeOcrText(image, recordId, recognised);
             ToastNotification::notifyPersistent(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译中"),
                                                 QCoreApplication::translate("vorpix::captureflows", "识别 %n 字符 · 正在翻译…", nullptr, int(recognised.size())));
             TranslateService::instance().translate(

@@ -7,6 +7,7 @@
 #include "platform/filereveal.h"
 #include "base/imagefilters.h"
 #include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "app/windowpicker.h"
 #include "capture/input/automationarmer.h"
 #include "capture/capturemanager.h"
@@ -88,8 +89,12 @@ void InteractiveWiring::connectTray()
         connect(tray, &TrayService::captureDelayedRequested, capture, &CaptureManager::requestDelayed);
     }
     connect(tray, &TrayService::quitRequested, qApp, &QCoreApplication::quit);
-    connect(tray, &TrayService::openSaveDirRequested, this,
-            [this] { revealNewestInDir(m_config.effectiveSaveDir(), {}); });
+    connect(tray, &TrayService::openSaveDirRequested, this, [this] {
+        const QString dir = m_config.effectiveSaveDir();
+        if (!revealNewestInDir(dir, {}))
+            ToastNotification::notify(tr("Vorpix · 打不开保存目录"),
+                                      tr("保存目录还不存在，也没能建立：%1").arg(pathdisplay::forDisplay(dir)), 5000);
+    });
     if (m_pins) {
         connect(tray, &TrayService::hideAllPinsRequested, m_pins, &PinManager::hideAll);
         connect(tray, &TrayService::showAllPinsRequested, m_pins, &PinManager::restoreAll);
@@ -180,7 +185,8 @@ void InteractiveWiring::retryRefusedHotkeys(std::function<void(const QStringList
     timer->start();
 }
 
-void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool minimized, int restoredPins)
+void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool minimized, int restoredPins,
+                                        int hiddenPins)
 {
     if (!failedHotkeys.isEmpty()) {
         const QString text = tr("以下快捷键被占用，可在设置中改键：\n%1").arg(failedHotkeys.join(u'\n'));
@@ -191,8 +197,15 @@ void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool m
     if (minimized)
         return;
     const QString key = m_config.captureRegionHotkey().toString(QKeySequence::NativeText);
-    m_tray.showMessage(tr("Vorpix · 已启动"), restoredPins > 0 ? tr("按 %1 截图 · 已还原 %n 个钉图", nullptr, restoredPins).arg(key)
-                                                             : tr("按 %1 截图，或右键托盘图标。").arg(key));
+    QString text = tr("按 %1 截图，或右键托盘图标。").arg(key);
+    // Pins hidden before the quit come back hidden: the notice says so, or the user
+    // would look for pins it reports and see none.
+    if (restoredPins > 0 && hiddenPins > 0)
+        text = tr("按 %1 截图 · 已还原 %n 个钉图 · %2", nullptr, restoredPins)
+                   .arg(key, PinManager::hiddenPinsNote(restoredPins, hiddenPins));
+    else if (restoredPins > 0)
+        text = tr("按 %1 截图 · 已还原 %n 个钉图", nullptr, restoredPins).arg(key);
+    m_tray.showMessage(tr("Vorpix · 已启动"), text);
 }
 
 void InteractiveWiring::showNoTrayNotice(const QStringList &failedHotkeys)

@@ -67,7 +67,7 @@ public:
     // Without a tray host: once, how to reach the program (its region hotkey, the
     // command line), with the hotkeys that failed; a click on it opens the hub.
     void showNoTrayNotice(const QStringList &failedHotkeys);
-    void showStartNotice(const QStringList &failedHotkeys, bool minimized, int restoredPins = 0);
+    void showStartNotice(const QStringList &failedHotkeys, bool minimized, int restoredPins = 0, int hiddenPins = 0);
 
     // What a pressed hotkey does.
     void dispatchHotkey(int id);

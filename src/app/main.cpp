@@ -252,7 +252,8 @@ int qMain(int argc, char **argv)
     QObject::connect(&StorageService::instance(), &StorageService::historyChanged, &app,
                      [] { savedir::scheduleScreenshotDirSweep(3000); });
     // The saved pins live in the history store, so they can only come back now.
-    const int restoredPins = ConfigManager::instance().pinRestoreOnStart() ? pinManager->restoreSessions() : 0;
+    int hiddenPins = 0;
+    const int restoredPins = ConfigManager::instance().pinRestoreOnStart() ? pinManager->restoreSessions(&hiddenPins) : 0;
 
     // The MCP tools and the bridge outside clients reach them through; it listens
     // once the history (which keeps the audit) is open.
@@ -417,9 +418,9 @@ int qMain(int argc, char **argv)
     // After a restart the previous instance may hold its keys a moment longer: those it
     // refused are tried again until it is gone, and only what is still taken is named.
     const bool minimized = startsMinimized(options);
-    const auto notice = [wiring, minimized, restoredPins, trayHost](const QStringList &failed) {
+    const auto notice = [wiring, minimized, restoredPins, hiddenPins, trayHost](const QStringList &failed) {
         if (trayHost)
-            wiring->showStartNotice(failed, minimized, restoredPins);
+            wiring->showStartNotice(failed, minimized, restoredPins, hiddenPins);
         else
             wiring->showNoTrayNotice(failed);
     };

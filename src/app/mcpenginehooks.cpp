@@ -7,6 +7,7 @@
 #include "config/configmanager.h"
 #include "desktop/hiddendesktopservice.h"
 #include "desktop/userpresenceservice.h"
+#include "history/storageservice.h"
 #include "mcp/automationnotice.h"
 #include "mcp/mcptools.h"
 #include "ocr/ocrservice.h"
@@ -69,6 +70,14 @@ bool recognizeBoxesBlocking(const QPixmap &image, QList<McpToolDispatcher::OcrTe
         OcrService::instance().abort();
     if (boxes)
         *boxes = timedOut ? QList<McpToolDispatcher::OcrTextBox>() : state->boxes;
+    // A picture the history keeps (a window an AI client took a shot of) gets the text
+    // where its row has none yet.
+    if (!timedOut && state->ok && !state->boxes.isEmpty()) {
+        QStringList lines;
+        for (const McpToolDispatcher::OcrTextBox &b : std::as_const(state->boxes))
+            lines << b.text;
+        StorageService::instance().keepRecognisedText(image.toImage(), lines.join(u'\n'), -1, false);
+    }
     if (error)
         *error = stopped    ? QStringLiteral("OCR stopped by the kill switch")
                  : timedOut ? QStringLiteral("OCR timeout")

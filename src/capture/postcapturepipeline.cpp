@@ -5,6 +5,7 @@
 
 #include "platform/filereveal.h"
 #include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "capture/output/capturenaming.h"
 #include "capture/grab/capturememory.h"
 #include "capture/grab/clipboardservice.h"
@@ -187,10 +188,13 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
         ToastNotification::notifyThumbnail(
             title, pixmap,
             [revealPath] {
+                const QString dir = ConfigManager::instance().effectiveSaveDir();
                 if (!revealPath.isEmpty())
                     revealFileInManager(revealPath);
-                else
-                    revealNewestInDir(ConfigManager::instance().effectiveSaveDir(), {});
+                else if (!revealNewestInDir(dir, {}))
+                    ToastNotification::notify(CaptureManager::tr("Vorpix · 打不开保存目录"),
+                                              CaptureManager::tr("保存目录还不存在，也没能建立：%1").arg(pathdisplay::forDisplay(dir)),
+                                              5000);
             },
             [self, edited] {
                 if (self)

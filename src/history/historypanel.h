@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QTextEdit;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -256,7 +257,7 @@ private:
     QLabel *metaSha = nullptr;
     QLineEdit *tagsEdit = nullptr;
     QPushButton *favoriteButton = nullptr;
-    QLabel *ocrLabel = nullptr;
+    QTextEdit *ocrText = nullptr;
     QFrame *statusBar = nullptr;
     QLabel *statusInfo = nullptr;
     QLabel *statusSelection = nullptr;

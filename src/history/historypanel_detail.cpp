@@ -30,11 +30,16 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QSignalBlocker>
 #include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vorpix {
 
@@ -91,41 +96,55 @@ QFrame *makeSection(QWidget *parent, QVBoxLayout **layout)
 
 // The recognised text's box: as tall as its text up to a few lines, and scrolling inside
 // itself beyond that, so that a long text never makes the pane (and the window holding
-// it) taller.
-class TextBoxScroll final : public QScrollArea {
+// it) taller. A text is broken at the box's width, also where it has no break point of
+// its own (a long address, a run of digits), so none of it is cut at the edge.
+class RecognisedTextBox final : public QTextEdit {
 public:
-    TextBoxScroll(QLabel *label, int maxHeight, QWidget *parent)
-        : QScrollArea(parent)
-        , m_label(label)
+    RecognisedTextBox(int maxHeight, QWidget *parent)
+        : QTextEdit(parent)
         , m_maxHeight(maxHeight)
     {
-        setObjectName(QStringLiteral("OcrScroll"));
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
+        setObjectName(QStringLiteral("OcrBox"));
+        setAccessibleName(HistoryPanel::tr("OCR 文本"));
+        setReadOnly(true);
+        setAcceptRichText(false);
+        setUndoRedoEnabled(false);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        viewport()->setAutoFillBackground(false);
-        setWidget(label);
+        document()->setDocumentMargin(0);
+    }
+
+    // Shows `text` from its start, the box as tall as it needs.
+    void showText(const QString &text)
+    {
+        setPlainText(text);
+        updateGeometry();
+        verticalScrollBar()->setValue(0);
     }
 
     QSize sizeHint() const override
     {
-        const int width = viewport()->width() > 0 ? viewport()->width() : m_label->sizeHint().width();
-        return {width, std::min(m_maxHeight, m_label->heightForWidth(width))};
+        // The frame, the style's padding and the margins round the text.
+        const int chrome = isVisible() ? height() - viewport()->height() : 2 * frameWidth();
+        const int text = int(std::ceil(document()->size().height()));
+        return {QTextEdit::sizeHint().width(), std::min(m_maxHeight, text + chrome)};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
-        QScrollArea::resizeEvent(event);
+        QTextEdit::resizeEvent(event);
+        // Another width lays the text out in more or fewer lines.
         if (event->oldSize().width() != event->size().width())
             updateGeometry();
     }
 
 private:
-    QLabel *m_label;
     int m_maxHeight;
 };
 
@@ -201,12 +220,10 @@ QFrame *HistoryPanel::buildRightDetail()
     auto *ocrKey = new QLabel(tr("OCR 文本"), ocrSection);
     ocrKey->setObjectName(QStringLiteral("MetaKey"));
     ocrLayout->addWidget(ocrKey);
-    ocrLabel = new QLabel(tr("（未识别 · 在覆盖层点 OCR 按钮可填充）"));
-    ocrLabel->setObjectName(QStringLiteral("OcrBox"));
-    ocrLabel->setWordWrap(true);
-    ocrLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ocrLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ocrLayout->addWidget(new TextBoxScroll(ocrLabel, kOcrBoxMaxHeight, ocrSection));
+    auto *ocrBox = new RecognisedTextBox(kOcrBoxMaxHeight, ocrSection);
+    ocrBox->showText(tr("（未识别 · 在覆盖层点 OCR 按钮可填充）"));
+    ocrText = ocrBox;
+    ocrLayout->addWidget(ocrBox);
     layout->addWidget(ocrSection);
     layout->addStretch();
 
@@ -264,6 +281,8 @@ void HistoryPanel::refreshDetail()
         }
         favoriteButton->setText(tr("收藏"));
         favoriteButton->setToolTip(favoriteTip);
+        // Nothing selected (a search that found nothing): no item's text stays behind.
+        static_cast<RecognisedTextBox *>(ocrText)->showText(QStringLiteral("—"));
         return;
     }
     tagsEdit->setEnabled(true);
@@ -311,12 +330,9 @@ void HistoryPanel::refreshDetail()
         const QSignalBlocker block(tagsEdit);
         tagsEdit->setText(record->tags.join(QStringLiteral(", ")));
     }
-    ocrLabel->setText(record->ocrText.isEmpty() ? tr("（未识别 · 在覆盖层点 OCR 按钮可填充）") : record->ocrText);
     // The box takes the new text's height, and shows it from its start.
-    if (auto *box = detailPane->findChild<QScrollArea *>(QStringLiteral("OcrScroll"))) {
-        box->updateGeometry();
-        box->verticalScrollBar()->setValue(0);
-    }
+    static_cast<RecognisedTextBox *>(ocrText)->showText(record->ocrText.isEmpty() ? tr("（未识别 · 在覆盖层点 OCR 按钮可填充）")
+                                                                                   : record->ocrText);
 }
 
 void HistoryPanel::fitFileName()
@@ -645,10 +661,16 @@ void HistoryPanel::onLocateCurrent()
     if (currentId <= 0)
         return;
     const ShotRecord shot = StorageService::instance().findShot(currentId);
-    if (QFileInfo::exists(shot.path))
+    if (QFileInfo::exists(shot.path)) {
         revealFileInManager(shot.path);
-    else
-        revealNewestInDir(QFileInfo(shot.path).absolutePath(), {});
+        return;
+    }
+    const QString dir = QFileInfo(shot.path).absolutePath();
+    if (shot.path.isEmpty() || !revealNewestInDir(dir, {}))
+        ToastNotification::notify(tr("Vorpix · 打不开文件夹"),
+                                  shot.path.isEmpty() ? tr("这一项只存在历史里，磁盘上没有它的文件")
+                                                      : tr("它的文件夹已经不在了，也没能重新建立：%1").arg(pathdisplay::forDisplay(dir)),
+                                  kToastMs);
 }
 
 QStringList HistoryPanel::parseTagsText(const QString &text)

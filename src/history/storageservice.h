@@ -233,7 +233,17 @@ public:
     // count deleted (0 when the rows could not be deleted; then the copies stay too).
     int deleteAllShots();
     bool setPinned(qint64 id, bool pinned);
-    bool setOcrText(qint64 id, const QString &text);
+    // Keeps recognised text in shot `id`; with `replace` false only a shot without text
+    // takes it (a reading the program made by itself never replaces one the user asked
+    // for). False when nothing was written.
+    bool setOcrText(qint64 id, const QString &text, bool replace = true);
+    // Keeps text read in `image` in the history rows of that image, so the History shows
+    // it and its search finds it: in row `shot` when the reader knows it, else in every
+    // row whose pixels are the image's (their digest is made off the GUI thread). Every
+    // road that reads text calls this. Nothing for an empty text. GUI thread.
+    void keepRecognisedText(const QImage &image, const QString &text, qint64 shot, bool replace);
+    // The shots whose pixel digest (pixelDigest) is `digest`.
+    QList<qint64> shotIdsWithDigest(const QString &digest) const;
     bool setMediaInfo(qint64 id, int durationMs, int fps);
     // A recording's own picture size, file size and format (the row was made from its
     // first frame, which has the thumbnail's).

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThreadPool>
@@ -418,18 +419,59 @@ bool StorageService::setPinned(qint64 id, bool pinned)
     return ok;
 }
 
-bool StorageService::setOcrText(qint64 id, const QString &text)
+bool StorageService::setOcrText(qint64 id, const QString &text, bool replace)
 {
     if (!m_ready)
         return false;
     QSqlQuery q(db());
-    if (!run(q, QStringLiteral("UPDATE shots SET ocr_text = ? WHERE id = ?"), {text, id}))
+    if (!run(q,
+             replace ? QStringLiteral("UPDATE shots SET ocr_text = ? WHERE id = ?")
+                     : QStringLiteral("UPDATE shots SET ocr_text = ? WHERE id = ? AND COALESCE(ocr_text, '') = ''"),
+             {text, id}))
+        return false;
+    if (q.numRowsAffected() < 1)
         return false;
     QSqlQuery search(db());
     run(search, QStringLiteral("UPDATE shot_search SET ocr_text = ? WHERE rowid = ?"),
         {searchtext::searchableText(text), id});
     Q_EMIT historyChanged();
     return true;
+}
+
+void StorageService::keepRecognisedText(const QImage &image, const QString &text, qint64 shot, bool replace)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    if (shot > 0) {
+        if (setOcrText(shot, text, replace))
+            qCInfo(vpService) << "Recognised text kept in history shot" << shot;
+        return;
+    }
+    if (image.isNull() || !m_ready)
+        return;
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, text, replace] {
+        const QString digest = watcher->result();
+        watcher->deleteLater();
+        for (const qint64 id : shotIdsWithDigest(digest)) {
+            if (setOcrText(id, text, replace))
+                qCInfo(vpService) << "Recognised text kept in history shot" << id << "(same picture)";
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), pixelHash, image));
+}
+
+QList<qint64> StorageService::shotIdsWithDigest(const QString &digest) const
+{
+    QList<qint64> ids;
+    if (!m_ready || digest.isEmpty())
+        return ids;
+    QSqlQuery q(db());
+    if (!run(q, QStringLiteral("SELECT id FROM shots WHERE sha256 = ?"), {digest}))
+        return ids;
+    while (q.next())
+        ids.append(q.value(0).toLongLong());
+    return ids;
 }
 
 bool StorageService::setMediaInfo(qint64 id, int durationMs, int fps)

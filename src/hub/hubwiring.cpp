@@ -124,10 +124,7 @@ void wirePinsPage(ControlCenter *hub, const HubDeps &deps)
     hubPinsPanel = page;
     QPointer<PinManager> pins = deps.pinManager;
     if (pins) {
-        QObject::connect(pins, &PinManager::pinsChanged, page, [pins, refresh = deps.refreshSummaries] {
-            syncPinsPage(pins);
-            refresh();
-        });
+        QObject::connect(pins, &PinManager::pinsChanged, page, [pins] { syncPinsPage(pins); });
     }
     QObject::connect(page, &PinsPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
     QObject::connect(page, &PinsPanel::showAllRequested, page, [pins] {
@@ -147,9 +144,15 @@ void wirePinsPage(ControlCenter *hub, const HubDeps &deps)
     QObject::connect(page, &PinsPanel::restoreSessionRequested, page, [pins] {
         if (!pins)
             return;
-        const int n = pins->restoreSessions();
-        toast(QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 钉图会话"),
-              n <= 0 ? QCoreApplication::translate("vorpix::HubWiring", "上次会话里没有钉图") : QCoreApplication::translate("vorpix::HubWiring", "正在还原 %n 张钉图", nullptr, n));
+        int hidden = 0;
+        const int n = pins->restoreSessions(&hidden);
+        QString text = QCoreApplication::translate("vorpix::HubWiring", "上次会话里没有钉图");
+        if (n > 0 && hidden > 0)
+            text = QCoreApplication::translate("vorpix::HubWiring", "正在还原 %n 张钉图 · %1", nullptr, n)
+                       .arg(PinManager::hiddenPinsNote(n, hidden));
+        else if (n > 0)
+            text = QCoreApplication::translate("vorpix::HubWiring", "正在还原 %n 张钉图", nullptr, n);
+        toast(QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 钉图会话"), text);
         syncPinsPage(pins);
     });
     QObject::connect(page, &PinsPanel::saveLayoutRequested, page, [pins] {
@@ -307,6 +310,10 @@ void connectServiceSignals(ControlCenter *hub, const HubDeps &deps)
     QObject::connect(&WorkflowStore::instance(), &WorkflowStore::workflowsChanged, hub, deps.refreshSummaries);
     QObject::connect(&HiddenDesktopService::instance(), &HiddenDesktopService::runningChanged, hub,
                      deps.refreshSummaries);
+    // The start page's pin line and the rail's count follow every pin, made anywhere
+    // (the editor, F7, a capture), whether or not the pins page was ever opened.
+    if (deps.pinManager)
+        QObject::connect(deps.pinManager, &PinManager::pinsChanged, hub, deps.refreshSummaries);
     if (deps.refreshMcpSummary) {
         // A burst of calls makes one refresh.
         auto *mcpLine = new QTimer(hub);
@@ -410,9 +417,6 @@ void ensureControlCenter(const HubDeps &deps, const QString &pageKey)
     if (!pageKey.isEmpty())
         hub->showPage(ControlCenter::pageFromKey(pageKey));
     hub->bringToFront();
-    // Asked for, it comes above the pins even before the window manager gives it the focus.
-    if (deps.pinManager)
-        deps.pinManager->bringAbovePins(hub->windowHandle());
 }
 
 } // namespace vorpix::app

@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -44,105 +43,6 @@ PinManager::~PinManager() = default;
 void PinManager::initialize()
 {
     connect(&QuitWatch::instance(), &QuitWatch::quitStarting, this, &PinManager::saveBeforeQuit);
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PinManager::liftAbovePins);
-    // Windows that have just come up count as opened by the user (see liftAbovePins).
-    qGuiApp->installEventFilter(this);
-}
-
-namespace {
-
-// Whether a window of the program's may be lifted above the pins: a normal window or
-// a dialog that does not stay on top by itself.
-bool liftable(const QWindow *window)
-{
-    return window && (window->type() == Qt::Window || window->type() == Qt::Dialog)
-           && !(window->flags() & Qt::WindowStaysOnTopHint);
-}
-
-} // namespace
-
-bool PinManager::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show) {
-        auto *window = qobject_cast<QWindow *>(watched);
-        if (window && !justOpened.contains(window))
-            justOpened.append(window);
-    } else if (event->type() == QEvent::MouseButtonPress) {
-        // A click into a window of the program's that is not above the pins (or into a
-        // native child of it): the user works in it now.
-        auto *window = qobject_cast<QWindow *>(watched);
-        while (window && window->parent())
-            window = window->parent();
-        if (window && !liftedWindows.contains(window) && liftable(window))
-            liftChain(window, true);
-    }
-    return false;
-}
-
-void PinManager::liftAbovePins(QWindow *focus)
-{
-    // Whether one of the program's windows had the focus just before (that window may
-    // be gone already, as a closed menu is).
-    const bool fromOwnWindow = std::exchange(programHadFocus, focus != nullptr);
-    // A window opened now, or one the user comes back to from another program: not the
-    // focus going back and forth between the program's own windows (a pin just made
-    // from the control center must show above it).
-    const bool opened = focus && justOpened.contains(focus);
-    justOpened.removeIf([focus](const QPointer<QWindow> &w) { return !w || w == focus; });
-    // A menu of the lifted window keeps it where it is.
-    if (focus && (focus->type() == Qt::Popup || focus->type() == Qt::ToolTip))
-        return;
-    // Back to a window kept above with the one that had the focus (the control center
-    // once its dialog closed): it stays there, and the dialog goes.
-    if (focus && liftedWindows.contains(focus)) {
-        liftChain(focus, false);
-        return;
-    }
-    if (!focus || !liftable(focus) || (!opened && fromOwnWindow)) {
-        liftChain(nullptr, false);
-        return;
-    }
-    liftChain(focus, true);
-}
-
-void PinManager::bringAbovePins(QWindow *window)
-{
-    if (!liftable(window))
-        return;
-    liftChain(window, true);
-    QTimer::singleShot(kRequestedLiftMs, this, [this, asked = QPointer<QWindow>(window)] {
-        if (asked && liftedWindows.contains(asked) && !liftedWindows.contains(QGuiApplication::focusWindow()))
-            liftChain(nullptr, false);
-    });
-}
-
-void PinManager::liftChain(QWindow *window, bool raise)
-{
-    QList<QWindow *> chain; // the window first, then each window it is a dialog of
-    for (QWindow *w = window; w && (liftedWindows.contains(w) || liftable(w)) && !chain.contains(w);
-         w = w->transientParent())
-        chain.append(w);
-    for (const QPointer<QWindow> &w : std::as_const(liftedWindows)) {
-        if (w && !chain.contains(w.data()))
-            w->setFlags(w->flags() & ~Qt::WindowStaysOnTopHint);
-    }
-    liftedWindows.removeIf([&chain](const QPointer<QWindow> &w) { return !w || !chain.contains(w.data()); });
-    if (chain.isEmpty() || !raise)
-        return;
-    const bool pinsOnTop = std::any_of(pins.cbegin(), pins.cend(), [&chain](const QPointer<PinWindow> &pin) {
-        return pin && pin->isVisible() && pin->isAlwaysOnTop() && !chain.contains(pin->windowHandle());
-    });
-    if (!pinsOnTop)
-        return;
-    for (auto it = chain.crbegin(); it != chain.crend(); ++it) {
-        QWindow *w = *it;
-        if (!liftedWindows.contains(w)) {
-            w->setFlags(w->flags() | Qt::WindowStaysOnTopHint);
-            liftedWindows.append(w);
-        }
-        w->raise();
-    }
-    qCDebug(vpCapture).noquote() << "Window above the pins while the user works in it ·" << window->title();
 }
 
 QString PinManager::name() const
@@ -177,10 +77,8 @@ PinWindow *PinManager::createPin_(const QPixmap &pixmap, const QPoint *origin, c
     applyCreationDefaults(pin, origin);
     pin->show();
     // Above every window, the program's own that has the focus included: a new pin
-    // made from the editor or the history shows at once, and stays above the window it
-    // was made in.
+    // made from the editor or the history shows at once, above the window it was made in.
     pin->raise();
-    justOpened.clear();
     pins.append(pin);
     wirePin(pin);
     persistPin(pin);
@@ -345,7 +243,6 @@ void PinManager::showPins(QList<QPointer<PinWindow>> &list)
             pin->raise();
         }
     }
-    justOpened.clear();
     notifyPinsChanged();
 }
 

@@ -13,7 +13,6 @@
 #include <functional>
 
 class QTimer;
-class QWindow;
 
 namespace vorpix {
 
@@ -60,11 +59,10 @@ public:
     using Manager::Manager;
     ~PinManager() override;
 
-    // Saves the pins' sessions when the program begins to quit, and starts keeping the
-    // program's own windows above the pins while the user works in them (see
-    // liftAbovePins).
+    // Saves the pins' sessions when the program begins to quit. The pins that stay on
+    // top stay above every other window, the program's own included: a window of the
+    // program comes forward in its own layer and never joins theirs.
     void initialize() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     QString name() const override;
 
     // A new pin with the creation defaults; null (with a warning) for a null pixmap.
@@ -115,22 +113,19 @@ public:
     int hiddenCount() const;
     int clickThroughCount() const;
 
-    // A window the user asked for (the control center brought forward by a command or
-    // the tray) comes above the pins at once, also where the window manager keeps the
-    // focus elsewhere for a moment; without the focus within a few seconds it goes back
-    // to its own layer.
-    void bringAbovePins(QWindow *window);
-    static constexpr int kRequestedLiftMs = 5000;
-
     // Writes every open pin now; the number of open pins.
     int saveLayoutNow();
     // Writes, before the windows close, what the pins' rows still lack: changes that
     // wait for the debounce and images still being encoded (waited for here).
     void saveBeforeQuit();
     // Reopens the newest stored pins (at most "pin/restoreLimit"); rows already open
-    // in a pin are skipped. Returns how many rows it is restoring; the pins appear
-    // when their images have been decoded.
-    int restoreSessions();
+    // in a pin are skipped. Returns how many rows it is restoring, and in `hidden` how
+    // many of them come back hidden (the user hid them before); the pins appear when
+    // their images have been decoded.
+    int restoreSessions(int *hidden = nullptr);
+    // What a notice of restored pins says when `hidden` of the `restored` came back
+    // hidden: that they are, and how to show them. Empty when none did.
+    static QString hiddenPinsNote(int restored, int hidden);
 
 Q_SIGNALS:
     // The set of pins or a pin's state changed; at most once per 180 ms.
@@ -149,17 +144,6 @@ private:
     void notifyPinsChanged();
 
     void showPins(QList<QPointer<PinWindow>> &list);
-    // A window of the program's own (a dialog, the control center, the editor) that
-    // the user opens, clicks into, or comes back to from another program, stays above
-    // the always-on-top pins until the focus moves on to another window: it joins
-    // their layer meanwhile, and so do the windows it is a dialog of (the control
-    // center under its own dialog, and after it). Pins, menus and windows that stay on
-    // top by themselves are left as they are; a pin made or shown meanwhile comes
-    // above it.
-    void liftAbovePins(QWindow *focus);
-    // `window` and the windows it is a dialog of, above the pins (those not yet, the
-    // lowest first); the others lifted before go back to their own layer.
-    void liftChain(QWindow *window, bool raise);
     void persistPin(PinWindow *pin);
     void schedulePersist(PinWindow *pin);
     void flushDirtyPins();
@@ -183,12 +167,6 @@ private:
     // The pins the user hid, and those a capture took off the screen for its picture.
     QList<QPointer<PinWindow>> hiddenPins;
     QList<QPointer<PinWindow>> captureHiddenPins;
-    // The windows kept above the pins: the one the user works in, and the windows it
-    // is a dialog of.
-    QList<QPointer<QWindow>> liftedWindows;
-    bool programHadFocus = false;
-    // Windows shown and not yet focused since.
-    QList<QPointer<QWindow>> justOpened;
     // Pins by their QObject: a pin is forgotten when its QObject announces its end,
     // after the PinWindow part is gone, so no pointer to that part may be formed then.
     QSet<QObject *> dirtyPins;

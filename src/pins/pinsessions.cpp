@@ -217,8 +217,10 @@ void PinManager::onPinUserClosed(PinWindow *pin)
     storedImageKeys.remove(pin);
 }
 
-int PinManager::restoreSessions()
+int PinManager::restoreSessions(int *hidden)
 {
+    if (hidden)
+        *hidden = 0;
     QList<StorageService::PinSessionRaw> rows = StorageService::instance().listPinSessionsRaw();
     // A row already open in a pin (a second restore from the pins page) is not opened
     // twice: two pins on one row would fight over it, and closing one would delete
@@ -239,8 +241,11 @@ int PinManager::restoreSessions()
         qCInfo(vpCapture) << "Pin restore capped at" << limit << "by pin/restoreLimit";
     }
 
-    for (const StorageService::PinSessionRaw &row : std::as_const(rows))
+    for (const StorageService::PinSessionRaw &row : std::as_const(rows)) {
         restoringRows.insert(row.id);
+        if (hidden && row.hidden)
+            ++*hidden;
+    }
     auto *watcher = new QFutureWatcher<QList<QImage>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, rows] {
         const QList<QImage> images = watcher->result();
@@ -297,6 +302,18 @@ int PinManager::restoreSessions()
         return images;
     }));
     return int(rows.size());
+}
+
+QString PinManager::hiddenPinsNote(int restored, int hidden)
+{
+    if (hidden <= 0)
+        return {};
+    const QString keys = ConfigManager::keysText(ConfigManager::instance().restorePinsHotkey());
+    if (hidden >= restored) {
+        return keys.isEmpty() ? tr("都还隐藏着，在钉图页点「全部显示」显示") : tr("都还隐藏着，按 %1 显示").arg(keys);
+    }
+    return keys.isEmpty() ? tr("其中 %n 个隐藏着，在钉图页点「全部显示」显示", nullptr, hidden)
+                          : tr("其中 %n 个隐藏着，按 %1 显示", nullptr, hidden).arg(keys);
 }
 
 } // namespace vorpix

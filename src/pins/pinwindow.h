@@ -72,9 +72,10 @@ public:
     qint64 sessionId() const { return m_sessionId; }
     void setSessionId(qint64 id) { m_sessionId = id; }
     // The history shot the pin shows (-1 when none): text recognised on the pin is
-    // kept in that shot's row.
+    // kept in that shot's row, also what the text layer read before the row was known
+    // (a capture's row is written after its pin shows).
     qint64 historyShotId() const { return m_historyShotId; }
-    void setHistoryShotId(qint64 id) { m_historyShotId = id; }
+    void setHistoryShotId(qint64 id);
 
     // Stores both; nothing is repainted and no signal is sent.
     void setOrigin(const QString &source, const QString &detail);
@@ -140,10 +141,14 @@ public:
     int hitTestTextBox(const QPoint &p) const;
     QList<TextSegment> selectedSegments() const;
     QString selectedBoxesText() const;
+    // All the text layer read, its boxes one a line in reading order.
+    QString layerText() const;
     void copySelectedTextBoxes();
     void showTextActionMenu(const QPoint &globalPos);
     // Recognises the pin's image; the text also goes to the pin's history shot.
     void recognizeText(OcrService::Engine engine);
+    // Recognises an image shown elsewhere (the editor's): the text reaches the history
+    // rows of that picture.
     static void recognizeImageText(QWidget *parent, const QPixmap &image, OcrService::Engine engine);
     static QWidget *showTextResultDialog(QWidget *parent, const QString &title, const QString &text);
     // The query URL of the web search, the encoded words appended.

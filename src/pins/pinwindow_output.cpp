@@ -17,6 +17,7 @@
 #include <QImageWriter>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalBlocker>
 
 namespace vorpix {
 
@@ -146,6 +147,16 @@ void PinWindow::rebuildContextMenu()
             [this] { askAi(QString()); });
     m_menu->addSeparator();
     connect(add(m_menu, "close", IconFactory::Close, tr("关闭\tEsc")), &QAction::triggered, this, &QWidget::close);
+
+    // The ticks say the state as it is when the menu opens: the show-all key ends
+    // click-through, and the pins page or a restored session set the rest, without it.
+    connect(m_menu, &QMenu::aboutToShow, this, [this, border, onTop, through] {
+        for (const auto &[action, on] : {std::pair{border, m_borderVisible}, std::pair{onTop, m_onTop},
+                                         std::pair{through, m_clickThrough}}) {
+            const QSignalBlocker quiet(action);
+            action->setChecked(on);
+        }
+    });
 }
 
 void PinWindow::askAi(const QString &preset)

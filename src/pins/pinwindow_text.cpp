@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace vorpix {
 
@@ -72,6 +73,9 @@ void PinWindow::loadTextBoxes()
             self->m_textRunning = false;
             self->m_textLayerActive = !boxes.isEmpty();
             qCInfo(vpCapture) << "Pin · text layer · boxes =" << boxes.size();
+            // Read by itself: it fills the row's text where the row has none yet.
+            StorageService::instance().keepRecognisedText(self->m_pixmap.toImage(), self->layerText(),
+                                                          self->m_historyShotId, false);
             self->update();
         },
         [self, generation](const QString &) {
@@ -82,6 +86,22 @@ void PinWindow::loadTextBoxes()
             self->update();
         },
         OcrService::Local);
+}
+
+QString PinWindow::layerText() const
+{
+    QStringList lines;
+    for (const OcrService::TextBox &box : m_textBoxes)
+        lines << box.text;
+    return lines.join(u'\n');
+}
+
+void PinWindow::setHistoryShotId(qint64 id)
+{
+    m_historyShotId = id;
+    // What the text layer read before the row was known.
+    if (id > 0 && !m_textBoxes.isEmpty())
+        StorageService::instance().setOcrText(id, layerText(), false);
 }
 
 void PinWindow::toggleTextLayer()
@@ -253,9 +273,10 @@ void PinWindow::showTextActionMenu(const QPoint &globalPos)
 
 namespace {
 
-// Whole-image recognition for a window; the text found also goes to the history shot
-// `shotId` (when there is one), whether or not the window is still there.
-void recognizeFor(QWidget *parent, const QPixmap &image, OcrService::Engine engine, qint64 shotId)
+// Whole-image recognition for a window; the text found also goes to the image's history
+// rows, whether or not the window is still there: the shot `shotOf` names at that time
+// (a pin learns its row late), or every row of the same picture when it names none.
+void recognizeFor(QWidget *parent, const QPixmap &image, OcrService::Engine engine, std::function<qint64()> shotOf)
 {
     if (image.isNull())
         return;
@@ -280,12 +301,9 @@ void recognizeFor(QWidget *parent, const QPixmap &image, OcrService::Engine engi
     const bool hadParent = parent != nullptr;
     OcrService::instance().recognize(
         image,
-        [owner, hadParent, label, shotId](const QString &text) {
+        [owner, hadParent, label, image, shotOf](const QString &text) {
             ToastNotification::dismissPersistent();
-            if (shotId > 0 && !text.isEmpty()) {
-                StorageService::instance().setOcrText(shotId, text);
-                qCInfo(vpCapture) << "Pin · recognised text kept in history shot" << shotId;
-            }
+            StorageService::instance().keepRecognisedText(image.toImage(), text, shotOf(), true);
             if (!hadParent || !owner)
                 return;
             if (text.isEmpty()) {
@@ -307,12 +325,14 @@ void recognizeFor(QWidget *parent, const QPixmap &image, OcrService::Engine engi
 
 void PinWindow::recognizeText(OcrService::Engine engine)
 {
-    recognizeFor(this, m_pixmap, engine, m_historyShotId);
+    recognizeFor(this, m_pixmap, engine, [self = QPointer<PinWindow>(this), shot = m_historyShotId] {
+        return self ? self->m_historyShotId : shot;
+    });
 }
 
 void PinWindow::recognizeImageText(QWidget *parent, const QPixmap &image, OcrService::Engine engine)
 {
-    recognizeFor(parent, image, engine, -1);
+    recognizeFor(parent, image, engine, [] { return qint64(-1); });
 }
 
 QWidget *PinWindow::showTextResultDialog(QWidget *parent, const QString &title, const QString &text)

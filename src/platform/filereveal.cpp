@@ -113,21 +113,26 @@ QString newestFileIn(const QString &dir, const QStringList &patterns)
     return files.isEmpty() ? QString() : files.first().absoluteFilePath();
 }
 
-void revealNewestInDir(const QString &dir, const QStringList &patterns)
+bool openFolderMadeIfMissing(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo(absolute).isDir() && !QDir().mkpath(absolute))
+        return false;
+    return openFolder(absolute);
+}
+
+bool revealNewestInDir(const QString &dir, const QStringList &patterns)
 {
     if (dir.isEmpty())
-        return;
+        return false;
     const QString absolute = QFileInfo(dir).absoluteFilePath();
-    if (QDir(absolute).exists()) {
-        const QString newest = newestFileIn(absolute, patterns);
-        if (!newest.isEmpty()) {
-            revealFileInManager(newest);
-            return;
-        }
-    } else {
-        QDir().mkpath(absolute);
+    if (const QString newest = newestFileIn(absolute, patterns); !newest.isEmpty()) {
+        revealFileInManager(newest);
+        return true;
     }
-    openFolder(absolute);
+    return openFolderMadeIfMissing(absolute);
 }
 
 } // namespace vorpix

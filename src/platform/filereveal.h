@@ -39,8 +39,13 @@ bool openFolder(const QString &path);
 // empty when there is none or the folder does not exist.
 QString newestFileIn(const QString &dir, const QStringList &patterns);
 
+// Opens a folder as openFolder does, making it first when it does not exist yet (a
+// save folder before its first file). False, and nothing opened, when it cannot be made.
+bool openFolderMadeIfMissing(const QString &path);
+
 // Reveals the newest matching file of the folder, or opens the folder when it holds
-// none; a missing folder is created and opened. Nothing for an empty path.
-void revealNewestInDir(const QString &dir, const QStringList &patterns);
+// none; a missing folder is made and opened. False when it cannot be made (or the path
+// is empty): nothing opens then, and the caller says so.
+bool revealNewestInDir(const QString &dir, const QStringList &patterns);
 
 } // namespace vorpix

@@ -5,6 +5,7 @@
 
 #include "base/logger.h"
 #include "capture/input/hotkeyservice.h"
+#include "history/storageservice.h"
 #include "settings/aboutsources.h"
 #include "settings/settingsui.h"
 #include "widgets/button.h"
@@ -29,6 +30,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace vorpix {
 
@@ -142,8 +145,8 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     hostLayout->addWidget(m_longPage, 100);
     hostLayout->addStretch(1);
     m_scroll->setWidget(host);
-    // The feedback line floats over the top of the page for a while: the page under it
-    // stays where it is.
+    // The feedback line shows under the page for a while: the page stays where it is
+    // and nothing of it is covered.
     m_toastLabel = new QLabel;
     m_toastLabel->setObjectName(QStringLiteral("InlineToast"));
     m_toastLabel->setWordWrap(true);
@@ -154,6 +157,29 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     m_toastTimer = new QTimer(this);
     m_toastTimer->setSingleShot(true);
     connect(m_toastTimer, &QTimer::timeout, m_toastHost, &QWidget::hide);
+    // The data figures follow captures and deletions while the page shows.
+    m_privacyRecount = new QTimer(this);
+    m_privacyRecount->setSingleShot(true);
+    m_privacyRecount->setInterval(300);
+    connect(m_privacyRecount, &QTimer::timeout, this, [this] {
+        if (!isVisible())
+            return;
+        // The folders are walked again only for a change of the history.
+        if (std::exchange(m_privacyRecountSizes, false)) {
+            refreshPrivacySizes();
+            refreshHistoryStat();
+        }
+        refreshAuditStat();
+    });
+    const auto recount = [this](bool sizes) {
+        if (!isVisible())
+            return;
+        m_privacyRecountSizes = m_privacyRecountSizes || sizes;
+        if (!m_privacyRecount->isActive())
+            m_privacyRecount->start();
+    };
+    connect(&StorageService::instance(), &StorageService::historyChanged, this, [recount] { recount(true); });
+    connect(&StorageService::instance(), &StorageService::mcpAuditChanged, this, [recount] { recount(false); });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (m_animating)
             return;
@@ -443,8 +469,17 @@ void SettingsPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The associations live in the desktop's entries, which other programs change: the
-    // boxes show what is there each time the page comes up.
+    // boxes show what is there each time the page comes up. So do the data figures,
+    // which every capture changes meanwhile.
     refreshAssociations();
+    refreshPrivacyFigures();
+}
+
+void SettingsPanel::refreshPrivacyFigures()
+{
+    refreshPrivacySizes();
+    refreshHistoryStat();
+    refreshAuditStat();
 }
 
 void SettingsPanel::endHotkeyCapture(QPushButton *button)

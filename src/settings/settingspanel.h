@@ -214,6 +214,9 @@ public Q_SLOTS:
     void refreshPrivacySizes();
     void refreshHistoryStat();
     void refreshAuditStat();
+    // The three above: each time the page comes up, and when the history or the audit
+    // changes while it shows.
+    void refreshPrivacyFigures();
     // Deletes the audit rows older than the retention shown (applied or not) and says
     // how many went.
     void purgeExpiredAudit();
@@ -504,6 +507,9 @@ private:
     QList<PrivacyLoc> m_privacyLocs;
     QLabel *m_privacyTotal = nullptr;
     int m_privacyScan = 0;
+    // Gathers a burst of history and audit changes into one new count.
+    QTimer *m_privacyRecount = nullptr;
+    bool m_privacyRecountSizes = false;
     QLabel *m_historyStat = nullptr;
     QLabel *m_auditStat = nullptr;
 

@@ -185,7 +185,7 @@ QWidget *SettingsPanel::buildHotkeysTab()
     m_conflictBanner->setWordWrap(true);
     m_conflictBanner->setAccessibleName(QStringLiteral("hotkey-conflict"));
     m_conflictBanner->hide();
-    // It floats over the top of the page while keys clash: the rows under it stay put.
+    // It shows under the page while keys clash: it covers no group's heading or row.
     new ui::FloatingNotice(m_conflictBanner, m_scroll);
 
     // Workflows with a hotkey: a snapshot of the store at build time.

@@ -120,11 +120,18 @@ QWidget *SettingsPanel::buildPrivacyTab()
         open->setAccessibleName(tr("打开 %1").arg(loc.label));
         const QString target = loc.path;
         const bool reveal = loc.reveal;
-        connect(open, &QPushButton::clicked, this, [target, reveal] {
-            if (reveal)
+        connect(open, &QPushButton::clicked, this, [this, target, reveal, label = loc.label] {
+            if (reveal) {
                 revealFileInManager(target);
-            else
-                openFolder(target);
+                return;
+            }
+            // A folder not made yet (nothing saved there so far) is made and opened.
+            if (!openFolderMadeIfMissing(target)) {
+                showInlineToast(tr("%1还不存在，也没能建立：%2").arg(label, pathdisplay::forDisplay(target)),
+                                InlineToastType::Error);
+                return;
+            }
+            refreshPrivacySizes();
         });
         row->addControl(size);
         row->addControl(count);

@@ -4,14 +4,16 @@
 
 namespace vorpix::ui {
 
-// A page's notice that floats over the top of the page instead of taking a place in
-// its layout, so that it comes and goes without moving anything the user may be about
-// to click. It holds the notice widget it is given (a banner, a label) on an opaque
-// ground, `margin` px in from the host's sides and top, as wide as the host's visible
-// area, and follows the host's size and the notice's text. Showing or hiding the notice
-// shows or hides it; so does showing or hiding it directly. A click on it puts the
-// notice away. It lies beside the host (a child of the host's parent), over the host's
-// visible area: over a scroll area's viewport, out of reach of the area's own style.
+// A page's notice (a banner, a label) that keeps out of the page's way: it takes a strip
+// of its own right under the page's area (`host`, a scroll area or any widget in a
+// vertical layout), so that it covers nothing of the page, no heading and no control,
+// however long it stays. The content of the area keeps its place when the notice comes
+// and goes (the area only ends higher meanwhile), so nothing moves under the pointer.
+// It holds the notice widget it is given on an opaque ground, `margin` px in from the
+// sides, and follows the notice's text. Showing or hiding the notice shows or hides it;
+// so does showing or hiding it directly. A click on it puts the notice away. The strip
+// joins the host's layout the first time it shows (the page's layouts are complete
+// then); a host that no vertical layout holds gets the notice over its bottom instead.
 class FloatingNotice : public QWidget {
     Q_OBJECT
 public:
@@ -26,11 +28,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void place();
+    // Takes the strip under the host in the layout that holds it; false when none does.
+    bool joinHostLayout();
+    // Over the host's bottom, for a host outside a vertical layout.
+    void placeOverHost();
 
     QWidget *m_notice;
     QWidget *m_host;
     int m_margin;
+    bool m_inLayout = false;
 };
 
 } // namespace vorpix::ui

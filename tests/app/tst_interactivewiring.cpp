@@ -495,6 +495,38 @@ private Q_SLOTS:
         closeToast();
         m_wiring->showStartNotice({}, false, 3);
         QCOMPARE(shownToast(), QStringLiteral("Vorpix · 已启动|按 F6 截图 · 已还原 3 个钉图"));
+        closeToast();
+    }
+
+    // Pins hidden before the quit come back hidden: the start notice says so and how
+    // to show them.
+    void startNoticeOfHiddenPins_data()
+    {
+        QTest::addColumn<int>("restored");
+        QTest::addColumn<int>("hidden");
+        QTest::addColumn<QString>("showKey");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all hidden") << 2 << 2 << QStringLiteral("F9")
+                                    << QStringLiteral("按 F6 截图 · 已还原 2 个钉图 · 都还隐藏着，按 F9 显示");
+        QTest::newRow("some hidden") << 3 << 1 << QStringLiteral("F9")
+                                     << QStringLiteral("按 F6 截图 · 已还原 3 个钉图 · 其中 1 个隐藏着，按 F9 显示");
+        QTest::newRow("no show key") << 1 << 1 << QString()
+                                     << QStringLiteral("按 F6 截图 · 已还原 1 个钉图 · 都还隐藏着，在钉图页点「全部显示」显示");
+        QTest::newRow("none hidden") << 2 << 0 << QStringLiteral("F9") << QStringLiteral("按 F6 截图 · 已还原 2 个钉图");
+    }
+    void startNoticeOfHiddenPins()
+    {
+        QFETCH(int, restored);
+        QFETCH(int, hidden);
+        QFETCH(QString, showKey);
+        QFETCH(QString, text);
+        ConfigManager &config = ConfigManager::instance();
+        const QKeySequence before = config.restorePinsHotkey();
+        config.setRestorePinsHotkey(QKeySequence(showKey));
+        m_wiring->showStartNotice({}, false, restored, hidden);
+        config.setRestorePinsHotkey(before);
+        QCOMPARE(shownToast(), QStringLiteral("Vorpix · 已启动|") + text);
+        closeToast();
     }
 };
 

@@ -277,9 +277,9 @@ private Q_SLOTS:
     }
 
     // Hiding all pins is the user's state: a capture cancelled with Esc, and a restart,
-    // leave the hidden pin hidden; the show-all key brings it back where it was.
-    // Meanwhile a window the user opens (the control center) comes above a shown pin.
-    void hiddenPinsStayHiddenAndWindowsComeAbovePins()
+    // leave the hidden pin hidden; the show-all key brings it back where it was. The
+    // control center the user brings forward then stays under the pin.
+    void hiddenPinsStayHiddenAndAboveTheHub()
     {
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
                                   QStringLiteral("--colour"), QStringLiteral("#2060c0")});
@@ -341,28 +341,25 @@ private Q_SLOTS:
         const QRect back = waitForWindowOfSize(pinSize);
         QCOMPARE(back.topLeft(), QPoint(350, 250));
 
-        // The control center, opened by the user from another program over the pin
-        // (which stays on top of other programs), shows above it while it has the focus.
+        // The control center, brought forward from another program over the pin, comes
+        // above that program; the pin, which stays on top, stays above it.
         QString hub = hubWindow();
         QVERIFY(!hub.isEmpty());
         QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), hub, QStringLiteral("300"),
                          QStringLiteral("200")}));
         // The pin's idle border, drawn over the other program: the pin is in front.
         const QPoint border(350, 300);
+        // A point of the hub outside the pin, over the other program.
+        const QPoint beside(310, 210);
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(probeWindow)}));
+        QVERIFY(QTest::qWaitFor([&] { return uppermostAt(probeWindow, beside); }, 10000));
         QCOMPARE(screenPixel(border), QColor(0xFF, 0x9F, 0x45));
         QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
         hub = hubWindow();
-        QVERIFY(test::windowGeometry(hub).contains(border));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QColor c = screenPixel(border);
-                return c.isValid() && c != QColor(0xFF, 0x9F, 0x45);
-            },
-            10000));
-        // Back in the other program, the pin is above it again.
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(probeWindow)}));
-        QVERIFY(QTest::qWaitFor([&] { return screenPixel(border) == QColor(0xFF, 0x9F, 0x45); }, 10000));
+        QVERIFY(test::windowGeometry(hub).contains(border) && test::windowGeometry(hub).contains(beside));
+        QVERIFY(QTest::qWaitFor([&] { return uppermostAt(hub.toULongLong(), beside); }, 10000));
+        QVERIFY(uppermostAt(windowIdOfSize(pinSize), border));
+        QCOMPARE(screenPixel(border), QColor(0xFF, 0x9F, 0x45));
     }
 
     // A pin follows a drag exactly after its menu's text recognition (whose result

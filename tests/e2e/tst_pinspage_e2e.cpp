@@ -83,6 +83,16 @@ class TestPinsPageE2E : public QObject {
         return order.contains(upper) && order.contains(lower) && order.indexOf(upper) > order.indexOf(lower);
     }
 
+    // What the window manager keeps of a window's state (_NET_WM_STATE), for messages.
+    static QString windowState(const QString &id)
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
+        return xprop.waitForFinished(5000) ? QString::fromLatin1(xprop.readAllStandardOutput()).trimmed() : QString();
+    }
+    // Whether the window manager keeps the window above every other one.
+    static bool keptAbove(const QString &id) { return windowState(id).contains(QLatin1String("_NET_WM_STATE_ABOVE")); }
+
     // The program's pin window on screen (a visible window of the shot's size); empty
     // while there is none. The hub is on screen all along.
     QString pinWindow() const
@@ -105,6 +115,25 @@ class TestPinsPageE2E : public QObject {
     {
         const QRect frame = test::windowGeometry(pin);
         return frame.size() == kShot && test::pixelsNear(kBlue, frame) >= kShot.width() * kShot.height() * 3 / 4;
+    }
+
+    // The pin on screen: the one there is, else the capture on the clipboard pinned
+    // from the page. Empty when none shows.
+    QString ensurePin()
+    {
+        if (const QString pin = pinWindow(); !pin.isEmpty())
+            return pin;
+        // The capture on the clipboard went with an earlier run of the program: taken again.
+        const QString shot = QStringLiteral("clipboard image %1x%2").arg(kShot.width()).arg(kShot.height());
+        // The probe in front, so that the capture shows it.
+        if (test::probeClipboardImage(*probe, shot) != shot
+            && !(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(probeWindow)})
+                 && test::captureWithF6(*vorpix, probeWindow, QPoint(350, 250), QPoint(550, 350))))
+            return {};
+        if (!openPinsPage() || !test::pressControl(hub, QStringLiteral("从剪贴板钉图")))
+            return {};
+        const QString pin = waitForPin();
+        return !pin.isEmpty() && QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000) ? pin : QString();
     }
 
     bool openPinsPage()
@@ -168,48 +197,70 @@ private Q_SLOTS:
                  QStringLiteral("clipboard image 201x101"));
     }
 
-    // The hub the user works in stays above the pins, which stay above every other
-    // program: also under a dialog of its own, after that dialog closes, and again
-    // after a click into it once the user had gone to the pin.
-    void hubStaysAbovePinsWithItsDialogs()
+    // The hub comes forward above other programs, from them as from a dialog of its own
+    // and a click into it, but in its own layer: the pin, which stays on top, stays
+    // above it and its dialog, and so does a notice it raises. The window manager is
+    // never asked to keep the hub above everything.
+    void hubComesForwardUnderOnTopPins()
     {
-        const QString pin = pinWindow();
-        QVERIFY(!pin.isEmpty());
+        const QString pin = ensurePin();
+        QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
+        QVERIFY(openPinsPage());
         const QString hubId = QString::number(hub);
+        const QString probeId = QString::number(probeWindow);
         // Side by side, so that a click lands on the one meant.
         QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), hubId, QStringLiteral("0"), QStringLiteral("0")}));
         QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("1700"), QStringLiteral("960")}));
         QVERIFY(!test::windowGeometry(hubId).intersects(test::windowGeometry(pin)));
-        // Opened from another program, the hub comes above the pin.
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(probeWindow)}));
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(pin, hubId); }, 10000),
+
+        // From another program: the hub comes above it, the pin stays above the hub.
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), probeId}));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(probeId, hubId) && stackedAbove(pin, probeId); }, 10000),
                  qPrintable(whatShows(pin, hubId)));
         QVERIFY(openPinsPage());
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, pin); }, 10000), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, probeId); }, 10000), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(stackedAbove(pin, hubId), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(!keptAbove(hubId), qPrintable(windowState(hubId)));
 
-        // A question of the hub's own: it and the hub are above the pin.
+        // A question of the hub's own: above the hub, under the pin.
         QVERIFY(test::pressControl(hub, QStringLiteral("清空会话记录")));
         const quint64 confirm = test::waitForWindowTitled(QStringLiteral("Vorpix · 清空会话记录"));
         QVERIFY(confirm);
         const QString confirmId = QString::number(confirm);
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(confirmId, hubId) && stackedAbove(hubId, pin); }, 10000),
-                 qPrintable(whatShows(pin, hubId)));
-        // Esc cancels it; the hub stays above the pin.
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(confirmId, hubId); }, 10000), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(stackedAbove(pin, confirmId), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(!keptAbove(confirmId) && !keptAbove(hubId), qPrintable(windowState(confirmId) + windowState(hubId)));
+        // Esc cancels it.
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), confirmId}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QVERIFY(QTest::qWaitFor([&] { return !test::shownWindows(pid()).contains(confirmId); }, 10000));
-        QCOMPARE(storedPins(), 1);
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, pin); }, 10000), qPrintable(whatShows(pin, hubId)));
 
-        // The user goes to the pin, then clicks into the hub's header: back above.
-        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), pin}));
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(pin, hubId); }, 10000), qPrintable(whatShows(pin, hubId)));
-        // A card's title: a click there does nothing else (one on the title bar would
-        // start moving the window).
+        // Back from the other program with a click into the hub (a card's title, where a
+        // click does nothing else): the hub comes above it, under the pin.
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), probeId}));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(probeId, hubId); }, 10000), qPrintable(whatShows(pin, hubId)));
         const test::A11yNode title = test::waitForControl(hub, QStringLiteral("钉图会话"));
         QVERIFY(!title.isNull());
         QVERIFY(test::clickAt(title.rect.center()));
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, pin); }, 10000), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, probeId); }, 10000), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(stackedAbove(pin, hubId) && !keptAbove(hubId), qPrintable(whatShows(pin, hubId) + windowState(hubId)));
+
+        // A notice the hub raises stays above it, also after another click into it.
+        const QStringList before = test::shownWindows(pid());
+        QVERIFY(test::pressControl(hub, QStringLiteral("立即保存当前布局")));
+        QString notice;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const QString &id : test::shownWindows(pid())) {
+                             if (!before.contains(id) && test::windowGeometry(id).width() == 360)
+                                 notice = id;
+                         }
+                         return !notice.isEmpty();
+                     },
+                     10000),
+                 qPrintable(whatShows(pin, hubId)));
+        QVERIFY(test::clickAt(title.rect.center()));
+        QVERIFY2(stackedAbove(notice, hubId), qPrintable(whatShows(pin, hubId)));
     }
 
     // The card's locate brings a pin that was moved aside back to the middle of the
@@ -217,8 +268,9 @@ private Q_SLOTS:
     // and the pin comes back when the editor is left with Esc.
     void locateAndEdit()
     {
-        const QString pin = pinWindow();
-        QVERIFY(!pin.isEmpty());
+        const QString pin = ensurePin();
+        QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
+        QVERIFY(openPinsPage());
         QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("40"), QStringLiteral("800")}));
         QVERIFY(QTest::qWaitFor([&] { return test::windowGeometry(pin).topLeft() == QPoint(40, 800); }, 10000));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("100")}));
@@ -275,6 +327,8 @@ private Q_SLOTS:
     // card's close takes it off; the empty page leads to the history.
     void sessionButtons()
     {
+        QVERIFY2(!ensurePin().isEmpty(), vorpix->out.constData());
+        QVERIFY(openPinsPage());
         // The switch takes a click, which must land on the hub.
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(hub)}));
         QVERIFY(test::pressControl(hub, QStringLiteral("启动时自动恢复上次会话")));
@@ -306,6 +360,8 @@ private Q_SLOTS:
         QCOMPARE(vorpix->out.count(restored), 1);
         QVERIFY(vorpix->out.contains(QByteArray("Restored 1 " + restored)));
         QVERIFY2(vorpix->out.indexOf("Toast · Vorpix · 钉图会话\n", pressedAt) > 0, vorpix->out.constData());
+        // The notice says what comes: the one pin.
+        QVERIFY(!test::a11y().waitFor(pid(), QStringLiteral("正在还原 1 张钉图"), QStringLiteral("label")).isNull());
         const QString pin = waitForPin();
         QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
         QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000));
@@ -326,6 +382,52 @@ private Q_SLOTS:
         vorpix->out.clear();
         QVERIFY(test::pressControl(hub, QStringLiteral("从历史里挑一张钉图")));
         QVERIFY2(vorpix->waitFor("Control center · page history\n", test::kHubOpenMs), vorpix->out.constData());
+    }
+
+    // Pins the user hid before quitting come back hidden, and the start's notice says
+    // so and how to show them; the show-all key brings them back.
+    void hiddenPinsComeBackSaidSo()
+    {
+        const QString config = vorpix->dataDir() + QStringLiteral("/config.ini");
+        const auto restoresOnStart = [&] {
+            QFile f(config);
+            return !f.open(QIODevice::ReadOnly) || !f.readAll().contains("restoreOnStart=false");
+        };
+        QVERIFY2(!ensurePin().isEmpty(), vorpix->out.constData());
+        if (!restoresOnStart()) {
+            QVERIFY(openPinsPage());
+            QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(hub)}));
+            QVERIFY(test::pressControl(hub, QStringLiteral("启动时自动恢复上次会话")));
+            QVERIFY(QTest::qWaitFor(restoresOnStart, 10000));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 1; }, 10000));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F8")}));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                bool hidden = false;
+                test::readHistory(db, QStringLiteral("SELECT hidden FROM pinned_sessions"),
+                                  [&](const QSqlQuery &q) { hidden = q.value(0).toInt() == 1; });
+                return hidden;
+            },
+            10000));
+        QCOMPARE(vorpix->run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix->process.waitForFinished(10000));
+
+        // A plain start (a start in the background says nothing of the pins).
+        vorpix->out.clear();
+        QVERIFY2(vorpix->start({}), vorpix->out.constData());
+        const test::A11yNode notice = test::a11y().waitFor(
+            pid(), QStringLiteral("按 F6 截图 · 已还原 1 个钉图 · 都还隐藏着，按 F9 显示"), QStringLiteral("label"));
+        vorpix->out += vorpix->process.readAll();
+        QVERIFY2(!notice.isNull(), vorpix->out.right(3000).constData());
+        QVERIFY2(vorpix->waitFor("Restored 1 pin sessions", 10000), vorpix->out.constData());
+        QVERIFY(pinWindow().isEmpty());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F9")}));
+        const QString pin = waitForPin();
+        QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000));
+        QVERIFY(openPinsPage());
     }
 };
 

@@ -2,7 +2,6 @@
 // background with their failure marker and notice, badges, tags, export and delete.
 #include "base/decodepool.h"
 #include "config/configmanager.h"
-#include "base/pathdisplay.h"
 #include "history/historypanel.h"
 #include "history/storageservice.h"
 #include "testsupport.h"
@@ -20,12 +19,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QPixmapCache>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QThreadPool>
 #include <QTreeWidget>
 
@@ -66,6 +68,17 @@ private:
         if (!test::writeFile(path, pngBytes(color, size)))
             return -1;
         return store().insertShot(QPixmap(path), path, QFileInfo(name).completeBaseName(), category);
+    }
+
+    // What the detail pane's recognised-text box shows.
+    static QString recognisedText(HistoryPanel &p)
+    {
+        QWidget *box = p.findChild<QWidget *>(QStringLiteral("OcrBox"));
+        if (auto *edit = qobject_cast<QTextEdit *>(box))
+            return edit->toPlainText();
+        if (auto *label = qobject_cast<QLabel *>(box))
+            return label->text();
+        return QStringLiteral("(no box)");
     }
 
     QListWidget *grid(HistoryPanel &p) { return p.findChild<QListWidget *>(QStringLiteral("HistoryGrid")); }
@@ -534,6 +547,54 @@ private Q_SLOTS:
     // Deleting asks first and says what happens to the file: the user's own file stays
     // (named with its folder), one already gone is said to be gone, and a shot that
     // lives only in the history is lost with it. "No" keeps the entry.
+    // The recognised-text box shows the selected item's text; once a search leaves
+    // nothing selected it shows none, not the text of the item that was selected.
+    void recognisedTextFollowsTheSelection()
+    {
+        const qint64 id = addFileShot(QStringLiteral("receipt.png"));
+        QVERIFY(store().setOcrText(id, QStringLiteral("合计 42 元")));
+        HistoryPanel panel;
+        panel.resize(1200, 800);
+        panel.show();
+        panel.selectId(id);
+        QCOMPARE(recognisedText(panel), QStringLiteral("合计 42 元"));
+        panel.findChild<QLineEdit *>(QStringLiteral("SearchEdit"))->setText(QStringLiteral("zebra"));
+        QVERIFY(panel.listedRecords().isEmpty());
+        QCOMPARE(recognisedText(panel), QStringLiteral("—"));
+        panel.findChild<QLineEdit *>(QStringLiteral("SearchEdit"))->clear();
+        panel.selectId(id);
+        QCOMPARE(recognisedText(panel), QStringLiteral("合计 42 元"));
+    }
+
+    // A recognised text without break points (a long address) is broken at the box's
+    // width: all of it can be read, scrolling down, never past the right edge.
+    void longRecognisedTextWrapsInItsBox()
+    {
+        QString address = QStringLiteral("https://example.com/");
+        while (address.size() < 305)
+            address += QStringLiteral("abcdefghij0123456789");
+        address.truncate(305);
+        const qint64 id = addFileShot(QStringLiteral("address.png"));
+        QVERIFY(store().setOcrText(id, address));
+        HistoryPanel panel;
+        panel.resize(1200, 800);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.selectId(id);
+        QCOMPARE(recognisedText(panel), address);
+        auto *box = panel.findChild<QTextEdit *>(QStringLiteral("OcrBox"));
+        QVERIFY2(box, "the recognised text is not in a text box of its own");
+        QTRY_VERIFY(box->viewport()->width() > 0);
+        QVERIFY2(box->document()->idealWidth() <= box->viewport()->width(),
+                 qPrintable(QStringLiteral("text %1 px wide in a box of %2 px")
+                                .arg(box->document()->idealWidth())
+                                .arg(box->viewport()->width())));
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+        // Broken into lines, each in view or a scroll away.
+        QVERIFY(box->document()->size().height() >= 2 * box->fontMetrics().lineSpacing());
+        QVERIFY(box->document()->size().height() <= box->viewport()->height() || box->verticalScrollBar()->maximum() > 0);
+    }
+
     void deleteAsksAndSaysWhatHappensToTheFile_data()
     {
         QTest::addColumn<QString>("kind");
@@ -558,6 +619,8 @@ private Q_SLOTS:
         QVERIFY(id > 0);
         if (kind == QLatin1String("gone"))
             QVERIFY(QFile::remove(file));
+        // The question names the file as the user reads it, with the home folder short.
+        const test::ScopedEnv home("HOME", m_files.path().toLocal8Bit());
         HistoryPanel panel;
         panel.selectId(id);
         QStringList asked;
@@ -569,7 +632,7 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.first().contains(said), qPrintable(asked.first()));
         if (kind != QLatin1String("internal"))
-            QVERIFY2(asked.first().contains(pathdisplay::forDisplay(file)), qPrintable(asked.first()));
+            QVERIFY2(asked.first().contains(QStringLiteral("~/") + name), qPrintable(asked.first()));
         QCOMPARE(store().findShot(id).id, yes ? qint64(-1) : id);
         if (kind == QLatin1String("saved"))
             QVERIFY(QFile::exists(file));

@@ -429,6 +429,49 @@ private Q_SLOTS:
         QVERIFY(r.pinned);
         QCOMPARE(r.format, QStringLiteral("png"));
     }
+
+    // Text read in a picture reaches that picture's rows: the row the reader names, or
+    // every row of the same pixels. A reading the program made by itself fills only a
+    // row without text; one the user asked for replaces it. An empty reading writes
+    // nothing.
+    void recognisedTextReachesItsRows_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QStringList>("kept"); // the two red rows' texts, then the blue one's
+        const QString read = QStringLiteral("发票 2026 合计");
+        const QString held = QStringLiteral("早先的文字");
+        QTest::newRow("named row, asked for") << true << true << read << QStringList{read, QString(), QString()};
+        QTest::newRow("named row, by itself") << true << false << read << QStringList{held, QString(), QString()};
+        QTest::newRow("same picture, asked for") << false << true << read << QStringList{read, read, QString()};
+        QTest::newRow("same picture, by itself") << false << false << read << QStringList{held, read, QString()};
+        QTest::newRow("nothing read") << false << true << QStringLiteral(" \n") << QStringList{held, QString(), QString()};
+    }
+    void recognisedTextReachesItsRows()
+    {
+        QFETCH(bool, named);
+        QFETCH(bool, replace);
+        QFETCH(QString, read);
+        QFETCH(QStringList, kept);
+        FreshStore store;
+        const QString held = QStringLiteral("早先的文字");
+        // Two rows of one picture (one read before, one not) and one of another.
+        const qint64 first = addShot(*store, {}, {}, held, Qt::red);
+        const qint64 second = addShot(*store, {}, {}, {}, Qt::red);
+        const qint64 other = addShot(*store, {}, {}, {}, Qt::blue);
+        QVERIFY(first > 0 && second > 0 && other > 0);
+        // A named reading names the row that holds text already.
+        store->keepRecognisedText(test::solidImage(8, 6, Qt::red), read, named ? first : -1, replace);
+        const auto texts = [&] {
+            return QStringList{store->findShot(first).ocrText, store->findShot(second).ocrText, store->findShot(other).ocrText};
+        };
+        QTRY_COMPARE(texts(), kept);
+        // What a search finds follows the rows.
+        HistoryFilter search;
+        search.text = QStringLiteral("合计");
+        QCOMPARE(store->listShots(search).size(), qsizetype(kept.count(read)));
+    }
 };
 
 QTEST_MAIN(TestShotRecords)

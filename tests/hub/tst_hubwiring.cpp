@@ -442,6 +442,24 @@ private Q_SLOTS:
         QCOMPARE(app::hubPinsPanel.data(), app::hubGuard->pageWidget(Page::Pins));
     }
 
+    // The start page's pin line follows the pins made and closed while the pins page
+    // was never opened (a pin made from the editor or with F7).
+    void pinLineWithoutThePinsPage()
+    {
+        delete app::hubGuard.data();
+        app::ensureControlCenter(m_deps);
+        ControlCenter *hub = app::hubGuard;
+        QVERIFY(hub && !hub->hasPageWidget(Page::Pins));
+        QLabel *line = hub->findChildren<QLabel *>(QStringLiteral("HubStatusText")).at(2);
+        QCOMPARE(line->text(), QStringLiteral("桌面上没有钉图"));
+        PinWindow *pin = m_pins->createPin(solid(60, 40, Qt::red), QString(), QString());
+        QVERIFY(pin);
+        QTRY_COMPARE(line->text(), QStringLiteral("1 个钉图在桌面上"));
+        pin->close();
+        QTRY_COMPARE(line->text(), QStringLiteral("桌面上没有钉图"));
+        QVERIFY(!hub->hasPageWidget(Page::Pins));
+    }
+
     // Opened for the first time, the settings page builds and paints the group in view
     // first; the groups below it are built and come in by themselves once it has
     // painted, each holding its stored values; a group asked for further down comes in
@@ -534,16 +552,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("firstOpening");
         QTest::addColumn<int>("group");
-        for (const int group : {int(SettingsPanel::Pin), int(SettingsPanel::Ai), int(SettingsPanel::Privacy)}) {
-            const QByteArray name = SettingsPanel::tabSpecs().at(group).key;
-            QTest::newRow(QByteArray("first opening, " + name).constData()) << true << group;
-            QTest::newRow(QByteArray("open already, " + name).constData()) << false << group;
+        QTest::addColumn<QString>("header");
+        const struct {
+            int group;
+            const char *name;
+            QString header;
+        } groups[] = {
+            {SettingsPanel::Pin, "pin", QStringLiteral("钉图 —— 贴在桌面上那些浮窗的默认样子与行为")},
+            {SettingsPanel::Ai, "ai", QStringLiteral("AI —— 模型服务与网络代理")},
+            {SettingsPanel::Privacy, "privacy", QStringLiteral("隐私与数据 —— 东西存在哪、留多久、什么时候联网")},
+        };
+        for (const auto &g : groups) {
+            QTest::newRow(qPrintable(QStringLiteral("first opening, %1").arg(QLatin1String(g.name)))) << true << g.group << g.header;
+            QTest::newRow(qPrintable(QStringLiteral("open already, %1").arg(QLatin1String(g.name)))) << false << g.group << g.header;
         }
     }
     void settingsOpenAtTheGroupAskedFor()
     {
         QFETCH(bool, firstOpening);
         QFETCH(int, group);
+        QFETCH(QString, header);
         delete app::hubGuard.data();
         SettingsPanel *page = nullptr;
         const auto settled = [&] {
@@ -556,11 +584,10 @@ private Q_SLOTS:
         }
         app::g_openSettingsPage(group);
         QTRY_VERIFY(settled());
-        const QString subtitle = QCoreApplication::translate("vorpix::SettingsPanel", SettingsPanel::tabSpecs().at(group).subtitle);
         QCOMPARE(page->currentGroup(), group);
-        auto *header = app::hubGuard->findChild<QLabel *>(QStringLiteral("HubDesc"));
-        QVERIFY(header);
-        QCOMPARE(header->text(), subtitle);
+        auto *shown = app::hubGuard->findChild<QLabel *>(QStringLiteral("HubDesc"));
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), header);
         const QScrollBar *bar = page->scrollArea()->verticalScrollBar();
         const int headTop = page->groupHead(group)->mapTo(page->scrollArea()->viewport(), QPoint(0, 0)).y();
         QVERIFY2(qAbs(headTop) <= 1 || (bar->value() == bar->maximum() && headTop > 0),
@@ -568,7 +595,7 @@ private Q_SLOTS:
         // Scrolled by hand, the nav follows the page again.
         page->scrollArea()->verticalScrollBar()->setValue(0);
         QCOMPARE(page->currentGroup(), int(SettingsPanel::General));
-        QCOMPARE(header->text(), QCoreApplication::translate("vorpix::SettingsPanel", SettingsPanel::tabSpecs().at(0).subtitle));
+        QCOMPARE(shown->text(), QStringLiteral("通用 —— 外观、启动行为与文件关联"));
     }
 };
 

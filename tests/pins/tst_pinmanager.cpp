@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using namespace vorpix;
 
@@ -75,9 +77,10 @@ private Q_SLOTS:
         QVERIFY(pin->windowFlags().testFlag(Qt::FramelessWindowHint));
     }
 
-    // The control center asked for by a command comes above the pins at once, before
-    // any focus reaches it; while the focus stays away it goes back to its own layer.
-    void askedForWindowComesAboveThePins()
+    // A window of the program's own that comes forward and takes the focus (the
+    // control center, a dialog of it, the editor) stays in its own layer, under the
+    // pins that stay on top, also after a click into it; a pin keeps its place above.
+    void ownWindowsStayUnderOnTopPins()
     {
         m_manager->initialize();
         PinWindow *pin = m_manager->createPin(QPixmap::fromImage(test::solidImage({80, 40}, Qt::blue)), QString(), QString());
@@ -87,15 +90,21 @@ private Q_SLOTS:
         hub.resize(200, 100);
         hub.show();
         QVERIFY(QTest::qWaitForWindowExposed(&hub));
-        pin->activateWindow();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), pin->windowHandle());
-        QVERIFY(!hub.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-
-        m_manager->bringAbovePins(hub.windowHandle());
-        QVERIFY(hub.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-        // The focus never came (it stays on the pin): back to its own layer.
-        QTRY_VERIFY_WITH_TIMEOUT(!hub.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint),
-                                 PinManager::kRequestedLiftMs * 3);
+        const auto onTop = [](const QWidget &w) { return w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
+        hub.raise();
+        hub.activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), hub.windowHandle());
+        QVERIFY(!onTop(hub));
+        QDialog dialog(&hub);
+        dialog.show();
+        dialog.activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), dialog.windowHandle());
+        QVERIFY(!onTop(dialog) && !onTop(hub));
+        dialog.close();
+        QTest::mouseClick(&hub, Qt::LeftButton, {}, QPoint(20, 20));
+        QCoreApplication::processEvents();
+        QVERIFY(!onTop(hub));
+        QVERIFY(onTop(*pin));
     }
 
     void offScreenPointIsPulledIn()

@@ -64,10 +64,10 @@ private:
                 > 0);
     }
 
-    QList<PinWindow *> restore(int expected)
+    QList<PinWindow *> restore(int expected, int *hidden = nullptr)
     {
         QSignalSpy done(m_manager, &PinManager::sessionsRestored);
-        const int count = m_manager->restoreSessions();
+        const int count = m_manager->restoreSessions(hidden);
         if (count != expected) {
             qWarning() << "restoreSessions returned" << count;
             return {};
@@ -159,8 +159,11 @@ private Q_SLOTS:
         // A restart: the pins go as at quit and come back from their rows.
         for (PinWindow *pin : m_manager->livePins())
             delete pin;
-        const QList<PinWindow *> back = restore(2);
+        // The restore says how many come back hidden, for the notice that reports it.
+        int hiddenRestored = -1;
+        const QList<PinWindow *> back = restore(2, &hiddenRestored);
         QCOMPARE(back.size(), 2);
+        QCOMPARE(hiddenRestored, 1);
         const auto at = [&](const QPoint &pos) {
             for (PinWindow *pin : back) {
                 if (pin->pos() == pos)

@@ -188,6 +188,52 @@ private Q_SLOTS:
         QCOMPARE(m_engine.requests.first().image.size(), QSize(100, 200));
     }
 
+    // What the text layer reads (on hover, by itself) reaches the pin's history row,
+    // also when the row is written after the reading (a capture's row comes from a
+    // worker); a text the row holds already (read on the user's command) stays.
+    void textLayerFillsTheShotsRow_data()
+    {
+        QTest::addColumn<bool>("rowFirst");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("kept");
+        const QString read = QStringLiteral("0123456789\nabcdefghij\nABCDEFGHIJ");
+        QTest::newRow("row known before the reading") << true << QString() << read;
+        QTest::newRow("row known after the reading") << false << QString() << read;
+        QTest::newRow("row read already") << true << QStringLiteral("AI 读出的文字") << QStringLiteral("AI 读出的文字");
+    }
+    void textLayerFillsTheShotsRow()
+    {
+        QFETCH(bool, rowFirst);
+        QFETCH(QString, held);
+        QFETCH(QString, kept);
+        StorageService &store = StorageService::instance();
+        QVERIFY(store.isReady() || store.initialize());
+        // Pixels of its own, so no other row holds them.
+        const QImage picture = test::solidImage({200, 100}, QColor(rowFirst ? 10 : 20, held.isEmpty() ? 30 : 40, 50));
+        auto *pin = new PinWindow(QPixmap::fromImage(picture));
+        const qint64 shot = store.insertShot(QPixmap::fromImage(picture), QString(), QString(), QString());
+        QVERIFY(shot > 0);
+        if (!held.isEmpty())
+            QVERIFY(store.setOcrText(shot, held));
+        if (rowFirst)
+            pin->setHistoryShotId(shot);
+        pin->show();
+        hover(pin);
+        QCOMPARE(m_engine.requests.size(), 1);
+        m_engine.requests.takeFirst().onBoxes(kLines);
+        QVERIFY(pin->isTextLayerActive());
+        if (!rowFirst)
+            pin->setHistoryShotId(shot);
+        QTRY_COMPARE(store.findShot(shot).ocrText, kept);
+        HistoryFilter search;
+        search.text = kept.section(u'\n', 1, 1).isEmpty() ? kept : kept.section(u'\n', 1, 1);
+        bool found = false;
+        for (const ShotRecord &r : store.listShots(search))
+            found = found || r.id == shot;
+        QVERIFY(found);
+        QVERIFY(store.deleteShot(shot));
+    }
+
     void wholeImageRecognitionShowsAndCopiesTheText()
     {
         // The text layer has read the pin already (and found nothing), so the one request

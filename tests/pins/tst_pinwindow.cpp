@@ -454,6 +454,48 @@ private Q_SLOTS:
         QVERIFY(menu->styleSheet().contains(QStringLiteral("background:#26221a")));
     }
 
+    // The menu's ticks say the pin's state when the menu opens, also after the state
+    // was changed elsewhere (click-through ended by the show-all key, on top or the
+    // border set from the pins page or a restored session).
+    void menuTicksFollowTheState_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::newRow("click-through") << QStringLiteral("clickThrough");
+        QTest::newRow("on top") << QStringLiteral("onTop");
+        QTest::newRow("border") << QStringLiteral("border");
+    }
+    void menuTicksFollowTheState()
+    {
+        QFETCH(QString, row);
+        PinWindow *pin = showPin(image({100, 100}));
+        QMenu *menu = pin->contextMenu();
+        QAction *action = menu->findChild<QAction *>(row);
+        QVERIFY(action && action->isCheckable());
+        const auto state = [&] {
+            return row == QLatin1String("clickThrough") ? pin->isClickThrough()
+                   : row == QLatin1String("onTop")      ? pin->isAlwaysOnTop()
+                                                        : pin->isBorderVisible();
+        };
+        const auto setState = [&](bool on) {
+            if (row == QLatin1String("clickThrough"))
+                pin->setClickThrough(on);
+            else if (row == QLatin1String("onTop"))
+                pin->setAlwaysOnTop(on);
+            else
+                pin->setBorderVisible(on);
+        };
+        // Changed from the menu, then back from elsewhere.
+        const bool before = state();
+        action->trigger();
+        QCOMPARE(state(), !before);
+        setState(before);
+        menu->popup(pin->mapToGlobal(QPoint(10, 10)));
+        QCOMPARE(action->isChecked(), before);
+        menu->close();
+        // The tick set while the menu shows changes nothing by itself.
+        QCOMPARE(state(), before);
+    }
+
     void askAiBubbleOpensBesideThePin_data()
     {
         QTest::addColumn<QRect>("frame");

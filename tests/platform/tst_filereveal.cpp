@@ -77,12 +77,23 @@ private Q_SLOTS:
         QCOMPARE(shell().opened, QStringList{folder});
     }
 
+    // A folder not made yet is made and opened; one that cannot be made (below a file)
+    // opens nothing and says so to its caller, which tells the user.
     void missingFolderIsCreatedAndOpened()
     {
         const QString folder = m_dir.filePath(QStringLiteral("new/deeper"));
-        revealNewestInDir(folder, {});
+        QVERIFY(revealNewestInDir(folder, {}));
         QVERIFY(QDir(folder).exists());
         QCOMPARE(shell().opened, QStringList{folder});
+        const QString other = m_dir.filePath(QStringLiteral("new/other"));
+        QVERIFY(openFolderMadeIfMissing(other));
+        QCOMPARE(shell().opened, (QStringList{folder, other}));
+
+        touch(m_dir.filePath(QStringLiteral("a file")), QDateTime::currentDateTime());
+        QVERIFY(!revealNewestInDir(m_dir.filePath(QStringLiteral("a file/shots")), {}));
+        QVERIFY(!openFolderMadeIfMissing(m_dir.filePath(QStringLiteral("a file/shots"))));
+        QVERIFY(!revealNewestInDir(QString(), {}));
+        QCOMPARE(shell().opened.size(), 2);
     }
 
     // A folder nothing on the desktop opens: the user is told, with its path (also on

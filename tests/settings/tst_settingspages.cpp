@@ -31,6 +31,7 @@
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -267,8 +268,13 @@ private Q_SLOTS:
         QCOMPARE(panel.detectHotkeyConflicts(&found), message.isEmpty());
         QCOMPARE(found, message);
         QCOMPARE(banner->isVisibleTo(&panel), !message.isEmpty() && (!regionKeys.isEmpty() || !clear.isEmpty()));
-        if (banner->isVisibleTo(&panel))
+        if (banner->isVisibleTo(&panel)) {
             QCOMPARE(banner->text(), message);
+            // Under the page: no group's heading or control lies under it.
+            const QRect view(panel.scrollArea()->viewport()->mapTo(&panel, QPoint(0, 0)),
+                             panel.scrollArea()->viewport()->size());
+            QVERIFY(!view.intersects(QRect(banner->mapTo(&panel, QPoint(0, 0)), banner->size())));
+        }
         for (const settingshotkeys::Row &row : settingshotkeys::rows()) {
             const QString key = QLatin1String(row.key);
             QCOMPARE(statusOf(panel, key) == QStringLiteral("⚠ 冲突"), clashing.contains(key));
@@ -408,7 +414,7 @@ private Q_SLOTS:
         auto countOf = [&page](const QString &label) {
             return test::rowLabelled(page, label)->findChildren<QLabel *>(QStringLiteral("HintLabel")).last()->text();
         };
-        QTRY_COMPARE(sizeOf(QStringLiteral("截图目录")), bytesize::forDisplay(4500)); // measured on a worker
+        QTRY_COMPARE(sizeOf(QStringLiteral("截图目录")), QStringLiteral("4.4 KB")); // measured on a worker
         QCOMPARE(countOf(QStringLiteral("截图目录")), QStringLiteral("2 个文件"));
         QCOMPARE(sizeOf(QStringLiteral("数据库")), bytesize::forDisplay(QFileInfo(StorageService::instance().dbPath()).size()));
         QCOMPARE(countOf(QStringLiteral("数据库")), QString());
@@ -419,6 +425,83 @@ private Q_SLOTS:
         QTRY_COMPARE(sizeOf(QStringLiteral("截图目录")), QStringLiteral("尚未创建"));
         QCOMPARE(countOf(QStringLiteral("截图目录")), QString());
         c.setDefaultDir(QString());
+    }
+
+    // The sizes follow the places without "重新统计": counted again each time the page
+    // comes up, and when the history changes while it shows (a capture saved, a shot
+    // deleted). So does the history line.
+    void privacySizesFollowThePlaces()
+    {
+        QTemporaryDir shots;
+        QVERIFY(test::writeFile(shots.filePath(QStringLiteral("a.png")), QByteArray(1000, 'a')));
+        ConfigManager::instance().setDefaultDir(shots.path());
+        SettingsPanel &panel = freshPanel();
+        QWidget *page = panel.groupPage(SettingsPanel::Privacy);
+        const auto countOf = [&page](const QString &label) {
+            return test::rowLabelled(page, label)->findChildren<QLabel *>(QStringLiteral("HintLabel")).last()->text();
+        };
+        panel.show();
+        QTRY_COMPARE(countOf(QStringLiteral("截图目录")), QStringLiteral("1 个文件"));
+
+        // Files come while the page is away (the hub shows another page).
+        panel.hide();
+        QVERIFY(test::writeFile(shots.filePath(QStringLiteral("b.png")), QByteArray(1000, 'b')));
+        QVERIFY(test::writeFile(shots.filePath(QStringLiteral("c.png")), QByteArray(1000, 'c')));
+        panel.show();
+        QTRY_COMPARE(countOf(QStringLiteral("截图目录")), QStringLiteral("3 个文件"));
+
+        // A capture kept while the page shows.
+        QVERIFY(test::writeFile(shots.filePath(QStringLiteral("d.png")), QByteArray(1000, 'd')));
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const qint64 id = StorageService::instance().insertShot(QPixmap::fromImage(image), shots.filePath(QStringLiteral("d.png")),
+                                                                QString(), QStringLiteral("screenshot"));
+        QVERIFY(id > 0);
+        QTRY_COMPARE(countOf(QStringLiteral("截图目录")), QStringLiteral("4 个文件"));
+        QLabel *line = nullptr;
+        for (QLabel *l : page->findChildren<QLabel *>(QStringLiteral("HintLabel")))
+            line = l->text().startsWith(QStringLiteral("当前 ")) ? l : line;
+        QVERIFY(line);
+        QVERIFY2(line->text().startsWith(QStringLiteral("当前 %1 张").arg(StorageService::instance().totalCount())),
+                 qPrintable(line->text()));
+        QVERIFY(StorageService::instance().deleteShot(id));
+        ConfigManager::instance().setDefaultDir(QString());
+    }
+
+    // The Open button of a folder not made yet makes it and opens it; one that cannot
+    // be made is said so on the page, and nothing opens.
+    void privacyOpenMakesAMissingFolder()
+    {
+        QTemporaryDir shots;
+        const QString missing = shots.filePath(QStringLiteral("not yet/shots"));
+        ConfigManager::instance().setDefaultDir(missing);
+        SettingsPanel &panel = freshPanel();
+        QWidget *page = panel.groupPage(SettingsPanel::Privacy);
+        platform::fake::FakeShell &shell = platform::fake::shell();
+        shell = platform::fake::FakeShell();
+        auto *open = test::named<QPushButton>(page, QStringLiteral("打开 截图目录"));
+        QVERIFY(open);
+        open->click();
+        QVERIFY(QFileInfo(missing).isDir());
+        QCOMPARE(shell.opened, QStringList{QFileInfo(missing).absoluteFilePath()});
+        QTRY_COMPARE(test::inRow<ui::Badge>(page, QStringLiteral("截图目录"))->text(), QStringLiteral("0 B"));
+
+        // Below a file, no folder can be made.
+        QVERIFY(test::writeFile(shots.filePath(QStringLiteral("a file")), QByteArray("x")));
+        const QString impossible = shots.filePath(QStringLiteral("a file/shots"));
+        ConfigManager::instance().setDefaultDir(impossible);
+        SettingsPanel &again = freshPanel();
+        page = again.groupPage(SettingsPanel::Privacy);
+        shell = platform::fake::FakeShell();
+        test::named<QPushButton>(page, QStringLiteral("打开 截图目录"))->click();
+        QVERIFY(shell.opened.isEmpty());
+        QVERIFY(again.inlineToastLabel()->isVisibleTo(&again));
+        QVERIFY2(again.inlineToastLabel()->text().startsWith(QStringLiteral("✗ 截图目录还不存在，也没能建立：")),
+                 qPrintable(again.inlineToastLabel()->text()));
+        QVERIFY2(again.inlineToastLabel()->text().contains(QStringLiteral("a file/shots")),
+                 qPrintable(again.inlineToastLabel()->text()));
+        shell = platform::fake::FakeShell();
+        ConfigManager::instance().setDefaultDir(QString());
     }
 
     // Each place's Open button shows it; where nothing on the desktop opens a folder

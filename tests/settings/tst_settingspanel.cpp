@@ -179,13 +179,18 @@ private Q_SLOTS:
         QFETCH(int, ms);
         SettingsPanel panel;
         panel.show();
-        // The notice floats over the page's top: the page under it does not move.
-        const auto pageAt = [&] { return QRect(panel.scrollArea()->mapTo(&panel, QPoint(0, 0)), panel.scrollArea()->size()); };
-        const QRect before = pageAt();
+        // The notice takes a strip under the page: the page does not move, and the notice
+        // covers none of what it shows (a group's heading, a control).
+        QScrollArea *area = panel.scrollArea();
+        const auto contentAt = [&] { return area->widget()->mapTo(&panel, QPoint(0, 0)); };
+        const auto viewAt = [&] { return QRect(area->viewport()->mapTo(&panel, QPoint(0, 0)), area->viewport()->size()); };
+        const QPoint before = contentAt();
         panel.showInlineToast(text, type);
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(pageAt(), before);
-        QVERIFY(before.contains(QRect(panel.inlineToastLabel()->mapTo(&panel, QPoint(0, 0)), panel.inlineToastLabel()->size())));
+        QCOMPARE(contentAt(), before);
+        const QRect notice(panel.inlineToastLabel()->mapTo(&panel, QPoint(0, 0)), panel.inlineToastLabel()->size());
+        QVERIFY(panel.rect().contains(notice));
+        QVERIFY(!viewAt().intersects(notice));
         QCOMPARE(panel.inlineToastLabel()->text(), shown);
         QVERIFY(panel.inlineToastLabel()->isVisible());
         QVERIFY(panel.inlineToastTimer()->isActive());

@@ -761,7 +761,7 @@ private Q_SLOTS:
         QVERIFY2(hub.size() == first, qPrintable(QStringLiteral("%1×%2").arg(hub.width()).arg(hub.height())));
         QStringList out = outside();
         QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral(", "))));
-        auto *box = history->findChild<QScrollArea *>(QStringLiteral("OcrScroll"));
+        auto *box = history->findChild<QAbstractScrollArea *>(QStringLiteral("OcrBox"));
         QVERIFY2(box, "the recognised text has no box of its own");
         QVERIFY2(box->verticalScrollBar()->maximum() > 0, "the long text does not scroll in its box");
         const int longBox = box->height();

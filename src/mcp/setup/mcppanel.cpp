@@ -82,8 +82,8 @@ McpPanel::McpPanel(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->viewport()->setAutoFillBackground(false);
 
-    // The outcome of an action floats over the top of the page for a while: the page
-    // under it stays where it is.
+    // The outcome of an action shows under the page for a while: the page stays where
+    // it is and nothing of it is covered.
     m_banner = new ui::Banner(ui::Banner::Kind::Info);
     m_banner->setObjectName(QStringLiteral("McpToast"));
     m_bannerHost = new ui::FloatingNotice(m_banner, m_scroll);
@@ -105,7 +105,12 @@ McpPanel::McpPanel(QWidget *parent)
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     body->addWidget(rail);
-    body->addWidget(m_scroll, 1);
+    // The page over its notice strip.
+    auto *pageColumn = new QVBoxLayout;
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    pageColumn->addWidget(m_scroll, 1);
+    body->addLayout(pageColumn, 1);
     root->addLayout(body, 1);
 
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncNavToScroll(); });

@@ -1,5 +1,7 @@
 #include "widgets/aichat/aichatbubble.h"
 
+#include "history/storageservice.h"
+
 #include "ai/aiapiservice.h"
 #include "ai/aichatsession.h"
 #include "base/logger.h"
@@ -155,10 +157,10 @@ void AiChatBubble::launchPreset(const QString &key)
         return;
     const QString prompt = promptFor(key);
     m_output->showText(QStringLiteral("[%1]\n\n").arg(key));
-    startStreaming(prompt);
+    startStreaming(prompt, key == QLatin1String("ocr"));
 }
 
-void AiChatBubble::startStreaming(const QString &prompt)
+void AiChatBubble::startStreaming(const QString &prompt, bool readsText)
 {
     if (!AiApiService::instance().hasApiKey()) {
         ToastNotification::notify(tr("Vorpix · 需要 AI Key"), tr("请先在设置中填入 API Key"), 3500);
@@ -170,6 +172,8 @@ void AiChatBubble::startStreaming(const QString &prompt)
     setBusy(true);
     m_answerChars = 0;
     m_cut = false;
+    m_readingText = readsText;
+    m_readText.clear();
     QPointer<AiChatBubble> self(this);
     // A callback answers only while its request is the bubble's current one.
     const quint64 generation = ++m_generation;
@@ -182,8 +186,13 @@ void AiChatBubble::startStreaming(const QString &prompt)
                 return;
             if (!chunk.text.isEmpty())
                 self->appendDelta(chunk.text);
-            if (chunk.done)
+            if (chunk.done) {
+                // The text the AI read in the image reaches the image's history rows.
+                if (self->m_readingText && !self->m_cut)
+                    StorageService::instance().keepRecognisedText(self->m_image.toImage(), self->m_readText.trimmed(), -1,
+                                                                  true);
                 self->endRequest();
+            }
         },
         [self, current](const QString &message) {
             if (!current())
@@ -213,6 +222,8 @@ void AiChatBubble::appendDelta(const QString &text)
     const qsizetype room = std::max<qsizetype>(AiChatSession::kMaxTurnTextChars - m_answerChars, 0);
     m_output->addText(text.left(room));
     m_answerChars += std::min(text.size(), room);
+    if (m_readingText)
+        m_readText += text.left(room);
     if (text.size() > room)
         cutOff();
 }

@@ -36,7 +36,8 @@ public:
     // for a description); ignored while an answer streams.
     void launchPreset(const QString &key);
     QString promptFor(const QString &key) const;
-    void startStreaming(const QString &prompt);
+    // `readsText`: the question asks for the image's text (the "ocr" preset).
+    void startStreaming(const QString &prompt, bool readsText = false);
     void appendDelta(const QString &text);
     void setBusy(bool busy);
     bool isBusy() const;
@@ -60,6 +61,10 @@ private:
     bool m_streaming = false;
     qsizetype m_answerChars = 0;
     bool m_cut = false;
+    // The answer of a text-reading preset ("ocr"), kept with the image's history rows
+    // once it has come whole.
+    bool m_readingText = false;
+    QString m_readText;
     QLabel *m_title = nullptr;
     LongAnswerView *m_output = nullptr;
     QPushButton *m_explainButton = nullptr;

@@ -238,8 +238,8 @@ private slots:
         QVERIFY(audit->isChecked());
     }
 
-    // The outcome of an action shows over the top of the page and goes again without
-    // moving the page under it: what was under the pointer stays there.
+    // The outcome of an action shows under the page and goes again without moving the
+    // page or covering any of it: what was under the pointer stays there.
     void toastLeavesThePageInPlace()
     {
         McpPanel page;
@@ -248,19 +248,26 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         auto *body = page.findChild<QScrollArea *>(QStringLiteral("McpScroll"));
         QVERIFY(body);
-        const auto bodyAt = [&] { return QRect(body->viewport()->mapTo(&page, QPoint(0, 0)), body->viewport()->size()); };
-        const QRect before = bodyAt();
+        // Where the page's content lies in the window, and what of it can be seen.
+        const auto contentAt = [&] { return body->widget()->mapTo(&page, QPoint(0, 0)); };
+        const auto viewAt = [&] { return QRect(body->viewport()->mapTo(&page, QPoint(0, 0)), body->viewport()->size()); };
+        const QPoint before = contentAt();
         page.showToast(QStringLiteral("✓ 已写入 Cursor 的配置（重启 Cursor 后生效）"), McpPanel::ToastKind::Success);
         auto *toast = page.findChild<ui::Banner *>(QStringLiteral("McpToast"));
         QTRY_VERIFY(toast->isVisible());
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(bodyAt(), before);
-        // Over the page's top, inside its width.
+        QCOMPARE(contentAt(), before);
+        // Inside the page, over none of what it shows: every heading and button of
+        // the page stays in sight or a scroll away.
         const QRect shown(toast->mapTo(&page, QPoint(0, 0)), toast->size());
-        QVERIFY2(before.contains(shown), qPrintable(QStringLiteral("%1,%2 %3×%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        const auto where = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        QVERIFY2(page.rect().contains(shown), qPrintable(where(shown)));
+        QVERIFY2(!viewAt().intersects(shown), qPrintable(where(shown) + QStringLiteral(" over ") + where(viewAt())));
         QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 8000);
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(bodyAt(), before);
+        QCOMPARE(contentAt(), before);
     }
 
     void gatesReadAndWriteTheSettings()
