@@ -3,6 +3,7 @@
 #include "base/datapaths.h"
 #include "base/localsockets.h"
 #include "base/uilanguage.h"
+#include "mcp/clientbounds.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -215,6 +216,24 @@ QJsonObject initializeResult(const QString &requested)
     };
 }
 
+QString describeClient(const QJsonObject &params)
+{
+    const QJsonObject info = params.value(QStringLiteral("clientInfo")).toObject();
+    const QString version = params.value(QStringLiteral("protocolVersion")).toString();
+    QStringList capabilities = params.value(QStringLiteral("capabilities")).toObject().keys();
+    const qsizetype all = capabilities.size();
+    capabilities = capabilities.mid(0, 16);
+    for (QString &c : capabilities)
+        c = clientbounds::clipped(c, 64);
+    if (all > capabilities.size())
+        capabilities << QStringLiteral("… (%1 in all)").arg(all);
+    return QStringLiteral("client=%1 v%2 · protocol=%3 · capabilities=[%4]")
+        .arg(clientbounds::clipped(info.value(QStringLiteral("name")).toString(QStringLiteral("(unknown)"))),
+             clientbounds::clipped(info.value(QStringLiteral("version")).toString(QStringLiteral("?")), 64),
+             version.isEmpty() ? QStringLiteral("(none)") : clientbounds::clipped(version, 64),
+             capabilities.join(QStringLiteral(", ")));
+}
+
 QString instructionsText(bool devWorld)
 {
     const QString rules = QString::fromUtf8(kRules);
@@ -315,7 +334,9 @@ BridgeRequest parseBridgeRequest(const QByteArray &line)
     BridgeRequest r;
     r.name = request.value(QStringLiteral("name")).toString();
     r.arguments = request.value(QStringLiteral("arguments")).toObject();
-    r.token = request.value(QStringLiteral("token")).toString().toLatin1();
+    // No token is longer than an id may be: a longer one is none.
+    const QString token = request.value(QStringLiteral("token")).toString();
+    r.token = token.size() <= clientbounds::kMaxIdChars ? token.toLatin1() : QByteArray();
     r.kind = request.value(QStringLiteral("kind")).toString();
     r.hostChain = request.value(QStringLiteral("host_chain")).toArray();
     return r;

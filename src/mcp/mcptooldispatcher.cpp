@@ -9,6 +9,7 @@
 #include "mcp/actiondescription.h"
 #include "mcp/argumentcheck.h"
 #include "mcp/automationnotice.h"
+#include "mcp/clientbounds.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcpelements.h"
 #include "mcp/mcplock.h"
@@ -485,6 +486,13 @@ QJsonArray McpToolDispatcher::toolsListForOpenAi() const
 
 QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &tool, const QJsonObject &rawArgs)
 {
+    // A name no tool has is answered before anything keeps a copy of it: no tool's name
+    // comes near the bound, and the audit row and the answer quote it cut short.
+    if (const QString why = clientbounds::overlong(QStringLiteral("the tool name"), tool, clientbounds::kMaxNameChars);
+        !why.isEmpty()) {
+        audit(caller, tool, {}, QStringLiteral("unknown tool: ") + why, QStringLiteral("error"), {});
+        return mcpError(QStringLiteral("Unknown tool: %1 — %2.").arg(clientbounds::clipped(tool), why));
+    }
     // The copies an earlier reply named are on disk before anything can look for them.
     // A new picture of the screen looks for none: it goes on beside one copy still being
     // written, so a client taking screenshots one after another does not wait for the

@@ -223,12 +223,7 @@ void handleRequest(const QJsonObject &request)
         return;
     if (method == QLatin1String("initialize")) {
         const QString version = params.value(QStringLiteral("protocolVersion")).toString();
-        const QJsonObject clientInfo = params.value(QStringLiteral("clientInfo")).toObject();
-        qCInfo(vpCore).noquote() << QStringLiteral("MCP sidecar · client=%1 v%2 · protocol=%3 · capabilities=[%4]")
-                                        .arg(clientInfo.value(QStringLiteral("name")).toString(QStringLiteral("(unknown)")),
-                                             clientInfo.value(QStringLiteral("version")).toString(QStringLiteral("?")),
-                                             version.isEmpty() ? QStringLiteral("(none)") : version,
-                                             params.value(QStringLiteral("capabilities")).toObject().keys().join(QStringLiteral(", ")));
+        qCInfo(vpCore).noquote() << "MCP sidecar ·" << mcpproto::describeClient(params);
         g_protocol = mcpproto::negotiateProtocolVersion(version);
         sendResult(id, mcpproto::initializeResult(version));
     } else if (method == QLatin1String("tools/list")) {

@@ -405,6 +405,54 @@ private Q_SLOTS:
         QVERIFY2(rows[0].result.contains(refusedName), qPrintable(rows[0].result));
     }
 
+    // A tool's name is bounded where every caller's call enters the dispatcher (an
+    // outside client's through the bridge, the chat's, a replayed step's): whatever
+    // its length and its characters, the answer and the audit row quote it held to
+    // the bound and on one line, and nothing runs.
+    void toolNamesAreBounded_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("audited"); // the audit row's tool
+        QTest::addColumn<QString>("detail");  // the audit row's result
+        const QString huge(3'000'000, u'x');
+        const QString hugeShown = QString(104, u'x') + QStringLiteral("… (3,000,000 characters)");
+        const QString hugeWhy = QStringLiteral("the tool name is 3,000,000 characters long; at most 128 are taken");
+        for (const char *caller : {"external_mcp", "ai_chat", "workflow_replay"})
+            QTest::addRow("3 MB from %s", caller) << QString::fromLatin1(caller) << huge
+                                                 << QStringLiteral("Unknown tool: %1 — %2.").arg(hugeShown, hugeWhy)
+                                                 << hugeShown << QStringLiteral("unknown tool: ") + hugeWhy;
+        const QString atBound(128, u'y');
+        QTest::newRow("at the bound") << "external_mcp" << atBound << QStringLiteral("Unknown tool: ") + atBound << atBound
+                                      << "unknown tool";
+        const QString past(129, u'y');
+        const QString pastShown = QString(110, u'y') + QStringLiteral("… (129 characters)");
+        QTest::newRow("one past the bound")
+            << "external_mcp" << past
+            << QStringLiteral("Unknown tool: %1 — the tool name is 129 characters long; at most 128 are taken.").arg(pastShown)
+            << pastShown << "unknown tool: the tool name is 129 characters long; at most 128 are taken";
+        QTest::newRow("a line feed") << "external_mcp" << "a\nb" << "Unknown tool: a\nb" << "a\\nb" << "unknown tool";
+        QTest::newRow("a carriage return") << "ai_chat" << "a\rb" << "Unknown tool: a\rb" << "a\\rb" << "unknown tool";
+    }
+    void toolNamesAreBounded()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QString, name);
+        QFETCH(QString, answer);
+        QFETCH(QString, audited);
+        QFETCH(QString, detail);
+        const QJsonObject result = d().dispatch(caller, name, {{"x", 1}});
+        QVERIFY(result.value(QStringLiteral("isError")).toBool());
+        QCOMPARE(firstText(result), answer);
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].tool, audited);
+        QCOMPARE(rows[0].result, detail);
+        QCOMPARE(rows[0].verdict, QStringLiteral("error"));
+        QCOMPARE(d().depth(), 0);
+    }
+
     // A call's rights are its caller's, whatever else runs: the chat's call that runs
     // while a step of the user's own replay waits is the chat's (no grant, no switch
     // lifted), and inside an outside client's call it does not take that client's origin.
