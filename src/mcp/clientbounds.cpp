@@ -2,6 +2,9 @@
 
 #include <QLocale>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace vorpix::clientbounds {
 
 namespace {
@@ -57,6 +60,32 @@ QString clipped(const QString &text, qsizetype maxChars)
             out += text.at(++i);
     }
     return out + tail;
+}
+
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (!(std::abs(d) <= double(kMaxWholeNumber)) || d != std::trunc(d))
+            return std::nullopt;
+        return qint64(d);
+    }
+    if (!value.isString())
+        return std::nullopt;
+    // Exactly the digits a whole number is written with: no blanks, no sign but a
+    // leading minus, no leading zero, no exponent, no "-0".
+    const QString s = value.toString();
+    const qsizetype start = s.startsWith(u'-') ? 1 : 0;
+    const qsizetype digits = s.size() - start;
+    if (digits < 1 || digits > 16 || (s.at(start) == u'0' && (digits > 1 || start == 1)))
+        return std::nullopt;
+    for (qsizetype i = start; i < s.size(); ++i)
+        if (s.at(i) < u'0' || s.at(i) > u'9')
+            return std::nullopt;
+    const qint64 n = s.toLongLong();
+    if (std::abs(n) > kMaxWholeNumber)
+        return std::nullopt;
+    return n;
 }
 
 } // namespace vorpix::clientbounds

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
+
+#include <optional>
 
 // What an MCP client sends (or a model in the chat, or a stored step of a workflow) is
 // bounded where it enters, before anything copies, logs or stores it: every door uses
@@ -29,5 +32,15 @@ QString overlong(const QString &what, const QString &text, qsizetype maxChars);
 // when it is at most `maxChars` long, otherwise its first characters, "…" and its
 // length ("abcabc… (2,800,000 characters)"), so the quote stays within `maxChars`.
 QString clipped(const QString &text, qsizetype maxChars = kMaxNameChars);
+
+// The largest whole number a JSON number carries exactly (2^53 − 1): window and
+// history ids reach far past an int.
+inline constexpr qint64 kMaxWholeNumber = 9007199254740991LL;
+
+// A whole number as a client may write it: a JSON number without a fraction, or a
+// string holding exactly the decimal digits of one ("12", "-3"), at most
+// kMaxWholeNumber either way. Nothing for anything else: 1.5, 1e308, "1e3", " 12 ",
+// "-0", "012", "+5".
+std::optional<qint64> wholeNumber(const QJsonValue &value);
 
 } // namespace vorpix::clientbounds

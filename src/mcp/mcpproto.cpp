@@ -345,16 +345,18 @@ BridgeRequest parseBridgeRequest(const QByteArray &line)
 int bridgeReadTimeoutMs(const QString &tool, const QJsonObject &args)
 {
     qint64 base = (tool == QLatin1String("workflow_run") || tool == QLatin1String("recording_stop")) ? 60000 : 0;
-    const QJsonValue timeout = args.value(QStringLiteral("timeout_ms"));
-    if (timeout.isDouble() && timeout.toDouble() > 0)
-        base = qint64(std::min(timeout.toDouble(), 660000.0));
-    const QJsonValue wait = args.value(QStringLiteral("wait_until_idle_ms"));
-    if (wait.isDouble() && wait.toDouble() > 0)
-        base = std::max(base, qint64(std::min(wait.toDouble(), 30000.0)));
+    // Read as the program reads them before the tool runs: a whole number, also one
+    // written as a string of its digits; anything else the program refuses at once.
+    const std::optional<qint64> timeout = clientbounds::wholeNumber(args.value(QStringLiteral("timeout_ms")));
+    if (timeout && *timeout > 0)
+        base = std::min<qint64>(*timeout, 660000);
+    const std::optional<qint64> wait = clientbounds::wholeNumber(args.value(QStringLiteral("wait_until_idle_ms")));
+    if (wait && *wait > 0)
+        base = std::max<qint64>(base, std::min<qint64>(*wait, 30000));
     if (tool == QLatin1String("handle_file_dialog")) {
         // The dialog's wait, the field's budget and the confirmation, plus the time
         // the accessibility calls of a last attempt may take.
-        const qint64 requested = timeout.isDouble() ? qint64(std::clamp(timeout.toDouble(), -1.0, 1e6)) : 3000;
+        const qint64 requested = timeout ? std::clamp<qint64>(*timeout, -1, 1000000) : 3000;
         base = std::clamp<qint64>(requested, 0, kFileDialogMaxWaitMs) + std::clamp<qint64>(requested, 2000, kFileDialogMaxWaitMs)
                + kFileDialogConfirmMs + 5000;
     }
