@@ -421,8 +421,9 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
             && m_shotsWithoutGrant++ >= kMaxShotsWithoutGrant)
             refusal = QStringLiteral("Refused: this turn has already taken %1 screenshots, the most a chat turn takes while "
                                      "the user has not let you operate the computer. Answer with what you have seen; for "
-                                     "a task that needs more, ask the user to grant control (「允许操作电脑」) first.")
-                          .arg(kMaxShotsWithoutGrant);
+                                     "a task that needs more, ask the user to grant control (%2) first.")
+                          .arg(kMaxShotsWithoutGrant)
+                          .arg(u'"' + QCoreApplication::translate("vorpix::AiChatDialog", "允许操作电脑") + u'"');
         QJsonObject result = refusal.isEmpty()
                                  ? dispatcher.dispatch(QStringLiteral("ai_chat"), use.name, use.input)
                                  : dispatcher.refuseCall(QStringLiteral("ai_chat"), use.name, sentInputs.at(callIndex),

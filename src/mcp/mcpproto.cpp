@@ -2,6 +2,7 @@
 
 #include "base/datapaths.h"
 #include "base/localsockets.h"
+#include "base/pathdisplay.h"
 #include "base/uilanguage.h"
 #include "mcp/clientbounds.h"
 
@@ -139,7 +140,7 @@ const char kRules[] =
     "## 工具失败时 → 处置策略\n"
     "按失败文本里的原文片段判断(每条都是代码里真会发出的文字):\n"
     "- `via AI is disabled` — 用户在「MCP 接入」页关了这项能力(截屏 / 录屏 / 删除 / 鼠键)\n"
-    "  → 把报错里「」中的开关名原样转告用户,**不要重试**\n"
+    "  → 把报错里引号中的开关名原样转告用户,**不要重试**\n"
     "- `Automation is not armed` — 鼠键还没授权或授权已过期(新装的 Vorpix 默认不授权)→ 请用户在\n"
     "  「MCP 接入 · 鼠键自动化」点「立即授权」,或打开「始终允许（不限时）」;授权前别重试\n"
     "- `[need_gui]` — Vorpix 主程序没在运行 → 按报错里写的办法告诉用户**先打开 Vorpix**(常驻托盘)再重试,\n"
@@ -401,19 +402,21 @@ QString needGuiText(const QString &program, bool autoLaunchOff)
     // The switches and pages by the names the user's screen shows them (the main
     // program's translator is not at hand here).
     const bool english = uilanguage::configured(datapaths::appDataDir()) != QLatin1String("zh_CN");
+    // Pasted into a terminal as it is written: a folder with a blank is one word.
+    const QString command = pathdisplay::forShell(program);
     QString text = QStringLiteral(
                        "[need_gui] The Vorpix main program is not running — ask the user to open Vorpix (it stays in "
                        "the tray), then retry this call. Tell the user how: start Vorpix from the desktop's "
                        "application menu, or run `%1` in a terminal; to have it start with every login, turn on "
-                       "「%2」 on the 「%3」 page of Vorpix's settings. This tool (the MCP forwarder) never "
+                       "\"%2\" on the \"%3\" page of Vorpix's settings. This tool (the MCP forwarder) never "
                        "starts Vorpix by itself.")
-                       .arg(program, english ? QStringLiteral("Start with the session") : QStringLiteral("开机时自动启动"),
+                       .arg(command, english ? QStringLiteral("Start with the session") : QStringLiteral("开机时自动启动"),
                             english ? QStringLiteral("General") : QStringLiteral("通用"));
     if (autoLaunchOff)
-        text += QStringLiteral(" (The user can also turn on 「%2」 on the 「%3」 page of Vorpix's "
+        text += QStringLiteral(" (The user can also turn on \"%2\" on the \"%3\" page of Vorpix's "
                                "control center: clients started with `%1 --mcp` then start Vorpix when it is not "
                                "running.)")
-                    .arg(program,
+                    .arg(command,
                          english ? QStringLiteral("Start the main program when it is not running")
                                  : QStringLiteral("主程序没开时自动拉起"),
                          english ? QStringLiteral("MCP") : QStringLiteral("MCP 接入"));

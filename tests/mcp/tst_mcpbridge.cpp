@@ -398,8 +398,8 @@ private Q_SLOTS:
         reply = call(QStringLiteral("grab_picture"));
         const QString note = lastText(reply);
         QVERIFY2(note.startsWith(QStringLiteral("Saved to disk at ")), qPrintable(note));
-        QVERIFY(note.endsWith(QStringLiteral(", but NOT added to history because the switch 「AI 截的图自动进历史」 on "
-                                             "Vorpix's 「MCP 接入」 page is off — so id-based tools (annotate_image / "
+        QVERIFY(note.endsWith(QStringLiteral(", but NOT added to history because the switch \"AI 截的图自动进历史\" on "
+                                             "Vorpix's \"MCP 接入\" page is off — so id-based tools (annotate_image / "
                                              "pin_shot / copy_shot_to_clipboard) cannot act on this image.")));
         QCOMPARE(shotCount(), before + 3);
         ConfigManager::instance().setMcpKeepAiShotsInHistory(true);
