@@ -4,6 +4,7 @@
 #include "ai/aishot.h"
 #include "base/logger.h"
 #include "config/configmanager.h"
+#include "mcp/clientbounds.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "mcp/mcpyield.h"
@@ -324,6 +325,12 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
                    + QStringLiteral("\n\n"));
     }
 
+    // A name longer than any tool's is held to its bound as it enters: the turn, its
+    // record, its card and the next request quote it cut short, and no tool has it.
+    for (AiToolUse &use : uses)
+        if (use.name.size() > clientbounds::kMaxNameChars)
+            use.name = clientbounds::clipped(use.name);
+
     // What each call may send: a call larger than one call may be, or past what the turn
     // has left, is refused without running (arguments too large were never even parsed),
     // and the model's next request carries a note in place of its arguments.
@@ -414,8 +421,9 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
             && m_shotsWithoutGrant++ >= kMaxShotsWithoutGrant)
             refusal = QStringLiteral("Refused: this turn has already taken %1 screenshots, the most a chat turn takes while "
                                      "the user has not let you operate the computer. Answer with what you have seen; for "
-                                     "a task that needs more, ask the user to grant control (「允许操作电脑」) first.")
-                          .arg(kMaxShotsWithoutGrant);
+                                     "a task that needs more, ask the user to grant control (%2) first.")
+                          .arg(kMaxShotsWithoutGrant)
+                          .arg(u'"' + QCoreApplication::translate("vorpix::AiChatDialog", "允许操作电脑") + u'"');
         QJsonObject result = refusal.isEmpty()
                                  ? dispatcher.dispatch(QStringLiteral("ai_chat"), use.name, use.input)
                                  : dispatcher.refuseCall(QStringLiteral("ai_chat"), use.name, sentInputs.at(callIndex),

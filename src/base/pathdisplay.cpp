@@ -1,6 +1,7 @@
 #include "base/pathdisplay.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -50,6 +51,15 @@ QString forDisplay(const QString &path)
             return QDir::toNativeSeparators(f.token + p.mid(f.dir.size()));
     }
     return QDir::toNativeSeparators(p);
+}
+
+QString forShell(const QString &word)
+{
+    // "=" not first: zsh expands a word that begins with it.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+:,./-][A-Za-z0-9_@%+=:,./-]*$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    return u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
 }
 
 } // namespace vorpix::pathdisplay

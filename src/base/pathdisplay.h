@@ -22,4 +22,10 @@ QList<Fold> folds();
 // file system is.
 QString forDisplay(const QString &path);
 
+// A path (or any one word of a command) as a text a user pastes into a terminal: a
+// POSIX shell reads it back as this one word, unchanged. As it is when it holds only
+// characters no shell treats specially, otherwise in single quotes (a single quote
+// inside written as '\''); an empty word is ''.
+QString forShell(const QString &word);
+
 } // namespace vorpix::pathdisplay

@@ -1,9 +1,14 @@
 #include "mcp/argumentcheck.h"
 
+#include "mcp/clientbounds.h"
+
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
 
 namespace vorpix::mcptools {
 
@@ -20,41 +25,101 @@ QStringList typesOf(const QJsonObject &property)
     return types;
 }
 
-bool readsAsNumber(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return std::isfinite(v.toDouble());
-    if (!v.isString())
-        return false;
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(d);
-}
-
-bool readsAsFlag(const QJsonValue &v)
-{
-    if (v.isBool() || v.isDouble())
-        return true;
-    static const QStringList kWords{QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("1"),
-                                    QStringLiteral("false"), QStringLiteral("no"), QStringLiteral("0")};
-    return v.isString() && kWords.contains(v.toString().trimmed().toLower());
-}
-
-bool fits(const QJsonValue &v, const QString &type)
+// The JSON kind a type is written in when a client writes it plainly.
+bool plainKind(const QJsonValue &v, const QString &type)
 {
     if (type == QLatin1String("string"))
         return v.isString();
     if (type == QLatin1String("integer") || type == QLatin1String("number"))
-        return readsAsNumber(v);
+        return v.isDouble();
     if (type == QLatin1String("boolean"))
-        return readsAsFlag(v);
+        return v.isBool();
     if (type == QLatin1String("array"))
-        return v.isArray() || v.isString();
+        return v.isArray();
     if (type == QLatin1String("object"))
         return v.isObject();
     if (type == QLatin1String("null"))
         return v.isNull();
-    return true; // a type this check does not know is the tool's to read
+    return false;
+}
+
+// A string that is exactly the JSON text of a number ("12", "-0.5", "1e3").
+bool isNumberText(const QString &s)
+{
+    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    return s.size() <= 64 && number.match(s).hasMatch();
+}
+
+// The value as `type` reads it: itself when it is one already, the value it stands
+// for when a client wrote it another way the type allows (the digits of a number in
+// a string, a flag as a word or a whole number, one string for a list), nothing when
+// it cannot be read so. Every reader of the arguments then sees one form: a tool that
+// reads a number from a JSON number gets the number a client wrote as a string.
+std::optional<QJsonValue> readAs(const QJsonValue &v, const QString &type)
+{
+    if (type == QLatin1String("string"))
+        return v.isString() ? std::optional<QJsonValue>(v) : std::nullopt;
+    if (type == QLatin1String("integer")) {
+        if (const std::optional<qint64> n = clientbounds::wholeNumber(v))
+            return QJsonValue(*n);
+        return std::nullopt;
+    }
+    if (type == QLatin1String("number")) {
+        double d = 0;
+        if (v.isDouble())
+            d = v.toDouble();
+        else if (v.isString() && isNumberText(v.toString()))
+            d = v.toString().toDouble();
+        else
+            return std::nullopt;
+        return std::isfinite(d) ? std::optional<QJsonValue>(QJsonValue(d)) : std::nullopt;
+    }
+    if (type == QLatin1String("boolean")) {
+        if (v.isBool())
+            return v;
+        if (v.isDouble()) {
+            const double d = v.toDouble();
+            if (d != std::trunc(d) || !std::isfinite(d))
+                return std::nullopt;
+            return QJsonValue(d != 0);
+        }
+        if (v.isString()) {
+            const QString word = v.toString().trimmed().toLower();
+            if (word == QLatin1String("true") || word == QLatin1String("yes") || word == QLatin1String("1"))
+                return QJsonValue(true);
+            if (word == QLatin1String("false") || word == QLatin1String("no") || word == QLatin1String("0"))
+                return QJsonValue(false);
+        }
+        return std::nullopt;
+    }
+    if (type == QLatin1String("array"))
+        return v.isArray() || v.isString() ? std::optional<QJsonValue>(v) : std::nullopt;
+    if (type == QLatin1String("object"))
+        return v.isObject() ? std::optional<QJsonValue>(v) : std::nullopt;
+    if (type == QLatin1String("null"))
+        return v.isNull() ? std::optional<QJsonValue>(v) : std::nullopt;
+    return v; // a type this check does not know is the tool's to read
+}
+
+// Whether some type of the list takes values of this JSON kind in some form: then a
+// refusal names the value, otherwise only its kind.
+bool kindTakenInSomeForm(const QJsonValue &v, const QStringList &types)
+{
+    for (const QString &t : types) {
+        if (plainKind(v, t))
+            return true;
+        if (v.isString() && (t == QLatin1String("integer") || t == QLatin1String("number") || t == QLatin1String("boolean")))
+            return true;
+        if (v.isDouble() && t == QLatin1String("boolean"))
+            return true;
+    }
+    return false;
+}
+
+QString jsonText(const QJsonValue &v)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
 QString kindOf(const QJsonValue &v)
@@ -67,6 +132,23 @@ QString kindOf(const QJsonValue &v)
     case QJsonValue::Object: return QStringLiteral("an object");
     default: return QStringLiteral("null");
     }
+}
+
+// What was given, as the refusal names it: the value itself where the type takes its
+// kind in some form ("1.5", "the string \" 12 \""), else its kind ("a list").
+QString givenText(const QJsonValue &v, const QStringList &types)
+{
+    if (!kindTakenInSomeForm(v, types))
+        return kindOf(v);
+    if (v.isString())
+        return QStringLiteral("the string \"%1\"").arg(clientbounds::clipped(v.toString(), 40));
+    QString text = jsonText(v);
+    const double d = v.toDouble();
+    if (types.contains(QLatin1String("integer")) && std::isfinite(d) && d == std::trunc(d))
+        text += QStringLiteral(" (whole numbers here lie between %1 and %2)")
+                    .arg(-clientbounds::kMaxWholeNumber)
+                    .arg(clientbounds::kMaxWholeNumber);
+    return text;
 }
 
 QString typeWords(const QStringList &types)
@@ -89,11 +171,16 @@ QString typeWords(const QStringList &types)
     return words.join(QStringLiteral(" or "));
 }
 
+// Names as a refusal lists them: each quoted and held to 64 characters, at most eight
+// of them (a client may send thousands).
 QString quoted(const QStringList &names)
 {
+    constexpr qsizetype kShown = 8;
     QStringList q;
-    for (const QString &n : names)
-        q << QLatin1Char('\'') + n + QLatin1Char('\'');
+    for (qsizetype i = 0; i < std::min(names.size(), kShown); ++i)
+        q << QLatin1Char('\'') + clientbounds::clipped(names.at(i), 64) + QLatin1Char('\'');
+    if (names.size() > kShown)
+        q << QStringLiteral("… (%1 in all)").arg(names.size());
     return q.join(QStringLiteral(", "));
 }
 
@@ -147,17 +234,28 @@ ArgumentProblem checkArguments(const QString &tool, const QJsonObject &schema, Q
     }
     QString badName;
     QString badSentence;
-    for (auto it = args->constBegin(); it != args->constEnd() && badName.isEmpty(); ++it) {
+    for (auto it = args->begin(); it != args->end() && badName.isEmpty(); ++it) {
         const QStringList types = typesOf(properties.value(it.key()).toObject());
         if (types.isEmpty())
             continue;
-        bool ok = false;
+        const QJsonValue given = it.value();
+        std::optional<QJsonValue> read;
+        // A value of a type's own kind is that type's first: "12" stays a string
+        // where the schema takes a string as well as a whole number.
         for (const QString &t : types)
-            ok = ok || fits(it.value(), t);
-        if (!ok) {
-            badName = it.key();
-            badSentence = QStringLiteral("'%1' must be %2, not %3").arg(it.key(), typeWords(types), kindOf(it.value()));
+            if (!read && plainKind(given, t))
+                read = readAs(given, t);
+        for (const QString &t : types)
+            if (!read)
+                read = readAs(given, t);
+        if (read) {
+            if (*read != given)
+                it.value() = *read;
+            continue;
         }
+        badName = it.key();
+        badSentence = QStringLiteral("'%1' must be %2, not %3")
+                          .arg(clientbounds::clipped(it.key(), 64), typeWords(types), givenText(given, types));
     }
     if (missing.isEmpty() && strangers.isEmpty() && badName.isEmpty())
         return {};
@@ -180,7 +278,7 @@ ArgumentProblem checkArguments(const QString &tool, const QJsonObject &schema, Q
     }
     if (!badName.isEmpty()) {
         sentences << badSentence;
-        details << QStringLiteral("wrong type of '%1'").arg(badName);
+        details << QStringLiteral("wrong type of '%1'").arg(clientbounds::clipped(badName, 64));
         if (problem.name.isEmpty())
             problem.name = badName;
     }

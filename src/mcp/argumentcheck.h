@@ -5,10 +5,13 @@
 
 // A tool call's arguments held against the tool's input schema before the tool sees
 // them: every required argument present, no argument the tool does not take, each one
-// of a type the tool can read. Types are read as leniently as the tools read them (a
-// number also as a digit string, a flag also as a number or the words true/yes/1,
-// false/no/0, a list also as one string), so only a value no tool could use is
-// refused. An argument given as null counts as not given.
+// of a type the tool can read. A value may be written as a client writes it (a whole
+// number also as a string of its digits, a number as a string of its JSON text, a flag
+// also as a whole number or the words true/yes/1, false/no/0, a list also as one
+// string); it reaches the tool in the type's own form (the number, the flag), so every
+// reader sees the value that was meant. A value that is not one of the types is
+// refused with the argument's name: 1.5, 1e308, "1e3", " 12 " or "-0" for a whole
+// number. An argument given as null counts as not given.
 namespace vorpix::mcptools {
 
 enum class UnknownArguments {
@@ -23,8 +26,9 @@ struct ArgumentProblem {
     bool isEmpty() const { return name.isEmpty(); }
 };
 
-// Checks `args` (null values and, with Drop, unknown names removed in place) against
-// `schema` of `tool`. An object schema without "properties" takes any names.
+// Checks `args` against `schema` of `tool`, in place: null values and, with Drop,
+// unknown names removed, values written another way put in their type's form. An
+// object schema without "properties" takes any names.
 ArgumentProblem checkArguments(const QString &tool, const QJsonObject &schema, QJsonObject *args,
                                UnknownArguments unknown = UnknownArguments::Refuse);
 

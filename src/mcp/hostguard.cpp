@@ -1,5 +1,7 @@
 #include "mcp/hostguard.h"
 
+#include "mcp/clientbounds.h"
+
 #include <QJsonObject>
 #include <QStringList>
 
@@ -22,14 +24,21 @@ QList<HostProc> chainFromJson(const QJsonArray &array)
 {
     QList<HostProc> chain;
     for (const QJsonValue &v : array) {
+        // As deep as any chain is built, no deeper.
+        if (chain.size() == clientbounds::kMaxChainLength)
+            break;
         const QJsonObject o = v.toObject();
         // Numbers a client sent: only those an id or a time can be are converted.
         const double pid = o.value(QStringLiteral("pid")).toDouble();
         if (!(pid >= 1 && pid < 18446744073709551616.0))
             continue;
         const double created = o.value(QStringLiteral("created")).toDouble();
-        chain.append({quint64(pid), std::abs(created) < 9.2e18 ? qint64(created) : 0,
-                      o.value(QStringLiteral("exe")).toString(), o.value(QStringLiteral("dir")).toString()});
+        const QString exe = o.value(QStringLiteral("exe")).toString();
+        const QString dir = o.value(QStringLiteral("dir")).toString();
+        // A name or folder longer than a path can be names no process.
+        if (exe.size() > clientbounds::kMaxPathChars || dir.size() > clientbounds::kMaxPathChars)
+            continue;
+        chain.append({quint64(pid), std::abs(created) < 9.2e18 ? qint64(created) : 0, exe, dir});
     }
     return chain;
 }

@@ -1,5 +1,7 @@
 #include "mcp/jsonrpclines.h"
 
+#include "mcp/clientbounds.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -34,15 +36,44 @@ std::optional<QJsonObject> checkMessage(const QJsonValue &value, QList<QJsonObje
                                   QStringLiteral("Invalid Request: the id must be a string, a number or null")));
         return std::nullopt;
     }
+    // An id is echoed in the reply: one past its bound is no id to echo either.
+    if (const QString why = clientbounds::overlong(QStringLiteral("the id"), id.toString(), clientbounds::kMaxIdChars);
+        !why.isEmpty()) {
+        errors->append(errorReply(QJsonValue::Null, kInvalidRequest, QStringLiteral("Invalid Request: ") + why));
+        return std::nullopt;
+    }
+    const QJsonValue replyId = id.isUndefined() ? QJsonValue(QJsonValue::Null) : id;
     const QJsonValue method = message.value(QStringLiteral("method"));
     if (!method.isString() || method.toString().isEmpty()) {
         // A reply of the client (a result or an error with an id) asks for nothing.
         if (message.contains(QStringLiteral("result")) || message.contains(QStringLiteral("error")))
             return std::nullopt;
-        if (!id.isUndefined())
-            errors->append(errorReply(id, kInvalidRequest, QStringLiteral("Invalid Request: no method")));
-        else
-            errors->append(errorReply(QJsonValue::Null, kInvalidRequest, QStringLiteral("Invalid Request: no method")));
+        errors->append(errorReply(replyId, kInvalidRequest, QStringLiteral("Invalid Request: no method")));
+        return std::nullopt;
+    }
+    if (const QString why = clientbounds::overlong(QStringLiteral("the method"), method.toString(), clientbounds::kMaxNameChars);
+        !why.isEmpty()) {
+        errors->append(errorReply(replyId, kInvalidRequest, QStringLiteral("Invalid Request: ") + why));
+        return std::nullopt;
+    }
+    // The names and texts of the parameters that the servers read, log or pass on.
+    const QString name = method.toString();
+    const QJsonObject params = message.value(QStringLiteral("params")).toObject();
+    QString why = clientbounds::overlong(
+        QStringLiteral("the progress token"),
+        params.value(QStringLiteral("_meta")).toObject().value(QStringLiteral("progressToken")).toString(),
+        clientbounds::kMaxIdChars);
+    if (why.isEmpty() && name == QLatin1String("tools/call"))
+        why = clientbounds::overlong(QStringLiteral("the tool name"), params.value(QStringLiteral("name")).toString(),
+                                     clientbounds::kMaxNameChars);
+    if (why.isEmpty() && name == QLatin1String("prompts/get"))
+        why = clientbounds::overlong(QStringLiteral("the prompt name"), params.value(QStringLiteral("name")).toString(),
+                                     clientbounds::kMaxNameChars);
+    if (why.isEmpty() && name == QLatin1String("resources/read"))
+        why = clientbounds::overlong(QStringLiteral("the resource URI"), params.value(QStringLiteral("uri")).toString(),
+                                     clientbounds::kMaxUriChars);
+    if (!why.isEmpty()) {
+        errors->append(errorReply(replyId, kInvalidParams, QStringLiteral("Invalid params: ") + why));
         return std::nullopt;
     }
     // A missing "jsonrpc" member is let pass: clients in use leave it out.

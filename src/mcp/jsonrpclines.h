@@ -39,10 +39,13 @@ std::optional<Line> finishLines(LineBuffer &buffer);
 // JSON-RPC error codes.
 inline constexpr int kParseError = -32700;
 inline constexpr int kInvalidRequest = -32600;
+inline constexpr int kInvalidParams = -32602;
 
 // What to do with one line: the requests in it, and the error replies owed at once
 // (for a line that is no JSON, holds a NUL byte, is too long, or for a malformed
-// message). `batch` is true for a JSON array of requests, whose replies go back as one
+// message: one whose id, method, progress token, tool or prompt name or resource URI
+// passes its bound in clientbounds is refused here, before a server logs or
+// forwards any of it). `batch` is true for a JSON array of requests, whose replies go back as one
 // array; batches are answered only in protocol versions that have them.
 struct Incoming {
     QList<QJsonObject> requests;

@@ -157,15 +157,20 @@ bool typeTextWithFocusGuard(const QString &text, QJsonObject *out)
     }
     QString ellipsis;
     const QString shown = cutWithEllipsis(text.mid(typed), 80, &ellipsis);
-    const QString startTitle = startForeground ? winquery::windowInfo(startForeground).title : QString();
+    // The windows are named only while the screen may be read.
+    const bool named = screenTextAllowed();
+    const QString startWindow =
+        named ? u'"' + (startForeground ? winquery::windowInfo(startForeground).title : QString()) + u'"'
+              : QStringLiteral("the window in front when typing began");
     QString fgNote;
     if (r.endForeground != startForeground)
-        fgNote = QStringLiteral(" The foreground is now \"%1\".").arg(winquery::windowInfo(r.endForeground).title);
+        fgNote = named ? QStringLiteral(" The foreground is now \"%1\".").arg(winquery::windowInfo(r.endForeground).title)
+                       : QStringLiteral(" Another window is in front now.");
     QJsonObject result = mcpRefused(
-        QStringLiteral("Stopped: %1 after %2 of %3 characters. The first %2 went to \"%4\"; the rest were NOT typed.%5 "
+        QStringLiteral("Stopped: %1 after %2 of %3 characters. The first %2 went to %4; the rest were NOT typed.%5 "
                        "Check what is already in the field, re-establish focus on the target (type_into_element, or "
                        "type_text with id / x,y), and type only the remaining text: \"%6\"%7.")
-            .arg(r.reason, QString::number(typed), QString::number(total), startTitle, fgNote, shown, ellipsis));
+            .arg(r.reason, QString::number(typed), QString::number(total), startWindow, fgNote, shown, ellipsis));
     result.insert(QStringLiteral("typed_chars"), typed);
     result.insert(QStringLiteral("total_chars"), total);
     *out = result;
@@ -188,13 +193,15 @@ QString readBackWarning(const QString &typed, const std::function<bool(QString *
         if (simplified.contains(want))
             return QString();
         if (clock.elapsed() >= timeoutMs) {
+            // What the field shows is quoted only while the screen may be read.
             QString ellipsis;
             const QString shown = cutWithEllipsis(simplified, 120, &ellipsis);
-            return QStringLiteral("\nWARNING: read-back of %1 does not contain the typed text (current value: "
-                                  "\"%2\"%3). The text may have landed in another field, or the app reformatted it — "
-                                  "check with a screenshot / get_element_state before continuing; do not retype "
-                                  "blindly.")
-                .arg(target, shown, ellipsis);
+            const QString value =
+                screenTextAllowed() ? QStringLiteral(" (current value: \"%1\"%2)").arg(shown, ellipsis) : QString();
+            return QStringLiteral("\nWARNING: read-back of %1 does not contain the typed text%2. The text may have landed "
+                                  "in another field, or the app reformatted it — check with a screenshot / "
+                                  "get_element_state before continuing; do not retype blindly.")
+                .arg(target, value);
         }
         sleepResponsive(50);
     }

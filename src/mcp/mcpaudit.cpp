@@ -4,6 +4,7 @@
 
 #include "capture/output/pngwriter.h"
 #include "history/storageservice.h"
+#include "mcp/clientbounds.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcplock.h"
 #include "mcp/mcptools.h"
@@ -18,6 +19,9 @@
 namespace vorpix {
 
 namespace {
+
+// The longest detail a row keeps (a tool may name one up to this length).
+constexpr qsizetype kMaxAuditDetailChars = 1000;
 
 // Who is calling: the caller string and the client's launching chain, so that the
 // separate connections of one client's previews land in one row.
@@ -70,10 +74,15 @@ QByteArray McpToolDispatcher::auditThumbFrom(const QJsonObject &result)
     return {};
 }
 
-void McpToolDispatcher::audit(const QString &caller, const QString &tool, const QJsonObject &args,
-                              const QString &detail, const QString &verdict, const QJsonObject &result)
+void McpToolDispatcher::audit(const QString &caller, const QString &callerTool, const QJsonObject &args,
+                              const QString &callerDetail, const QString &verdict, const QJsonObject &result)
 {
     StorageService &store = StorageService::instance();
+    // A row holds bounded text whatever a caller sent: the name as it stands when it
+    // is one a tool could have, and a detail of a screen's length.
+    const QString tool = clientbounds::clipped(callerTool);
+    const QString detail =
+        callerDetail.size() > kMaxAuditDetailChars ? callerDetail.left(kMaxAuditDetailChars) + u'…' : callerDetail;
     const QString params = auditParams(tool, args);
     McpAuditMeta meta;
     meta.origin = mcplock::originKey(mcplock::currentOrigin());

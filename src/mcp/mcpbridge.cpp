@@ -4,6 +4,7 @@
 #include "base/checkedfile.h"
 #include "base/localsockets.h"
 #include "base/logger.h"
+#include "mcp/clientbounds.h"
 #include "mcp/hostguard.h"
 #include "mcp/mcplock.h"
 #include "mcp/mcpproto.h"
@@ -262,7 +263,7 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
         const QJsonObject &arguments = request.arguments;
         const QByteArray &token = request.token;
         if (!mcpproto::bridgeTokenMatches(m_token, token)) {
-            qCWarning(vpService).noquote() << QStringLiteral("McpBridge · 鉴权失败,已拒绝 · tool=%1").arg(name);
+            qCWarning(vpService).noquote() << QStringLiteral("McpBridge · 鉴权失败,已拒绝 · tool=%1").arg(clientbounds::clipped(name));
             reply(socket, mcpproto::makeError(QStringLiteral(
                               "Refused: bridge authentication failed — the MCP sidecar and the running Vorpix are from "
                               "different installs/users, or Vorpix restarted mid-call. Restart the MCP client (it "
@@ -299,7 +300,8 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
                 } else if (kind == QLatin1String("resources/read")) {
                     result = dispatcher.resourceRead(arguments.value(QStringLiteral("uri")).toString());
                 } else {
-                    result = {{QStringLiteral("__error__"), QStringLiteral("Unsupported bridge kind: %1").arg(kind)}};
+                    result = {{QStringLiteral("__error__"),
+                               QStringLiteral("Unsupported bridge kind: %1").arg(clientbounds::clipped(kind))}};
                 }
             }
             if (!socket)

@@ -2,7 +2,9 @@
 
 #include "base/datapaths.h"
 #include "base/localsockets.h"
+#include "base/pathdisplay.h"
 #include "base/uilanguage.h"
+#include "mcp/clientbounds.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -138,7 +140,7 @@ const char kRules[] =
     "## 工具失败时 → 处置策略\n"
     "按失败文本里的原文片段判断(每条都是代码里真会发出的文字):\n"
     "- `via AI is disabled` — 用户在「MCP 接入」页关了这项能力(截屏 / 录屏 / 删除 / 鼠键)\n"
-    "  → 把报错里「」中的开关名原样转告用户,**不要重试**\n"
+    "  → 把报错里引号中的开关名原样转告用户,**不要重试**\n"
     "- `Automation is not armed` — 鼠键还没授权或授权已过期(新装的 Vorpix 默认不授权)→ 请用户在\n"
     "  「MCP 接入 · 鼠键自动化」点「立即授权」,或打开「始终允许（不限时）」;授权前别重试\n"
     "- `[need_gui]` — Vorpix 主程序没在运行 → 按报错里写的办法告诉用户**先打开 Vorpix**(常驻托盘)再重试,\n"
@@ -213,6 +215,24 @@ QJsonObject initializeResult(const QString &requested)
                      {QStringLiteral("build"), dev ? QStringLiteral("dev") : QStringLiteral("prod")}}},
         {QStringLiteral("instructions"), instructionsText(dev)},
     };
+}
+
+QString describeClient(const QJsonObject &params)
+{
+    const QJsonObject info = params.value(QStringLiteral("clientInfo")).toObject();
+    const QString version = params.value(QStringLiteral("protocolVersion")).toString();
+    QStringList capabilities = params.value(QStringLiteral("capabilities")).toObject().keys();
+    const qsizetype all = capabilities.size();
+    capabilities = capabilities.mid(0, 16);
+    for (QString &c : capabilities)
+        c = clientbounds::clipped(c, 64);
+    if (all > capabilities.size())
+        capabilities << QStringLiteral("… (%1 in all)").arg(all);
+    return QStringLiteral("client=%1 v%2 · protocol=%3 · capabilities=[%4]")
+        .arg(clientbounds::clipped(info.value(QStringLiteral("name")).toString(QStringLiteral("(unknown)"))),
+             clientbounds::clipped(info.value(QStringLiteral("version")).toString(QStringLiteral("?")), 64),
+             version.isEmpty() ? QStringLiteral("(none)") : clientbounds::clipped(version, 64),
+             capabilities.join(QStringLiteral(", ")));
 }
 
 QString instructionsText(bool devWorld)
@@ -315,7 +335,9 @@ BridgeRequest parseBridgeRequest(const QByteArray &line)
     BridgeRequest r;
     r.name = request.value(QStringLiteral("name")).toString();
     r.arguments = request.value(QStringLiteral("arguments")).toObject();
-    r.token = request.value(QStringLiteral("token")).toString().toLatin1();
+    // No token is longer than an id may be: a longer one is none.
+    const QString token = request.value(QStringLiteral("token")).toString();
+    r.token = token.size() <= clientbounds::kMaxIdChars ? token.toLatin1() : QByteArray();
     r.kind = request.value(QStringLiteral("kind")).toString();
     r.hostChain = request.value(QStringLiteral("host_chain")).toArray();
     return r;
@@ -324,16 +346,18 @@ BridgeRequest parseBridgeRequest(const QByteArray &line)
 int bridgeReadTimeoutMs(const QString &tool, const QJsonObject &args)
 {
     qint64 base = (tool == QLatin1String("workflow_run") || tool == QLatin1String("recording_stop")) ? 60000 : 0;
-    const QJsonValue timeout = args.value(QStringLiteral("timeout_ms"));
-    if (timeout.isDouble() && timeout.toDouble() > 0)
-        base = qint64(std::min(timeout.toDouble(), 660000.0));
-    const QJsonValue wait = args.value(QStringLiteral("wait_until_idle_ms"));
-    if (wait.isDouble() && wait.toDouble() > 0)
-        base = std::max(base, qint64(std::min(wait.toDouble(), 30000.0)));
+    // Read as the program reads them before the tool runs: a whole number, also one
+    // written as a string of its digits; anything else the program refuses at once.
+    const std::optional<qint64> timeout = clientbounds::wholeNumber(args.value(QStringLiteral("timeout_ms")));
+    if (timeout && *timeout > 0)
+        base = std::min<qint64>(*timeout, 660000);
+    const std::optional<qint64> wait = clientbounds::wholeNumber(args.value(QStringLiteral("wait_until_idle_ms")));
+    if (wait && *wait > 0)
+        base = std::max<qint64>(base, std::min<qint64>(*wait, 30000));
     if (tool == QLatin1String("handle_file_dialog")) {
         // The dialog's wait, the field's budget and the confirmation, plus the time
         // the accessibility calls of a last attempt may take.
-        const qint64 requested = timeout.isDouble() ? qint64(std::clamp(timeout.toDouble(), -1.0, 1e6)) : 3000;
+        const qint64 requested = timeout ? std::clamp<qint64>(*timeout, -1, 1000000) : 3000;
         base = std::clamp<qint64>(requested, 0, kFileDialogMaxWaitMs) + std::clamp<qint64>(requested, 2000, kFileDialogMaxWaitMs)
                + kFileDialogConfirmMs + 5000;
     }
@@ -378,19 +402,21 @@ QString needGuiText(const QString &program, bool autoLaunchOff)
     // The switches and pages by the names the user's screen shows them (the main
     // program's translator is not at hand here).
     const bool english = uilanguage::configured(datapaths::appDataDir()) != QLatin1String("zh_CN");
+    // Pasted into a terminal as it is written: a folder with a blank is one word.
+    const QString command = pathdisplay::forShell(program);
     QString text = QStringLiteral(
                        "[need_gui] The Vorpix main program is not running — ask the user to open Vorpix (it stays in "
                        "the tray), then retry this call. Tell the user how: start Vorpix from the desktop's "
                        "application menu, or run `%1` in a terminal; to have it start with every login, turn on "
-                       "「%2」 on the 「%3」 page of Vorpix's settings. This tool (the MCP forwarder) never "
+                       "\"%2\" on the \"%3\" page of Vorpix's settings. This tool (the MCP forwarder) never "
                        "starts Vorpix by itself.")
-                       .arg(program, english ? QStringLiteral("Start with the session") : QStringLiteral("开机时自动启动"),
+                       .arg(command, english ? QStringLiteral("Start with the session") : QStringLiteral("开机时自动启动"),
                             english ? QStringLiteral("General") : QStringLiteral("通用"));
     if (autoLaunchOff)
-        text += QStringLiteral(" (The user can also turn on 「%2」 on the 「%3」 page of Vorpix's "
+        text += QStringLiteral(" (The user can also turn on \"%2\" on the \"%3\" page of Vorpix's "
                                "control center: clients started with `%1 --mcp` then start Vorpix when it is not "
                                "running.)")
-                    .arg(program,
+                    .arg(command,
                          english ? QStringLiteral("Start the main program when it is not running")
                                  : QStringLiteral("主程序没开时自动拉起"),
                          english ? QStringLiteral("MCP") : QStringLiteral("MCP 接入"));

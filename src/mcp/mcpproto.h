@@ -19,6 +19,9 @@ QString protocolVersion();
 // the newest.
 QString negotiateProtocolVersion(const QString &requested);
 QJsonObject initializeResult(const QString &requested);
+// The client an "initialize" request's params describe, for the log, each text held to
+// its bound: "client=%1 v%2 · protocol=%3 · capabilities=[%4]".
+QString describeClient(const QJsonObject &initializeParams);
 QString instructionsText(bool devWorld);
 QJsonArray promptsList();
 // Empty object with *found false for an unknown name (names are case-sensitive).

@@ -3,6 +3,7 @@
 #include "mcp/mcptooldispatcher.h"
 
 #include "history/storageservice.h"
+#include "mcp/clientbounds.h"
 #include "mcp/mcptools.h"
 
 namespace vorpix {
@@ -47,23 +48,29 @@ QJsonArray McpToolDispatcher::resourcesList(int limit, const QString &caller)
 
 QJsonObject McpToolDispatcher::resourceRead(const QString &uri, const QString &caller)
 {
-    const QJsonObject args{{QStringLiteral("uri"), uri}};
+    // The audit row and the answers quote the address held to its bound.
+    const QString shown = clientbounds::clipped(uri, 200);
+    const QJsonObject args{{QStringLiteral("uri"), shown}};
     auto fail = [&](const QString &text, const QString &verdict) {
         audit(caller, QStringLiteral("resources/read"), args, text, verdict, {});
         return QJsonObject{{QStringLiteral("__error__"), text}};
     };
+    if (const QString why = clientbounds::overlong(QStringLiteral("the resource URI"), uri, clientbounds::kMaxUriChars);
+        !why.isEmpty())
+        return fail(QStringLiteral("Unsupported resource URI: %1 — %2 (expected vorpix://shot/<id>)").arg(shown, why),
+                    QStringLiteral("error"));
     if (!readConfigBool("ai/mcpAllowScreenshot", true))
         return fail(QStringLiteral("Screenshot access via AI is disabled by the user. Ask them to turn on %1 "
                                    "on Vorpix's %2 page.")
                         .arg(mcptools::mcpPageLabel("允许 AI 截屏"), mcptools::mcpPageName()),
                     QStringLiteral("denied"));
     if (!uri.startsWith(kShotPrefix))
-        return fail(QStringLiteral("Unsupported resource URI: %1 (expected vorpix://shot/<id>)").arg(uri),
+        return fail(QStringLiteral("Unsupported resource URI: %1 (expected vorpix://shot/<id>)").arg(shown),
                     QStringLiteral("error"));
     bool ok = false;
     const qint64 id = uri.mid(kShotPrefix.size()).toLongLong(&ok, 10);
     if (!ok || id <= 0)
-        return fail(QStringLiteral("Bad shot id in resource URI: %1").arg(uri), QStringLiteral("error"));
+        return fail(QStringLiteral("Bad shot id in resource URI: %1").arg(shown), QStringLiteral("error"));
     StorageService &store = StorageService::instance();
     const ShotRecord shot = store.findShot(id);
     if (shot.id < 1)

@@ -202,11 +202,7 @@ void McpServer::handleInitialize(const QJsonObject &request)
     m_clientCapabilities = params.value(QStringLiteral("capabilities")).toObject();
     m_clientInfo = params.value(QStringLiteral("clientInfo")).toObject();
     m_protocol = mcpproto::negotiateProtocolVersion(version);
-    qCInfo(vpService).noquote() << QStringLiteral("MCP · client=%1 v%2 · protocol=%3 · capabilities=[%4]")
-                                       .arg(m_clientInfo.value(QStringLiteral("name")).toString(QStringLiteral("(unknown)")),
-                                            m_clientInfo.value(QStringLiteral("version")).toString(QStringLiteral("?")),
-                                            version.isEmpty() ? QStringLiteral("(none)") : version,
-                                            m_clientCapabilities.keys().join(QStringLiteral(", ")));
+    qCInfo(vpService).noquote() << "MCP ·" << mcpproto::describeClient(params);
     sendResponse(request.value(QStringLiteral("id")), mcpproto::initializeResult(version));
 }
 

@@ -9,6 +9,7 @@
 #include "mcp/actiondescription.h"
 #include "mcp/argumentcheck.h"
 #include "mcp/automationnotice.h"
+#include "mcp/clientbounds.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcpelements.h"
 #include "mcp/mcplock.h"
@@ -485,6 +486,13 @@ QJsonArray McpToolDispatcher::toolsListForOpenAi() const
 
 QJsonObject McpToolDispatcher::dispatch(const QString &caller, const QString &tool, const QJsonObject &rawArgs)
 {
+    // A name no tool has is answered before anything keeps a copy of it: no tool's name
+    // comes near the bound, and the audit row and the answer quote it cut short.
+    if (const QString why = clientbounds::overlong(QStringLiteral("the tool name"), tool, clientbounds::kMaxNameChars);
+        !why.isEmpty()) {
+        audit(caller, tool, {}, QStringLiteral("unknown tool: ") + why, QStringLiteral("error"), {});
+        return mcpError(QStringLiteral("Unknown tool: %1 — %2.").arg(clientbounds::clipped(tool), why));
+    }
     // The copies an earlier reply named are on disk before anything can look for them.
     // A new picture of the screen looks for none: it goes on beside one copy still being
     // written, so a client taking screenshots one after another does not wait for the
@@ -585,6 +593,18 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     if (argumentBytes > kMaxArgumentBytes)
         return refuse(QStringLiteral("arguments too large: %1 bytes").arg(argumentBytes),
                       oversizedArgumentsText(argumentBytes));
+    // The arguments as the tool's schema names them, before any gate reads them or
+    // counts the call: a call no tool could run is answered with the argument at fault
+    // whatever the switches say, and is no automation (the user is not yielded to, nor
+    // told of an AI at the controls, for it). A stored step of a replay keeps working
+    // with a name its tool never read: it was ignored when it was recorded.
+    const ArgumentProblem problem =
+        checkArguments(tool, spec->inputSchema, &args,
+                       caller == QLatin1String("workflow_replay") ? UnknownArguments::Drop : UnknownArguments::Refuse);
+    if (!problem.isEmpty()) {
+        audit(caller, tool, given, problem.detail, QStringLiteral("error"), {});
+        return mcpError(problem.text);
+    }
     // The switches below are the user's limits on what an AI may do; a replay the user
     // started themselves is not an AI's call.
     if (!userAction && (spec->screen || spec->readsScreen) && !readConfigBool("ai/mcpAllowScreenshot", true))
@@ -700,17 +720,6 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         }
     }
 
-    // The arguments as the tool's schema names them, once the user's switches let the
-    // call through (a refusal by a switch says so whatever the arguments). A stored step
-    // of a replay keeps working with a name its tool never read: it was ignored when
-    // it was recorded.
-    const ArgumentProblem problem =
-        checkArguments(tool, spec->inputSchema, &args,
-                       caller == QLatin1String("workflow_replay") ? UnknownArguments::Drop : UnknownArguments::Refuse);
-    if (!problem.isEmpty()) {
-        audit(caller, tool, given, problem.detail, QStringLiteral("error"), {});
-        return mcpError(problem.text);
-    }
     // The user hears of each caller that drives the desktop.
     if (spec->kind == 2 && !userAction)
         noteDesktopDrivingCall(caller);

@@ -1,5 +1,6 @@
 #include "mcp/mcptools.h"
 
+#include "base/pathdisplay.h"
 #include "capture/output/pngwriter.h"
 
 #include <QCoreApplication>
@@ -352,24 +353,19 @@ QString argumentsShown(QString stored)
 
 QString mcpPageLabel(const char *label)
 {
-    return u'「' + QCoreApplication::translate("vorpix::McpPanel", label) + u'」';
+    return u'"' + QCoreApplication::translate("vorpix::McpPanel", label) + u'"';
 }
 
 QString mcpPageName()
 {
-    return u'「' + QCoreApplication::translate("vorpix::ControlCenter", "MCP 接入") + u'」';
+    return u'"' + QCoreApplication::translate("vorpix::ControlCenter", "MCP 接入") + u'"';
 }
 
 QString commandLineForDisplay(const QString &program, const QStringList &arguments)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
     QStringList words;
-    for (const QString &word : QStringList{program} + arguments) {
-        if (plain.match(word).hasMatch())
-            words << word;
-        else
-            words << u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
-    }
+    for (const QString &word : QStringList{program} + arguments)
+        words << pathdisplay::forShell(word);
     return words.join(u' ');
 }
 

@@ -99,10 +99,10 @@ QString typedLengthShown(const QString &text);
 // Stored arguments (argumentsText) as the user reads them: the lengths of private
 // texts in the interface's language.
 QString argumentsShown(QString stored);
-// A label of the MCP page of Vorpix's window, and the page's own name, in 「」 as the
-// user reads them on screen (in the interface's language): texts that tell an AI client
-// which switch the user should turn on name it so, and the client passes the name on
-// as it stands.
+// A label of the MCP page of Vorpix's window, and the page's own name, in double
+// quotes as the user reads them on screen (in the interface's language): the English
+// texts that tell an AI client which switch the user should turn on name it so, and
+// the client passes the name on as it stands.
 QString mcpPageLabel(const char *label);
 QString mcpPageName();
 // Tools whose "text" or "value" argument is text the user may not want shown or kept:

@@ -6,6 +6,7 @@
 #include "base/datapaths.h"
 #include "base/localsockets.h"
 #include "base/logger.h"
+#include "base/pathdisplay.h"
 #include "mcp/bridgeclient.h"
 #include "mcp/hostguard.h"
 #include "mcp/jsonrpclines.h"
@@ -85,8 +86,9 @@ QString noCatalogText()
 {
     return QStringLiteral("Vorpix lists no tools: its tool list (%1) is missing or empty. The Vorpix program writes it "
                           "when it starts, and no running Vorpix of this user was found from this server's environment. "
-                          "Start Vorpix (%2) in the user's desktop session, then restart this MCP server.")
-        .arg(catalogPath(), mcpproto::mainProgramCommand());
+                          "Start Vorpix (run `%2` in a terminal) in the user's desktop session, then restart this MCP "
+                          "server.")
+        .arg(catalogPath(), pathdisplay::forShell(mcpproto::mainProgramCommand()));
 }
 
 // The variables that place the program's data and sockets.
@@ -223,12 +225,7 @@ void handleRequest(const QJsonObject &request)
         return;
     if (method == QLatin1String("initialize")) {
         const QString version = params.value(QStringLiteral("protocolVersion")).toString();
-        const QJsonObject clientInfo = params.value(QStringLiteral("clientInfo")).toObject();
-        qCInfo(vpCore).noquote() << QStringLiteral("MCP sidecar · client=%1 v%2 · protocol=%3 · capabilities=[%4]")
-                                        .arg(clientInfo.value(QStringLiteral("name")).toString(QStringLiteral("(unknown)")),
-                                             clientInfo.value(QStringLiteral("version")).toString(QStringLiteral("?")),
-                                             version.isEmpty() ? QStringLiteral("(none)") : version,
-                                             params.value(QStringLiteral("capabilities")).toObject().keys().join(QStringLiteral(", ")));
+        qCInfo(vpCore).noquote() << "MCP sidecar ·" << mcpproto::describeClient(params);
         g_protocol = mcpproto::negotiateProtocolVersion(version);
         sendResult(id, mcpproto::initializeResult(version));
     } else if (method == QLatin1String("tools/list")) {

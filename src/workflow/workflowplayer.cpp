@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "desktop/userpresenceservice.h"
 #include "desktop/a11y.h"
+#include "mcp/clientbounds.h"
 #include "mcp/mcptooldispatcher.h"
 #include "workflow/workflowrecorder.h"
 
@@ -233,7 +234,9 @@ void WorkflowPlayer::retryCall()
 void WorkflowPlayer::stepDone(bool ok, const QString &error, bool screenshot, bool toolAnswer)
 {
     const int total = int(m_workflow.steps.size());
-    const QString tool = m_workflow.steps.at(m_index).tool;
+    // A step's tool as a stored workflow names it (a file may name anything): quoted
+    // held to the bound of a tool's name.
+    const QString tool = clientbounds::clipped(m_workflow.steps.at(m_index).tool);
     Q_EMIT stepFinished(m_index, ok, ok ? QString() : error);
     if (ok) {
         ++m_index;
@@ -275,7 +278,7 @@ QString WorkflowPlayer::userWordsFor(const QString &toolText)
     if (starts("Busy:"))
         return tr("另一个操作还没做完，这一步没有执行。稍后再运行一次。");
     if (starts("Unknown tool: "))
-        return tr("这一步用的操作「%1」在这个版本里没有。").arg(toolText.mid(14));
+        return tr("这一步用的操作「%1」在这个版本里没有。").arg(toolText.mid(14).section(QStringLiteral(" — "), 0, 0));
     if (starts("Screenshot via AI is disabled") || starts("Screen RECORDING via AI is disabled")
         || starts("Delete via AI is disabled") || starts("Mouse/keyboard automation via AI is disabled")
         || starts("Automation is not armed"))

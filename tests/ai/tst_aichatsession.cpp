@@ -403,6 +403,41 @@ private Q_SLOTS:
         QVERIFY(second.contains("301 KB of arguments, refused and not kept"));
     }
 
+    // A tool name of megabytes from the model, on each service's path, is held to the
+    // bound of a name where the call enters: the turn's step and its record, the audit
+    // row and the next request quote it cut short, and no tool runs.
+    void toolNamesPastTheBoundAreHeldToIt_data()
+    {
+        QTest::addColumn<int>("path");
+        QTest::newRow("anthropic") << int(Path::Anthropic);
+        QTest::newRow("chat") << int(Path::Chat);
+        QTest::newRow("responses") << int(Path::Responses);
+    }
+    void toolNamesPastTheBoundAreHeldToIt()
+    {
+        QFETCH(int, path);
+        const Path p = Path(path);
+        const QString huge(3'000'000, u'x');
+        const QString shown = QString(104, u'x') + QStringLiteral("… (3,000,000 characters)");
+        m_server->answers = {LoopbackAiServer::sse(chatscript::round(p, QString(), {Call{"c1", huge, {{"i", 1}}}})),
+                             LoopbackAiServer::sse(chatscript::round(p, QStringLiteral("好")))};
+        Trace trace;
+        RUN_TURN(session, request(p), trace, 60000);
+        QCOMPARE(trace.count("done:"), 1);
+        const QList<AiToolStep> &steps = session->record().rounds.first().steps;
+        QCOMPARE(steps.size(), 1);
+        QCOMPARE(steps.first().name, shown);
+        QCOMPARE(steps.first().result, QStringLiteral("Unknown tool: ") + shown);
+        QVERIFY(trace.events.contains(QStringLiteral("start:") + shown));
+        QCOMPARE(m_server->requests.size(), 2);
+        QVERIFY2(m_server->requests.at(1).body.size() < 100'000, qPrintable(QString::number(m_server->requests.at(1).body.size())));
+        QVERIFY(m_server->requests.at(1).body.contains(shown.toUtf8()));
+        QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+        QVERIFY(q.exec(QStringLiteral("SELECT tool FROM mcp_audit ORDER BY id DESC LIMIT 1")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), shown);
+    }
+
     // A response with thousands of tool calls: the first ones run, the rest neither run
     // nor go back to the model, and the turn and the model are told so.
     void roundsOfTooManyCallsAreCut()

@@ -246,7 +246,7 @@ bool writeFile(const QString &path, const QByteArray &content)
 QString userLanguageIn(const QString &text)
 {
     QString outside = text;
-    outside.remove(QRegularExpression(QStringLiteral("「[^」]*」")));
+    outside.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("[\\x{3000}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]+")).match(outside);
     return m.hasMatch() ? m.captured(0) : QString();

@@ -195,8 +195,9 @@ inline int scaledMs(int ms)
 // Path of a program built in this tree (for end-to-end tests).
 QString builtProgram(const QString &relativePath);
 
-// The first run of Chinese (with its punctuation) in a text for an AI client, outside
-// the 「…」 that quote a label of the program's window; empty when there is none.
+// The first run of Chinese (with its punctuation, 「」 brackets included) in a text for
+// an AI client, outside the double quotes that quote a label of the program's window
+// or a name it read; empty when there is none.
 QString userLanguageIn(const QString &text);
 
 // A numbered counter disc drawn from the design's own figures (the diameter, ring

@@ -1,8 +1,8 @@
 // What the official SDK client receives, through vorpix-mcp, when a service of the
 // running program fails: text recognition set to the AI with no key configured, the
 // hidden desktop not started. The program runs in its own language (Chinese), and
-// every answer to the client is English: Chinese is allowed only inside the 「…」 that
-// quote a label of the program's window.
+// every answer to the client is English: Chinese is allowed only inside the double
+// quotes that quote a label of the program's window.
 
 #include "mcpe2e.h"
 

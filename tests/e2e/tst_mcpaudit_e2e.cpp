@@ -1,11 +1,16 @@
 // The audit row of every MCP call whose reply was sent survives the program's death
 // right after the reply: the real program on the private display, the official SDK
 // client through vorpix-mcp, and kill -9 the moment the client has the last reply.
+// And texts of megabytes at every door the program has for outside clients leave
+// bounded rows and bounded answers.
 
 #include "mcpe2e.h"
+#include "mcp/bridgeclient.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
+#include <QLocalSocket>
 
 #include <csignal>
 
@@ -60,6 +65,108 @@ private Q_SLOTS:
                 rows << row.tool + u' ' + row.params;
             QCOMPARE(rows, replied);
         }
+    }
+
+    // A tool name, a method, an id, a progress token, a prompt name, a resource URI or a
+    // request kind of megabytes, from the official SDK client through vorpix-mcp, as raw
+    // lines to vorpix-mcp and as raw lines on the program's own socket: each is
+    // answered at once with what passed its bound, the history's audit keeps rows of
+    // bounded text (its file grows by no megabytes), and the program answers as
+    // before.
+    void megabytesAtEveryDoorLeaveBoundedRows()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const QString dataDir = test::mcpDataDir(vorpix);
+        const QString db = dataDir + QStringLiteral("/history.db");
+        const auto historyBytes = [&] {
+            return QFileInfo(db).size() + QFileInfo(db + QStringLiteral("-wal")).size();
+        };
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(!mcp.tools().isEmpty());
+        const qint64 before = historyBytes();
+        const QString huge(2'800'000, u'x');
+
+        // The official client: eight calls of names of 2.8 MB.
+        for (int i = 0; i < 8; ++i) {
+            const QJsonObject r = mcp.call(huge + QString::number(i), {});
+            QVERIFY2(r.value(QStringLiteral("error")).toString().contains(
+                         QStringLiteral("Invalid params: the tool name is 2,800,001 characters long; at most 128 are taken")),
+                     qPrintable(textOf(r).left(300)));
+        }
+
+        // Raw lines to vorpix-mcp.
+        QProcess raw;
+        QProcessEnvironment env;
+        for (const char *k : {"PATH", "VORPIX_SOCKET_DIR"})
+            env.insert(QLatin1String(k), vorpix.env.value(QLatin1String(k)));
+        env.insert(QStringLiteral("HOME"), vorpix.home.path());
+        raw.setProcessEnvironment(env);
+        raw.start(QStringLiteral(VORPIX_SIDECAR), {});
+        QVERIFY(raw.waitForStarted(10000));
+        const auto line = [](const QJsonObject &o) -> QByteArray { return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n'; };
+        raw.write(line({{"jsonrpc", "2.0"}, {"id", 1}, {"method", huge}}));
+        raw.write(line({{"jsonrpc", "2.0"}, {"id", huge}, {"method", "ping"}}));
+        raw.write(line({{"jsonrpc", "2.0"}, {"id", 3}, {"method", "tools/call"},
+                        {"params", QJsonObject{{"name", "get_presence_state"}, {"_meta", QJsonObject{{"progressToken", huge}}}}}}));
+        raw.write(line({{"jsonrpc", "2.0"}, {"id", 4}, {"method", "prompts/get"}, {"params", QJsonObject{{"name", huge}}}}));
+        raw.write(line({{"jsonrpc", "2.0"}, {"id", 5}, {"method", "resources/read"}, {"params", QJsonObject{{"uri", huge}}}}));
+        raw.write(line({{"jsonrpc", "2.0"}, {"id", 6}, {"method", "tools/call"},
+                        {"params", QJsonObject{{"name", "get_presence_state"}, {"arguments", QJsonObject{}}}}}));
+        raw.closeWriteChannel();
+        QVERIFY(raw.waitForFinished(60000));
+        QStringList answers;
+        for (const QByteArray &l : raw.readAllStandardOutput().split('\n')) {
+            if (l.isEmpty())
+                continue;
+            QVERIFY2(l.size() < 2000, l.left(200).constData());
+            const QJsonObject o = QJsonDocument::fromJson(l).object();
+            answers << QStringLiteral("%1 %2").arg(o.value(QStringLiteral("id")).isNull() ? QStringLiteral("-")
+                                                                                          : QString::number(o.value(QStringLiteral("id")).toInt()),
+                                                   o.contains(QStringLiteral("error"))
+                                                       ? QString::number(o.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt())
+                                                       : QStringLiteral("result"));
+        }
+        QCOMPARE(answers, (QStringList{"1 -32600", "- -32600", "3 -32602", "4 -32602", "5 -32602", "6 result"}));
+
+        // Raw lines on the program's own socket, with its token.
+        QLocalSocket bridge;
+        bridge.connectToServer(bridgeclient::socketPath());
+        QVERIFY(bridge.waitForConnected(5000));
+        const QString token = QString::fromLatin1(test::readFile(dataDir + QStringLiteral("/mcp-bridge.token")).trimmed());
+        bridge.write(line({{"name", huge}, {"arguments", QJsonObject{}}, {"token", token}}));
+        bridge.write(line({{"kind", huge}, {"arguments", QJsonObject{}}, {"token", token}}));
+        bridge.write(line({{"kind", "resources/read"}, {"arguments", QJsonObject{{"uri", huge}}}, {"token", token}}));
+        bridge.write(line({{"name", "get_presence_state"}, {"arguments", QJsonObject{}}, {"token", token}}));
+        QByteArray received;
+        QVERIFY(QTest::qWaitFor([&] {
+            bridge.waitForReadyRead(50);
+            received.append(bridge.readAll());
+            return received.count('\n') >= 4;
+        }, 60000));
+        const QList<QByteArray> replies = received.trimmed().split('\n');
+        for (const QByteArray &r : replies)
+            QVERIFY2(r.size() < 2000, r.left(200).constData());
+        QVERIFY(replies.value(0).contains("the tool name is 2,800,000 characters long; at most 128 are taken"));
+        QVERIFY(replies.value(1).contains("Unsupported bridge kind: xxx"));
+        QVERIFY(replies.value(2).contains("the resource URI is 2,800,000 characters long; at most 2,048 are taken"));
+        QVERIFY2(!QJsonDocument::fromJson(replies.value(3)).object().value(QStringLiteral("isError")).toBool(),
+                 replies.value(3).constData());
+
+        // The program goes on answering the official client too.
+        const QJsonObject presence = mcp.call(QStringLiteral("get_presence_state"), {});
+        QVERIFY2(!presence.contains(QStringLiteral("error")) && !presence.value(QStringLiteral("isError")).toBool(),
+                 qPrintable(textOf(presence)));
+
+        // Every row of the audit is short; the history grew by no megabytes.
+        int rows = 0;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT tool, params, result FROM mcp_audit"), [&](const QSqlQuery &q) {
+            ++rows;
+            for (int i = 0; i < 3; ++i)
+                QVERIFY2(q.value(i).toString().size() <= 1001, qPrintable(q.value(i).toString().left(200)));
+        }));
+        QVERIFY(rows >= 4);
+        QVERIFY2(historyBytes() - before < 1024 * 1024, qPrintable(QString::number(historyBytes() - before)));
     }
 };
 

@@ -169,7 +169,7 @@ private Q_SLOTS:
                 return refused.value(QStringLiteral("isError")).toBool();
             },
             10000));
-        QVERIFY2(textOf(refused).contains(QStringLiteral("「允许 AI 截屏」")), qPrintable(textOf(refused)));
+        QVERIFY2(textOf(refused).contains(QStringLiteral("\"允许 AI 截屏\"")), qPrintable(textOf(refused)));
         QVERIFY(test::pressControl(hub, QStringLiteral("mcp-tab-audit")));
         QVERIFY(test::pressControl(hub, QStringLiteral("刷新调用审计")));
         QVERIFY(QTest::qWaitFor([&] { return shown(pid).contains(QStringLiteral("门控拒绝")); }, 10000));

@@ -280,6 +280,45 @@ private Q_SLOTS:
     // screen shows or showed: not the live screen, not a window's title or controls,
     // not a stored shot, its recognised text or a search through it. Each call is
     // refused with nothing of the screen in it; the user's own F6 shot is still taken.
+    // What a client got wrong in its arguments reaches it through the official SDK
+    // client before anything else is looked at: a required argument missing, a value
+    // that is no whole number, a word for a coordinate of a click the user has not
+    // armed. Each call is audited as an error, and the gates still stand behind.
+    void argumentsAreNamedBeforeAnythingRuns()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpAutomationAlwaysAllow=false\n"), vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("search_shots")));
+        const struct {
+            const char *tool;
+            QJsonObject args;
+            QString text;
+        } calls[] = {
+            {"search_shots", {}, QStringLiteral("the required argument 'keyword' is missing")},
+            {"list_recent_shots", {{"count", 1.5}}, QStringLiteral("'count' must be a whole number, not 1.5")},
+            {"list_recent_shots", {{"count", " 12 "}}, QStringLiteral("'count' must be a whole number, not the string \" 12 \"")},
+            {"list_recent_shots", {{"count", "1e3"}}, QStringLiteral("'count' must be a whole number, not the string \"1e3\"")},
+            {"click", {{"x", "left"}, {"y", 5}}, QStringLiteral("'x' must be a whole number, not the string \"left\"")},
+        };
+        for (const auto &c : calls) {
+            const QJsonObject result = mcp.call(QLatin1String(c.tool), c.args);
+            QVERIFY2(result.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(result)));
+            QVERIFY2(textOf(result).startsWith(QStringLiteral("Refused: invalid arguments for %1 — %2. Nothing was done.")
+                                                   .arg(QLatin1String(c.tool), c.text)),
+                     qPrintable(textOf(result)));
+        }
+        QList<test::AuditRow> rows;
+        test::auditCountsOnce(db, int(std::size(calls)), &rows);
+        QCOMPARE(rows.size(), qsizetype(std::size(calls)));
+        for (const test::AuditRow &row : std::as_const(rows))
+            QCOMPARE(row.verdict, QStringLiteral("error"));
+        // With good arguments the same click meets the grant it lacks.
+        const QJsonObject click = mcp.call(QStringLiteral("click"), {{"x", 5}, {"y", 5}});
+        QVERIFY2(textOf(click).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(textOf(click)));
+    }
+
     void screenshotSwitchOffHandsOverNothingOfTheScreen()
     {
         const QString caption = QStringLiteral("机密报表-7b1");

@@ -271,11 +271,26 @@ private Q_SLOTS:
         QVERIFY2(activated.startsWith(QStringLiteral("Activated \"Vorpix A11y Peer\" (hwnd=%1)").arg(id)), qPrintable(activated));
         QCOMPARE(activeWindow(), id);
 
-        // Every action shows in the window manager's state of the window.
+        // Every action shows in the window manager's state of the window; a maximize and
+        // the restore after it answer with the frame xwininfo reads the moment the answer
+        // is here (the window manager resizes after it has set the state).
         const auto state = [&] { return xprop(id, QStringLiteral("_NET_WM_STATE")); };
-        QVERIFY(!isError(call(QStringLiteral("window_control"), {{"action", "maximize"}, {"hwnd", double(id)}})));
+        const auto answeredFrame = [](const QJsonObject &r) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("Now logical rect \\((-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\)")).match(textOf(r));
+            return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+                                : QRect();
+        };
+        const QRect normal = frameOnScreen(id);
+        const QJsonObject maximized = call(QStringLiteral("window_control"), {{"action", "maximize"}, {"hwnd", double(id)}});
+        QVERIFY2(!isError(maximized), qPrintable(textOf(maximized)));
+        QCOMPARE(answeredFrame(maximized), frameOnScreen(id));
+        QVERIFY2(frameOnScreen(id) != normal, qPrintable(textOf(maximized)));
         QVERIFY2(QTest::qWaitFor([&] { return state().contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")); }, 15000), qPrintable(state()));
-        QVERIFY(!isError(call(QStringLiteral("window_control"), {{"action", "restore"}, {"hwnd", double(id)}})));
+        const QJsonObject restored = call(QStringLiteral("window_control"), {{"action", "restore"}, {"hwnd", double(id)}});
+        QVERIFY2(!isError(restored), qPrintable(textOf(restored)));
+        QCOMPARE(answeredFrame(restored), frameOnScreen(id));
+        QCOMPARE(frameOnScreen(id), normal);
         QVERIFY2(QTest::qWaitFor([&] { return !state().contains(QStringLiteral("MAXIMIZED")); }, 15000), qPrintable(state()));
         QVERIFY(!isError(call(QStringLiteral("window_control"), {{"action", "topmost"}, {"hwnd", double(id)}})));
         QVERIFY2(QTest::qWaitFor([&] { return state().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, 15000), qPrintable(state()));

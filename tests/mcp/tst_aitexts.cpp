@@ -184,6 +184,51 @@ QList<QPair<QString, QString>> answerTextsInSources()
     return texts;
 }
 
+// An English text for an AI client that quotes a name in the interface's 「」: the
+// text outside the brackets holds no Chinese but does hold English words. (A Chinese
+// text, the usage rules for one, quotes with 「」 as Chinese does.)
+bool englishWithChineseBrackets(const QString &text)
+{
+    if (!text.contains(u'「') && !text.contains(u'」'))
+        return false;
+    QString outside = text;
+    outside.remove(QRegularExpression(QStringLiteral("「[^」]*」")));
+    static const QRegularExpression chinese(QStringLiteral("[\\x{3400}-\\x{9fff}\\x{f900}-\\x{faff}]"));
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,}"));
+    return !chinese.match(outside).hasMatch() && english.match(outside).hasMatch();
+}
+
+// The literals in the sources of what answers AI clients (those of the answer texts
+// above, and the chat's) that are English quoting with 「」: (file:line, text).
+QList<QPair<QString, QString>> englishLiteralsWithChineseBrackets()
+{
+    QList<QPair<QString, QString>> found;
+    const QString root = QStringLiteral(VORPIX_SOURCE_DIR "/src/");
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    for (const char *folder : {"mcp", "desktop", "capture/input", "workflow", "sidecar", "ai"}) {
+        QDirIterator it(root + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (lines.at(i).trimmed().startsWith(QLatin1String("//")))
+                    continue;
+                QRegularExpressionMatchIterator m = literal.globalMatch(lines.at(i));
+                while (m.hasNext()) {
+                    const QString text = m.next().captured(1);
+                    if (englishWithChineseBrackets(text))
+                        found.append({QStringLiteral("%1:%2").arg(path.mid(root.size())).arg(i + 1), text});
+                }
+            }
+        }
+    }
+    return found;
+}
+
 QStringList offencesIn(const QList<QPair<QString, QString>> &texts, const QStringList &deliberate)
 {
     QStringList offences;
@@ -238,6 +283,39 @@ private Q_SLOTS:
         for (const auto &[term, pattern] : forbiddenTerms())
             found = found || pattern.match(text).hasMatch();
         QCOMPARE(found, caught);
+    }
+
+    // English for AI clients quotes the names of the program's switches and pages in
+    // double quotes, as English does; 「」 belong to Chinese text. The check catches
+    // what it is written to catch.
+    void englishQuotesWithDoubleQuotes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("caught");
+        QTest::newRow("a switch in brackets") << "Ask them to turn on 「允许 AI 截屏」 on Vorpix's 「MCP 接入」 page" << true;
+        QTest::newRow("a placeholder in brackets") << "turn on 「%2」 on the 「%3」 page of Vorpix's settings" << true;
+        QTest::newRow("double quotes") << "Ask them to turn on \"允许 AI 截屏\" on Vorpix's \"MCP 接入\" page" << false;
+        QTest::newRow("Chinese text") << "用户在「MCP 接入」页关了这项能力" << false;
+        QTest::newRow("a word in brackets") << "「%1」" << false;
+    }
+    void englishQuotesWithDoubleQuotes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, caught);
+        QCOMPARE(englishWithChineseBrackets(text), caught);
+    }
+
+    // Every text a client reads before it calls, and every English sentence in the
+    // sources of what answers it.
+    void noChineseBracketsInEnglish()
+    {
+        QStringList offences;
+        for (const auto &[where, text] : textsForAiClients())
+            if (englishWithChineseBrackets(text))
+                offences << where + QStringLiteral(": ") + text.left(200);
+        for (const auto &[where, text] : englishLiteralsWithChineseBrackets())
+            offences << where + QStringLiteral(": ") + text.left(200);
+        QVERIFY2(offences.isEmpty(), qPrintable(offences.join(u'\n')));
     }
 
     void noWindowsOnlyNames()

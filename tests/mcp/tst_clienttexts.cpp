@@ -6,13 +6,16 @@
 // reports a recording service's failure; the sidecar's own answers; and the English
 // for a text of the user's on its own.
 
+#include "ai/aishot.h"
 #include "app/mcpenginehooks.h"
 #include "base/datapaths.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "mcp/clienttext.h"
+#include "mcp/mcpbridge.h"
 #include "mcp/mcpproto.h"
 #include "mcp/mcptooldispatcher.h"
+#include "mcp/mcptools.h"
 #include "ocr/ocrservice.h"
 #include "platform/session.h"
 #include "workflow/workflowstore.h"
@@ -21,7 +24,11 @@
 #include "testsupport.h"
 #include "tools/toolresults.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vorpix;
@@ -124,11 +131,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("English") << QByteArray("[ui]\nlanguage=en_US\n")
-                                 << QStringList{QStringLiteral("「Start with the session」 on the 「General」 page"),
-                                                QStringLiteral("「Start the main program when it is not running」 on the 「MCP」 page")};
+                                 << QStringList{QStringLiteral("\"Start with the session\" on the \"General\" page"),
+                                                QStringLiteral("\"Start the main program when it is not running\" on the \"MCP\" page")};
         QTest::newRow("Chinese") << QByteArray("[ui]\nlanguage=zh_CN\n")
-                                 << QStringList{QStringLiteral("「开机时自动启动」 on the 「通用」 page"),
-                                                QStringLiteral("「主程序没开时自动拉起」 on the 「MCP 接入」 page")};
+                                 << QStringList{QStringLiteral("\"开机时自动启动\" on the \"通用\" page"),
+                                                QStringLiteral("\"主程序没开时自动拉起\" on the \"MCP 接入\" page")};
     }
     void sidecarNamesSwitchesInTheUsersLanguage()
     {
@@ -153,6 +160,115 @@ private Q_SLOTS:
                          || text.startsWith(QLatin1String("[timeout] The Vorpix main program did not answer within 31 s")),
                      qPrintable(text));
         }
+    }
+
+    // The "[need_gui]" answer tells the user how to start the program: each command in
+    // it, pasted into a shell as it stands, runs the program it names, whatever the
+    // program's folder is called.
+    void commandsToPasteAreOneShellWord_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("plain") << "/usr/bin/vorpix";
+        QTest::newRow("a blank") << "/home/me/odd dir/build/src/vorpix";
+        QTest::newRow("a quote") << "/home/me/it's/vorpix";
+        QTest::newRow("shell characters") << "/tmp/$HOME $(id) ; a&b|c/*/vorpix";
+        QTest::newRow("a leading =") << "=vorpix";
+    }
+    void commandsToPasteAreOneShellWord()
+    {
+        QFETCH(QString, program);
+        const QString text = mcpproto::needGuiText(program, true);
+        const QRegularExpression command(QStringLiteral("`([^`]*)`"));
+        QStringList seen;
+        for (QRegularExpressionMatchIterator it = command.globalMatch(text); it.hasNext();) {
+            const QString pasted = it.next().captured(1);
+            QProcess sh;
+            sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + pasted});
+            QVERIFY(sh.waitForFinished(10000));
+            seen << QString::fromUtf8(sh.readAllStandardOutput());
+        }
+        QCOMPARE(seen, (QStringList{program + u'\n', program + QStringLiteral("\n--mcp\n")}));
+    }
+
+    // Every English answer that names a switch or a page of the program's window quotes
+    // it in double quotes (in the interface's language), never in 「」: the refusals of
+    // the user's switches, the locked screen's, the presence tool's, the resource
+    // reader's, the note on a picture kept out of the history, the sidecar's, and the
+    // tool descriptions that name a switch.
+    void switchesAreQuotedInDoubleQuotes_data()
+    {
+        QTest::addColumn<QString>("tool"); // a tool to call, or what else answers
+        QTest::addColumn<QByteArray>("args");
+        QTest::addColumn<QVariantMap>("config");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("label"); // the name as the text quotes it
+        const auto off = [](const char *key) { return QVariantMap{{QLatin1String(key), false}}; };
+        QTest::newRow("screenshots") << "screenshot_fullscreen" << QByteArray("{}") << off("ai/mcpAllowScreenshot") << false
+                                     << "\"允许 AI 截屏\"";
+        QTest::newRow("reading the screen") << "list_visible_windows" << QByteArray("{}") << off("ai/mcpAllowScreenshot")
+                                            << false << "\"允许 AI 截屏\"";
+        QTest::newRow("recording") << "recording_start" << QByteArray("{}") << QVariantMap{} << false << "\"允许 AI 录屏\"";
+        QTest::newRow("deleting") << "delete_shot" << QByteArray(R"({"id":1})") << off("ai/mcpAllowDelete") << false
+                                  << "\"允许 AI 删除历史记录\"";
+        QTest::newRow("automation") << "click" << QByteArray(R"({"x":1,"y":1})") << off("ai/mcpAllowAutomation") << false
+                                    << "\"允许 AI 控制鼠标键盘\"";
+        QTest::newRow("not armed") << "click" << QByteArray(R"({"x":1,"y":1})")
+                                   << QVariantMap{{"ai/mcpAutomationAlwaysAllow", QVariant()}} << false << "\"立即授权\"";
+        QTest::newRow("locked screen") << "click" << QByteArray(R"({"x":1,"y":1})") << QVariantMap{} << true
+                                       << "\"锁屏时允许后台操作（远程协同用）\"";
+        QTest::newRow("presence while locked") << "get_presence_state" << QByteArray("{}") << QVariantMap{} << true
+                                               << "\"锁屏时允许后台操作（远程协同用）\"";
+        QTest::newRow("a resource") << "(resources/read)" << QByteArray() << off("ai/mcpAllowScreenshot") << false
+                                    << "\"允许 AI 截屏\"";
+        QTest::newRow("a picture kept out of the history") << "(saved image note)" << QByteArray() << QVariantMap{} << false
+                                                           << "\"AI 截的图自动进历史\"";
+        QTest::newRow("the sidecar") << "(need_gui)" << QByteArray() << QVariantMap{{"ui/language", "zh_CN"}} << false
+                                     << "\"开机时自动启动\"";
+        QTest::newRow("a description") << "(mouse_move description)" << QByteArray() << QVariantMap{} << false
+                                       << "\"始终允许（不限时）\"";
+        QTest::newRow("another description") << "(screen_preview description)" << QByteArray() << QVariantMap{} << false
+                                             << "\"允许 AI 截屏\"";
+    }
+    void switchesAreQuotedInDoubleQuotes()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QByteArray, args);
+        QFETCH(QVariantMap, config);
+        QFETCH(bool, locked);
+        QFETCH(QString, label);
+        test::setDispatcherConfig(m_home.dataDir(), config);
+        platform::setSessionLockOverrideForTesting(locked ? platform::SessionLockState::Locked
+                                                          : platform::SessionLockState::Unlocked);
+        const auto restore = qScopeGuard([this] {
+            platform::setSessionLockOverrideForTesting(platform::SessionLockState::Unlocked);
+            test::setDispatcherConfig(m_home.dataDir(), {});
+        });
+        QString text;
+        if (tool == QLatin1String("(resources/read)")) {
+            text = D::instance().resourceRead(QStringLiteral("vorpix://shot/1")).value(QStringLiteral("__error__")).toString();
+        } else if (tool == QLatin1String("(saved image note)")) {
+            aishot::Persisted kept;
+            kept.path = QStringLiteral("/tmp/a.png");
+            text = McpBridge::withSavedImageNotes(mcptools::mcpOkText(QStringLiteral("a picture")), {kept})
+                       .value(QStringLiteral("content"))
+                       .toArray()
+                       .last()
+                       .toObject()
+                       .value(QStringLiteral("text"))
+                       .toString();
+        } else if (tool == QLatin1String("(need_gui)")) {
+            text = mcpproto::needGuiText(QStringLiteral("/usr/bin/vorpix"), true);
+        } else if (tool.endsWith(QLatin1String(" description)"))) {
+            const QString name = tool.mid(1).section(u' ', 0, 0);
+            for (const QJsonValue &t : D::instance().toolsList())
+                if (t.toObject().value(QStringLiteral("name")).toString() == name)
+                    text = t.toObject().value(QStringLiteral("description")).toString();
+        } else {
+            text = textOf(call(tool, QJsonDocument::fromJson(args).object()));
+        }
+        QVERIFY2(text.contains(label), qPrintable(text));
+        QVERIFY2(!text.contains(u'「') && !text.contains(u'」'), qPrintable(text));
+        QVERIFY2(test::userLanguageIn(text).isEmpty(), qPrintable(text));
     }
 
     void englishOfUserTexts_data()

@@ -115,6 +115,87 @@ private Q_SLOTS:
         QCOMPARE(got, errors);
     }
 
+    // Every text a server reads, logs, echoes or forwards is bounded before it does:
+    // the id, the method, the progress token, a tool's or a prompt's name, a resource
+    // URI. At the bound a message passes; one character past it, it is refused with
+    // what passed it (the id echoed only when it is itself within its bound), alone
+    // or inside a batch, and nothing of it is acted on.
+    void clientTextsAreBounded_data()
+    {
+        QTest::addColumn<QJsonObject>("message");
+        QTest::addColumn<int>("code");       // 0: passes
+        QTest::addColumn<QString>("reason"); // the error message
+        QTest::addColumn<bool>("echoesId");
+        const auto text = [](qsizetype n) { return QString(n, u'a'); };
+        const auto request = [](const QString &method, const QJsonObject &params = {}) {
+            return QJsonObject{{"jsonrpc", "2.0"}, {"id", 7}, {"method", method}, {"params", params}};
+        };
+        QTest::newRow("method at the bound") << request(text(128)) << 0 << QString() << false;
+        QTest::newRow("method past the bound")
+            << request(text(129)) << jsonrpc::kInvalidRequest
+            << "Invalid Request: the method is 129 characters long; at most 128 are taken" << true;
+        QTest::newRow("a 3 MB method") << request(text(3'000'000)) << jsonrpc::kInvalidRequest
+                                       << "Invalid Request: the method is 3,000,000 characters long; at most 128 are taken"
+                                       << true;
+        QTest::newRow("a notification's method") << QJsonObject{{"jsonrpc", "2.0"}, {"method", text(129)}}
+                                                 << jsonrpc::kInvalidRequest
+                                                 << "Invalid Request: the method is 129 characters long; at most 128 are taken"
+                                                 << false;
+        QTest::newRow("id at the bound") << QJsonObject{{"jsonrpc", "2.0"}, {"id", text(256)}, {"method", "ping"}} << 0
+                                         << QString() << false;
+        QTest::newRow("id past the bound") << QJsonObject{{"jsonrpc", "2.0"}, {"id", text(257)}, {"method", "ping"}}
+                                           << jsonrpc::kInvalidRequest
+                                           << "Invalid Request: the id is 257 characters long; at most 256 are taken" << false;
+        const auto progress = [&](qsizetype n) {
+            return request(QStringLiteral("tools/list"), {{"_meta", QJsonObject{{"progressToken", text(n)}}}});
+        };
+        QTest::newRow("progress token at the bound") << progress(256) << 0 << QString() << false;
+        QTest::newRow("progress token past the bound")
+            << progress(257) << jsonrpc::kInvalidParams
+            << "Invalid params: the progress token is 257 characters long; at most 256 are taken" << true;
+        QTest::newRow("tool name at the bound") << request(QStringLiteral("tools/call"), {{"name", text(128)}}) << 0
+                                                << QString() << false;
+        QTest::newRow("tool name past the bound")
+            << request(QStringLiteral("tools/call"), {{"name", text(2'800'000)}}) << jsonrpc::kInvalidParams
+            << "Invalid params: the tool name is 2,800,000 characters long; at most 128 are taken" << true;
+        QTest::newRow("prompt name past the bound")
+            << request(QStringLiteral("prompts/get"), {{"name", text(129)}}) << jsonrpc::kInvalidParams
+            << "Invalid params: the prompt name is 129 characters long; at most 128 are taken" << true;
+        QTest::newRow("URI at the bound") << request(QStringLiteral("resources/read"), {{"uri", text(2048)}}) << 0
+                                          << QString() << false;
+        QTest::newRow("URI past the bound")
+            << request(QStringLiteral("resources/read"), {{"uri", text(2049)}}) << jsonrpc::kInvalidParams
+            << "Invalid params: the resource URI is 2,049 characters long; at most 2,048 are taken" << true;
+        // A name of another method is that method's to read (and none reads it).
+        QTest::newRow("a name ping does not read") << request(QStringLiteral("ping"), {{"name", text(129)}}) << 0
+                                                   << QString() << false;
+    }
+    void clientTextsAreBounded()
+    {
+        QFETCH(QJsonObject, message);
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        QFETCH(bool, echoesId);
+        const QString v0326 = QStringLiteral("2025-03-26");
+        for (const bool inBatch : {false, true}) {
+            const QByteArray line = inBatch ? QJsonDocument(QJsonArray{message}).toJson(QJsonDocument::Compact)
+                                            : compact(message);
+            const jsonrpc::Incoming in = jsonrpc::parseLine(jsonrpc::Line{line, false}, v0326);
+            if (code == 0) {
+                QCOMPARE(in.requests.size(), 1);
+                QVERIFY(in.errors.isEmpty());
+                continue;
+            }
+            QVERIFY(in.requests.isEmpty());
+            QCOMPARE(in.errors.size(), 1);
+            const QJsonObject error = in.errors.first();
+            QCOMPARE(errorCode(error), code);
+            QCOMPARE(error.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString(), reason);
+            QCOMPARE(error.value(QStringLiteral("id")), echoesId ? QJsonValue(7) : QJsonValue(QJsonValue::Null));
+            QVERIFY(compact(error).size() < 300);
+        }
+    }
+
     void tooLongLineIsAParseError()
     {
         const jsonrpc::Incoming in = jsonrpc::parseLine(jsonrpc::Line{QByteArray(), true}, QStringLiteral("2025-06-18"));

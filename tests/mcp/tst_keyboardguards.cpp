@@ -34,6 +34,7 @@ constexpr quint64 kHost = 100, kOther = 200, kForm = 300;
 class TestKeyboardGuards : public QObject {
     Q_OBJECT
 
+    test::ScopedDataHome m_home;
     QProcess m_other; // a program outside the test's own launching chain
     qint64 m_now = 10'000;
 
@@ -139,6 +140,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("anchor");
         QTest::addColumn<QList<quint64>>("inputs"); // user inputs at 11000, 11100, … into these windows
         QTest::addColumn<QString>("expected");      // empty: not refused
+        QTest::addColumn<bool>("screenshots");      // the user's switch "允许 AI 截屏"
         const QString other = QStringLiteral("Refused: the user clicked or pressed a key in \"Other Program\" (sleep) "
                                              "%1 ms ago — after your previous action (%2 ms ago) — so keyboard focus "
                                              "may no longer be where you left it, and %3 would send the keys to "
@@ -152,28 +154,42 @@ private Q_SLOTS:
                                                "get_element_state / a screenshot");
         QTest::newRow("click elsewhere, type_text")
             << QByteArray("{}") << QStringLiteral("type_text") << qint64(10'500) << QList<quint64>{kOther}
-            << other.arg(QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("type_text"), typeHint);
+            << other.arg(QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("type_text"), typeHint) << true;
         QTest::newRow("newest outside the host is named, press_key")
             << QByteArray("{}") << QStringLiteral("press_key") << qint64(10'500)
             << QList<quint64>{kForm, kOther, kHost}
-            << other.arg(QStringLiteral("900"), QStringLiteral("1500"), QStringLiteral("press_key"), keyHint);
+            << other.arg(QStringLiteral("900"), QStringLiteral("1500"), QStringLiteral("press_key"), keyHint) << true;
         QTest::newRow("only the AI's own terminal") << QByteArray("{}") << QStringLiteral("type_text") << qint64(10'500)
-                                                    << QList<quint64>{kHost} << QString();
+                                                    << QList<quint64>{kHost} << QString() << true;
         QTest::newRow("before the first AI action") << QByteArray("{}") << QStringLiteral("type_text") << qint64(0)
-                                                    << QList<quint64>{kOther} << QString();
+                                                    << QList<quint64>{kOther} << QString() << true;
         QTest::newRow("input before the anchor") << QByteArray("{}") << QStringLiteral("type_text") << qint64(11'050)
-                                                 << QList<quint64>{kOther} << QString();
+                                                 << QList<quint64>{kOther} << QString() << true;
         QTest::newRow("focus confirmed") << QByteArray(R"({"focus_confirmed":true})") << QStringLiteral("type_text")
-                                         << qint64(10'500) << QList<quint64>{kOther} << QString();
+                                         << qint64(10'500) << QList<quint64>{kOther} << QString() << true;
         QTest::newRow("focus confirmed as a word") << QByteArray(R"({"focus_confirmed":"yes"})")
                                                    << QStringLiteral("type_text") << qint64(10'500)
-                                                   << QList<quint64>{kOther} << QString();
+                                                   << QList<quint64>{kOther} << QString() << true;
         QTest::newRow("window closed since")
             << QByteArray("{}") << QStringLiteral("press_key") << qint64(10'500) << QList<quint64>{999}
             << QString(other)
                    .replace(QStringLiteral(" in \"Other Program\" (sleep)"), QString())
-                   .arg(QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("press_key"), keyHint);
+                   .arg(QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("press_key"), keyHint) << true;
+        // With the screenshot switch off no answer names what the screen shows: the
+        // refusal says the user clicked elsewhere, not in which window.
+        const QString nowhere = QString(other).replace(QStringLiteral(" in \"Other Program\" (sleep)"), QString());
+        QTest::newRow("click elsewhere, type_text, screenshots off")
+            << QByteArray("{}") << QStringLiteral("type_text") << qint64(10'500) << QList<quint64>{kOther}
+            << nowhere.arg(QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("type_text"), typeHint) << false;
+        QTest::newRow("newest outside the host, press_key, screenshots off")
+            << QByteArray("{}") << QStringLiteral("press_key") << qint64(10'500)
+            << QList<quint64>{kForm, kOther, kHost}
+            << nowhere.arg(QStringLiteral("900"), QStringLiteral("1500"), QStringLiteral("press_key"), keyHint) << false;
+        QTest::newRow("only the AI's own terminal, screenshots off")
+            << QByteArray("{}") << QStringLiteral("type_text") << qint64(10'500) << QList<quint64>{kHost} << QString()
+            << false;
     }
+
     void focusMoved()
     {
         QFETCH(QByteArray, args);
@@ -181,6 +197,8 @@ private Q_SLOTS:
         QFETCH(qint64, anchor);
         QFETCH(QList<quint64>, inputs);
         QFETCH(QString, expected);
+        QFETCH(bool, screenshots);
+        test::setDispatcherConfig(m_home.dataDir(), {{QStringLiteral("ai/mcpAllowScreenshot"), screenshots}});
         CallerHostScope host(hostguard::buildHostChainFromProc(quint64(::getpid())));
         UserPresenceService &presence = UserPresenceService::instance();
         presence.noteFocusAnchor(anchor);
@@ -225,38 +243,56 @@ private Q_SLOTS:
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("cause"); // "foreground", "user", "send"
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("screenshots"); // the user's switch "允许 AI 截屏"
         const QString typedUnits(8, u'a');
         QTest::newRow("foreground changed")
             << 10 << QStringLiteral("foreground")
             << QStringLiteral("Stopped: the foreground window changed after 8 of 10 characters. The first 8 went to "
                               "\"Other Program\"; the rest were NOT typed. The foreground is now \"Form\". Check what is "
                               "already in the field, re-establish focus on the target (type_into_element, or type_text "
-                              "with id / x,y), and type only the remaining text: \"bb\".");
+                              "with id / x,y), and type only the remaining text: \"bb\".") << true;
         QTest::newRow("81 units left")
             << 89 << QStringLiteral("foreground")
             << QStringLiteral("Stopped: the foreground window changed after 8 of 89 characters. The first 8 went to "
                               "\"Other Program\"; the rest were NOT typed. The foreground is now \"Form\". Check what is "
                               "already in the field, re-establish focus on the target (type_into_element, or type_text "
                               "with id / x,y), and type only the remaining text: \"%1\"\u2026.")
-                   .arg(QString(80, u'b'));
+                   .arg(QString(80, u'b')) << true;
         QTest::newRow("the user clicked")
             << 10 << QStringLiteral("user")
             << QStringLiteral("Stopped: the user clicked or pressed a key while typing after 8 of 10 characters. The "
                               "first 8 went to \"Other Program\"; the rest were NOT typed. Check what is already in "
                               "the field, re-establish focus on the target (type_into_element, or type_text with id / "
-                              "x,y), and type only the remaining text: \"bb\".");
+                              "x,y), and type only the remaining text: \"bb\".") << true;
         QTest::newRow("input failed part-way")
             << 10 << QStringLiteral("send")
             << QStringLiteral("Stopped: synthetic input failed after 8 of 10 characters. The first 8 went to \"Other "
                               "Program\"; the rest were NOT typed. Check what is already in the field, re-establish "
                               "focus on the target (type_into_element, or type_text with id / x,y), and type only the "
-                              "remaining text: \"bb\".");
+                              "remaining text: \"bb\".") << true;
+        // With the screenshot switch off the answer names no window.
+        QTest::newRow("foreground changed, screenshots off")
+            << 10 << QStringLiteral("foreground")
+            << QStringLiteral("Stopped: the foreground window changed after 8 of 10 characters. The first 8 went to the "
+                              "window in front when typing began; the rest were NOT typed. Another window is in front "
+                              "now. Check what is already in the field, re-establish focus on the target "
+                              "(type_into_element, or type_text with id / x,y), and type only the remaining text: \"bb\".")
+            << false;
+        QTest::newRow("the user clicked, screenshots off")
+            << 10 << QStringLiteral("user")
+            << QStringLiteral("Stopped: the user clicked or pressed a key while typing after 8 of 10 characters. The "
+                              "first 8 went to the window in front when typing began; the rest were NOT typed. Check "
+                              "what is already in the field, re-establish focus on the target (type_into_element, or "
+                              "type_text with id / x,y), and type only the remaining text: \"bb\".")
+            << false;
     }
     void typingStops()
     {
         QFETCH(int, length);
         QFETCH(QString, cause);
         QFETCH(QString, expected);
+        QFETCH(bool, screenshots);
+        test::setDispatcherConfig(m_home.dataDir(), {{QStringLiteral("ai/mcpAllowScreenshot"), screenshots}});
         const QString text = QString(8, u'a') + QString(length - 8, u'b');
         platform::fake::input().accept = [this, cause](const platform::InputEvent &e) {
             // The guards look between chunks of 8 units: a change during the eighth
@@ -300,21 +336,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("minReads");
+        QTest::addColumn<bool>("screenshots"); // the user's switch "允许 AI 截屏"
         QTest::newRow("blanks only") << QStringLiteral("   ") << QStringList{QStringLiteral("x")} << 400 << QString()
-                                     << 0;
+                                     << 0 << true;
         QTest::newRow("different inner spacing") << QStringLiteral(" hello   world ")
                                                  << QStringList{QStringLiteral("say hello\tworld!")} << 400 << QString()
-                                                 << 1;
+                                                 << 1 << true;
         QTest::newRow("arrives on the second read")
-            << QStringLiteral("abc") << QStringList{QString(), QStringLiteral("abc")} << 2000 << QString() << 2;
-        QTest::newRow("unreadable field") << QStringLiteral("abc") << QStringList{} << 400 << QString() << 1;
+            << QStringLiteral("abc") << QStringList{QString(), QStringLiteral("abc")} << 2000 << QString() << 2 << true;
+        QTest::newRow("unreadable field") << QStringLiteral("abc") << QStringList{} << 400 << QString() << 1 << true;
         QTest::newRow("elsewhere, read once at least")
             << QStringLiteral("abc") << QStringList{QStringLiteral("  other  text ")} << 0
             << QStringLiteral("\nWARNING: read-back of the Name field does not contain the typed text (current "
                               "value: \"other text\"). The text may have landed in another field, or the app "
                               "reformatted it — check with a screenshot / get_element_state before continuing; do not "
                               "retype blindly.")
-            << 1;
+            << 1 << true;
         QTest::newRow("long value cut")
             << QStringLiteral("abc") << QStringList{QString(130, u'z')} << 0
             << QStringLiteral("\nWARNING: read-back of the Name field does not contain the typed text (current "
@@ -322,7 +359,14 @@ private Q_SLOTS:
                               "it — check with a screenshot / get_element_state before continuing; do not retype "
                               "blindly.")
                    .arg(QString(120, u'z'))
-            << 1;
+            << 1 << true;
+        // With the screenshot switch off the field's text is not quoted.
+        QTest::newRow("elsewhere, screenshots off")
+            << QStringLiteral("abc") << QStringList{QStringLiteral("  other  text ")} << 0
+            << QStringLiteral("\nWARNING: read-back of the Name field does not contain the typed text. The text may have "
+                              "landed in another field, or the app reformatted it — check with a screenshot / "
+                              "get_element_state before continuing; do not retype blindly.")
+            << 1 << false;
     }
     void readBack()
     {
@@ -331,6 +375,8 @@ private Q_SLOTS:
         QFETCH(int, timeoutMs);
         QFETCH(QString, expected);
         QFETCH(int, minReads);
+        QFETCH(bool, screenshots);
+        test::setDispatcherConfig(m_home.dataDir(), {{QStringLiteral("ai/mcpAllowScreenshot"), screenshots}});
         int reads = 0;
         const auto read = [&](QString *current) {
             if (values.isEmpty())

@@ -4,6 +4,7 @@
 #include "ai/aishot.h"
 #include "base/localsockets.h"
 #include "config/configmanager.h"
+#include "mcp/hostguard.h"
 #include "history/storageservice.h"
 #include "mcp/mcpbridge.h"
 #include "mcp/mcpproto.h"
@@ -188,6 +189,90 @@ private Q_SLOTS:
         QCOMPARE(got[2].value(QStringLiteral("__error__")).toString(), QStringLiteral("Unsupported bridge kind: tools/rename"));
     }
 
+    // What a local client sends is bounded where the bridge takes it: a tool name, a
+    // request kind, a resource URI or a token of megabytes is answered in a few words
+    // on the same connection, the audit keeps bounded rows and the log bounded lines,
+    // and the next request is answered as before.
+    void clientTextsAreBoundedAtTheBridge_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("answer"); // a tool result's text, or a resource request's "__error__"
+        QTest::newRow("tool name")
+            << "name"
+            << QStringLiteral("Unknown tool: %1… (3,000,000 characters) — the tool name is 3,000,000 characters long; "
+                              "at most 128 are taken.")
+                   .arg(QString(104, u'x'));
+        QTest::newRow("request kind") << "kind"
+                                      << QStringLiteral("Unsupported bridge kind: %1… (3,000,000 characters)").arg(QString(104, u'x'));
+        QTest::newRow("resource URI")
+            << "uri"
+            << QStringLiteral("Unsupported resource URI: %1… (3,000,000 characters) — the resource URI is 3,000,000 "
+                              "characters long; at most 2,048 are taken (expected vorpix://shot/<id>)")
+                   .arg(QString(176, u'x'));
+        QTest::newRow("token") << "token" << QStringLiteral("Refused: bridge authentication failed");
+        QTest::newRow("tool name, wrong token") << "name, wrong token" << QStringLiteral("Refused: bridge authentication failed");
+    }
+    void clientTextsAreBoundedAtTheBridge()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, answer);
+        test::MessageCapture log;
+        QSqlQuery(QSqlDatabase::database(StorageService::dbConnectionName())).exec(QStringLiteral("DELETE FROM mcp_audit"));
+        const QString huge(3'000'000, u'x');
+        QJsonObject request{{QStringLiteral("token"), QString::fromLatin1(token())}};
+        if (form == QLatin1String("name") || form == QLatin1String("name, wrong token"))
+            request.insert(QStringLiteral("name"), huge);
+        if (form == QLatin1String("name, wrong token"))
+            request.insert(QStringLiteral("token"), QStringLiteral("0"));
+        if (form == QLatin1String("kind"))
+            request.insert(QStringLiteral("kind"), huge);
+        if (form == QLatin1String("uri")) {
+            request.insert(QStringLiteral("kind"), QStringLiteral("resources/read"));
+            request.insert(QStringLiteral("arguments"), QJsonObject{{QStringLiteral("uri"), huge}});
+        }
+        if (form == QLatin1String("token")) {
+            request.insert(QStringLiteral("name"), QStringLiteral("echo"));
+            request.insert(QStringLiteral("token"), huge);
+        }
+        auto socket = connectClient();
+        QVERIFY(socket);
+        socket->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n'
+                      + this->request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("next")}}));
+        const QList<QJsonObject> got = replies(*socket, 2);
+        QCOMPARE(got.size(), 2);
+        const QString said = got[0].contains(QStringLiteral("__error__")) ? got[0].value(QStringLiteral("__error__")).toString()
+                                                                          : text(got[0]);
+        QVERIFY2(said.startsWith(answer), qPrintable(said.left(300)));
+        QVERIFY(said.size() < 1000);
+        QCOMPARE(text(got[1]), QStringLiteral("next"));
+        QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+        QVERIFY(q.exec(QStringLiteral("SELECT MAX(LENGTH(tool) + LENGTH(params) + LENGTH(result)) FROM mcp_audit")));
+        QVERIFY(q.next());
+        QVERIFY2(q.value(0).toInt() < 2000, qPrintable(q.value(0).toString()));
+        for (const QString &line : log.messages())
+            QVERIFY2(line.size() < 2000, qPrintable(line.left(200)));
+        if (form == QLatin1String("name, wrong token"))
+            QVERIFY(log.contains(QStringLiteral("tool=%1… (3,000,000 characters)").arg(QString(104, u'x'))));
+    }
+
+    // A client's launching chain is read as deep as a chain is built, and a process
+    // whose name or folder is longer than a path can be names none.
+    void hostChainsAreBounded()
+    {
+        QJsonArray deep;
+        for (int i = 1; i <= 100000; ++i)
+            deep.append(QJsonObject{{"pid", i}, {"exe", "sh"}, {"dir", "/bin"}});
+        const QList<hostguard::HostProc> chain = hostguard::chainFromJson(deep);
+        QCOMPARE(chain.size(), 32);
+        QCOMPARE(chain.last().pid, quint64(32));
+        const QJsonArray longNames{QJsonObject{{"pid", 1}, {"exe", QString(4097, u'e')}},
+                                   QJsonObject{{"pid", 2}, {"exe", "sh"}, {"dir", QString(4097, u'd')}},
+                                   QJsonObject{{"pid", 3}, {"exe", QString(4096, u'e')}, {"dir", QString(4096, u'd')}}};
+        const QList<hostguard::HostProc> kept = hostguard::chainFromJson(longNames);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().pid, quint64(3));
+    }
+
     void overlongLineEndsTheConnection()
     {
         test::MessageCapture log;
@@ -313,8 +398,8 @@ private Q_SLOTS:
         reply = call(QStringLiteral("grab_picture"));
         const QString note = lastText(reply);
         QVERIFY2(note.startsWith(QStringLiteral("Saved to disk at ")), qPrintable(note));
-        QVERIFY(note.endsWith(QStringLiteral(", but NOT added to history because the switch 「AI 截的图自动进历史」 on "
-                                             "Vorpix's 「MCP 接入」 page is off — so id-based tools (annotate_image / "
+        QVERIFY(note.endsWith(QStringLiteral(", but NOT added to history because the switch \"AI 截的图自动进历史\" on "
+                                             "Vorpix's \"MCP 接入\" page is off — so id-based tools (annotate_image / "
                                              "pin_shot / copy_shot_to_clipboard) cannot act on this image.")));
         QCOMPARE(shotCount(), before + 3);
         ConfigManager::instance().setMcpKeepAiShotsInHistory(true);

@@ -66,17 +66,31 @@ ToolSpec tool(const QString &name, int kind, std::function<QJsonObject(const QJs
     return t;
 }
 
-// {keyword: string (required), limit: integer, exact: boolean, tags: array}
+// {keyword: string (required), limit: integer, exact: boolean, tags: array,
+//  scale: number, page: integer or string}
 QJsonObject objectSchemaForTest()
 {
     const auto typed = [](const char *type) { return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}}; };
+    return QJsonObject{
+        {QStringLiteral("type"), QStringLiteral("object")},
+        {QStringLiteral("properties"),
+         QJsonObject{{QStringLiteral("keyword"), typed("string")},
+                     {QStringLiteral("limit"), typed("integer")},
+                     {QStringLiteral("exact"), typed("boolean")},
+                     {QStringLiteral("tags"), typed("array")},
+                     {QStringLiteral("scale"), typed("number")},
+                     {QStringLiteral("page"),
+                      QJsonObject{{QStringLiteral("type"), QJsonArray{QStringLiteral("integer"), QStringLiteral("string")}}}}}},
+        {QStringLiteral("required"), QJsonArray{QStringLiteral("keyword")}}};
+}
+
+// {x: integer, y: integer}, both required.
+QJsonObject pointSchemaForTest()
+{
+    const QJsonObject integer{{QStringLiteral("type"), QStringLiteral("integer")}};
     return QJsonObject{{QStringLiteral("type"), QStringLiteral("object")},
-                       {QStringLiteral("properties"),
-                        QJsonObject{{QStringLiteral("keyword"), typed("string")},
-                                    {QStringLiteral("limit"), typed("integer")},
-                                    {QStringLiteral("exact"), typed("boolean")},
-                                    {QStringLiteral("tags"), typed("array")}}},
-                       {QStringLiteral("required"), QJsonArray{QStringLiteral("keyword")}}};
+                       {QStringLiteral("properties"), QJsonObject{{QStringLiteral("x"), integer}, {QStringLiteral("y"), integer}}},
+                       {QStringLiteral("required"), QJsonArray{QStringLiteral("x"), QStringLiteral("y")}}};
 }
 
 } // namespace
@@ -356,10 +370,12 @@ private Q_SLOTS:
         QTest::newRow("a word for a number")
             << "find_things" << "external_mcp" << QJsonObject{{"keyword", "a"}, {"limit", "many"}} << "limit"
             << QJsonObject{};
+        // Written as a client may write them, the values reach the tool in their type's
+        // own form: a reader of a JSON number gets the number a client sent as a string.
         QTest::newRow("read as the tools read")
             << "find_things" << "external_mcp"
             << QJsonObject{{"keyword", "a"}, {"limit", "5"}, {"exact", "yes"}, {"tags", "one"}} << ""
-            << QJsonObject{{"keyword", "a"}, {"limit", "5"}, {"exact", "yes"}, {"tags", "one"}};
+            << QJsonObject{{"keyword", "a"}, {"limit", 5}, {"exact", true}, {"tags", "one"}};
         QTest::newRow("null is not given") << "find_things" << "external_mcp"
                                            << QJsonObject{{"keyword", "a"}, {"limit", QJsonValue()}} << ""
                                            << QJsonObject{{"keyword", "a"}};
@@ -403,6 +419,198 @@ private Q_SLOTS:
         QCOMPARE(rows[0].verdict, QStringLiteral("error"));
         QVERIFY2(rows[0].result.startsWith(QStringLiteral("invalid arguments: ")), qPrintable(rows[0].result));
         QVERIFY2(rows[0].result.contains(refusedName), qPrintable(rows[0].result));
+    }
+
+    // Each value is read as its type reads it, or refused naming the argument and what
+    // was given: a number that is not whole (or not an int), or a string that is not
+    // exactly the digits of one, is no whole number; the tool never runs on a default
+    // in its place.
+    void valuesAreReadAsTheirType_data()
+    {
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("refusal"); // the sentence naming the argument; empty: the call runs
+        QTest::addColumn<QJsonObject>("seen"); // what the tool gets when it runs
+        const QString range = QStringLiteral(" (whole numbers here lie between -9007199254740991 and 9007199254740991)");
+        const auto with = [](const char *key, const QJsonValue &v) { return QJsonObject{{"keyword", "k"}, {key, v}}; };
+        QTest::newRow("a fraction") << with("limit", 1.5) << "'limit' must be a whole number, not 1.5" << QJsonObject{};
+        QTest::newRow("1e308") << with("limit", 1e308) << "'limit' must be a whole number, not 1e+308" + range
+                               << QJsonObject{};
+        QTest::newRow("past what a JSON number carries") << with("limit", 9007199254740992.0)
+                                                         << "'limit' must be a whole number, not 9007199254740992" + range
+                                                         << QJsonObject{};
+        for (const char *text : {"1e3", " 12 ", "-0", "012", "+5", "12abc", "0x10", "", "1.0"})
+            QTest::addRow("the string \"%s\"", text)
+                << with("limit", QLatin1String(text))
+                << QStringLiteral("'limit' must be a whole number, not the string \"%1\"").arg(QLatin1String(text))
+                << QJsonObject{};
+        QTest::newRow("a list for a whole number") << with("limit", QJsonArray{1}) << "'limit' must be a whole number, not a list"
+                                                   << QJsonObject{};
+        QTest::newRow("digits") << with("limit", "12") << "" << with("limit", 12);
+        QTest::newRow("a negative number") << with("limit", -3) << "" << with("limit", -3);
+        QTest::newRow("minus zero") << with("limit", -0.0) << "" << with("limit", 0);
+        QTest::newRow("a window id past an int") << with("limit", "94850070347783") << ""
+                                                 << with("limit", qint64(94850070347783));
+        QTest::newRow("the largest") << with("limit", "9007199254740991") << "" << with("limit", qint64(9007199254740991));
+        QTest::newRow("a flag as a fraction") << with("exact", 0.5) << "'exact' must be true or false, not 0.5"
+                                              << QJsonObject{};
+        QTest::newRow("a flag as a word") << with("exact", " No ") << "" << with("exact", false);
+        QTest::newRow("a flag as a whole number") << with("exact", 2) << "" << with("exact", true);
+        QTest::newRow("a flag as another word") << with("exact", "maybe")
+                                                << "'exact' must be true or false, not the string \"maybe\""
+                                                << QJsonObject{};
+        QTest::newRow("a number as its text") << with("scale", "0.5") << "" << with("scale", 0.5);
+        QTest::newRow("a number with a comma") << with("scale", "0,5") << "'scale' must be a number, not the string \"0,5\""
+                                               << QJsonObject{};
+        QTest::newRow("a number with blanks") << with("scale", " 2 ") << "'scale' must be a number, not the string \" 2 \""
+                                              << QJsonObject{};
+        // A string stays a string where the schema takes one.
+        QTest::newRow("digits where a string is taken too") << with("page", "12") << "" << with("page", "12");
+        QTest::newRow("a number where a string is taken too") << with("page", 12) << "" << with("page", 12);
+        // A name a client sends is quoted held to its bound, however long.
+        const QString longName(100000, u'n');
+        QTest::newRow("a long unknown name")
+            << QJsonObject{{"keyword", "k"}, {longName, 1}}
+            << QStringLiteral("it takes no argument '%1… (100,000 characters)'").arg(QString(42, u'n')) << QJsonObject{};
+    }
+    void valuesAreReadAsTheirType()
+    {
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, refusal);
+        QFETCH(QJsonObject, seen);
+        auto got = std::make_shared<QList<QJsonObject>>();
+        ToolSpec find = tool(QStringLiteral("find_things"), 0, [got](const QJsonObject &a) {
+            got->append(a);
+            return mcpOkText(QStringLiteral("found"));
+        });
+        find.inputSchema = objectSchemaForTest();
+        d().registerTool(find);
+        const QJsonObject result = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("find_things"), args);
+        if (refusal.isEmpty()) {
+            QVERIFY2(!result.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(result)));
+            QCOMPARE(got->size(), 1);
+            QCOMPARE(got->first(), seen);
+            // Read the way the tools read them, the values are those that were meant.
+            for (auto it = seen.begin(); it != seen.end(); ++it)
+                QCOMPARE(got->first().value(it.key()).type(), it.value().type());
+            return;
+        }
+        QVERIFY(got->isEmpty());
+        QVERIFY(result.value(QStringLiteral("isError")).toBool());
+        const QString text = firstText(result);
+        QVERIFY2(text.startsWith(QStringLiteral("Refused: invalid arguments for find_things — %1. Nothing was done.").arg(refusal)),
+                 qPrintable(text));
+        QVERIFY2(text.size() < 1000, qPrintable(QString::number(text.size())));
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].result.size() < 1000, qPrintable(QString::number(rows[0].result.size())));
+    }
+
+    // A tool's name is bounded where every caller's call enters the dispatcher (an
+    // outside client's through the bridge, the chat's, a replayed step's): whatever
+    // its length and its characters, the answer and the audit row quote it held to
+    // the bound and on one line, and nothing runs.
+    void toolNamesAreBounded_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("audited"); // the audit row's tool
+        QTest::addColumn<QString>("detail");  // the audit row's result
+        const QString huge(3'000'000, u'x');
+        const QString hugeShown = QString(104, u'x') + QStringLiteral("… (3,000,000 characters)");
+        const QString hugeWhy = QStringLiteral("the tool name is 3,000,000 characters long; at most 128 are taken");
+        for (const char *caller : {"external_mcp", "ai_chat", "workflow_replay"})
+            QTest::addRow("3 MB from %s", caller) << QString::fromLatin1(caller) << huge
+                                                 << QStringLiteral("Unknown tool: %1 — %2.").arg(hugeShown, hugeWhy)
+                                                 << hugeShown << QStringLiteral("unknown tool: ") + hugeWhy;
+        const QString atBound(128, u'y');
+        QTest::newRow("at the bound") << "external_mcp" << atBound << QStringLiteral("Unknown tool: ") + atBound << atBound
+                                      << "unknown tool";
+        const QString past(129, u'y');
+        const QString pastShown = QString(110, u'y') + QStringLiteral("… (129 characters)");
+        QTest::newRow("one past the bound")
+            << "external_mcp" << past
+            << QStringLiteral("Unknown tool: %1 — the tool name is 129 characters long; at most 128 are taken.").arg(pastShown)
+            << pastShown << "unknown tool: the tool name is 129 characters long; at most 128 are taken";
+        QTest::newRow("a line feed") << "external_mcp" << "a\nb" << "Unknown tool: a\nb" << "a\\nb" << "unknown tool";
+        QTest::newRow("a carriage return") << "ai_chat" << "a\rb" << "Unknown tool: a\rb" << "a\\rb" << "unknown tool";
+    }
+    void toolNamesAreBounded()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QString, name);
+        QFETCH(QString, answer);
+        QFETCH(QString, audited);
+        QFETCH(QString, detail);
+        const QJsonObject result = d().dispatch(caller, name, {{"x", 1}});
+        QVERIFY(result.value(QStringLiteral("isError")).toBool());
+        QCOMPARE(firstText(result), answer);
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].tool, audited);
+        QCOMPARE(rows[0].result, detail);
+        QCOMPARE(rows[0].verdict, QStringLiteral("error"));
+        QCOMPARE(d().depth(), 0);
+    }
+
+    // A call no tool could run is answered with the argument at fault before any switch
+    // or grant is looked at, and it is no automation: nothing is yielded, no notice
+    // tells of an AI at the controls, and the AI is not counted active.
+    void badArgumentsComeBeforeTheGates_data()
+    {
+        QTest::addColumn<QString>("toolName");
+        QTest::addColumn<QVariantMap>("config");
+        QTest::addColumn<bool>("userActive");
+        QTest::addColumn<QString>("gateText"); // what the same call hears with good arguments
+        QTest::newRow("not armed") << "press_at" << QVariantMap{{"ai/mcpAutomationAlwaysAllow", QVariant()}} << false
+                                   << "Automation is not armed.";
+        QTest::newRow("automation off") << "press_at" << QVariantMap{{"ai/mcpAllowAutomation", false}} << false
+                                        << "Mouse/keyboard automation via AI is disabled";
+        QTest::newRow("the user active") << "press_at" << QVariantMap{} << true << "Yielded: ";
+        QTest::newRow("screenshots off") << "shoot_at" << QVariantMap{{"ai/mcpAllowScreenshot", false}} << false
+                                         << "Screenshot via AI is disabled";
+        QTest::newRow("every gate open") << "press_at" << QVariantMap{} << false << "pressed";
+    }
+    void badArgumentsComeBeforeTheGates()
+    {
+        QFETCH(QString, toolName);
+        QFETCH(QVariantMap, config);
+        QFETCH(bool, userActive);
+        QFETCH(QString, gateText);
+        ToolSpec press = tool(QStringLiteral("press_at"), 2, [](const QJsonObject &) { return mcpOkText(QStringLiteral("pressed")); });
+        press.inputSchema = pointSchemaForTest();
+        d().registerTool(press);
+        ToolSpec shoot = tool(QStringLiteral("shoot_at"), 0);
+        shoot.screen = true;
+        shoot.inputSchema = pointSchemaForTest();
+        d().registerTool(shoot);
+        setConfig(config);
+        resetAutomationNoticesForTesting();
+        QStringList notices;
+        setAutomationNoticeHook([&notices](const AutomationNotice &n) { notices << n.title; });
+        const auto restore = qScopeGuard([] { setAutomationNoticeHook({}); });
+        UserPresenceService &presence = UserPresenceService::instance();
+        if (userActive) {
+            UserPresenceService::markUserInput();
+            m_now += 100;
+        }
+
+        const QJsonObject bad = d().dispatch(QStringLiteral("external_mcp"), toolName, {{"x", "left"}, {"y", 5}});
+        QCOMPARE(firstText(bad), QStringLiteral("Refused: invalid arguments for %1 — 'x' must be a whole number, not the "
+                                                "string \"left\". Nothing was done. %1 takes: x (integer, required), y "
+                                                "(integer, required). Call it again with those names.")
+                                     .arg(toolName));
+        QVERIFY(notices.isEmpty());
+        QVERIFY(!presence.isAiActive(60000));
+        QCOMPARE(presence.yieldStreakMs(), 0);
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].verdict, QStringLiteral("error"));
+        QCOMPARE(rows[0].result, QStringLiteral("invalid arguments: wrong type of 'x'"));
+
+        const QJsonObject good = d().dispatch(QStringLiteral("external_mcp"), toolName, {{"x", 5}, {"y", 5}});
+        QVERIFY2(firstText(good).startsWith(gateText), qPrintable(firstText(good)));
+        m_now += 5000;
     }
 
     // A call's rights are its caller's, whatever else runs: the chat's call that runs

@@ -9,6 +9,7 @@
 #include "mcp/bridgeclient.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -215,6 +216,101 @@ private Q_SLOTS:
         QVERIFY(sidecar.answeredUpTo(1));
         QCOMPARE(sidecar.lines.size(), 1);
         QVERIFY(m_bridge->requests.isEmpty());
+    }
+
+    // Both stdio servers bound what a client sends before they log or forward any of
+    // it: a tool name, a method, an id, a progress token, a prompt name or a resource
+    // URI of megabytes is refused at once, saying which passed its bound; nothing
+    // reaches the program, every line either server logged stays short, and the next
+    // request is served. A client's own name of megabytes is logged held to its bound.
+    void clientTextsAreBoundedBeforeAnythingIsForwarded_data()
+    {
+        QTest::addColumn<QStringList>("server");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("code"); // 0: answered with a result
+        QTest::addColumn<QString>("message");
+        const QStringList sidecar{QStringLiteral(VORPIX_SIDECAR)};
+        const QStringList mcpMode{QStringLiteral(VORPIX_MAIN), QStringLiteral("--mcp")};
+        for (const auto &[label, server] : {std::pair{"vorpix-mcp", sidecar}, std::pair{"vorpix --mcp", mcpMode}}) {
+            QTest::addRow("%s, tool name", label)
+                << server << "tool name" << -32602
+                << "Invalid params: the tool name is 2,800,000 characters long; at most 128 are taken";
+            QTest::addRow("%s, method", label) << server << "method" << -32600
+                                               << "Invalid Request: the method is 2,800,000 characters long; at most 128 are taken";
+            QTest::addRow("%s, id", label) << server << "id" << -32600
+                                           << "Invalid Request: the id is 2,800,000 characters long; at most 256 are taken";
+            QTest::addRow("%s, progress token", label)
+                << server << "progress token" << -32602
+                << "Invalid params: the progress token is 2,800,000 characters long; at most 256 are taken";
+            QTest::addRow("%s, prompt name", label)
+                << server << "prompt name" << -32602
+                << "Invalid params: the prompt name is 2,800,000 characters long; at most 128 are taken";
+            QTest::addRow("%s, resource URI", label)
+                << server << "resource URI" << -32602
+                << "Invalid params: the resource URI is 2,800,000 characters long; at most 2,048 are taken";
+            QTest::addRow("%s, client name", label) << server << "client name" << 0 << QString();
+        }
+    }
+    void clientTextsAreBoundedBeforeAnythingIsForwarded()
+    {
+        QFETCH(QStringList, server);
+        QFETCH(QString, form);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const QString logs = datapaths::appDataDir() + QStringLiteral("/logs");
+        QDir(logs).removeRecursively();
+        const QString huge(2'800'000, u'x');
+        QJsonObject request{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}};
+        QJsonObject params{{"name", "list_shots"}, {"arguments", QJsonObject{}}};
+        if (form == QLatin1String("tool name"))
+            params.insert(QStringLiteral("name"), huge);
+        if (form == QLatin1String("method"))
+            request.insert(QStringLiteral("method"), huge);
+        if (form == QLatin1String("id"))
+            request.insert(QStringLiteral("id"), huge);
+        if (form == QLatin1String("progress token"))
+            params.insert(QStringLiteral("_meta"), QJsonObject{{"progressToken", huge}});
+        if (form == QLatin1String("prompt name")) {
+            request.insert(QStringLiteral("method"), QStringLiteral("prompts/get"));
+            params = {{"name", huge}};
+        }
+        if (form == QLatin1String("resource URI")) {
+            request.insert(QStringLiteral("method"), QStringLiteral("resources/read"));
+            params = {{"uri", huge}};
+        }
+        if (form == QLatin1String("client name")) {
+            request.insert(QStringLiteral("method"), QStringLiteral("initialize"));
+            params = {{"protocolVersion", "2025-06-18"}, {"capabilities", QJsonObject{}},
+                      {"clientInfo", QJsonObject{{"name", huge}, {"version", huge.left(600'000)}}}};
+        }
+        request.insert(QStringLiteral("params"), params);
+        {
+            Sidecar sidecar(server);
+            sidecar.send(QJsonDocument(request).toJson(QJsonDocument::Compact));
+            QVERIFY(sidecar.answeredUpTo(2));
+            QCOMPARE(sidecar.lines.size(), 2);
+            const QJsonObject answer = sidecar.lines.first();
+            if (code == 0) {
+                QVERIFY(answer.contains(QStringLiteral("result")));
+            } else {
+                const QJsonObject error = answer.value(QStringLiteral("error")).toObject();
+                QCOMPARE(error.value(QStringLiteral("code")).toInt(), code);
+                QCOMPARE(error.value(QStringLiteral("message")).toString(), message);
+                QCOMPARE(answer.value(QStringLiteral("id")),
+                         form == QLatin1String("id") ? QJsonValue(QJsonValue::Null) : QJsonValue(1));
+            }
+            QVERIFY(m_bridge->requests.isEmpty());
+        }
+        int lines = 0;
+        for (const QFileInfo &file : QDir(logs).entryInfoList(QDir::Files)) {
+            QFile f(file.filePath());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            for (const QByteArray &line : f.readAll().split('\n')) {
+                ++lines;
+                QVERIFY2(line.size() < 1000, line.left(200).constData());
+            }
+        }
+        QVERIFY(lines > 0);
     }
 
     void replyThatIsNotAnObjectIsAnError_data()

@@ -368,7 +368,13 @@ private Q_SLOTS:
         QTest::newRow("timeout 700000") << "x" << QByteArray(R"({"timeout_ms":700000})") << 660000;
         QTest::newRow("timeout lowers base") << "workflow_run" << QByteArray(R"({"timeout_ms":5000})") << 30000;
         QTest::newRow("timeout 1") << "x" << QByteArray(R"({"timeout_ms":1})") << 30000;
-        QTest::newRow("timeout string ignored") << "workflow_run" << QByteArray(R"({"timeout_ms":"100000"})") << 75000;
+        // Read as the program reads it before the tool runs: the digits of a whole
+        // number in a string are that number, anything else no number at all (the
+        // program refuses such a call at once).
+        QTest::newRow("timeout as digits") << "workflow_run" << QByteArray(R"({"timeout_ms":"100000"})") << 115000;
+        QTest::newRow("timeout as digits with blanks") << "workflow_run" << QByteArray(R"({"timeout_ms":" 100000 "})") << 75000;
+        QTest::newRow("timeout as a fraction") << "workflow_run" << QByteArray(R"({"timeout_ms":100000.5})") << 75000;
+        QTest::newRow("wait as digits") << "x" << QByteArray(R"({"wait_until_idle_ms":"20000"})") << 35000;
         QTest::newRow("timeout negative ignored") << "workflow_run" << QByteArray(R"({"timeout_ms":-5})") << 75000;
         QTest::newRow("wait 20000") << "x" << QByteArray(R"({"wait_until_idle_ms":20000})") << 35000;
         QTest::newRow("wait 90000") << "x" << QByteArray(R"({"wait_until_idle_ms":90000})") << 45000;

@@ -1,6 +1,7 @@
 #include "mcp/setup/mcpsetup.h"
 
 #include "base/datapaths.h"
+#include "base/pathdisplay.h"
 #include "mcp/setup/setupfiles.h"
 #include "platform/processfunctions.h"
 
@@ -111,9 +112,8 @@ QString claudeCodeCliCommand()
 {
     QString sidecar = sidecarExePath();
     sidecar.replace(u'\\', u'/');
-    if (sidecar.contains(u' '))
-        sidecar = u'"' + sidecar + u'"';
-    return QStringLiteral("claude mcp add %1 -- %2").arg(serverEntryName(), sidecar);
+    // Pasted into a terminal: any folder name reaches the client as one word.
+    return QStringLiteral("claude mcp add %1 -- %2").arg(serverEntryName(), pathdisplay::forShell(sidecar));
 }
 
 QList<McpClient> knownClients()

@@ -434,8 +434,9 @@ void registerCaptureTools(McpToolDispatcher &dispatcher)
                        "single audit entry. Not meant for AI work: if you (the AI) need to look at the screen to "
                        "decide or verify an action, use screenshot_fullscreen / screenshot_region / "
                        "screenshot_window instead — those go into the user's history so every step can be reviewed "
-                       "afterwards. Gated by the same 「允许 AI 截屏」 switch as screenshot_*. While the session is "
-                       "locked it shows the lock screen."),
+                       "afterwards. Gated by the same %1 switch as screenshot_*. While the session is "
+                       "locked it shows the lock screen.")
+            .arg(mcpPageLabel("允许 AI 截屏")),
         objectSchema(previewProps), toolScreenPreview)));
 
     dispatcher.registerTool(withImageOutput(

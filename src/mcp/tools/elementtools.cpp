@@ -80,9 +80,10 @@ void registerElementTools(McpToolDispatcher &dispatcher)
             "origin='active_window', (x,y) are coordinates INSIDE the current foreground window (0,0 = window top-left) "
             "— exactly what screenshot_active_window shows, and it works when the target is on a second or left monitor "
             "with negative coordinates. Coordinates are clamped to the virtual desktop. Requires opt-in + armed window "
-            "+ non-secure focus (out of the box the opt-in switch is on and 「始终允许（不限时）」 is OFF, so the user "
-            "grants it on the MCP page — 5 minutes by default — or turns 「始终允许」 on). Before calling, tell the user "
-            "where you will point/click and wait for an OK. Press Ctrl+Alt+Esc to abort anytime."),
+            "+ non-secure focus (out of the box the opt-in switch is on and %1 is OFF, so the user grants it on the "
+            "MCP page — 5 minutes by default — or turns %1 on). Before calling, tell the user where you will "
+            "point/click and wait for an OK. Press Ctrl+Alt+Esc to abort anytime.")
+            .arg(mcpPageLabel("始终允许（不限时）")),
         objectSchema({{QStringLiteral("x"), integer()},
                       {QStringLiteral("y"), integer()},
                       {QStringLiteral("origin"),

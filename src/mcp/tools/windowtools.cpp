@@ -168,8 +168,11 @@ QJsonObject toolActivateWindow(const QJsonObject &args)
              QJsonArray{textContent(message + note + tip + QStringLiteral("\nJSON: ") + compactJson(record))}}};
 }
 
-// How long window_control waits for the window manager to carry out its request.
+// How long window_control waits for the window manager to carry out its request, and
+// how long, once the window's state says it is done, for its frame to follow when the
+// action changes the size (a window already the size it is given keeps its frame).
 constexpr int kWindowControlWaitMs = 2000;
+constexpr int kWindowFrameFollowMs = 500;
 
 // Whether the window shows what the action asked for (`asked`: move_resize's logical
 // rectangle, each edge within a pixel for the rounding between logical and native).
@@ -210,6 +213,7 @@ QJsonObject toolWindowControl(const QJsonObject &args)
         return hostWindowRefusal(target, QStringLiteral("window_control"), explicitTarget);
     bool ok = false;
     QRect asked; // move_resize: the logical rectangle asked for
+    const winquery::WindowInfo before = winquery::windowInfo(target.hwnd);
     if (action == QLatin1String("maximize")) {
         ok = winquery::maximizeWindow(target.hwnd);
     } else if (action == QLatin1String("minimize")) {
@@ -232,15 +236,25 @@ QJsonObject toolWindowControl(const QJsonObject &args)
     if (action == QLatin1String("close"))
         return mcpOkText(QStringLiteral("Asked %1 to close (a polite close request through the window manager) — it may prompt to save.").arg(windowForAnswer(target)));
     // The window manager carries the request out on its own time: the answer gives the
-    // state the window has come to, not the one it had.
+    // state the window has come to, not the one it had. It sets the state first and
+    // gives the window its new frame after: a maximize or a restore out of the maximised
+    // state waits for the frame too, so the answer's rectangle is the one now on screen.
     // Waited as other tools wait, so the kill switch ends it and the program answers.
+    const bool resizes = (action == QLatin1String("maximize") && !before.maximized)
+                         || (action == QLatin1String("restore") && before.maximized);
     QElapsedTimer waited;
     waited.start();
     bool applied = false;
+    qint64 appliedAt = -1;
     for (;;) {
         const winquery::WindowInfo now = winquery::windowInfo(target.hwnd);
         applied = now.hwnd != 0 && windowControlReached(action, asked, now);
-        if (applied || now.hwnd == 0 || waited.elapsed() >= kWindowControlWaitMs)
+        if (applied && appliedAt < 0)
+            appliedAt = waited.elapsed();
+        const bool settled = applied
+                             && (!resizes || now.rect != before.rect
+                                 || waited.elapsed() - appliedAt >= kWindowFrameFollowMs);
+        if (settled || now.hwnd == 0 || waited.elapsed() >= kWindowControlWaitMs + (applied ? kWindowFrameFollowMs : 0))
             break;
         sleepResponsive(25);
     }

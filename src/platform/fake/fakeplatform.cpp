@@ -159,18 +159,23 @@ void FakeDuplication::showFrame(const QString &deviceName, const QImage &image)
 
 // ---- windows
 
-void FakeWindows::answer(std::function<void(QList<WindowProps> &)> change)
+void FakeWindows::answer(std::function<void(QList<WindowProps> &)> change, int laterMs)
 {
-    if (answerDelayMs <= 0)
+    const int delay = answerDelayMs + laterMs;
+    if (delay <= 0)
         change(windowList);
     else
-        pendingAnswers.append({QDeadlineTimer(answerDelayMs), std::move(change)});
+        pendingAnswers.append({QDeadlineTimer(delay), std::move(change)});
 }
 
 void FakeWindows::applyDueAnswers()
 {
-    while (!pendingAnswers.isEmpty() && pendingAnswers.first().due.hasExpired())
-        pendingAnswers.takeFirst().apply(windowList);
+    for (qsizetype i = 0; i < pendingAnswers.size();) {
+        if (pendingAnswers.at(i).due.hasExpired())
+            pendingAnswers.takeAt(i).apply(windowList);
+        else
+            ++i;
+    }
 }
 
 QList<quint64> FakeWindows::topLevelWindows()
@@ -234,6 +239,28 @@ bool FakeWindows::requestState(quint64 id, StateRequest request)
             }
         }
     });
+    // The frame follows the flag.
+    if (maximizedFrame.isValid() && request == StateRequest::Maximize) {
+        answer(
+            [this, id](QList<WindowProps> &list) {
+                for (WindowProps &w : list) {
+                    if (w.id == id && w.maximized && w.frameRect != maximizedFrame) {
+                        normalFrames.insert(id, w.frameRect);
+                        w.frameRect = maximizedFrame;
+                    }
+                }
+            },
+            frameLagMs);
+    } else if (request == StateRequest::Restore) {
+        answer(
+            [this, id](QList<WindowProps> &list) {
+                for (WindowProps &w : list) {
+                    if (w.id == id && !w.maximized && normalFrames.contains(id))
+                        w.frameRect = normalFrames.take(id);
+                }
+            },
+            frameLagMs);
+    }
     return true;
 }
 
@@ -301,7 +328,10 @@ void FakeWindows::clear()
     activationWorks = true;
     activations.clear();
     answerDelayMs = 0;
+    maximizedFrame = QRect();
+    frameLagMs = 0;
     pendingAnswers.clear();
+    normalFrames.clear();
 }
 
 void FakeWindows::addWindow(const WindowProps &props)

@@ -125,6 +125,11 @@ public:
     // How long the window manager takes to carry out a state or move request; until
     // then the window reads as before (0: at once).
     int answerDelayMs = 0;
+    // The frame the window manager gives a maximised window (invalid: it keeps its
+    // frame), given back on a restore; the frame follows the state flag this much later
+    // (0: with it), as a real window manager resizes after it has set the flag.
+    QRect maximizedFrame;
+    int frameLagMs = 0;
     mutable QMutex mutex;
 
 private:
@@ -132,11 +137,13 @@ private:
         QDeadlineTimer due;
         std::function<void(QList<WindowProps> &)> apply;
     };
-    // Carries out `change` now, or once answerDelayMs have passed. Under the mutex.
-    void answer(std::function<void(QList<WindowProps> &)> change);
+    // Carries out `change` now, or once answerDelayMs (and `laterMs`) have passed.
+    // Under the mutex.
+    void answer(std::function<void(QList<WindowProps> &)> change, int laterMs = 0);
     // The answers whose time has come. Under the mutex.
     void applyDueAnswers();
     QList<PendingAnswer> pendingAnswers;
+    QHash<quint64, QRect> normalFrames; // the frames maximised windows had before
 };
 
 class FakeInput final : public InputBackend {

@@ -1,20 +1,33 @@
 // What the MCP client scripts share.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
 export const textOf = (result) => (result.content || []).filter((c) => c.type === "text").map((c) => c.text).join("\n");
 
 // With no program running, a tool call answers "[need_gui]", and says how the user
-// starts the program: `program`, the command that does, is named in it.
+// starts the program: the command in backquotes, pasted into a shell as it stands,
+// runs `program` (a folder with a blank or a quote in its name included); the
+// switches it names are in double quotes, not in the interface's 「」.
 export async function expectNeedGui(client, program) {
   const call = await client.callTool({ name: "get_presence_state", arguments: {} });
   assert.equal(call.isError, true);
-  assert.ok(textOf(call).startsWith("[need_gui]"), textOf(call));
+  const text = textOf(call);
+  assert.ok(text.startsWith("[need_gui]"), text);
+  assert.ok(!/[「」]/.test(text), text);
   if (program) {
-    assert.ok(textOf(call).includes(`\`${program}\``), textOf(call));
-    assert.ok(textOf(call).includes("开机时自动启动"), textOf(call));
+    assert.deepEqual(pastedCommand(text), [program], text);
+    assert.ok(text.includes('"开机时自动启动"'), text);
   }
+}
+
+// The words a shell reads from the command a text tells the user to paste ("run `…` in a
+// terminal"); null when it names none.
+export function pastedCommand(text) {
+  const command = /run `([^`]*)` in a terminal/.exec(text);
+  if (!command) return null;
+  return execFileSync("/bin/sh", ["-c", `printf '%s\\n' ${command[1]}`], { encoding: "utf8" }).split("\n").slice(0, -1);
 }
 
 // Every line the programs logged into `dataDir` so far.

@@ -14,7 +14,7 @@ import path from "node:path";
 import net from "node:net";
 import { pathToFileURL } from "node:url";
 import assert from "node:assert/strict";
-import { textOf, expectNeedGui, switchOffUpdateChecks, waitForBridgeFiles } from "./common.mjs";
+import { textOf, expectNeedGui, pastedCommand, switchOffUpdateChecks, waitForBridgeFiles } from "./common.mjs";
 
 const [sidecar, vorpix] = process.argv.slice(2);
 const modules = process.env.VORPIX_MCP_CLIENT_MODULES;
@@ -77,7 +77,8 @@ try {
     assert.equal(client.getServerVersion().name, "vorpix");
     assert.ok(client.getInstructions().startsWith("# Vorpix MCP"));
     // No catalogue yet: the client is told why it has no tools, not handed an empty list.
-    await assert.rejects(client.listTools(), (e) => /Vorpix lists no tools: .*Start Vorpix/.test(e.message) || assert.fail(e.message));
+    await assert.rejects(client.listTools(), (e) => (/Vorpix lists no tools: .*Start Vorpix/.test(e.message)
+      && JSON.stringify(pastedCommand(e.message)) === JSON.stringify([fs.realpathSync(vorpix)])) || assert.fail(e.message));
     assert.deepEqual((await client.listResources()).resources, []);
     await assert.rejects(client.readResource({ uri: "vorpix://shot/1" }), (e) => e.code === -32002);
     assert.equal((await client.listPrompts()).prompts.length, 5);

@@ -260,11 +260,28 @@ private slots:
         QCOMPARE(targets[1].label, QStringLiteral("开发实例 7"));
     }
 
-    void cliCommandQuotesABlank()
+    // The command the page offers to paste reaches the client's command line with the
+    // sidecar's path as one word, whatever its folder is called (a shell reads it here).
+    void cliCommandIsPastedWhole_data()
     {
-        setSidecarExePathForTesting(QStringLiteral("/opt/My Apps/vorpix-mcp"));
-        QCOMPARE(claudeCodeCliCommand(), QStringLiteral("claude mcp add vorpix -- \"/opt/My Apps/vorpix-mcp\""));
+        QTest::addColumn<QString>("sidecar");
+        QTest::newRow("a blank") << "/opt/My Apps/vorpix-mcp";
+        QTest::newRow("a quote") << "/opt/it's/vorpix-mcp";
+        QTest::newRow("a double quote and a dollar") << "/opt/\"$HOME\"/vorpix-mcp";
+    }
+    void cliCommandIsPastedWhole()
+    {
+        QFETCH(QString, sidecar);
+        setSidecarExePathForTesting(sidecar);
+        const QString command = claudeCodeCliCommand();
         setSidecarExePathForTesting(m_sidecar);
+        QVERIFY2(command.startsWith(QStringLiteral("claude mcp add vorpix -- ")), qPrintable(command));
+        QProcess sh;
+        sh.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + command.mid(QStringLiteral("claude ").size())});
+        QVERIFY(sh.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(sh.readAllStandardOutput()),
+                 QStringLiteral("mcp\nadd\nvorpix\n--\n") + sidecar + u'\n');
     }
 
     void entriesPerFormat()

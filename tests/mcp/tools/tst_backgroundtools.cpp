@@ -239,8 +239,9 @@ private Q_SLOTS:
         // Launch leaves the running check to its hook.
         QTest::newRow("launch, not running") << "background_launch" << false << QByteArray(R"({"path":" /opt/app/run "})")
                                              << "Started \"run\" on the background desktop (pid=4242)." << QStringList{"launch(/opt/app/run|)"};
-        QTest::newRow("hwnd as a string") << "background_screenshot" << true << QByteArray(R"({"hwnd":"94850070347783"})")
-                                          << "Missing 'hwnd' (from background_windows)" << QStringList{};
+        // A window id written as its digits is that window.
+        QTest::newRow("hwnd as digits") << "background_elements" << true << QByteArray(R"({"hwnd":"94850070347783"})")
+                                        << "" << QStringList{"elements(94850070347783,120)"};
         QTest::newRow("hwnd 0") << "background_elements" << true << QByteArray(R"({"hwnd":0})")
                                 << "Missing 'hwnd' (from background_windows)" << QStringList{};
         QTest::newRow("path of blanks") << "background_launch" << true << QByteArray(R"({"path":"  "})")
@@ -255,7 +256,7 @@ private Q_SLOTS:
                                            << QStringList{};
         QTest::newRow("elements, max in words") << "background_elements" << true << QByteArray(R"({"hwnd":5,"max":"many"})")
                                                 << "Refused: invalid arguments for background_elements — 'max' must be a "
-                                                   "whole number, not a string."
+                                                   "whole number, not the string \"many\"."
                                                 << QStringList{};
         QTest::newRow("type, neither mode") << "background_type" << true << QByteArray(R"({"text":"x"})")
                                             << "Needs 'id' (from background_elements: the value is set through AT-SPI" << QStringList{};
@@ -402,8 +403,9 @@ private Q_SLOTS:
                                      << "Sent a left click to the background window at (0,0).";
         QTest::newRow("middle double") << QByteArray(R"({"hwnd":5,"x":3,"y":4,"button":"middle","double":true})")
                                        << "clickPoint(5,3,4,2,1)" << "Sent a middle double-click to the background window at (3,4).";
-        QTest::newRow("double as a string") << QByteArray(R"({"hwnd":5,"x":3,"y":4,"double":"true"})")
-                                            << "clickPoint(5,3,4,0,0)" << "Sent a left click to the background window at (3,4).";
+        // A flag written as a word is that flag.
+        QTest::newRow("double as a word") << QByteArray(R"({"hwnd":5,"x":3,"y":4,"double":"true"})")
+                                          << "clickPoint(5,3,4,0,1)" << "Sent a left double-click to the background window at (3,4).";
         QTest::newRow("blank id, point") << QByteArray(R"({"id":"  ","hwnd":5,"x":3,"y":4})") << "clickPoint(5,3,4,0,0)"
                                          << "Sent a left click to the background window at (3,4).";
     }
@@ -488,8 +490,9 @@ private Q_SLOTS:
                                  << "Sent the key Enter to the focused control" << false;
         QTest::newRow("ctrl shift") << QByteArray(R"({"hwnd":5,"key":"s","ctrl":true,"shift":true})") << "pressKey(5,s,110,1)"
                                     << "Sent the key Ctrl+Shift+s to the focused control" << true;
-        QTest::newRow("ctrl as a string") << QByteArray(R"({"hwnd":5,"key":"s","ctrl":"true"})") << "pressKey(5,s,000,1)"
-                                          << "Sent the key s to the focused control" << false;
+        // A flag written as a word is that flag.
+        QTest::newRow("ctrl as a word") << QByteArray(R"({"hwnd":5,"key":"s","ctrl":"true"})") << "pressKey(5,s,100,1)"
+                                        << "Sent the key Ctrl+s to the focused control" << true;
         QTest::newRow("three") << QByteArray(R"({"hwnd":5,"key":"down","repeat":3})") << "pressKey(5,down,000,3)"
                                << "Sent the key down ×3 to the focused control" << false;
         QTest::newRow("zero") << QByteArray(R"({"hwnd":5,"key":"down","repeat":0})") << "pressKey(5,down,000,0)"

@@ -120,8 +120,13 @@ private Q_SLOTS:
                                             << "Region out of bounds" << QSize();
         QTest::newRow("far away, no wrap") << QJsonObject{{"x", 2147483000}, {"y", 0}, {"w", 2000}, {"h", 10}}
                                            << "Region out of bounds" << QSize();
-        QTest::newRow("fraction reads as 0") << QJsonObject{{"x", 10.5}, {"y", "5"}, {"w", 20}, {"h", 10}} << QString()
-                                             << QSize(20, 10);
+        // A value that is no whole number is refused, naming it (a tool reading it would
+        // have taken its default instead); the digits of one are that number.
+        QTest::newRow("a fraction") << QJsonObject{{"x", 10.5}, {"y", "5"}, {"w", 20}, {"h", 10}}
+                                    << "Refused: invalid arguments for screenshot_region — 'x' must be a whole number, not "
+                                       "10.5. Nothing was done."
+                                    << QSize();
+        QTest::newRow("digits") << QJsonObject{{"x", 0}, {"y", "5"}, {"w", "20"}, {"h", 10}} << QString() << QSize(20, 10);
     }
     void regionBounds()
     {
@@ -131,7 +136,8 @@ private Q_SLOTS:
         const QJsonObject r = call(QStringLiteral("screenshot_region"), args);
         if (!error.isEmpty()) {
             QCOMPARE(r.value(QStringLiteral("isError")), QJsonValue(true));
-            QCOMPARE(textOf(r), error);
+            QVERIFY2(textOf(r) == error || (error.endsWith(QLatin1String("Nothing was done.")) && textOf(r).startsWith(error)),
+                     qPrintable(textOf(r)));
             return;
         }
         QCOMPARE(imageOf(r).size(), size);
@@ -163,7 +169,9 @@ private Q_SLOTS:
         QTest::newRow("smallest edge 320") << QJsonObject{{"screen", 0}, {"max_edge", 100}}
                                            << "Preview of screen 0 (left): 320x240 px (logical 400x300)" << QSize(320, 240);
         QTest::newRow("index beyond") << QJsonObject{{"screen", -1}} << "screen -1 is out of range" << QSize();
-        QTest::newRow("fraction") << QJsonObject{{"screen", 1.5}} << "'screen' must be an integer" << QSize();
+        QTest::newRow("fraction") << QJsonObject{{"screen", 1.5}}
+                                  << "Refused: invalid arguments for screen_preview — 'screen' must be a whole number, not 1.5."
+                                  << QSize();
     }
     void preview()
     {
@@ -303,7 +311,7 @@ private Q_SLOTS:
                  QStringLiteral("before_id not found: 999999"));
         QVERIFY(textOf(call(QStringLiteral("compare_screenshots"), {{"before_id", id}, {"after_id", "x"}}))
                     .startsWith(QStringLiteral("Refused: invalid arguments for compare_screenshots — 'after_id' must be a "
-                                               "whole number, not a string.")));
+                                               "whole number, not the string \"x\".")));
         QVERIFY(QFile::remove(m_files.filePath(QStringLiteral("gone.png"))));
         QCOMPARE(textOf(call(QStringLiteral("compare_screenshots"), {{"before_id", id}, {"after_id", id}})),
                  QStringLiteral("Cannot read shot file(s)"));

@@ -255,8 +255,12 @@ private Q_SLOTS:
         QTest::newRow("raw in the terminal") << "click_element_by_id" << QJsonObject{{"id", "el_4"}, {"raw", true}}
                                              << "Refused: the target window \"AI terminal\"" << none;
         QTest::newRow("mark") << "click_mark" << QJsonObject{{"index", 0}} << "OK — mark 0 actioned via Invoke" << none;
-        QTest::newRow("mark as text") << "click_mark" << QJsonObject{{"index", "3"}} << "Invalid index" << none;
-        QTest::newRow("mark 2.5") << "click_mark" << QJsonObject{{"index", 2.5}} << "Invalid index" << none;
+        // The digits of an index are that index; a fraction is refused, naming it.
+        QTest::newRow("mark as digits") << "click_mark" << QJsonObject{{"index", "3"}} << "OK — mark 3 actioned via Invoke"
+                                        << none;
+        QTest::newRow("mark 2.5") << "click_mark" << QJsonObject{{"index", 2.5}}
+                                  << "Refused: invalid arguments for click_mark — 'index' must be a whole number, not 2.5."
+                                  << none;
         QTest::newRow("mark missing") << "click_mark" << QJsonObject{}
                                       << "Refused: invalid arguments for click_mark — the required argument 'index' is "
                                          "missing."
@@ -327,7 +331,7 @@ private Q_SLOTS:
                                             << 0;
         QTest::newRow("index not a number") << QJsonObject{{"text", "Item"}, {"index", "one"}}
                                             << "Refused: invalid arguments for click_text — 'index' must be a whole "
-                                               "number, not a string."
+                                               "number, not the string \"one\"."
                                             << "" << 0;
         QTest::newRow("single match ignores index")
             << QJsonObject{{"text", "Save as"}, {"index", 3}} << "OK — clicked Button \"Save as\" (id=el_1)" << "/3" << 0;

@@ -187,20 +187,28 @@ private Q_SLOTS:
     void screenshotSwitchOff_data()
     {
         QTest::addColumn<QString>("tool");
+        QTest::addColumn<QJsonObject>("args");
         QTest::addColumn<bool>("refused");
-        for (const char *t : {"list_ui_elements", "wait_for_ui_idle", "wait_for_change", "element_from_point",
-                              "get_element_state", "find_ocr_text", "click_ocr_text"})
-            QTest::newRow(t) << QString::fromLatin1(t) << true;
-        QTest::newRow("click") << QStringLiteral("click") << false;
+        const QJsonObject point{{"x", 1}, {"y", 1}};
+        const QJsonObject text{{"text", "x"}};
+        QTest::newRow("list_ui_elements") << "list_ui_elements" << QJsonObject{} << true;
+        QTest::newRow("wait_for_ui_idle") << "wait_for_ui_idle" << QJsonObject{} << true;
+        QTest::newRow("wait_for_change") << "wait_for_change" << QJsonObject{} << true;
+        QTest::newRow("element_from_point") << "element_from_point" << point << true;
+        QTest::newRow("get_element_state") << "get_element_state" << QJsonObject{{"id", "el_0"}} << true;
+        QTest::newRow("find_ocr_text") << "find_ocr_text" << text << true;
+        QTest::newRow("click_ocr_text") << "click_ocr_text" << text << true;
+        QTest::newRow("click") << "click" << QJsonObject{{"button", "sideways"}, {"x", 1}, {"y", 1}} << false;
     }
     void screenshotSwitchOff()
     {
         QFETCH(QString, tool);
+        QFETCH(QJsonObject, args);
         QFETCH(bool, refused);
         ElementWorld world;
         world.addWindow(10, QStringLiteral("Editor"), QRect(0, 0, 400, 300));
         setConfig({{"ai/mcpAllowScreenshot", false}});
-        const QJsonObject r = ElementWorld::call(tool, {{"button", "sideways"}, {"text", "x"}, {"x", 1}, {"y", 1}});
+        const QJsonObject r = ElementWorld::call(tool, args);
         QCOMPARE(textOf(r).startsWith(QStringLiteral("Screenshot via AI is disabled by the user.")), refused);
         QVERIFY(isError(r));
         QCOMPARE(world.painter.paints(10), 0);

@@ -114,8 +114,11 @@ private Q_SLOTS:
         QTest::newRow("default") << QJsonObject{} << 10;
         QTest::newRow("zero is one") << QJsonObject{{"count", 0}} << 1;
         QTest::newRow("at most 100") << QJsonObject{{"count", 500}} << 100;
-        QTest::newRow("a string is the default") << QJsonObject{{"count", "5"}} << 10;
-        QTest::newRow("a fraction is the default") << QJsonObject{{"count", 3.5}} << 10;
+        // The digits of a number are that number; a value that is no whole number is
+        // refused, naming it, where the tool took its default before.
+        QTest::newRow("digits are the number") << QJsonObject{{"count", "5"}} << 5;
+        QTest::newRow("a fraction is refused") << QJsonObject{{"count", 3.5}} << -1;
+        QTest::newRow("digits with blanks are refused") << QJsonObject{{"count", " 5 "}} << -1;
     }
     void listBounds()
     {
@@ -127,6 +130,12 @@ private Q_SLOTS:
                 QVERIFY(addShot(QStringLiteral("bulk_%1.png").arg(i), QSize(4, 3), Qt::gray) > 0);
         }
         const QJsonObject r = call(QStringLiteral("list_recent_shots"), args);
+        if (lines < 0) {
+            QVERIFY2(textOf(r).startsWith(QStringLiteral("Refused: invalid arguments for list_recent_shots — 'count' must "
+                                                         "be a whole number, not ")),
+                     qPrintable(textOf(r)));
+            return;
+        }
         QVERIFY(!r.contains(QStringLiteral("isError")));
         QVERIFY(textOf(r).startsWith(QStringLiteral("%1 recent shots:\n").arg(lines)));
         QCOMPARE(listedLines(r), lines);
@@ -210,14 +219,20 @@ private Q_SLOTS:
     void readingOneShot()
     {
         const qint64 id = addShot(QStringLiteral("read.png"), QSize(30, 20), QColor(10, 200, 30));
-        // 12.0 is the number 12; "12" is not a number.
+        // 12.0 is the number 12, and so are its digits "12"; " 12 " is no number (refused,
+        // where the tool once looked for shot 0).
         const QJsonObject ok = call(QStringLiteral("get_shot"), {{"id", double(id)}});
         QVERIFY(!ok.contains(QStringLiteral("isError")));
         QCOMPARE(imageOf(ok).size(), QSize(30, 20));
         QCOMPARE(imageOf(ok).pixelColor(5, 5), QColor(10, 200, 30));
         const QJsonObject asText = call(QStringLiteral("get_shot"), {{"id", QString::number(id)}});
-        QCOMPARE(asText.value(QStringLiteral("isError")), QJsonValue(true));
-        QCOMPARE(textOf(asText), QStringLiteral("Shot not found: id=0"));
+        QVERIFY2(!asText.contains(QStringLiteral("isError")), qPrintable(textOf(asText)));
+        QCOMPARE(imageOf(asText).size(), QSize(30, 20));
+        const QJsonObject blanks = call(QStringLiteral("get_shot"), {{"id", QStringLiteral(" %1 ").arg(id)}});
+        QCOMPARE(blanks.value(QStringLiteral("isError")), QJsonValue(true));
+        QVERIFY2(textOf(blanks).startsWith(QStringLiteral("Refused: invalid arguments for get_shot — 'id' must be a whole "
+                                                          "number, not the string \" %1 \"").arg(id)),
+                 qPrintable(textOf(blanks)));
         QCOMPARE(textOf(call(QStringLiteral("get_shot_ocr_text"), {{"id", id}})),
                  QStringLiteral("(no OCR text stored for shot id=%1; run OCR from Vorpix UI first)").arg(id));
         QVERIFY(!call(QStringLiteral("get_shot_ocr_text"), {{"id", id}}).contains(QStringLiteral("isError")));

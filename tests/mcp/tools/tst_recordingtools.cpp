@@ -380,8 +380,9 @@ private Q_SLOTS:
                  QStringLiteral("id=%1 is a \"screenshot\" entry, not a recording. Use get_shot{id:%1} for images, or "
                                 "list_recordings to find a real recording.")
                      .arg(shot));
-        QCOMPARE(textOf(call(QStringLiteral("get_recording"), {{"id", QString::number(known)}})),
-                 QStringLiteral("No history entry with id=0. Call list_recordings to see what exists."));
+        // An id written as its digits is that id.
+        QVERIFY(textOf(call(QStringLiteral("get_recording"), {{"id", QString::number(known)}}))
+                    .startsWith(QStringLiteral("Recording id=%1 · known.mp4").arg(known)));
     }
 
 private:

@@ -397,6 +397,20 @@ private Q_SLOTS:
                                 "manager had not carried it out within 2 s; list_visible_windows shows the window's state later."));
     }
 
+    // A window manager that sets the state at once and gives the window its new frame
+    // a moment later (as openbox does): the answer names the frame the window has on
+    // screen after the action, after a maximize as after the restore that undoes it.
+    void windowControlAnswersTheFrameAfterTheAction()
+    {
+        windows().maximizedFrame = QRect(0, 0, 1920, 1080); // native pixels: 1280x720 logical
+        windows().frameLagMs = 300;
+        const auto control = [this](const char *action) {
+            return textOf(call(QStringLiteral("window_control"), {{"action", action}, {"hwnd", 200}}));
+        };
+        QCOMPARE(control("maximize"), QStringLiteral("window_control 'maximize' on \"Viewer %1\" ok. Now logical rect (0,0 1280x720)."));
+        QCOMPARE(control("restore"), QStringLiteral("window_control 'restore' on \"Viewer %1\" ok. Now logical rect (200,200 600x400)."));
+    }
+
     void moveResizeMapsToNativePixels()
     {
         const QJsonObject r = call(QStringLiteral("window_control"),

@@ -281,8 +281,9 @@ private Q_SLOTS:
         QTest::newRow("id wins over name") << QJsonObject{{"id", -1}, {"name", "bad"}} << "Workflow \"good\" finished: 1 step completed";
         QTest::newRow("unknown id, name given") << QJsonObject{{"id", 999999}, {"name", "good"}}
                                                 << "No workflow with id=999999. Call workflow_list to see what exists.";
-        QTest::newRow("id as text falls back to the name") << QJsonObject{{"id", "1"}, {"name", " bad "}}
-                                                           << "Workflow \"bad\" stopped: Step 1/1 failed (broken): it broke";
+        // An id written as its digits is that id, as a number would be.
+        QTest::newRow("id as digits") << QJsonObject{{"id", "999999"}, {"name", "good"}}
+                                      << "No workflow with id=999999. Call workflow_list to see what exists.";
         QTest::newRow("unknown name") << QJsonObject{{"name", "Good"}}
                                       << "No workflow named \"Good\". Call workflow_list to see what exists.";
         QTest::newRow("neither") << QJsonObject{{"name", "  "}} << "Provide either 'name' (preferred) or 'id'.";
