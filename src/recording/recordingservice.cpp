@@ -313,6 +313,10 @@ void RecordingService::setupEncoderThread()
         if (generation == m_encoderGeneration && m_encoder)
             onEncoderFailed(reason);
     });
+    connect(m_encoder, &RecordingEncoder::opened, this, [this, generation] {
+        if (generation == m_encoderGeneration && m_encoder)
+            emit recordingFileOpened();
+    });
     connect(m_encoder, &RecordingEncoder::degraded, this, &RecordingService::recordingDegraded);
     connect(m_encoder, &RecordingEncoder::outOfRoom, this, [this, generation] {
         if (generation == m_encoderGeneration && m_encoder)
