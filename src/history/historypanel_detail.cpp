@@ -311,7 +311,12 @@ void HistoryPanel::refreshDetail()
         const QSignalBlocker block(tagsEdit);
         tagsEdit->setText(record->tags.join(QStringLiteral(", ")));
     }
-    ocrLabel->setText(record->ocrText.isEmpty() ? tr("（未识别 · 在覆盖层点 OCR 按钮可填充）") : record->ocrText);
+    // A recording is never read for text: its box says so rather than pointing to the
+    // overlay's OCR button, which reads screenshots.
+    const bool recording = record->category == QLatin1String("recording");
+    ocrLabel->setText(!record->ocrText.isEmpty() ? record->ocrText
+                      : recording                ? tr("（录像不做文字识别）")
+                                                 : tr("（未识别 · 在覆盖层点 OCR 按钮可填充）"));
     // The box takes the new text's height, and shows it from its start.
     if (auto *box = detailPane->findChild<QScrollArea *>(QStringLiteral("OcrScroll"))) {
         box->updateGeometry();
