@@ -296,7 +296,7 @@ private Q_SLOTS:
         VORPIX_REQUIRE_FFPROBE();
         test::Program vorpix;
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
-                                "[recording]\nformat=mp4\naudio=none\nscope=screen\nopenTrim=false\nafterAction=none\n"));
+                                "[recording]\nformat=mp4\naudio=none\nscope=screen\nfps=10\nopenTrim=false\nafterAction=none\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
         QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
@@ -313,8 +313,9 @@ private Q_SLOTS:
         const QJsonObject left = test::ffprobe(folder + u'/' + working.first());
         const double seconds = test::probedDuration(left);
         qInfo("%.2f s play of %.2f s recorded", seconds, killedAt);
-        // Fragments of a second each, and what the encoder had not taken yet: a few
-        // seconds at least, never more than was recorded.
+        // Fragments of a second each, and the frames still queued for the encoder (ten a
+        // second of the whole screen, which a busy machine still encodes as they come):
+        // all but the last seconds, never more than was recorded.
         QVERIFY2(seconds >= std::max(3.0, killedAt - 3.0) && seconds <= killedAt + 0.5,
                  qPrintable(QStringLiteral("%1 s play of %2 s recorded").arg(seconds).arg(killedAt)));
         const int frames = test::probedFrames(test::probedStream(left, QStringLiteral("video")));
