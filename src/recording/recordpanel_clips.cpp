@@ -150,7 +150,7 @@ QFrame *RecordPanel::makeClipRow(const Clip &clip)
     thumb->setAlignment(Qt::AlignCenter);
     if (!clip.thumbnail.isNull())
         thumb->setPixmap(clip.thumbnail);
-    if (!clip.durationText.isEmpty()) {
+    if (!clip.thumbnail.isNull() && !clip.durationText.isEmpty()) {
         // The duration sits on the thumbnail's corner as a label of its own, as wide as
         // its text whatever the picture's shape.
         auto *badge = new QLabel(clip.durationText, thumb);
