@@ -3669,6 +3669,10 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
         <source>它的文件夹已经不在了，也没能重新建立：%1</source>
         <translation>Its folder is gone and could not be made again: %1</translation>
     </message>
+    <message>
+        <source>（录像不做文字识别）</source>
+        <translation>(Recordings are not read for text)</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::HotkeyTable</name>
@@ -6328,10 +6332,6 @@ Choose the folder that holds the engine program itself.</translation>
         <translation>Audio</translation>
     </message>
     <message>
-        <source>两路混音会把系统声音和麦克风分别采集后再合成，不依赖「立体声混音」设备。⚠ 只有 MP4 装得下音轨，GIF 一律无声。</source>
-        <translation>Two-way mixing captures system sound and the microphone separately and then mixes them; no &quot;Stereo Mix&quot; device is needed. ⚠ Only MP4 can hold a sound track; GIFs are always silent.</translation>
-    </message>
-    <message>
         <source>录制音频来源</source>
         <translation>Recording audio source</translation>
     </message>
@@ -6592,6 +6592,14 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>掐头去尾 / 留多段 —— 帧精确重编码，剪好的另存为一个新文件，原文件不动</source>
         <translation>Cut the start and end / keep several ranges — frame-accurate re-encoding; the result is saved as a new file and the original stays as it is</translation>
+    </message>
+    <message>
+        <source>系统声音录的是默认输出设备放出的声音（它在 PulseAudio 里的监听源），麦克风录的是默认输入设备；两路都录时分别采集再合成。⚠ 只有 MP4 装得下音轨，GIF 一律无声。</source>
+        <translation>System sound is what the default output device plays (its monitor in PulseAudio), the microphone is the default input device; with both, each is captured on its own and then mixed. ⚠ Only MP4 can hold a sound track; GIFs are always silent.</translation>
+    </message>
+    <message>
+        <source>时长 %1</source>
+        <translation>Duration %1</translation>
     </message>
 </context>
 <context>
@@ -13678,10 +13686,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
 <context>
     <name>vorpix::recordingfiles</name>
     <message>
-        <source>无法创建文件夹：%1</source>
-        <translation>Cannot create the folder: %1</translation>
-    </message>
-    <message>
         <source>原文件不在了</source>
         <translation>The original file is gone</translation>
     </message>
@@ -13692,6 +13696,21 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>剪好的文件不在了</source>
         <translation>The trimmed file is gone</translation>
+    </message>
+    <message>
+        <source>录屏文件夹「%1」建不起来，可以在设置里换一个保存位置</source>
+        <translation>The recordings folder &quot;%1&quot; cannot be created; you can choose another place to save them in Settings</translation>
+    </message>
+    <message>
+        <source>录屏文件夹「%1」写不进去（%2），可以在设置里换一个保存位置</source>
+        <translation>Nothing can be written to the recordings folder &quot;%1&quot; (%2); you can choose another place to save them in Settings</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::recordingrecovery</name>
+    <message>
+        <source>没有一帧读得出来</source>
+        <translation>No frame could be read</translation>
     </message>
 </context>
 <context>
@@ -14187,6 +14206,24 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>截图预设 %1 · %2</source>
         <translation>Capture preset %1 · %2</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::startcleanup</name>
+    <message>
+        <source>上次的录屏中途被打断，录到的部分已保存为 %1 · 点击打开位置</source>
+        <translation>The last recording was cut short; what was recorded is saved as %1 · click to show it</translation>
+    </message>
+    <message numerus="yes">
+        <source>上次有 %n 段录屏中途被打断，录到的部分都已保存 · 点击打开位置</source>
+        <translation>
+            <numerusform>%n recording was cut short last time; what was recorded is saved · click to show it</numerusform>
+            <numerusform>%n recordings were cut short last time; what was recorded is saved · click to show them</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Vorpix · 录屏</source>
+        <translation>Vorpix · Screen recording</translation>
     </message>
 </context>
 <context>

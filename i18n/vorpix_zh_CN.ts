@@ -1233,6 +1233,15 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
     </message>
 </context>
 <context>
+    <name>vorpix::startcleanup</name>
+    <message numerus="yes">
+        <source>上次有 %n 段录屏中途被打断，录到的部分都已保存 · 点击打开位置</source>
+        <translation>
+            <numerusform>上次有 %n 段录屏中途被打断，录到的部分都已保存 · 点击打开位置</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::workflowreview</name>
     <message numerus="yes">
         <source>%1–%2. %n 步只读查看：%3</source>

@@ -36,6 +36,8 @@ mode_t currentUmask()
     return mode_t(processUmask());
 }
 
+} // namespace
+
 void syncFolderOf(const QString &path)
 {
     const int dirFd =
@@ -45,8 +47,6 @@ void syncFolderOf(const QString &path)
         ::close(dirFd);
     }
 }
-
-} // namespace
 
 bool copy(const QString &source, const QString &target, QString *error)
 {

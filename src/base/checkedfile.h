@@ -77,6 +77,10 @@ bool replaceWith(const QString &temporary, const QString &target, QString *error
 // it was and `error` says why. For files of any size (recordings of several GB).
 bool copy(const QString &source, const QString &target, QString *error = nullptr);
 
+// Puts the names in the folder of `path` on the disk (a file created or renamed there
+// survives a power cut).
+void syncFolderOf(const QString &path);
+
 // The process's file-mode creation mask, read without changing it (setting it to read
 // it would, for that instant, give every file another thread creates mode 0666).
 unsigned processUmask();

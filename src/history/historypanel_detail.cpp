@@ -330,9 +330,13 @@ void HistoryPanel::refreshDetail()
         const QSignalBlocker block(tagsEdit);
         tagsEdit->setText(record->tags.join(QStringLiteral(", ")));
     }
+    // A recording is never read for text: its box says so rather than pointing to the
+    // overlay's OCR button, which reads screenshots.
+    const bool recording = record->category == QLatin1String("recording");
     // The box takes the new text's height, and shows it from its start.
-    static_cast<RecognisedTextBox *>(ocrText)->showText(record->ocrText.isEmpty() ? tr("（未识别 · 在覆盖层点 OCR 按钮可填充）")
-                                                                                   : record->ocrText);
+    static_cast<RecognisedTextBox *>(ocrText)->showText(!record->ocrText.isEmpty() ? record->ocrText
+                                                        : recording                ? tr("（录像不做文字识别）")
+                                                                                   : tr("（未识别 · 在覆盖层点 OCR 按钮可填充）"));
 }
 
 void HistoryPanel::fitFileName()

@@ -84,23 +84,6 @@ struct TrimOutcome {
     VideoFileFacts facts;
 };
 
-// The trimmed copy becomes a history entry of its own, with the copy's own size,
-// duration and first picture; the original keeps its entry.
-qint64 recordTrimmedCopy(const QString &path, const VideoFileFacts &facts, int fps)
-{
-    if (facts.firstFrame.isNull())
-        return -1;
-    StorageService &store = StorageService::instance();
-    const qint64 id = store.insertShot(QPixmap::fromImage(facts.firstFrame), path, QString(),
-                                       ConfigManager::categoryToken(ConfigManager::Recording));
-    if (id < 1)
-        return id;
-    store.setMediaInfo(id, int(facts.durationMs), fps);
-    const QFileInfo file(path);
-    store.setMediaFile(id, facts.size, file.size(), file.suffix().toLower());
-    return id;
-}
-
 void trimClip(const ShotRecord &shot)
 {
     const QString title = QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 剪辑");
@@ -143,7 +126,9 @@ void trimClip(const ShotRecord &shot)
                                  + (why.isEmpty() ? QString() : QStringLiteral(" · ") + why));
             return;
         }
-        if (recordTrimmedCopy(output, outcome.facts, rate) < 1)
+        // The trimmed copy becomes a history entry of its own, with the copy's own size,
+        // duration and first picture; the original keeps its entry.
+        if (addRecordingToHistory(output, outcome.facts, rate) < 1)
             qCWarning(vpService).noquote() << "Recording · 剪好的文件没能记进历史 ·" << output;
         ToastNotification::notify(title,
                                   QCoreApplication::translate("vorpix::RecordPage", "已另存为 %1（原文件没动）· 点击打开位置")

@@ -32,6 +32,9 @@ public:
     qint64 seek(qint64 offset);
     // Cuts the file at `size` (a write that failed halfway is taken back).
     bool truncate(qint64 size);
+    // Puts what was written so far, and the file's size, on the disk: a power cut after
+    // this keeps it. False with the reason on failure.
+    bool sync();
     qint64 pos() const { return m_pos; }
     qint64 size() const { return m_size; }
     // Room is held up to this offset (0 where none can be held).

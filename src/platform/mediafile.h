@@ -23,14 +23,18 @@ enum class PixelLayout {
 
 // Writes one MP4 file. Order: create, addVideoStream, setVideoInput, optionally
 // addAudioStream and setAudioInput, beginWriting, any number of writeSample, finalize.
-// Destroying a writer without finalize leaves whatever was written, unfinished.
+// Destroying a writer without finalize leaves whatever was written, unfinished: a plain
+// file then does not play, a live one plays up to its last whole fragment.
 class MediaFileWriter
 {
 public:
     virtual ~MediaFileWriter() = default;
     // Creates the file. hardware: use a hardware H.264 encoder (fails at addVideoStream
-    // when none works); lowLatency: no frame reordering or look-ahead.
-    virtual MediaStatus create(const QString &path, bool hardware, bool lowLatency) = 0;
+    // when none works). live: a recording written as it happens, which may end at any
+    // moment (a crash, a kill, a power cut): no frame reordering or look-ahead, and the
+    // file is written as fragments of about a second, each on the disk once it is
+    // whole. A file that is not live is plain, its index at its end.
+    virtual MediaStatus create(const QString &path, bool hardware, bool live) = 0;
     // An H.264 stream of that size, frame rate (rateNum / rateDen) and average bit rate.
     virtual MediaStatus addVideoStream(int width, int height, int rateNum, int rateDen, int bitrate,
                                        int *index) = 0;

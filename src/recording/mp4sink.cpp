@@ -5,8 +5,10 @@
 #include "base/logger.h"
 #include "history/bytesize.h"
 #include "platform/mediafile.h"
+#include "recording/recordingfiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
@@ -249,7 +251,9 @@ bool hardwareEncoderUsable()
     if (cached >= 0)
         return cached == 1;
     bool usable = false;
-    QTemporaryDir dir;
+    // Named as a recording's temporary folder: a start after a kill during the probe
+    // clears it with theirs.
+    QTemporaryDir dir(QDir::tempPath() + QLatin1Char('/') + QLatin1String(recordingfiles::kFramesFolderTemplate));
     if (dir.isValid()) {
         FfmpegMp4Sink probe(dir.filePath(QStringLiteral("hwprobe.mp4")), 160, 120, 30, 1500000, true);
         if (probe.open(nullptr)) {

@@ -96,6 +96,7 @@ void RecordingEncoder::startSink(std::unique_ptr<VideoSink> sink)
     if (sink->audioTrack() && !sink->audioTrack()->audioError().isEmpty())
         emit degraded(sink->audioTrack()->audioError());
     m_sink = std::move(sink);
+    emit opened();
 }
 
 } // namespace vorpix

@@ -35,6 +35,8 @@ signals:
     // The disk the sink writes to is full: it takes no more frames, and finish() ends
     // the file after the last frame written. Emitted once per sink.
     void outOfRoom();
+    // The sink opened its output: frames from here on go into the file.
+    void opened();
     // finish() has run.
     void finished();
 

@@ -36,6 +36,19 @@ bool sameFile(const QString &a, const QString &b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Claims `path` for this program alone: creates it empty, failing when it exists. 0, or
+// the errno of the failure. `mode` (less the umask) when not negative, else 0666.
+int claimEmpty(const QString &path, int mode = -1)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return errno;
+    if (mode >= 0)
+        ::fchmod(fd, mode_t(mode)); // the bits asked for, whatever the umask
+    ::close(fd);
+    return 0;
+}
+
 bool renameOver(const QString &from, const QString &to, QString *error)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
@@ -53,25 +66,26 @@ QString workingPath(const QString &path)
 
 QString reserveRecordingPath(const QString &folder, const QString &stamp, const QString &extension, QString *error)
 {
+    const QString shown = QDir::toNativeSeparators(folder);
     if (!QDir().mkpath(folder)) {
-        failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "无法创建文件夹：%1").arg(QDir::toNativeSeparators(folder)));
+        failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "录屏文件夹「%1」建不起来，可以在设置里换一个保存位置").arg(shown));
         return {};
     }
-    bool claimed = false;
-    QString why;
+    int err = 0;
     const QString path = naming::firstFreePath(folder, QStringLiteral("Vorpix_") + stamp, extension,
                                                [&](const QString &candidate) {
                                                    if (QFileInfo::exists(candidate))
                                                        return true;
-                                                   const QString working = workingPath(candidate);
-                                                   claimed = checkedfile::write(working, QByteArray(), &why,
-                                                                                checkedfile::Existing::Refuse);
-                                                   return !claimed && QFileInfo::exists(working);
+                                                   err = claimEmpty(workingPath(candidate));
+                                                   return err == EEXIST; // taken: the next name
                                                });
-    if (!claimed) {
-        failWith(error, why);
+    if (err != 0) {
+        failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "录屏文件夹「%1」写不进去（%2），可以在设置里换一个保存位置")
+                            .arg(shown, QString::fromLocal8Bit(std::strerror(err))));
         return {};
     }
+    // The recording is written into the claimed file: its name survives a power cut.
+    checkedfile::syncFolderOf(path);
     return path;
 }
 
@@ -111,21 +125,13 @@ QString claimTrimmedCopy(const QString &source, QString *error)
     }
     const QFileInfo info(source);
     int err = 0;
+    // The source's own permission bits: a trimmed copy is read by whoever read the original.
     const QString path = naming::firstFreePath(info.absolutePath(), info.completeBaseName() + QStringLiteral("_trimmed"),
                                                info.suffix(), [&](const QString &candidate) {
                                                    if (QFileInfo::exists(candidate))
                                                        return true;
-                                                   const int fd = ::open(QFile::encodeName(workingPath(candidate)).constData(),
-                                                                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-                                                   if (fd < 0) {
-                                                       err = errno;
-                                                       return err == EEXIST; // taken: the next name
-                                                   }
-                                                   // The source's own bits, whatever the umask.
-                                                   ::fchmod(fd, original.st_mode & 07777);
-                                                   ::close(fd);
-                                                   err = 0;
-                                                   return false;
+                                                   err = claimEmpty(workingPath(candidate), int(original.st_mode & 07777));
+                                                   return err == EEXIST; // taken: the next name
                                                });
     if (err != 0) {
         failWith(error, QString::fromLocal8Bit(std::strerror(err)));

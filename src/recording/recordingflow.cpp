@@ -38,6 +38,8 @@ namespace vorpix {
 namespace {
 
 constexpr int kMinWindowSide = 40;
+// How long an AI client's start waits for the recording's file to open.
+constexpr int kFileOpenWaitMs = 10000;
 
 RecordingService &recorder()
 {
@@ -143,15 +145,21 @@ void RecordingFlow::chooseWindow_()
     menu->popup(QCursor::pos());
 }
 
-void RecordingFlow::launch(const QRect &asked, const QString &format, bool fromMcp, int maxSeconds)
+void RecordingFlow::launch(const QRect &asked, const QString &format, bool fromMcp, int maxSeconds,
+                           QString *refusal)
 {
-    if (refuseWhileBusy_())
+    if (refuseWhileBusy_()) {
+        if (refusal)
+            *refusal = tr("已在录屏中，先停止再开始新录制");
         return;
+    }
     // Only what the screens show can be recorded (a region no screen covers would
     // give an encoder of any size and fail only at stop).
     const QRect region = recordregion::clipToScreens(asked, recordregion::screenRects());
     if (region.isEmpty()) {
         qCWarning(vpService).noquote() << "Recording · region" << asked << "covers no screen · refused";
+        if (refusal)
+            *refusal = tr("这个区域不在任何屏幕上");
         if (!fromMcp)
             flowToast(tr("Vorpix · 录屏"), tr("这个区域不在任何屏幕上"));
         return;
@@ -168,6 +176,9 @@ void RecordingFlow::launch(const QRect &asked, const QString &format, bool fromM
     const QString path =
         recordingfiles::reserveRecordingPath(folder, stamp, mp4 ? QStringLiteral("mp4") : QStringLiteral("gif"), &why);
     if (path.isEmpty()) {
+        qCWarning(vpService).noquote() << "Recording · no file can be written ·" << why;
+        if (refusal)
+            *refusal = why;
         flowToast(tr("Vorpix · 录屏失败"), why);
         return;
     }
@@ -402,13 +413,35 @@ bool RecordingFlow::mcpStart(const QRect &region, bool mp4, int maxSeconds, QStr
             *error = QStringLiteral("A recording is already running.");
         return false;
     }
-    launch(region, mp4 ? QStringLiteral("mp4") : QStringLiteral("gif"), true, maxSeconds);
-    if (recorder().isRecording())
+    // Why it did not start, as the user is told it: the flow's own refusal, or the
+    // service's failure (inside start, or once its encoder tried to open the file).
+    RecordingService *svc = &recorder();
+    QString reason;
+    bool opened = false;
+    QEventLoop loop;
+    const QMetaObject::Connection failed = connect(svc, &RecordingService::recordingFailed, svc, [&](const QString &r) {
+        reason = r;
+        loop.quit();
+    });
+    const QMetaObject::Connection open = connect(svc, &RecordingService::recordingFileOpened, svc, [&] {
+        opened = true;
+        loop.quit();
+    });
+    launch(region, mp4 ? QStringLiteral("mp4") : QStringLiteral("gif"), true, maxSeconds, &reason);
+    // The file is opened on the encoder's thread, a moment after the start: the answer
+    // waits for it, so a file that cannot be written (a full disk) is told here.
+    if (svc->isRecording() && reason.isEmpty() && !opened) {
+        QTimer::singleShot(kFileOpenWaitMs, &loop, &QEventLoop::quit);
+        mcptools::execUnlessStopped(loop);
+    }
+    disconnect(failed);
+    disconnect(open);
+    if (svc->isRecording())
         return true;
     if (error) {
-        *error = QStringLiteral("Recording did not start. Most likely the region is too small for the chosen format "
-                                "(MP4 needs a minimum width), or screen capture failed. Try a bigger region, or format "
-                                "\"gif\".");
+        *error = reason.isEmpty()
+                     ? QStringLiteral("Recording did not start, and no reason was given; Vorpix's log may tell more.")
+                     : QStringLiteral("Recording did not start: ") + reason;
     }
     return false;
 }

@@ -37,13 +37,17 @@ public:
     // client started, or one being finished, is still refused).
     void toggleFromHotkey();
     // Records `region` (logical desktop pixels); format "mp4" (any case) for MP4,
-    // other text for GIF, empty for the setting.
-    void launch(const QRect &region, const QString &format, bool fromMcp, int maxSeconds);
+    // other text for GIF, empty for the setting. When it does not start for a reason of
+    // its own (no screen under the region, no file can be written), `refusal` gets the
+    // reason as the user is told it; the service's reasons come as recordingFailed.
+    void launch(const QRect &region, const QString &format, bool fromMcp, int maxSeconds,
+                QString *refusal = nullptr);
 
     // The recorder as the MCP recording tools reach it. Status: whether a recording
     // runs, with its figures. Start: refuses while one runs or is being finished; such
     // recordings have no sound, draw no keys, skip the trim dialog and stop after
-    // maxSeconds (0: never). Stop: waits in a nested event loop for the stored file, at
+    // maxSeconds (0: never); it answers once the recording's file is open (or at most
+    // after a few seconds), and a start that fails names its own reason. Stop: waits in a nested event loop for the stored file, at
     // most timeoutMs (at least 1000); a time-out returns false with an empty error. The
     // kill switch ends that wait at once (the file is still finished and kept).
     bool mcpStatus(int *elapsedMs, int *frames, bool *paused, bool *startedByMcp) const;

@@ -138,12 +138,17 @@ bool RecordingService::start(const QRect &regionIn, const QString &finalPath, Fo
         m_gifskiPath = findGifski();
         m_gifskiMode = !m_gifskiPath.isEmpty();
         if (m_gifskiMode) {
-            m_framesDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vorpix-rec-XXXXXX"));
+            m_framesDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/')
+                                                          + QLatin1String(recordingfiles::kFramesFolderTemplate));
             if (m_framesDir->isValid()) {
-                // Who owns the folder: a start after this process was killed removes it.
-                QFile owner(m_framesDir->path() + QStringLiteral("/.vorpix-pid"));
+                // Who owns the folder and which recording it is for: a start after this
+                // process was killed makes the GIF from the frames.
+                QFile owner(m_framesDir->filePath(QLatin1String(recordingfiles::kFramesOwnerFile)));
                 if (owner.open(QIODevice::WriteOnly))
                     owner.write(QByteArray::number(QCoreApplication::applicationPid()));
+                QFile output(m_framesDir->filePath(QLatin1String(recordingfiles::kFramesOutputFile)));
+                if (output.open(QIODevice::WriteOnly))
+                    output.write(finalPath.toUtf8());
                 qCInfo(vpService).noquote() << "Recording in gifski-enhanced mode · bin =" << m_gifskiPath
                                             << "· tempDir =" << m_framesDir->path();
             } else {
@@ -307,6 +312,10 @@ void RecordingService::setupEncoderThread()
     connect(m_encoder, &RecordingEncoder::failed, this, [this, generation](const QString &reason) {
         if (generation == m_encoderGeneration && m_encoder)
             onEncoderFailed(reason);
+    });
+    connect(m_encoder, &RecordingEncoder::opened, this, [this, generation] {
+        if (generation == m_encoderGeneration && m_encoder)
+            emit recordingFileOpened();
     });
     connect(m_encoder, &RecordingEncoder::degraded, this, &RecordingService::recordingDegraded);
     connect(m_encoder, &RecordingEncoder::outOfRoom, this, [this, generation] {

@@ -140,6 +140,9 @@ signals:
                                const QString &outPath);
     void recordingFinished(const QString &gifPath, qint64 fileSize);
     void recordingFailed(const QString &reason);
+    // The running recording's file is open and takes its frames: the recording can no
+    // longer fail to start (a file that cannot be written fails with recordingFailed).
+    void recordingFileOpened();
     // The user threw away the recording that waited for export: no file was kept.
     void recordingDiscarded();
     // The disk that takes the recording (or its frames) is full or about to be: the

@@ -154,8 +154,8 @@ void RecordPanel::buildOptionsCard(QVBoxLayout *column)
     formColumn->addWidget(formatRow);
 
     auto *audioRow = new ui::FormRow(tr("音频"),
-                                     tr("两路混音会把系统声音和麦克风分别采集后再合成，不依赖「立体声混音」设备。"
-                                        "⚠ 只有 MP4 装得下音轨，GIF 一律无声。"));
+                                     tr("系统声音录的是默认输出设备放出的声音（它在 PulseAudio 里的监听源），麦克风录的是默认输入设备；"
+                                        "两路都录时分别采集再合成。⚠ 只有 MP4 装得下音轨，GIF 一律无声。"));
     m_audioCombo = makeCombo("RecAudioCombo", tr("录制音频来源"));
     m_audioCombo->addItem(tr("系统声音 + 麦克风（两路混音）"), QStringLiteral("both"));
     m_audioCombo->addItem(tr("仅系统声音"), QStringLiteral("system"));
@@ -557,6 +557,8 @@ QString RecordPanel::panelStyleSheet() const
     s += QStringLiteral("#RecClipRow{border-top:1px solid %1;}#RecClipRowFirst{border:none;}").arg(c(ui::Role::BorderSubtle));
     s += QStringLiteral("#RecClipThumb{background-color:%1;border:1px solid %2;border-radius:6px;}")
              .arg(c(ui::Role::SurfaceSunken), c(ui::Role::Border));
+    s += QStringLiteral("#RecClipDuration{background-color:%1;color:%2;border-radius:3px;}")
+             .arg(ui::rgba(ui::Color::SurfaceGlass), ui::rgba(ui::Color::TextPrimary));
     s += QStringLiteral("#RecClipName{font-size:13px;color:%1;}#RecClipMeta{font-size:11px;color:%2;}")
              .arg(c(ui::Role::TextPrimary), c(ui::Role::TextDisabled));
     s += QStringLiteral("QComboBox#RecCombo,QComboBox#RecAudioCombo{background-color:%1;color:%2;border:1px solid %3;"

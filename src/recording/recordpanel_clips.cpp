@@ -12,40 +12,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace vorpix {
-
-namespace {
-
-QPixmap withDurationBadge(const QPixmap &thumbnail, const QString &text, const QFont &labelFont)
-{
-    QPixmap copy = thumbnail;
-    if (text.isEmpty())
-        return copy;
-    QFont font = labelFont;
-    font.setPixelSize(11);
-    const QRect bounds = QFontMetrics(font).boundingRect(text);
-    const QSizeF size = copy.deviceIndependentSize();
-    const int w = int(size.width());
-    const int h = int(size.height());
-    const QRect badge(w - bounds.width() - 11, h - bounds.height() - 5, bounds.width() + 8, bounds.height() + 2);
-    QPainter p(&copy);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ui::Color::SurfaceGlass);
-    p.drawRoundedRect(badge, 3, 3);
-    p.setFont(font);
-    p.setPen(ui::Color::TextPrimary);
-    p.drawText(badge, Qt::AlignCenter, text);
-    return copy;
-}
-
-} // namespace
 
 void RecordPanel::dropLayoutItems(QLayout *layout)
 {
@@ -177,7 +149,20 @@ QFrame *RecordPanel::makeClipRow(const Clip &clip)
     thumb->setFixedSize(72, 40);
     thumb->setAlignment(Qt::AlignCenter);
     if (!clip.thumbnail.isNull())
-        thumb->setPixmap(withDurationBadge(clip.thumbnail, clip.durationText, thumb->font()));
+        thumb->setPixmap(clip.thumbnail);
+    if (!clip.thumbnail.isNull() && !clip.durationText.isEmpty()) {
+        // The duration sits on the thumbnail's corner as a label of its own, as wide as
+        // its text whatever the picture's shape.
+        auto *badge = new QLabel(clip.durationText, thumb);
+        badge->setObjectName(QStringLiteral("RecClipDuration"));
+        QFont font = badge->font();
+        font.setPixelSize(11);
+        badge->setFont(font);
+        badge->setContentsMargins(4, 1, 4, 1);
+        badge->setAccessibleName(tr("时长 %1").arg(clip.durationText));
+        badge->resize(badge->sizeHint());
+        badge->move(thumb->width() - badge->width() - 3, thumb->height() - badge->height() - 3);
+    }
     top->addWidget(thumb);
 
     auto *text = new QWidget;

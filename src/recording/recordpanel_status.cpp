@@ -153,34 +153,51 @@ void RecordPanel::rebuildHotkeyRow()
         groups.append(group);
     }
 
-    QHBoxLayout *row = nullptr;
-    int rowWidth = 0;
-    auto startRow = [&] {
+    // The caption and the keys on one row when they fit. Otherwise the caption has a
+    // row of its own and the keys follow, wrapped only when they must be, and never
+    // leaving a key alone on the last row while the row above holds several (a lone
+    // "R" under "Ctrl + Alt +" reads as a key of its own).
+    QList<int> widths;
+    for (const QList<QWidget *> &group : std::as_const(groups)) {
+        int width = 0;
+        for (QWidget *w : group)
+            width += w->sizeHint().width();
+        widths << width;
+    }
+    int keysWidth = 0;
+    for (qsizetype g = 1; g < widths.size(); ++g)
+        keysWidth += widths.at(g);
+    QList<QList<int>> rows; // group indexes by row
+    if (widths.first() + 4 + keysWidth <= kKeysRowWidth) {
+        rows.append(QList<int>{});
+        for (int g = 0; g < groups.size(); ++g)
+            rows.last() << g;
+    } else {
+        rows.append(QList<int>{0});
+        int rowWidth = kKeysRowWidth + 1;
+        for (int g = 1; g < groups.size(); ++g) {
+            if (rowWidth + widths.at(g) > kKeysRowWidth) {
+                rows.append(QList<int>{});
+                rowWidth = 0;
+            }
+            rows.last() << g;
+            rowWidth += widths.at(g);
+        }
+        if (rows.size() > 2 && rows.last().size() == 1 && rows.at(rows.size() - 2).size() > 2)
+            rows.last().prepend(rows[rows.size() - 2].takeLast());
+    }
+    for (const QList<int> &indexes : std::as_const(rows)) {
         auto *rowWidget = new QWidget;
-        row = new QHBoxLayout(rowWidget);
+        auto *row = new QHBoxLayout(rowWidget);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        m_keysLayout->addWidget(rowWidget);
-        rowWidth = 0;
-    };
-    for (int g = 0; g < groups.size(); ++g) {
-        int width = 0;
-        for (QWidget *w : groups.at(g))
-            width += w->sizeHint().width();
-        if (g == 0) {
-            startRow();
-            rowWidth = width;
-        } else if (g == 1 && rowWidth + 4 + width <= kKeysRowWidth) {
-            row->addSpacing(4);
-            rowWidth += 4 + width;
-        } else if (g > 1 && rowWidth + width <= kKeysRowWidth) {
-            rowWidth += width;
-        } else {
-            startRow();
-            rowWidth = width;
+        m_keysLayout->addWidget(rowWidget, 0, Qt::AlignHCenter);
+        for (const int g : indexes) {
+            if (g == 1 && indexes.first() == 0)
+                row->addSpacing(4); // between the caption and the first key
+            for (QWidget *w : groups.at(g))
+                row->addWidget(w);
         }
-        for (QWidget *w : groups.at(g))
-            row->addWidget(w);
     }
 }
 

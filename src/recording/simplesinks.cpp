@@ -6,6 +6,7 @@
 
 #include "base/logger.h"
 #include "platform/heldroomfile.h"
+#include "recording/recordingfiles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -95,10 +96,15 @@ public:
         m_counter = 0;
         m_failures = 0;
         m_full = false;
+        // Each frame's delay, listed as it is written: a recording cut short is made
+        // into its GIF at the next start, the frames lasting as long as they did.
+        m_delays.setFileName(m_dir + QLatin1Char('/') + QLatin1String(recordingfiles::kFrameDelaysFile));
+        if (!m_delays.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            qCWarning(vpService) << "PngDumpSink · the frames' delays cannot be listed ·" << m_delays.errorString();
         return true;
     }
 
-    void writeFrame(const QImage &frame, int) override
+    void writeFrame(const QImage &frame, int delayMs) override
     {
         if (m_full)
             return;
@@ -118,6 +124,8 @@ public:
         const bool ok = file.open(path) && file.write(bytes.constData(), bytes.size()) && file.close();
         if (ok) {
             ++m_counter;
+            if (m_delays.isOpen())
+                m_delays.write(QByteArray::number(delayMs) + '\n');
             return;
         }
         // A frame is there whole or not at all; on a full disk the frames so far are
@@ -151,6 +159,7 @@ public:
 
 private:
     QString m_dir;
+    QFile m_delays;
     int m_counter = 0;
     int m_failures = 0;
     bool m_full = false;

@@ -3,12 +3,18 @@
 #include "recording/mp4sink.h"
 
 #include "base/logger.h"
+#include "config/configmanager.h"
+#include "history/storageservice.h"
 #include "platform/mediafile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -60,6 +66,19 @@ bool videoTrimSupported()
 VideoFileFacts readVideoFileFacts(const QString &path)
 {
     VideoFileFacts facts;
+    // A GIF as its players read it: frame by frame, each lasting its own delay.
+    if (QImageReader gif(path); gif.format() == "gif") {
+        gif.setAutoTransform(false);
+        for (QImage frame = gif.read(); !frame.isNull(); frame = gif.read()) {
+            if (facts.firstFrame.isNull())
+                facts.firstFrame = frame.convertToFormat(QImage::Format_RGB32);
+            facts.durationMs += std::max(0, gif.nextImageDelay());
+            ++facts.frames;
+        }
+        facts.size = facts.firstFrame.size();
+        facts.ok = facts.frames > 0;
+        return facts;
+    }
     const std::unique_ptr<platform::MediaFileReader> reader = platform::makeMediaFileReader();
     if (reader->open(path) != 0)
         return facts;
@@ -89,6 +108,28 @@ VideoFileFacts readVideoFileFacts(const QString &path)
     }
     facts.ok = true;
     return facts;
+}
+
+int fpsOf(const VideoFileFacts &facts)
+{
+    if (facts.frames < 1 || facts.durationMs < 1)
+        return 0;
+    return std::clamp(int(std::lround(facts.frames * 1000.0 / facts.durationMs)), 1, 60);
+}
+
+qint64 addRecordingToHistory(const QString &path, const VideoFileFacts &facts, int fps)
+{
+    if (facts.firstFrame.isNull())
+        return -1;
+    StorageService &store = StorageService::instance();
+    const qint64 id = store.insertShot(QPixmap::fromImage(facts.firstFrame), path, QString(),
+                                       ConfigManager::categoryToken(ConfigManager::Recording));
+    if (id < 1)
+        return id;
+    store.setMediaInfo(id, int(facts.durationMs), fps);
+    const QFileInfo file(path);
+    store.setMediaFile(id, facts.size, file.size(), file.suffix().toLower());
+    return id;
 }
 
 bool trimVideo(const QString &source, const QString &destination,

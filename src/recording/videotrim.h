@@ -23,9 +23,10 @@ bool trimVideo(const QString &source, const QString &destination,
 // Whether trimming is offered: always.
 bool videoTrimSupported();
 
-// What a video file holds, as a player reads it back: the size of its pictures, their
-// number (as the file's index counts them, as ffprobe does), the file's duration and
-// its first picture. `ok` is false when the file has no readable video. Any thread.
+// What a video file (an MP4, or a GIF) holds, as a player reads it back: the size of
+// its pictures, their number (as the file's index counts them, as ffprobe does), the
+// file's duration and its first picture. `ok` is false when the file has no readable
+// video. Any thread.
 struct VideoFileFacts {
     bool ok = false;
     QSize size;
@@ -34,5 +35,14 @@ struct VideoFileFacts {
     QImage firstFrame;
 };
 VideoFileFacts readVideoFileFacts(const QString &path);
+// The frame rate the history gives a file of these facts: its frames over its duration,
+// rounded, 1 ... 60; 0 when the file does not tell.
+int fpsOf(const VideoFileFacts &facts);
+
+// Adds a recording the program wrote (a trimmed copy, a recording cut short) to the
+// history with its facts (its own size, duration and first picture) and frame rate.
+// The new row's id; 0 or less when no row was written (no first picture, or the history
+// refused it). GUI thread.
+qint64 addRecordingToHistory(const QString &path, const VideoFileFacts &facts, int fps);
 
 } // namespace vorpix

@@ -137,14 +137,14 @@ OffscreenScreens::OffscreenScreens(const QByteArray &screensJson)
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
 }
 
-SmallTmpfs::SmallTmpfs(const QString &mountPoint, int kilobytes)
+SmallTmpfs::SmallTmpfs(const QString &mountPoint, int kilobytes, bool readOnly)
     : m_path(mountPoint)
 {
     if (::geteuid() != 0 || !QDir().mkpath(mountPoint))
         return;
     QProcess mount;
     mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=%1k,mode=0755").arg(kilobytes), QStringLiteral("vorpix-test"),
+                                          QStringLiteral("size=%1k,mode=0755%2").arg(kilobytes).arg(readOnly ? QStringLiteral(",ro") : QString()), QStringLiteral("vorpix-test"),
                                           mountPoint});
     m_mounted = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
 }

@@ -85,7 +85,8 @@ private:
 // without it isMounted() is false and the test skips with QSKIP, visibly.
 class SmallTmpfs {
 public:
-    explicit SmallTmpfs(const QString &mountPoint, int kilobytes = 256);
+    // A read-only one takes no file at all.
+    explicit SmallTmpfs(const QString &mountPoint, int kilobytes = 256, bool readOnly = false);
     ~SmallTmpfs();
     bool isMounted() const { return m_mounted; }
     QString path() const { return m_path; }

@@ -242,6 +242,55 @@ private Q_SLOTS:
                  recorded.join(u','));
     }
 
+    // recording_start that cannot record says why, each reason its own and none of the
+    // others': the recordings' folder cannot be made, or nothing can be written in it,
+    // or its disk is full, or the area is too narrow for MP4. Nothing records then, and
+    // the next start with room to record does.
+    void startThatCannotRecordSaysWhy_data()
+    {
+        QTest::addColumn<QString>("folder"); // what stands where the recordings' folder goes
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder cannot be made") << "a file" << 640 << "The recordings folder \"%1\" cannot be created";
+        QTest::newRow("folder is read-only") << "a read-only disk" << 640
+                                             << "Nothing can be written to the recordings folder \"%1\" (Read-only file system)";
+        QTest::newRow("disk is full") << "a full disk" << 640 << "The disk of \"%1\" is full; the recording could not start";
+        QTest::newRow("area too narrow") << "a folder" << 100 << "The selected area is too small (100×100)";
+    }
+    void startThatCannotRecordSaysWhy()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, width);
+        QFETCH(QString, reason);
+        test::Program vorpix;
+        const QString recordings = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
+        std::unique_ptr<test::SmallTmpfs> disk;
+        if (folder == QLatin1String("a file")) {
+            QVERIFY(QDir().mkpath(QFileInfo(recordings).absolutePath()));
+            QVERIFY(test::writeFile(recordings, "not a folder"));
+        } else if (folder != QLatin1String("a folder")) {
+            disk = std::make_unique<test::SmallTmpfs>(recordings, 64, folder == QLatin1String("a read-only disk"));
+            if (!disk->isMounted())
+                QSKIP("cannot mount a small tmpfs: that needs root with the right to mount (CI runs as root)");
+            if (folder == QLatin1String("a full disk"))
+                QVERIFY(disk->fill());
+        }
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\nmcpAllowRecording=true\n"
+                                           "[recording]\nformat=mp4\naudio=none\nopenTrim=false\nafterAction=none\n"),
+                 vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("recording_start")));
+
+        const QJsonObject refused = mcp.call(QStringLiteral("recording_start"),
+                                             {{"x", 300}, {"y", 200}, {"w", width}, {"h", 100}, {"format", "mp4"}});
+        const QString said = textOf(refused);
+        QVERIFY2(isError(refused), qPrintable(said));
+        QVERIFY2(said.startsWith(QStringLiteral("Recording did not start: ") + reason.arg(recordings)),
+                 qPrintable(said + u'\n' + QString::fromUtf8(recordingLog(vorpix))));
+        QVERIFY2(!said.contains(QStringLiteral("Most likely")), qPrintable(said));
+        QVERIFY(textOf(mcp.call(QStringLiteral("recording_status"))).startsWith(QStringLiteral("Not recording right now.")));
+    }
+
     // Regions past the screens: one far too large records what the screen shows (the
     // 1920 × 1080 desktop here), one that covers no screen, or whose corner lies past
     // the range of a number, is refused at the start with a reason; the program keeps

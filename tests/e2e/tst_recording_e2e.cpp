@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
+
 using namespace vorpix;
 
 namespace {
@@ -234,18 +236,20 @@ private Q_SLOTS:
         QVERIFY(!frameFolderWith(tmp, 1).isEmpty());
     }
 
-    // kill -9 in the middle of a GIF recording leaves the empty working file that claims
-    // its name (hidden: nothing shows among the recordings) and a folder of frames; the
-    // next start removes both and says so.
-    void killedRecordingIsClearedAtTheNextStart()
+    // kill -9 in the middle of a GIF recording leaves its frames and the empty working
+    // file that claims its name (hidden: nothing shows among the recordings yet); the
+    // next start makes the frames into the GIF under that name, with every frame that
+    // was whole, lists it in the history and tells the user.
+    void killedGifRecordingBecomesItsGifAtTheNextStart()
     {
+        VORPIX_REQUIRE_FFPROBE();
         test::Program vorpix;
         const QString tmp = vorpix.home.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(tmp));
         startGifWithFramesIn(vorpix, tmp);
         if (QTest::currentTestFailed())
             return;
-        const QString frameFolder = frameFolderWith(tmp, 3);
+        const QString frameFolder = frameFolderWith(tmp, 5);
         QVERIFY(!frameFolder.isEmpty());
         const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
@@ -256,11 +260,126 @@ private Q_SLOTS:
 
         vorpix.process.kill();
         QVERIFY(vorpix.process.waitForFinished(10000));
+        // The frames that are whole (the one being written may not be).
+        int whole = 0;
+        for (const QString &name : QDir(tmp + u'/' + frameFolder).entryList({QStringLiteral("frame_*.png")}, QDir::Files))
+            whole += QImage(tmp + u'/' + frameFolder + u'/' + name).isNull() ? 0 : 1;
+        QVERIFY(whole >= 5);
+
         vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", test::scaledMs(10000)), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Start · a recording cut short plays under its name", test::scaledMs(60000)),
+                 vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 录屏", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(!QFileInfo::exists(tmp + u'/' + frameFolder));
+        const QString gif = folder + u'/' + placeholders.first().mid(1);
+        QCOMPARE(recordings(vorpix, QStringLiteral("Vorpix_*.gif")), QStringList{gif});
         QVERIFY(!QFileInfo::exists(folder + u'/' + placeholders.first()));
+        const QJsonObject probed = test::ffprobe(gif);
+        QCOMPARE(test::probedFrames(test::probedStream(probed, QStringLiteral("video"))), whole);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+        QString row;
+        QVERIFY(test::readHistory(vorpix.dataDir() + QStringLiteral("/history.db"),
+                                  QStringLiteral("SELECT path, format, category FROM shots"), [&](const QSqlQuery &q) {
+                                      row = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
+                                                .join(u' ');
+                                  }));
+        QCOMPARE(row, gif + QStringLiteral(" gif recording"));
+    }
+
+    // kill -9 six seconds into an MP4 recording: the file it was writing plays, as
+    // ffprobe reads it, up to about the kill; the next start puts it under its name,
+    // lists it in the history with what the file holds, and tells the user.
+    void killedMp4RecordingPlaysAfterTheNextStart()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        test::Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=mp4\naudio=none\nscope=screen\nfps=10\nopenTrim=false\nafterAction=none\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(6000); // the length of the recording itself
+        QVERIFY(::kill(pid_t(vorpix.process.processId()), SIGKILL) == 0);
+        const double killedAt = clock.elapsed() / 1000.0;
+        QVERIFY(vorpix.process.waitForFinished(10000));
+
+        const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
+        const QStringList working = QDir(folder).entryList({QStringLiteral(".Vorpix_*.mp4")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(working.size(), 1);
+        const QJsonObject left = test::ffprobe(folder + u'/' + working.first());
+        const double seconds = test::probedDuration(left);
+        qInfo("%.2f s play of %.2f s recorded", seconds, killedAt);
+        // Fragments of a second each, and the frames still queued for the encoder (ten a
+        // second of the whole screen, which a busy machine still encodes as they come):
+        // all but the last seconds, never more than was recorded.
+        QVERIFY2(seconds >= std::max(3.0, killedAt - 3.0) && seconds <= killedAt + 0.5,
+                 qPrintable(QStringLiteral("%1 s play of %2 s recorded").arg(seconds).arg(killedAt)));
+        const int frames = test::probedFrames(test::probedStream(left, QStringLiteral("video")));
+        QVERIFY(frames > 0);
+
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Start · a recording cut short plays under its name", test::scaledMs(30000)),
+                 vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 录屏", test::scaledMs(10000)), vorpix.out.constData());
+        const QString shown = folder + u'/' + working.first().mid(1);
+        QCOMPARE(recordings(vorpix, QStringLiteral("Vorpix_*.mp4")), QStringList{shown});
+        QVERIFY(!QFileInfo::exists(folder + u'/' + working.first()));
+        const QJsonObject probed = test::ffprobe(shown);
+        QCOMPARE(test::probedFrames(test::probedStream(probed, QStringLiteral("video"))), frames);
+        QCOMPARE(test::frameAt(shown, seconds / 2).size(), QSize(1920, 1080));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+        QString row;
+        QVERIFY(test::readHistory(vorpix.dataDir() + QStringLiteral("/history.db"),
+                                  QStringLiteral("SELECT path, width, height, format, size_bytes, duration_ms FROM shots"),
+                                  [&](const QSqlQuery &q) {
+                                      row = QStringLiteral("%1 %2x%3 %4 %5")
+                                                .arg(q.value(0).toString())
+                                                .arg(q.value(1).toInt())
+                                                .arg(q.value(2).toInt())
+                                                .arg(q.value(3).toString())
+                                                .arg(q.value(4).toLongLong());
+                                      const int ms = q.value(5).toInt();
+                                      if (std::abs(ms - seconds * 1000) > 100)
+                                          row += QStringLiteral(" lasting %1 ms").arg(ms);
+                                  }));
+        QCOMPARE(row, QStringLiteral("%1 1920x1080 mp4 %2").arg(shown).arg(QFileInfo(shown).size()));
+    }
+
+    // What trims, exports and recordings write under until their file is whole, left by
+    // runs that were killed, goes at the next start; the recordings they came from, and
+    // other programs' files, stay.
+    void killedTrimsAndExportsLeaveNothingBehind()
+    {
+        test::Program vorpix;
+        const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
+        const QString exports = vorpix.home.filePath(QStringLiteral("Videos"));
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(exports));
+        const QStringList leftovers{folder + QStringLiteral("/.Vorpix_20260101_101010_trimmed.mp4"),
+                                    folder + QStringLiteral("/.Vorpix_20260101_101010_trimmed_2.mp4"),
+                                    folder + QStringLiteral("/.Vorpix_20260101_101010.mp4.trim.mp4"),
+                                    folder + QStringLiteral("/.Vorpix_20260101_101011.gif"),
+                                    exports + QStringLiteral("/.Vorpix_20260101_101010.mp4.tmp-Ab12Cd"),
+                                    folder + QStringLiteral("/.Vorpix_20260101_101010.mp4.tmp-Ab12Cd")};
+        const QStringList others{folder + QStringLiteral("/Vorpix_20260101_101010_trimmed.mp4"),
+                                 exports + QStringLiteral("/.holiday.mp4.tmp-Ab12Cd")};
+        for (const QString &path : leftovers + others)
+            QVERIFY(test::writeFile(path, "half written"));
+        QProcess touch; // the temporaries of a run that ended a while ago
+        touch.start(QStringLiteral("touch"), QStringList{QStringLiteral("-d"), QStringLiteral("2 hours ago")} + leftovers + others);
+        QVERIFY(touch.waitForFinished() && touch.exitCode() == 0);
+
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", test::scaledMs(10000)), vorpix.out.constData());
+        for (const QString &path : leftovers)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        for (const QString &path : others)
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
     }
 
     // The recording hotkey stops the recording it started, as the hub and the record

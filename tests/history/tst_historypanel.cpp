@@ -287,6 +287,33 @@ private Q_SLOTS:
         ConfigManager::instance().setHistoryCapacityNoticeSeen(true);
     }
 
+    // The details' text box says what fills it: for a capture, the overlay's OCR
+    // button; a recording (a video or a GIF) is never read for text, and says so.
+    void textBoxSaysWhatFillsIt_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("format"); // the recording's file
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("capture") << QString() << QString() << "（未识别 · 在覆盖层点 OCR 按钮可填充）";
+        QTest::newRow("MP4 recording") << "recording" << "mp4" << "（录像不做文字识别）";
+        QTest::newRow("GIF recording") << "recording" << "gif" << "（录像不做文字识别）";
+    }
+    void textBoxSaysWhatFillsIt()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        const qint64 id = addFileShot(QStringLiteral("item.png"), category);
+        QVERIFY(id > 0);
+        if (!format.isEmpty())
+            QVERIFY(store().setMediaFile(id, QSize(640, 360), 4096, format));
+        HistoryPanel panel;
+        panel.selectId(id);
+        auto *box = panel.findChild<QLabel *>(QStringLiteral("OcrBox"));
+        QVERIFY(box);
+        QTRY_COMPARE(box->text(), shown);
+    }
+
     // The viewer opened from the list gets the listed images only, the selected one
     // where it is among them; a recording is played instead.
     void viewerPlaylistHoldsImagesOnly()

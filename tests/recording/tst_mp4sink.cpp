@@ -11,6 +11,9 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vorpix;
 
@@ -189,6 +192,48 @@ private slots:
         const QJsonObject probe = test::ffprobe(path);
         QCOMPARE(test::probedFrames(test::probedStream(probe, QStringLiteral("video"))), 300);
         QVERIFY(qAbs(test::probedDuration(probe) - 10.0) < 0.1);
+    }
+
+    // The process writing a recording is killed (a crash, kill -9) after four and a half
+    // seconds of frames: what it wrote plays, as ffprobe reads the file it left, up to
+    // its last whole second at least; with sound, the sound plays too.
+    void aKilledRecordingPlaysUpToItsLastSecond_data()
+    {
+        QTest::addColumn<bool>("withSound");
+        QTest::newRow("picture") << false;
+        QTest::newRow("picture and sound") << true;
+    }
+    void aKilledRecordingPlaysUpToItsLastSecond()
+    {
+        QFETCH(bool, withSound);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("killed.mp4"));
+        const pid_t writer = ::fork();
+        QVERIFY(writer >= 0);
+        if (writer == 0) {
+            std::unique_ptr<VideoSink> sink = makeMp4Sink(path, 320, 240, 30, 0);
+            if ((!withSound || sink->audioTrack()->beginAudio(48000, 2, nullptr)) && sink->open(nullptr)) {
+                for (int i = 0; i < 135; ++i) {
+                    sink->writeFrame(testFrame(320, 240, i), 0);
+                    if (withSound && i % 3 == 0) // 100 ms of sound every third frame
+                        sink->audioTrack()->writeAudio(sine(48000, 2, 100, i * 1600LL), i * 100000LL / 3);
+                }
+            }
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(writer, &status, 0), writer);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        const QJsonObject probe = test::ffprobe(path);
+        const int frames = test::probedFrames(test::probedStream(probe, QStringLiteral("video")));
+        QVERIFY2(frames >= 120 && frames <= 135, qPrintable(QStringLiteral("%1 frames play").arg(frames)));
+        if (withSound) {
+            const QJsonObject sound = test::probedStream(probe, QStringLiteral("audio"));
+            QCOMPARE(sound.value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
+            // AAC frames of 1024 samples: at least the first 3.5 s of sound.
+            QVERIFY2(test::probedFrames(sound) >= 3.5 * 48000 / 1024, qPrintable(QJsonDocument(sound).toJson()));
+        }
     }
 
     void unsupportedSoundLeavesAVideoOnlyFile()

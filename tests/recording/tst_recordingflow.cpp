@@ -378,9 +378,10 @@ private Q_SLOTS:
         QVERIFY(byAi.exec(QStringLiteral("SELECT by_ai FROM shots WHERE id = %1").arg(historyId)) && byAi.next());
         QCOMPARE(byAi.value(0).toInt(), 1);
 
-        // Too small for MP4: the service's reason, the hook's own text.
+        // Too small for MP4: the hook says so, in the service's words.
         QVERIFY(!m_flow->mcpStart(QRect(0, 0, 100, 100), true, 0, &error));
-        QVERIFY(error.startsWith(QStringLiteral("Recording did not start.")));
+        QVERIFY2(error.startsWith(QStringLiteral("Recording did not start: 录制区域太小（100×100），MP4 编码要求宽度至少 160 像素")),
+                 qPrintable(error));
         QVERIFY(!m_flow->isBusy());
     }
 

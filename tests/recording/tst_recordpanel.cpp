@@ -319,15 +319,23 @@ private Q_SLOTS:
         QVERIFY(!trims.at(0)->isEnabled());
         QVERIFY(trims.at(0)->toolTip().startsWith(QStringLiteral("这一条不能剪")));
         QVERIFY(trims.at(1)->isEnabled());
-        // The duration badge is painted in the dark palette's glass colour.
-        const QImage thumb = page.findChildren<QLabel *>(QStringLiteral("RecClipThumb")).at(0)->pixmap().toImage();
+        // The duration sits on the thumbnail's corner, whole, in the dark palette's glass
+        // colour; the picture itself stays as it is.
+        QLabel *thumbLabel = page.findChildren<QLabel *>(QStringLiteral("RecClipThumb")).at(0);
+        auto *badge = thumbLabel->findChild<QLabel *>(QStringLiteral("RecClipDuration"));
+        QVERIFY(badge);
+        QCOMPARE(badge->text(), QStringLiteral("00:59"));
+        QVERIFY(thumbLabel->rect().contains(badge->geometry()));
+        QVERIFY(badge->fontMetrics().horizontalAdvance(badge->text()) <= badge->contentsRect().width());
+        const QImage shown = thumbLabel->grab().toImage();
         int glass = 0;
-        for (int y = thumb.height() - 16; y < thumb.height(); ++y) {
-            for (int x = thumb.width() - 40; x < thumb.width(); ++x)
-                glass += thumb.pixel(x, y) == QColor(0x2C, 0x28, 0x20).rgb();
+        for (int y = badge->geometry().top(); y <= badge->geometry().bottom(); ++y) {
+            for (int x = badge->geometry().left(); x <= badge->geometry().right(); ++x)
+                glass += shown.pixel(x, y) == QColor(0x2C, 0x28, 0x20).rgb();
         }
         QVERIFY2(glass > 40, qPrintable(QString::number(glass)));
-        QCOMPARE(thumb.pixelColor(2, 2).rgb(), QColor(Qt::white).rgb());
+        const QImage picture = thumbLabel->pixmap().toImage();
+        QCOMPARE(picture.pixelColor(picture.width() - 3, picture.height() - 3).rgb(), QColor(Qt::white).rgb());
 
         page.findChildren<ui::Button *>(QStringLiteral("RecClipPlay")).at(1)->click();
         page.findChildren<ui::Button *>(QStringLiteral("RecClipDelete")).at(0)->click();

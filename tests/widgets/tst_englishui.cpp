@@ -121,6 +121,19 @@ private:
                && column->geometry().right() == record->width() - 1 && column->y() == 0;
     }
 
+    // The recording page's rows are on the screen: `clips` recordings, and every row of
+    // the hotkey's keys.
+    static bool recordRowsShown(RecordPanel *record, int clips)
+    {
+        int shown = 0;
+        for (const QLabel *thumb : record->findChildren<QLabel *>(QStringLiteral("RecClipThumb")))
+            shown += thumb->isVisible() ? 1 : 0;
+        const auto *keys = record->findChild<QWidget *>(QStringLiteral("RecGoKeys"));
+        const QList<QWidget *> keyRows = keys ? keys->findChildren<QWidget *>(Qt::FindDirectChildrenOnly) : QList<QWidget *>();
+        return shown == clips && !keyRows.isEmpty()
+               && std::all_of(keyRows.cbegin(), keyRows.cend(), [](const QWidget *row) { return row->isVisible(); });
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show) {
@@ -248,44 +261,100 @@ private Q_SLOTS:
         QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
     }
 
-    // The recording page's column of recent recordings with none yet, and with as many
-    // as it lists: its head (title, count, the way to the history) fits the column.
+    // The recording page's column of recent recordings with none yet, with as many as it
+    // lists, and with recordings as the page reads them from the history (three seconds
+    // long, one of a wide region and one of a tall one): its head (title, count, the way
+    // to the history) fits the column, each recording's duration shows whole on its
+    // thumbnail, the hotkey's keys stay together, and the page names only sound devices
+    // this system has.
     void recordingColumn_data()
     {
         QTest::addColumn<int>("clips");
-        QTest::newRow("none") << 0;
-        QTest::newRow("six") << 6;
+        QTest::addColumn<bool>("fromHistory");
+        QTest::newRow("none") << 0 << false;
+        QTest::newRow("six") << 6 << false;
+        QTest::newRow("recorded, wide and tall") << 2 << true;
     }
     void recordingColumn()
     {
         QFETCH(int, clips);
+        QFETCH(bool, fromHistory);
         app::ensureControlCenter(m_deps);
         ControlCenter *hub = app::hubGuard;
         hub->showPage(Page::Record);
         auto *record = qobject_cast<RecordPanel *>(app::hubRecordPanel.data());
         QVERIFY(record);
-        QList<RecordPanel::Clip> list;
-        for (int i = 0; i < clips; ++i) {
-            RecordPanel::Clip clip;
-            clip.id = 1000 + i;
-            clip.path = QStringLiteral("/home/someone/Videos/Vorpix/Vorpix_Recording_%1.mp4").arg(i + 1);
-            clip.name = QStringLiteral("Vorpix_Recording_%1.mp4").arg(i + 1);
-            clip.format = QStringLiteral("MP4");
-            clip.sizeText = QStringLiteral("4.0 KB");
-            clip.dimensionsText = QStringLiteral("320 × 200");
-            clip.durationText = QStringLiteral("0:12");
-            clip.timeText = QStringLiteral("12-16 11:41");
-            clip.trimmable = true;
-            clip.thumbnail = test::solidPixmap(72, 40, Qt::darkBlue);
-            list << clip;
+        QList<qint64> added;
+        if (fromHistory) {
+            StorageService &store = StorageService::instance();
+            for (const QSize size : {QSize(1920, 1080), QSize(360, 1080)}) {
+                const QString path = QDir(Application::dataPath())
+                                         .filePath(QStringLiteral("Vorpix_20261216_17410%1.mp4").arg(added.size()));
+                QVERIFY(test::writeFile(path, QByteArray(4096, '\0')));
+                const qint64 id = store.insertShot(test::solidPixmap(size.width() / 4, size.height() / 4, Qt::darkCyan), path,
+                                                   QString(), ConfigManager::categoryToken(ConfigManager::Recording));
+                QVERIFY(id > 0);
+                QVERIFY(store.setMediaInfo(id, 3000, 30));
+                QVERIFY(store.setMediaFile(id, size, 4096, QStringLiteral("mp4")));
+                added << id;
+            }
+            app::refreshRecordingClips();
+        } else {
+            QList<RecordPanel::Clip> list;
+            for (int i = 0; i < clips; ++i) {
+                RecordPanel::Clip clip;
+                clip.id = 1000 + i;
+                clip.path = QStringLiteral("/home/someone/Videos/Vorpix/Vorpix_Recording_%1.mp4").arg(i + 1);
+                clip.name = QStringLiteral("Vorpix_Recording_%1.mp4").arg(i + 1);
+                clip.format = QStringLiteral("MP4");
+                clip.sizeText = QStringLiteral("4.0 KB");
+                clip.dimensionsText = QStringLiteral("320 × 200");
+                clip.durationText = QStringLiteral("0:12");
+                clip.timeText = QStringLiteral("12-16 11:41");
+                clip.trimmable = true;
+                clip.thumbnail = test::solidPixmap(72, 40, Qt::darkBlue);
+                list << clip;
+            }
+            record->setClips(list);
         }
-        record->setClips(list);
         QTRY_VERIFY(recordingColumnAtRight());
+        // The rows the page built are on the screen: the recordings' and the hotkey's.
+        const int rows = fromHistory ? int(added.size()) + 1 : clips;
+        QTRY_VERIFY(recordRowsShown(record, rows));
         QStringList faults;
         const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); });
-        QVERIFY(savePicture(hub, QStringLiteral("hub-record-") + QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(savePicture(hub, QStringLiteral("hub-record-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',')));
+
+        // Each recording's duration, whole on its thumbnail (the history's first recording
+        // has none).
+        const QString duration = fromHistory ? QStringLiteral("00:03") : QStringLiteral("0:12");
+        int whole = 0;
+        for (const QLabel *thumb : record->findChildren<QLabel *>(QStringLiteral("RecClipThumb"))) {
+            const auto *badge = thumb->findChild<QLabel *>(QStringLiteral("RecClipDuration"));
+            whole += badge && badge->text() == duration && thumb->rect().contains(badge->geometry()) ? 1 : 0;
+        }
+        if (whole != (fromHistory ? int(added.size()) : clips))
+            faults << QStringLiteral("%1 of %2 recordings show their duration \"%3\" whole on their thumbnails")
+                          .arg(whole)
+                          .arg(fromHistory ? int(added.size()) : clips)
+                          .arg(duration);
+        // The hotkey's keys on one row: a key alone under the others reads as a key of its own.
+        for (const QStringList &row : record->hotkeyRows()) {
+            const qsizetype keys = std::count_if(row.cbegin(), row.cend(), [](const QString &t) { return t.startsWith(u'['); });
+            if (keys == 1 && row.size() == 1 && record->hotkeyRows().size() > 1)
+                faults << QStringLiteral("the hotkey's key %1 is alone on a row").arg(row.first());
+        }
+        // Sound devices of another system.
+        for (const QLabel *label : record->findChildren<QLabel *>()) {
+            for (const char *device : {"Stereo Mix", "WASAPI"}) {
+                if (label->text().contains(QLatin1String(device), Qt::CaseInsensitive))
+                    faults << QStringLiteral("\"%1\" names %2, which this system does not have").arg(label->text(), QLatin1String(device));
+            }
+        }
+        if (!added.isEmpty())
+            StorageService::instance().deleteShots(added);
         app::refreshRecordingClips(); // the recordings the history holds, again
-        QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
+        QVERIFY2(settled && faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
     }
 
     // Each group of the settings page, with its part of the navigation open.

@@ -95,6 +95,17 @@ bool HeldRoomFile::truncate(qint64 size)
     return true;
 }
 
+bool HeldRoomFile::sync()
+{
+    if (m_fd < 0)
+        return false;
+    int rc;
+    do {
+        rc = ::fdatasync(m_fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 || fail(errno);
+}
+
 bool HeldRoomFile::close()
 {
     if (m_fd < 0)

@@ -225,10 +225,10 @@ public:
             ff().avformat_free_context(m_format);
     }
 
-    MediaStatus create(const QString &path, bool hardware, bool lowLatency) override
+    MediaStatus create(const QString &path, bool hardware, bool live) override
     {
         m_hardware = hardware;
-        m_lowLatency = lowLatency;
+        m_live = live;
         const QByteArray name = path.toUtf8();
         int rc = ff().avformat_alloc_output_context2(&m_format, nullptr, "mp4", name.constData());
         if (rc < 0)
@@ -246,6 +246,15 @@ public:
         }
         m_format->pb = m_io;
         m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        // A live file can end at any moment (a crash, a kill, a power cut): it is written
+        // as self-contained fragments of about a second, each handed to the file and put
+        // on the disk as soon as it is whole, so everything up to the last whole one
+        // plays without the index a plain MP4 writes only at its end.
+        if (live) {
+            ff().av_opt_set(m_format->priv_data, "movflags", "empty_moov+default_base_moof", 0);
+            ff().av_opt_set(m_format->priv_data, "frag_duration", "1000000", 0);
+            m_format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+        }
         return 0;
     }
 
@@ -277,7 +286,7 @@ public:
         if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
             s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         ff().av_opt_set(s.codec->priv_data, "preset", "veryfast", 0);
-        if (m_lowLatency)
+        if (m_live)
             ff().av_opt_set(s.codec->priv_data, "tune", "zerolatency", 0);
         *index = int(m_streams.size());
         m_streams.push_back(s);
@@ -372,6 +381,11 @@ public:
         const int rc = ff().avformat_write_header(m_format, nullptr);
         if (rc < 0)
             return rc;
+        // The header describes the streams every fragment refers to: on the disk first.
+        ff().avio_flush(m_io);
+        if (m_io->error < 0)
+            return m_io->error;
+        syncWhatGrew();
         m_writing = true;
         return 0;
     }
@@ -409,12 +423,15 @@ public:
             if (rc != 0 && first == 0)
                 first = rc;
         }
+        // The MP4 muxer answers a fragmented file's trailer with the size of its last
+        // part: only a negative answer is a failure.
         MediaStatus rc = ff().av_write_trailer(m_format);
-        if (rc != 0 && first == 0)
+        if (rc < 0 && first == 0)
             first = rc;
         ff().avio_flush(m_io);
         if (m_io->error < 0 && first == 0)
             first = m_io->error;
+        syncWhatGrew();
         releaseIo();
         if (!m_file.close() && first == 0)
             first = AVERROR(EIO);
@@ -582,7 +599,16 @@ private:
             rc = ff().av_interleaved_write_frame(m_format, m_packet.get());
             if (rc < 0)
                 return rc;
+            syncWhatGrew();
         }
+    }
+
+    // A live file grows only by whole fragments: each goes to the disk once (a failed
+    // sync loses nothing that is not lost anyway; the file is still being written).
+    void syncWhatGrew()
+    {
+        if (m_live && m_file.size() > m_syncedSize && m_file.sync())
+            m_syncedSize = m_file.size();
     }
 
     qint64 roomAhead() const { return kRoomBase + m_bitrate / 8 + kRoomPerSample * m_samples; }
@@ -639,11 +665,12 @@ private:
     AVIOContext *m_io = nullptr;
     qint64 m_bitrate = 0;
     qint64 m_samples = 0;
+    qint64 m_syncedSize = 0;
     bool m_outOfRoom = false;
     std::vector<Stream> m_streams;
     PacketPtr m_packet;
     bool m_hardware = false;
-    bool m_lowLatency = false;
+    bool m_live = false;
     bool m_writing = false;
 };
 
