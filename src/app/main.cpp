@@ -53,6 +53,7 @@
 #include "pins/pinwindow.h"
 #include "recording/recordingflow.h"
 #include "update/updateservice.h"
+#include "platform/childprocess.h"
 #include "platform/filereveal.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
@@ -75,6 +76,9 @@ using namespace vorpix;
 int qMain(int argc, char **argv)
 {
     // Phase A: before the application object exists.
+    // What whoever started this program left open for it is not handed on to the
+    // programs it starts (libraries' starts included).
+    platform::closeInheritedOnExec();
     platform::useOneMemoryArena();
     platform::ignoreBrokenPipes();
     const startup::StartClock clock;

@@ -287,7 +287,7 @@ void LocalOcrEngine::ensureProcess()
     }
     ready = false;
     stdoutBuffer.clear();
-    platform::killChildWithParent(*proc);
+    platform::prepareChild(*proc, platform::ChildLife::EndsWithThisProgram);
     startTimer->start(m_startTimeoutMs);
     QProcess *started = proc;
     proc->start(exePath, {QStringLiteral("--models=models"), QStringLiteral("--ensureLogger=0")},
