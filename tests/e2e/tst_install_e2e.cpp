@@ -9,6 +9,7 @@
 #include "mcpe2e.h"
 #include "releasee2e.h"
 
+#include <QDirIterator>
 #include <QImage>
 #include <QTest>
 
@@ -38,6 +39,26 @@ int paintedPixels(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
     return n;
+}
+
+// Everything at and below `root` (links left out) that another user cannot read, or,
+// for a folder, cannot list and pass through, one "path: mode 0…" a line.
+QStringList closedToOthers(const QString &root)
+{
+    QStringList closed;
+    const auto look = [&closed](const QString &path) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode))
+            return;
+        const mode_t needed = S_ISDIR(st.st_mode) ? (S_IROTH | S_IXOTH) : S_IROTH;
+        if ((st.st_mode & needed) != needed)
+            closed << QStringLiteral("%1: mode 0%2").arg(path).arg(st.st_mode & 07777, 0, 8);
+    };
+    look(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        look(it.next());
+    return closed;
 }
 
 } // namespace
@@ -105,6 +126,33 @@ private Q_SLOTS:
     }
 
     void layout() { checkLayout(m_prefix); }
+
+    // Whoever installs with a umask that keeps their new files to themselves (077, as
+    // a careful administrator's shell has) still installs for everyone: every folder
+    // is readable and passable, every file readable, for another user. So it is with the
+    // release package's installer.
+    void anotherUserCanRunItWhateverTheUmask()
+    {
+        const QString prefix = m_dir.filePath(QStringLiteral("closed umask"));
+        const QString home = m_dir.filePath(QStringLiteral("closed home"));
+        QVERIFY(QDir().mkpath(home));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        const mode_t mask = ::umask(077);
+        const bool installed = release::installTarget(prefix);
+        const QString package = installed ? release::makePackage(prefix, m_dir.filePath(QStringLiteral("closed packages")),
+                                                                 QStringLiteral(VORPIX_VERSION))
+                                          : QString();
+        const bool unpacked = !package.isEmpty() && release::run(package, {QStringLiteral("--silent")}, nullptr, env);
+        ::umask(mask);
+        QVERIFY(installed);
+        QVERIFY(unpacked);
+        for (const QString &root : QStringList{prefix, home + QStringLiteral("/.local")}) {
+            const QStringList closed = closedToOthers(root);
+            QVERIFY2(closed.isEmpty(), qPrintable(closed.join(u'\n')));
+            QVERIFY(QFileInfo(root + QStringLiteral("/lib/vorpix/ocr/vorpix-ocr")).isExecutable());
+        }
+    }
 
     // Started from another folder in English: the control center's texts are the
     // English catalogue's, and the OCR engine beside the program reads a window's text
