@@ -347,7 +347,9 @@ int qMain(int argc, char **argv)
     wiring->later.recordingHotkey = [recordingFlow] { recordingFlow->toggleFromHotkey(); };
     // The hidden desktop: the tray shows while it runs and stops it on request.
     wiring->later.stopBackgroundMode = [desk = &hiddenDesktop] { desk->stop(); };
-    QObject::connect(&hiddenDesktop, &HiddenDesktopService::runningChanged, &tray, &TrayService::setBackgroundMode);
+    QObject::connect(&hiddenDesktop, &HiddenDesktopService::runningChanged, &tray, [&tray, desk = &hiddenDesktop](bool on) {
+        tray.setBackgroundMode(on, desk->startedByAi());
+    });
     // Updates: the tray's check and restart rows, the notices, the busy reason (a
     // recording, an open capture) and the automatic checks that follow the setting.
     updatenotices::install(UpdateService::instance(), *wiring, tray, captureManager, recordingFlow, &app);
