@@ -5,6 +5,7 @@
 // translations (the control center in English), its icons (the icon theme's pictures
 // the menu entry names), and the release package made from that tree installs the same
 // layout for one user and removes it again.
+#include "a11yclient.h"
 #include "desktopsupport.h"
 #include "mcpe2e.h"
 #include "releasee2e.h"
@@ -12,6 +13,8 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -190,6 +193,43 @@ private Q_SLOTS:
         const QJsonObject found =
             mcp.call(QStringLiteral("find_ocr_text"), {{"hwnd", double(window)}, {"text", "HELLO"}});
         QVERIFY2(test::textOf(found).contains(QStringLiteral("\"HELLO")), qPrintable(test::textOf(found)));
+    }
+
+    // The engine installed with the program is part of it. The text-recognition card
+    // removes only an engine the user added (in the user's data folder), then goes on
+    // with the installed one, and offers no removal of that one.
+    void ocrUninstallLeavesTheInstalledProgramWhole()
+    {
+        test::A11yClient a11y;
+        QVERIFY(a11y.start());
+        test::Program vorpix;
+        vorpix.program = m_prefix + QStringLiteral("/bin/vorpix");
+        const QString installed = m_prefix + QStringLiteral("/lib/vorpix/ocr/vorpix-ocr");
+        // An engine the user added earlier, where adding one puts it.
+        const QString own = vorpix.dataDir() + QStringLiteral("/ocr");
+        QVERIFY(QDir().mkpath(own));
+        QVERIFY(QFile::copy(installed, own + QStringLiteral("/vorpix-ocr")));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("2")}), 0);
+        QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("ocr-engine-uninstall"), QStringLiteral("push button")}));
+        const QString asked = QStringLiteral("将删除你另外装的引擎 ~/share/VorpixQt/Vorpix/ocr。\n之后改用随 Vorpix 一起安装的引擎。");
+        QVERIFY2(QTest::qWaitFor([&] { return a11y.names(pid).contains(asked); }, test::scaledMs(15000)),
+                 qPrintable(a11y.names(pid).join(u'|')));
+        QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("是"), QStringLiteral("push button")}));
+
+        QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(own); }, test::scaledMs(15000)));
+        QVERIFY(QFileInfo(installed).isExecutable());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QStringList names = a11y.names(pid);
+                return std::any_of(names.cbegin(), names.cend(), [](const QString &n) {
+                    return n.startsWith(QStringLiteral("已安装 · 本地识别引擎 v0.2.0")) && n.contains(QStringLiteral("随 Vorpix 一起安装"));
+                });
+            },
+            test::scaledMs(15000)));
+        QVERIFY(a11y.absent(pid, test::A11yQuery{QStringLiteral("ocr-engine-uninstall"), QStringLiteral("push button")}));
     }
 
     // The release package of that tree installs the same layout for one user, and its
