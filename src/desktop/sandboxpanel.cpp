@@ -558,7 +558,9 @@ QString SandboxPanel::panelStyleSheet()
                    QStringLiteral("'JetBrains Mono','Cascadia Code',Consolas,monospace"))
         .arg(16)
         .arg(ui::rgba(ui::c(ui::Role::TextPrimary)), QString::number(11), ui::rgba(ui::c(ui::Role::TextSecondary)),
-             QString::number(12), ui::rgba(ui::c(ui::Role::TextDisabled)), ui::rgba(ui::c(ui::Role::SurfaceSunken)))
+             // Notes and the preview's text: the disabled text colour would read at about
+             // 2:1 on the cards, too faint for text that is meant to be read.
+             QString::number(12), ui::rgba(ui::c(ui::Role::TextSecondary)), ui::rgba(ui::c(ui::Role::SurfaceSunken)))
         .arg(QString::number(4), ui::rgba(ui::c(ui::Role::SurfaceSunken)), ui::rgba(ui::c(ui::Role::Border)),
              QString::number(6), ui::rgba(ui::c(ui::Role::AccentEdge)), ui::rgba(ui::c(ui::Role::Ai)),
              ui::rgba(ui::c(ui::Role::BorderSubtle)), ui::rgba(ui::soft(ui::Role::BrandFill)));
