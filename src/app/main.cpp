@@ -79,6 +79,9 @@ int qMain(int argc, char **argv)
     // What whoever started this program left open for it is not handed on to the
     // programs it starts (libraries' starts included).
     platform::closeInheritedOnExec();
+    // The update check's child reads the manifest and nothing else.
+    if (startup::isUpdateManifestRun(argc, argv))
+        return startmodes::runUpdateManifest(argc, argv);
     platform::useOneMemoryArena();
     platform::ignoreBrokenPipes();
     const startup::StartClock clock;
@@ -155,7 +158,7 @@ int qMain(int argc, char **argv)
     case RunKind::HeadlessMcp:
         return startmodes::runHeadlessMcp();
     case RunKind::UpdateManifest:
-        return manifestfetch::runChild(UpdateService::manifestUrl(), UpdateService::kManifestChildTimeoutMs);
+        return 1; // it ran before the application object was made
     case RunKind::Interactive:
         break;
     }
