@@ -14,10 +14,11 @@
 # The translations are part of the program (its resources), so they go where it goes.
 
 set(VORPIX_PROGRAM_DIR "lib/vorpix")
-# Folders the install makes are rwxr-xr-x whatever the umask of whoever installs.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(VORPIX_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+# Folders the install makes are rwxr-xr-x whatever the umask of whoever installs
+# (VorpixInstallModes.cmake, run first and last).
+install(CODE "set(VORPIX_INSTALL_STEP before)\nset(VORPIX_ICON_SIZES ${VORPIX_ICON_SIZES})")
+install(SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VorpixInstallModes.cmake")
 
 install(TARGETS vorpix vorpix-mcp RUNTIME DESTINATION "${VORPIX_PROGRAM_DIR}")
 install(TARGETS vorpix-ocr RUNTIME DESTINATION "${VORPIX_PROGRAM_DIR}/ocr")
@@ -90,3 +91,6 @@ install(CODE "
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   message(STATUS \"Installing: \${_root}/share/applications/vorpix.desktop\")
 ")
+
+install(CODE "set(VORPIX_INSTALL_STEP after)")
+install(SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VorpixInstallModes.cmake")

@@ -616,6 +616,10 @@ After a click, typing or scrolling, first `wait_for_ui_idle`, then read back wit
         <source>MCP 子进程没有列出任何工具：%1</source>
         <translation>The MCP subprocess listed no tools: %1</translation>
     </message>
+    <message>
+        <source>隔离桌面运行中，不碰你的键鼠</source>
+        <translation>The isolated desktop is running without touching your keyboard and mouse</translation>
+    </message>
 </context>
 <context>
     <name>RecordingService</name>
@@ -5377,12 +5381,6 @@ Tick the targets to connect — some or all:</translation>
         <translation>Cancelled.</translation>
     </message>
     <message>
-        <source>程序目录不可写：%1
-请把 Vorpix 装在当前用户可写的位置，或用「指定已下载的引擎目录」手动安装。</source>
-        <translation>The program directory is not writable: %1
-Install Vorpix somewhere the current user can write to, or install manually via &quot;Point to a downloaded engine folder&quot;.</translation>
-    </message>
-    <message>
         <source>无法校验引擎清单：没有配置签名公钥（ocr/enginePublicKey）。</source>
         <translation>Cannot verify the engine manifest: no signing public key is configured (ocr/enginePublicKey).</translation>
     </message>
@@ -5459,6 +5457,10 @@ Click &quot;Download&quot; again to resume where it stopped.</translation>
 请选择直接包含引擎程序的那一层目录。</source>
         <translation>No engine program (vorpix-ocr) was found in this folder.
 Choose the folder that holds the engine program itself.</translation>
+    </message>
+    <message>
+        <source>放引擎的文件夹不可写：%1</source>
+        <translation>The folder for the engine cannot be written to: %1</translation>
     </message>
 </context>
 <context>
@@ -6906,10 +6908,6 @@ Close this message to go back to trimming.</translation>
         <translation>The program starts on the isolated desktop and does not show on your screen</translation>
     </message>
     <message>
-        <source>程序路径或名称，如 xedit / /opt/tools/demo</source>
-        <translation>Program path or name, e.g. xedit / /opt/tools/demo</translation>
-    </message>
-    <message>
         <source>要在隔离桌面里启动的程序</source>
         <translation>The program to start on the isolated desktop</translation>
     </message>
@@ -7166,18 +7164,6 @@ If the AI is working there, this also interrupts it halfway.</translation>
         <translation>Unknown reason</translation>
     </message>
     <message>
-        <source>启动 %1 失败。
-
-%2
-
-常见原因：这个程序做了单实例保护，而它已经在你自己的桌面上开着 —— 新进程把请求转交给了那一个，然后自己退出了。先把它关掉再试，或者换一个程序。</source>
-        <translation>Starting %1 failed.
-
-%2
-
-A common cause: the program allows only one instance and is already open on your own desktop — the new process handed the request to that one and exited. Close it and try again, or pick another program.</translation>
-    </message>
-    <message>
         <source>先填一个程序路径或名称，比如 xedit。</source>
         <translation>Enter a program path or name first, for example xedit.</translation>
     </message>
@@ -7260,6 +7246,26 @@ A common cause: the program allows only one instance and is already open on your
     <message>
         <source>在「%1」上按 Alt+F4 关闭它。程序如果有未保存的内容，它自己会弹确认框 —— 那个框会作为新窗口出现在表里。</source>
         <translation>Presses Alt+F4 in &quot;%1&quot; to close it. If the program has unsaved content it asks for itself — that prompt shows up as a new window in the table.</translation>
+    </message>
+    <message>
+        <source>%1 · 未安装</source>
+        <translation>%1 · not installed</translation>
+    </message>
+    <message>
+        <source>这台电脑上没有装 %1，所以这个磁贴点不了。</source>
+        <translation>%1 is not installed on this computer, so this tile cannot start it.</translation>
+    </message>
+    <message>
+        <source>程序路径或名称，可以带参数，如 xcalc -rpn</source>
+        <translation>Program path or name, with arguments if needed, e.g. xcalc -rpn</translation>
+    </message>
+    <message>
+        <source>启动 %1 失败。
+
+%2</source>
+        <translation>Starting %1 failed.
+
+%2</translation>
     </message>
 </context>
 <context>
@@ -9916,10 +9922,6 @@ This cannot be undone. To confirm, type DELETE:</translation>
         <translation>Captures, annotated images, recordings, AI images and recognition results each go into its Screenshots, Annotated, Recordings, AI and Recognition folders.</translation>
     </message>
     <message>
-        <source>已有一份引擎（含引擎程序的目录）时用这个：它会被复制到程序目录的 ocr 文件夹</source>
-        <translation>Use this when you already have an engine (a folder with the engine program): it is copied into the ocr folder of the program&apos;s folder</translation>
-    </message>
-    <message>
         <source>已安装 · 本地识别引擎 v%1（基于 Tesseract，用系统的中英文语言数据）· 占用 %2 · 离线可用，不消耗 AI 额度</source>
         <translation>Installed · local recognition engine v%1 (built on Tesseract, with the system&apos;s English and Chinese language data) · %2 on disk · works offline and uses no AI quota</translation>
     </message>
@@ -10223,6 +10225,26 @@ Continue?</translation>
         <source>%1还不存在，也没能建立：%2</source>
         <translation>%1 does not exist yet and could not be created: %2</translation>
     </message>
+    <message>
+        <source>已有一份引擎（含引擎程序的目录）时用这个：它会被复制到你的数据文件夹里的 ocr 文件夹</source>
+        <translation>Use this if you already have a copy of the engine (a folder holding the engine program): it is copied into the ocr folder of your data folder</translation>
+    </message>
+    <message>
+        <source>已安装 · 本地识别引擎 v%1（基于 Tesseract，用系统的中英文语言数据）· 随 Vorpix 一起安装 · 离线可用，不消耗 AI 额度</source>
+        <translation>Installed · local recognition engine v%1 (built on Tesseract, with the system&apos;s English and Chinese language data) · installed with Vorpix · works offline and uses no AI quota</translation>
+    </message>
+    <message>
+        <source>将删除你另外装的引擎 %1。
+之后改用随 Vorpix 一起安装的引擎。</source>
+        <translation>This deletes the engine you added, %1.
+The engine installed with Vorpix is used from then on.</translation>
+    </message>
+    <message>
+        <source>将删除 %1。
+删除后「本地识别」不可用；这里不能在线下载引擎，要再用时请用「指定已下载的目录…」装上。</source>
+        <translation>This deletes %1.
+Local recognition will stop working, and the engine cannot be downloaded here: to use it again, install a copy with &quot;Point to a downloaded folder…&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::StampTool</name>
@@ -10510,6 +10532,14 @@ Continue?</translation>
     <message>
         <source>Vorpix · 正在录制</source>
         <translation>Vorpix · Recording</translation>
+    </message>
+    <message>
+        <source>⏺ 隔离桌面运行中</source>
+        <translation>⏺ Isolated desktop running</translation>
+    </message>
+    <message>
+        <source>你启动的隔离桌面：它不显示在屏幕上，里面的程序碰不到你的鼠标/键盘/焦点。</source>
+        <translation>The isolated desktop you started: it is never shown on screen, and the programs in it cannot touch your mouse, keyboard or focus.</translation>
     </message>
 </context>
 <context>
@@ -13190,6 +13220,37 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::platform::ChildProcess</name>
+    <message>
+        <source>「%1」没有安装</source>
+        <translation>%1 is not installed</translation>
+    </message>
+    <message>
+        <source>「%1」没有运行的权限</source>
+        <translation>%1 is not allowed to run</translation>
+    </message>
+    <message>
+        <source>「%1」不是这台电脑能运行的程序</source>
+        <translation>%1 is not a program this computer can run</translation>
+    </message>
+    <message>
+        <source>「%1」正在被改写，现在不能运行</source>
+        <translation>%1 is being written to and cannot run right now</translation>
+    </message>
+    <message>
+        <source>给「%1」的参数太长，它没能启动</source>
+        <translation>The arguments for %1 are too long, so it did not start</translation>
+    </message>
+    <message>
+        <source>系统资源不够，「%1」没能启动</source>
+        <translation>The system is short of resources, so %1 did not start</translation>
+    </message>
+    <message>
+        <source>「%1」没能启动</source>
+        <translation>%1 could not be started</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::postcapture</name>
     <message>
         <source>没有图像可保存</source>
@@ -14338,10 +14399,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>The hidden desktop has been closed</translation>
     </message>
     <message>
-        <source>execve failed: 桌面 &quot;%1&quot; 不存在</source>
-        <translation>The hidden desktop &quot;%1&quot; does not exist</translation>
-    </message>
-    <message>
         <source>GetWindowRect failed (窗口已关闭?)</source>
         <translation>Cannot read the window&apos;s size (has it been closed?)</translation>
     </message>
@@ -14380,6 +14437,10 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>窗口没有可读的画面(未映射或已关闭)</source>
         <translation>The window has no picture to read (it is not mapped, or it has closed)</translation>
+    </message>
+    <message>
+        <source>隐藏桌面已经停止，程序没有启动</source>
+        <translation>The hidden desktop has stopped, so the program was not started</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "base/logger.h"
 #include "base/quitwatch.h"
 #include "config/configmanager.h"
+#include "platform/childprocess.h"
 #include "platform/colorscheme.h"
 #include "platform/windowfunctions.h"
 #include "widgets/namedcomboaccessible.h"
@@ -17,7 +18,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QTranslator>
@@ -255,20 +255,16 @@ bool Application::restartWith(const QString &program)
     qCInfo(vpCore) << "Restart requested · relaunching";
     ConfigManager &config = ConfigManager::instance();
     config.freezeForRestart();
-    // The new program lives on after this one: it must not hold this one's standard
-    // input and output, which whoever started this one may stop reading (its log
-    // lines would then wait on a full pipe for ever). Its log file has them all.
-    QProcess relaunch;
-    relaunch.setProgram(program);
-    relaunch.setArguments({QStringLiteral("--relaunch")});
-    relaunch.setStandardInputFile(QProcess::nullDevice());
-    relaunch.setStandardOutputFile(QProcess::nullDevice());
-    relaunch.setStandardErrorFile(QProcess::nullDevice());
-    if (!relaunch.startDetached()) {
+    // The new program lives on after this one: it holds none of this one's descriptors,
+    // its standard input and output among them, which whoever started this one may stop
+    // reading (its log lines would then wait on a full pipe for ever). Its log file has
+    // them all.
+    if (const int failed = platform::startDetached({program, {QStringLiteral("--relaunch")}, {}, {}})) {
         // Quitting now would leave the user with no program at all; stay, and keep
         // the settings writable again.
         config.thawAfterFailedRestart();
-        qCWarning(vpCore) << "Restart failed · the new process did not start · staying";
+        qCWarning(vpCore).noquote() << "Restart failed · the new process did not start · staying ·"
+                                    << platform::startFailureText(program, failed);
         return false;
     }
     QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });

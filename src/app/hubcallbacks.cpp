@@ -237,9 +237,11 @@ void refreshHubSummaries(PinManager *pins)
     const AutomationArmer &armer = AutomationArmer::instance();
     hub->setAutomationState(armer.isArmed(), armer.remainingSecs());
     refreshHubMcpSummary();
-    const bool sandbox = HiddenDesktopService::instance().isRunning();
-    hub->setSandboxState(sandbox, sandbox ? QObject::tr("AI 正在独立桌面上操作，不碰你的键鼠")
-                                          : QObject::tr("未运行 —— AI 可在独立桌面操作，完全不碰你的键鼠"));
+    const HiddenDesktopService &desk = HiddenDesktopService::instance();
+    const bool sandbox = desk.isRunning();
+    hub->setSandboxState(sandbox, !sandbox              ? QObject::tr("未运行 —— AI 可在独立桌面操作，完全不碰你的键鼠")
+                                  : desk.startedByAi() ? QObject::tr("AI 正在独立桌面上操作，不碰你的键鼠")
+                                                       : QObject::tr("隔离桌面运行中，不碰你的键鼠"));
     const int workflows = WorkflowStore::instance().count();
     hub->setWorkflowSummary(workflows, workflows > 0 ? QObject::tr("录一遍，以后一键重放")
                                                      : QObject::tr("还没有录过 —— 在操作流页录第一条"));

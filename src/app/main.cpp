@@ -53,6 +53,7 @@
 #include "pins/pinwindow.h"
 #include "recording/recordingflow.h"
 #include "update/updateservice.h"
+#include "platform/childprocess.h"
 #include "platform/filereveal.h"
 #include "platform/processfunctions.h"
 #include "platform/quitsignals.h"
@@ -75,6 +76,12 @@ using namespace vorpix;
 int qMain(int argc, char **argv)
 {
     // Phase A: before the application object exists.
+    // What whoever started this program left open for it is not handed on to the
+    // programs it starts (libraries' starts included).
+    platform::closeInheritedOnExec();
+    // The update check's child reads the manifest and nothing else.
+    if (startup::isUpdateManifestRun(argc, argv))
+        return startmodes::runUpdateManifest(argc, argv);
     platform::useOneMemoryArena();
     platform::ignoreBrokenPipes();
     const startup::StartClock clock;
@@ -151,7 +158,7 @@ int qMain(int argc, char **argv)
     case RunKind::HeadlessMcp:
         return startmodes::runHeadlessMcp();
     case RunKind::UpdateManifest:
-        return manifestfetch::runChild(UpdateService::manifestUrl(), UpdateService::kManifestChildTimeoutMs);
+        return 1; // it ran before the application object was made
     case RunKind::Interactive:
         break;
     }
@@ -344,7 +351,9 @@ int qMain(int argc, char **argv)
     wiring->later.recordingHotkey = [recordingFlow] { recordingFlow->toggleFromHotkey(); };
     // The hidden desktop: the tray shows while it runs and stops it on request.
     wiring->later.stopBackgroundMode = [desk = &hiddenDesktop] { desk->stop(); };
-    QObject::connect(&hiddenDesktop, &HiddenDesktopService::runningChanged, &tray, &TrayService::setBackgroundMode);
+    QObject::connect(&hiddenDesktop, &HiddenDesktopService::runningChanged, &tray, [&tray, desk = &hiddenDesktop](bool on) {
+        tray.setBackgroundMode(on, desk->startedByAi());
+    });
     // Updates: the tray's check and restart rows, the notices, the busy reason (a
     // recording, an open capture) and the automatic checks that follow the setting.
     updatenotices::install(UpdateService::instance(), *wiring, tray, captureManager, recordingFlow, &app);

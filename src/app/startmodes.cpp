@@ -1,6 +1,7 @@
 #include "app/startmodes.h"
 
 #include "app/appcallbacks.h"
+#include "app/networkproxy.h"
 #include "app/renderdumps.h"
 #include "base/logger.h"
 #include "app/singleinstance.h"
@@ -8,7 +9,10 @@
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
+#include "base/datapaths.h"
 #include "mcp/mcpserver.h"
+#include "update/manifestfetch.h"
+#include "update/updateservice.h"
 #include "platform/quitsignals.h"
 #include "platform/windowfunctions.h"
 #include "workflow/workflowstore.h"
@@ -16,7 +20,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -218,6 +224,30 @@ QImage grabVirtualScreen(QString *why)
         return {};
     }
     return screencapture::composeVirtualDesktop(ScreenCaptureService::instance().grabAllScreens(false));
+}
+
+int runUpdateManifest(int argc, char **argv)
+{
+    // Its lines would only say again that a check ran; a failure reaches the program
+    // on its standard error.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            writeLine(stderr, text);
+    });
+    QCoreApplication app(argc, argv);
+    datapaths::applyApplicationIdentity();
+    ConfigManager &config = ConfigManager::instance();
+    config.setMemoryOnly(true);
+    config.load();
+    NetworkProxy::apply(config.networkProxy(), config.networkProxyPassword());
+    // A failure reaches the user as the network layer words it, in the program's
+    // language (English is its own).
+    QTranslator qt;
+    if (config.language() != QLatin1String("en_US")
+        && (qt.load(QStringLiteral(":/i18n/qtbase_zh_CN"))
+            || qt.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))))
+        app.installTranslator(&qt);
+    return manifestfetch::runChild(UpdateService::manifestUrl(), UpdateService::kManifestChildTimeoutMs);
 }
 
 } // namespace vorpix::startmodes

@@ -58,6 +58,13 @@ void scheduleStartActions(const StartOptions &options, bool minimizeToTrayOnStar
 int runRenderDump(const RenderDump &dump);
 // The headless MCP server on standard input and output.
 int runHeadlessMcp();
+
+// "--update-manifest", the update check's child: reads the manifest (through the
+// network proxy of the settings, which it does not change) and writes it to standard
+// output, as manifestfetch::runChild says. It starts none of the program's services,
+// connects to no display and writes no log: called before the application object
+// exists, it makes the one it needs.
+int runUpdateManifest(int argc, char **argv);
 // The "--screenshot" grab: every screen, laid out as the monitors are, in one image.
 // Null without a desktop ("no X display: set DISPLAY").
 QImage grabVirtualScreen(QString *why);

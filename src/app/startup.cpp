@@ -88,12 +88,24 @@ void PlatformChoice::restoreEnvironment() const
         qputenv("QT_QPA_PLATFORM", previous);
 }
 
-bool isOneShotRun(int argc, char **argv)
+namespace {
+RunKind runOf(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    switch (chooseRun(parseCommandLine(arguments))) {
+    return chooseRun(parseCommandLine(arguments));
+}
+} // namespace
+
+bool isUpdateManifestRun(int argc, char **argv)
+{
+    return runOf(argc, argv) == RunKind::UpdateManifest;
+}
+
+bool isOneShotRun(int argc, char **argv)
+{
+    switch (runOf(argc, argv)) {
     case RunKind::Help:
     case RunKind::BadOption:
     case RunKind::Version:

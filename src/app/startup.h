@@ -39,6 +39,8 @@ PlatformChoice chooseOffscreenWithoutDesktop(int argc, char **argv);
 // one-shot run ("--help", an unknown option, "--quit", "--screenshot"), whose
 // terminal shows only its result while the log keeps the rest.
 bool isOneShotRun(int argc, char **argv);
+// The command line asks for the update check's child run ("--update-manifest").
+bool isUpdateManifestRun(int argc, char **argv);
 
 // Tells the user that no file manager could show `path` and that the path is on the
 // clipboard instead (a notice).

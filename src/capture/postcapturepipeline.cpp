@@ -25,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QProcess>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -95,13 +94,13 @@ PostProcessResult runPostProcess(const QImage &image, qreal dpr, const QString &
 
 void startExternalProgram(const QString &program, const QString &argumentText, const QString &savePath)
 {
-    const QStringList args = postcapture::externalArguments(argumentText, savePath);
     const QString fileName = QFileInfo(program).fileName();
-    if (QProcess::startDetached(program, args, QString())) {
+    QString why;
+    if (postcapture::startExternalProgram(program, argumentText, savePath, &why)) {
         qCInfo(vpCapture).noquote() << "Post-capture external program started:" << fileName;
         return;
     }
-    qCWarning(vpCapture).noquote() << "Post-capture external program FAILED:" << program;
+    qCWarning(vpCapture).noquote() << "Post-capture external program FAILED:" << program << "·" << why;
     ToastNotification::notify(CaptureManager::tr("外部程序没启动"),
                               CaptureManager::tr("「%1」启动失败，请到 设置 · 截图 检查程序路径。").arg(fileName), 3500);
 }

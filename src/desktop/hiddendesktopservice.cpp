@@ -161,6 +161,11 @@ bool HiddenDesktopService::isSupported() const
 
 bool HiddenDesktopService::start(QString *err)
 {
+    return startFor(false, err);
+}
+
+bool HiddenDesktopService::startFor(bool ai, QString *err)
+{
     if (running)
         return true;
     if (!vdesk::isSupported()) {
@@ -170,7 +175,6 @@ bool HiddenDesktopService::start(QString *err)
     }
     m_lost = false;
     m_killed = false;
-    m_forAi = false;
     m_deskName = QStringLiteral("VorpixBg_%1").arg(QDateTime::currentMSecsSinceEpoch());
     QString createError;
     desk = vdesk::create(m_deskName, &createError);
@@ -186,22 +190,20 @@ bool HiddenDesktopService::start(QString *err)
     context->moveToThread(worker);
     worker->start(QThread::InheritPriority);
     running = true;
+    // Known before anyone hears of the start: what the tray and the page say of it.
+    m_forAi = ai;
     m_startedAt = QDateTime::currentDateTime();
     if (m_serverWatch)
         m_serverWatch->start();
     Q_EMIT runningChanged(true);
-    qCInfo(vpService).noquote() << "HiddenDesktop · started ·" << ('"' + m_deskName + '"');
+    qCInfo(vpService).noquote() << "HiddenDesktop · started ·" << ('"' + m_deskName + '"') << "· by"
+                                << (ai ? "an AI client" : "the user");
     return true;
 }
 
 bool HiddenDesktopService::startForAi(QString *err)
 {
-    if (running)
-        return true;
-    if (!start(err))
-        return false;
-    m_forAi = true;
-    return true;
+    return startFor(true, err);
 }
 
 bool HiddenDesktopService::stopForKillSwitch()

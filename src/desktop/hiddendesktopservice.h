@@ -64,6 +64,9 @@ public:
     // The kill switch: ends the mode when an AI client started it, and the background
     // tools then tell the client why. True when it ended it.
     bool stopForKillSwitch();
+    // An AI client started the running desktop; false for one the user started (and
+    // while none runs). Set before runningChanged(true) is emitted.
+    bool startedByAi() const { return running && m_forAi; }
     bool isSupported() const;
     bool isRunning() const { return running; }
     // Looks whether the desktop's X server still runs; when it ended on its own the
@@ -128,6 +131,7 @@ Q_SIGNALS:
 
 private:
     HiddenDesktopService();
+    bool startFor(bool ai, QString *err);
 
     template <class R>
     R runSync(R failure, QString *err, std::function<R(QString *)> job, bool listing = false);

@@ -12,6 +12,7 @@
 #include "widgets/vorpixmessagebox.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,9 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -51,6 +54,8 @@ class QuickTile : public QPushButton {
 public:
     using QPushButton::QPushButton;
     QLabel *nameLabel = nullptr;
+    QLabel *exeLabel = nullptr;
+    QString exe;
     QColor normalColor;
     QColor hoverColor;
     bool hovered = false;
@@ -59,6 +64,18 @@ public:
     {
         if (nameLabel && normalColor.isValid())
             nameLabel->setStyleSheet(QStringLiteral("color: %1;").arg((hovered ? hoverColor : normalColor).name()));
+    }
+
+    // A tile whose program is not installed here cannot be pressed and says why.
+    void showWhetherInstalled()
+    {
+        const bool installed = !QStandardPaths::findExecutable(exe).isEmpty();
+        setEnabled(installed);
+        setCursor(installed ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        exeLabel->setText(installed ? exe : QCoreApplication::translate("vorpix::SandboxPanel", "%1 · 未安装").arg(exe));
+        setToolTip(installed ? QString()
+                             : QCoreApplication::translate("vorpix::SandboxPanel", "这台电脑上没有装 %1，所以这个磁贴点不了。")
+                                   .arg(exe));
     }
 
 protected:
@@ -331,7 +348,7 @@ ui::Card *SandboxPanel::buildLauncherCard()
     row->setSpacing(8);
     pathEdit = new QLineEdit;
     pathEdit->setObjectName(QStringLiteral("SbPathEdit"));
-    pathEdit->setPlaceholderText(tr("程序路径或名称，如 xedit / /opt/tools/demo"));
+    pathEdit->setPlaceholderText(tr("程序路径或名称，可以带参数，如 xcalc -rpn"));
     pathEdit->setAccessibleName(tr("要在隔离桌面里启动的程序"));
     connect(pathEdit, &QLineEdit::returnPressed, this, &SandboxPanel::launchTyped);
     row->addWidget(pathEdit, 1);
@@ -374,6 +391,8 @@ ui::Card *SandboxPanel::buildLauncherCard()
         name->setObjectName(QStringLiteral("SbQuickName"));
         auto *exeLabel = new QLabel(exe);
         exeLabel->setObjectName(QStringLiteral("SbQuickExe"));
+        tile->exeLabel = exeLabel;
+        tile->exe = exe;
         names->addWidget(name);
         names->addWidget(exeLabel);
         inner->addLayout(names, 1);
@@ -387,6 +406,7 @@ ui::Card *SandboxPanel::buildLauncherCard()
         tile->setAccessibleName(tr("在隔离桌面里打开 %1").arg(label));
         tile->setAccessibleDescription(QStringLiteral("sandbox-quick-%1").arg(exe));
         connect(tile, &QPushButton::clicked, this, [this, exe] { launchPath(exe); });
+        tile->showWhetherInstalled();
         grid->addWidget(tile, i / 3, i % 3);
     }
     card->body()->addLayout(grid);
@@ -558,7 +578,9 @@ QString SandboxPanel::panelStyleSheet()
                    QStringLiteral("'JetBrains Mono','Cascadia Code',Consolas,monospace"))
         .arg(16)
         .arg(ui::rgba(ui::c(ui::Role::TextPrimary)), QString::number(11), ui::rgba(ui::c(ui::Role::TextSecondary)),
-             QString::number(12), ui::rgba(ui::c(ui::Role::TextDisabled)), ui::rgba(ui::c(ui::Role::SurfaceSunken)))
+             // Notes and the preview's text: the disabled text colour would read at about
+             // 2:1 on the cards, too faint for text that is meant to be read.
+             QString::number(12), ui::rgba(ui::c(ui::Role::TextSecondary)), ui::rgba(ui::c(ui::Role::SurfaceSunken)))
         .arg(QString::number(4), ui::rgba(ui::c(ui::Role::SurfaceSunken)), ui::rgba(ui::c(ui::Role::Border)),
              QString::number(6), ui::rgba(ui::c(ui::Role::AccentEdge)), ui::rgba(ui::c(ui::Role::Ai)),
              ui::rgba(ui::c(ui::Role::BorderSubtle)), ui::rgba(ui::soft(ui::Role::BrandFill)));
@@ -895,7 +917,7 @@ void SandboxPanel::restartDesktop()
     refreshWindows();
 }
 
-void SandboxPanel::launchPath(const QString &path)
+void SandboxPanel::launchPath(const QString &path, const QStringList &arguments)
 {
     QString err;
     if (!service().isRunning()) {
@@ -907,16 +929,17 @@ void SandboxPanel::launchPath(const QString &path)
         }
         refreshStatus();
     }
-    const quint64 pid = service().launchAppSync(path, {}, &err);
+    const quint64 pid = service().launchAppSync(path, arguments, &err);
     if (pid) {
-        qCInfo(vpUi).noquote() << "Sandbox · launched ·" << ('"' + path + '"') << "pid" << pid;
+        qCInfo(vpUi).noquote() << "Sandbox · launched ·" << ('"' + path + '"') << "pid" << pid
+                               << (arguments.isEmpty() ? QString() : "· arguments " + arguments.join(u' '));
         followLaunch(pid, kLaunchReads);
         return;
     }
+    // The program did not start at all (a program that hands its request to a copy
+    // already running on the user's desktop starts, and ends by itself later).
     VorpixMessageBox::warning(this, tr("隔离桌面"),
-                              tr("启动 %1 失败。\n\n%2\n\n常见原因：这个程序做了单实例保护，而它已经在你自己的桌面上开着 —— "
-                                 "新进程把请求转交给了那一个，然后自己退出了。先把它关掉再试，或者换一个程序。")
-                                  .arg(path, err.isEmpty() ? tr("未知原因") : err));
+                              tr("启动 %1 失败。\n\n%2").arg(path, err.isEmpty() ? tr("未知原因") : err));
     qCWarning(vpUi).noquote() << "Sandbox · launch failed ·" << ('"' + path + '"') << ('"' + err + '"');
 }
 
@@ -934,22 +957,40 @@ void SandboxPanel::followLaunch(quint64 pid, int readsLeft)
     });
 }
 
+SandboxPanel::Command SandboxPanel::commandOf(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    // A program named as it stands (a path with blanks among them) takes no arguments;
+    // anything else is a command line: the program, then its arguments, quotes grouping
+    // words as a shell would (nothing else of a shell applies).
+    if (text.isEmpty() || !QStandardPaths::findExecutable(text).isEmpty() || (text.contains(u'/') && QFileInfo(text).isFile()))
+        return {text, {}};
+    QStringList words = QProcess::splitCommand(text);
+    if (words.isEmpty())
+        return {text, {}};
+    const QString program = words.takeFirst();
+    return {program, words};
+}
+
 void SandboxPanel::launchTyped()
 {
-    const QString text = pathEdit->text().trimmed();
-    if (text.isEmpty()) {
+    const Command command = commandOf(pathEdit->text());
+    if (command.program.isEmpty()) {
         VorpixMessageBox::info(this, tr("隔离桌面"), tr("先填一个程序路径或名称，比如 xedit。"));
         return;
     }
-    launchPath(text);
+    launchPath(command.program, command.arguments);
 }
 
 void SandboxPanel::browseForExe()
 {
     const QString file = QFileDialog::getOpenFileName(this, tr("选择要在隔离桌面里启动的程序"), QString(),
                                                       tr("所有文件 (*)"));
-    if (!file.isEmpty())
-        pathEdit->setText(QDir::toNativeSeparators(file));
+    if (file.isEmpty())
+        return;
+    // Quoted when it has blanks, so that arguments typed after it stay apart from it.
+    const QString path = QDir::toNativeSeparators(file);
+    pathEdit->setText(path.contains(u' ') && !path.contains(u'"') ? u'"' + path + u'"' : path);
 }
 
 void SandboxPanel::captureSelected()
@@ -1027,6 +1068,9 @@ void SandboxPanel::rowClose(quint64 hwnd, const QString &title)
 void SandboxPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // A program installed or removed meanwhile shows on its tile.
+    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("SbQuickTile")))
+        static_cast<QuickTile *>(b)->showWhetherInstalled();
     refreshStatus();
     refreshWindows();
     refreshSummary();

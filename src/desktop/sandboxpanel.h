@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -55,8 +56,14 @@ public:
     void startDesktop();
     void stopDesktop();
     void restartDesktop();
-    void launchPath(const QString &path);
+    void launchPath(const QString &path, const QStringList &arguments = {});
     void launchTyped();
+    // What the launch field holds: the program and its arguments.
+    struct Command {
+        QString program;
+        QStringList arguments;
+    };
+    static Command commandOf(const QString &typed);
     void browseForExe();
 
     // Render states the service is not in (for the gallery and the state walk).

@@ -333,8 +333,10 @@ void keepHiddenDesktopImage(const QImage &image, const QString &label)
 {
     if (image.isNull())
         return;
-    const qint64 id = StorageService::instance().insertShot(QPixmap::fromImage(image), QString(), QStringLiteral("AI"),
-                                                           ConfigManager::categoryToken(ConfigManager::Ai));
+    // The user kept it from the isolated-desktop page: it is the user's capture, named,
+    // badged and trimmed with theirs, not with the pictures AI clients take.
+    const qint64 id = StorageService::instance().insertShot(QPixmap::fromImage(image), QString(), QString(),
+                                                           ConfigManager::categoryToken(ConfigManager::Screenshot));
     toast(QCoreApplication::translate("vorpix::HubWiring", "Vorpix · 隔离桌面"),
           id < 1 ? QCoreApplication::translate("vorpix::HubWiring", "存进历史失败")
                  : QCoreApplication::translate("vorpix::HubWiring", "「%1」已存进历史").arg(label));

@@ -58,8 +58,8 @@ void ensureControlCenter(const HubDeps &deps, const QString &pageKey = QString()
 // while the page or the manager is gone.
 void syncPinsPage(PinManager *pins);
 
-// Keeps an image of the hidden desktop (the sandbox page's request) in the history as
-// an AI image and says so in a toast; a null image is ignored.
+// Keeps an image of the hidden desktop that the user asked for on the sandbox page in
+// the history, as the user's capture, and says so in a toast; a null image is ignored.
 void keepHiddenDesktopImage(const QImage &image, const QString &label);
 
 // The hotkey summary of the status bar: "%n 个全局热键已注册" or

@@ -4,6 +4,7 @@
 #include "history/bytesize.h"
 #include "hub/controlcenter.h"
 #include "hub/recordpagewiring.h"
+#include "platform/childprocess.h"
 #include "recording/recordingservice.h"
 
 #include <QFileInfo>
@@ -34,6 +35,7 @@ void probeGifski(RecordPanel *page, QObject *processParent)
         if (guard)
             guard->setGifskiInfo(true, QString());
     });
+    platform::prepareChild(*process, platform::ChildLife::EndsWithThisProgram);
     process->start(gifski, {QStringLiteral("--version")});
 }
 

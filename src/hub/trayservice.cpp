@@ -172,14 +172,12 @@ void TrayService::buildMenu()
     header->setEnabled(false);
     menu->addSeparator();
 
-    m_backgroundStatusRow = menu->addAction(tr("⏺ 后台模式运行中（AI 隔离桌面）"));
-    m_backgroundStatusRow->setToolTip(tr("AI 已创建一个独立桌面并在其中运行应用。该桌面不显示在屏幕上，"
-                                         "里面的程序碰不到你的鼠标/键盘/焦点。"));
+    m_backgroundStatusRow = menu->addAction(QString());
     m_backgroundStatusRow->setEnabled(false);
     m_backgroundStopRow = emits(plain(tr("停止后台模式"), IconFactory::Stop), &TrayService::stopBackgroundModeRequested);
     m_backgroundStopRow->setToolTip(tr("销毁隐藏桌面，并终止其中启动的所有进程（含子进程）"));
     m_backgroundSeparator = menu->addSeparator();
-    setBackgroundMode(false);
+    setBackgroundMode(m_backgroundMode, m_backgroundByAi);
 
     QAction *hub = emits(plain(tr("控制中心…"), IconFactory::Home), &TrayService::controlCenterRequested);
     hub->setToolTip(tr("应用总入口：历史 / 钉图 / 操作流 / 设置集中在一处"));
@@ -404,13 +402,23 @@ void TrayService::setUpdatePhase(int phase, int percent)
     m_updateRow->setEnabled(enabled);
 }
 
-void TrayService::setBackgroundMode(bool on)
+void TrayService::setBackgroundMode(bool on, bool startedByAi)
 {
-    const bool announce = on && !m_backgroundMode;
+    // The user's own start from the isolated-desktop page needs no notice: the page
+    // shows it. One an AI client made is announced.
+    const bool announce = on && startedByAi && !(m_backgroundMode && m_backgroundByAi);
     m_backgroundMode = on;
+    m_backgroundByAi = on && startedByAi;
     for (QAction *row : {m_backgroundStatusRow, m_backgroundStopRow, m_backgroundSeparator}) {
         if (row)
             row->setVisible(on);
+    }
+    if (m_backgroundStatusRow) {
+        m_backgroundStatusRow->setText(m_backgroundByAi ? tr("⏺ 后台模式运行中（AI 隔离桌面）") : tr("⏺ 隔离桌面运行中"));
+        m_backgroundStatusRow->setToolTip(m_backgroundByAi
+                                              ? tr("AI 已创建一个独立桌面并在其中运行应用。该桌面不显示在屏幕上，"
+                                                   "里面的程序碰不到你的鼠标/键盘/焦点。")
+                                              : tr("你启动的隔离桌面：它不显示在屏幕上，里面的程序碰不到你的鼠标/键盘/焦点。"));
     }
     if (m_icon)
         m_icon->setToolTip(on ? m_baseToolTip + tr(" · 后台模式运行中") : m_baseToolTip);

@@ -58,8 +58,9 @@ public:
     // The update row for an update phase (0 idle, 1 checking, 2 available,
     // 3 downloading, 4 paused, 5 ready, 6 installing) and its percentage.
     void setUpdatePhase(int phase, int percent);
-    // Shows or hides the background-desktop rows and tool-tip suffix.
-    void setBackgroundMode(bool on);
+    // Shows or hides the background-desktop rows and tool-tip suffix; the status row
+    // says who started the desktop, and one an AI client started is announced.
+    void setBackgroundMode(bool on, bool startedByAi);
 
     static QString menuStyleSheet();
     void applyMenuStyle();
@@ -125,6 +126,7 @@ private:
     QAction *m_backgroundStatusRow = nullptr;
     QAction *m_backgroundStopRow = nullptr;
     bool m_backgroundMode = false;
+    bool m_backgroundByAi = false;
     QString m_baseToolTip;
     bool m_recordingActive = false;
     QStringList m_menuHotkeyRows;

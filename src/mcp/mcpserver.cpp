@@ -8,21 +8,19 @@
 #include "mcp/mcpbridge.h"
 #include "mcp/mcpproto.h"
 #include "mcp/mcptooldispatcher.h"
+#include "platform/childprocess.h"
 #include "platform/processfunctions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QSettings>
 #include <QThread>
 
 #include <cstdio>
 #include <string>
 #include <utility>
-
-#include <unistd.h>
 
 namespace vorpix {
 
@@ -52,15 +50,10 @@ QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments,
         // Standard input and output are the client's pipes: the program started here must
         // not hold them (the client's close would wait for it for ever), and it gets a
         // session of its own so that the client's terminal signals do not reach it.
-        QProcess launcher;
-        launcher.setProgram(QCoreApplication::applicationFilePath());
-        launcher.setArguments({QStringLiteral("--ensure-running")});
-        launcher.setStandardInputFile(QProcess::nullDevice());
-        launcher.setStandardOutputFile(QProcess::nullDevice());
-        launcher.setStandardErrorFile(QProcess::nullDevice());
-        launcher.setChildProcessModifier([] { ::setsid(); });
-        if (!launcher.startDetached())
-            qCWarning(vpService).noquote() << "MCP · the program could not be started:" << launcher.errorString();
+        const QString program = QCoreApplication::applicationFilePath();
+        if (const int failed = platform::startDetached({program, {QStringLiteral("--ensure-running")}, {}, {}}))
+            qCWarning(vpService).noquote() << "MCP · the program could not be started:"
+                                           << platform::startFailureText(program, failed);
         QElapsedTimer wait;
         wait.start();
         while (!connected && wait.elapsed() < 12000) {

@@ -122,6 +122,11 @@ void LocalOcrEngine::setProgramDir(const QString &dir)
     programDirOverride() = dir;
 }
 
+QString LocalOcrEngine::userEngineDir()
+{
+    return datapaths::appDataDir() + QStringLiteral("/ocr");
+}
+
 LocalOcrEngine::LocalOcrEngine() = default;
 
 LocalOcrEngine::~LocalOcrEngine()
@@ -136,7 +141,7 @@ QString LocalOcrEngine::findEngine() const
         return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
     }
     const QString dir0 = programDir();
-    for (const QString &dir : QStringList{dir0 + QStringLiteral("/ocr"), dir0}) {
+    for (const QString &dir : QStringList{userEngineDir(), dir0 + QStringLiteral("/ocr"), dir0}) {
         for (const QString &name : engineNames()) {
             const QFileInfo info(dir + u'/' + name);
             if (info.isFile() && info.isExecutable())
@@ -287,7 +292,7 @@ void LocalOcrEngine::ensureProcess()
     }
     ready = false;
     stdoutBuffer.clear();
-    platform::killChildWithParent(*proc);
+    platform::prepareChild(*proc, platform::ChildLife::EndsWithThisProgram);
     startTimer->start(m_startTimeoutMs);
     QProcess *started = proc;
     proc->start(exePath, {QStringLiteral("--models=models"), QStringLiteral("--ensureLogger=0")},

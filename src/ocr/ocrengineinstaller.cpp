@@ -108,12 +108,12 @@ OcrEngineInstaller::~OcrEngineInstaller()
 
 QString OcrEngineInstaller::installDir()
 {
-    return LocalOcrEngine::programDir() + QStringLiteral("/ocr");
+    return LocalOcrEngine::userEngineDir();
 }
 
 QString OcrEngineInstaller::stagingDir()
 {
-    return LocalOcrEngine::programDir() + QStringLiteral("/ocr.download");
+    return LocalOcrEngine::userEngineDir() + QStringLiteral(".download");
 }
 
 QString OcrEngineInstaller::findEngineExeIn(const QString &folder)
@@ -128,12 +128,30 @@ QString OcrEngineInstaller::findEngineExeIn(const QString &folder)
 
 bool OcrEngineInstaller::isInstalled()
 {
+    return hasUserEngine() || hasBundledEngine();
+}
+
+bool OcrEngineInstaller::hasUserEngine()
+{
     return !findEngineExeIn(installDir()).isEmpty();
+}
+
+bool OcrEngineInstaller::hasBundledEngine()
+{
+    const QString program = LocalOcrEngine::programDir();
+    return !findEngineExeIn(program + QStringLiteral("/ocr")).isEmpty() || !findEngineExeIn(program).isEmpty();
 }
 
 qint64 OcrEngineInstaller::installedBytes()
 {
-    return isInstalled() ? dirBytes(installDir()) : 0;
+    if (hasUserEngine())
+        return dirBytes(installDir());
+    const QString program = LocalOcrEngine::programDir();
+    if (const QString engine = findEngineExeIn(program + QStringLiteral("/ocr")); !engine.isEmpty())
+        return dirBytes(program + QStringLiteral("/ocr"));
+    if (const QString engine = findEngineExeIn(program); !engine.isEmpty())
+        return QFileInfo(engine).size();
+    return 0;
 }
 
 bool OcrEngineInstaller::verifyFile(const QString &path, const Entry &entry)
@@ -214,10 +232,9 @@ void OcrEngineInstaller::installFromNetwork()
 {
     if (m_state != Idle)
         return;
-    const QString appDir = LocalOcrEngine::programDir();
-    if (!QFileInfo(appDir).isWritable()) {
-        Q_EMIT finished(false, tr("程序目录不可写：%1\n请把 Vorpix 装在当前用户可写的位置，或用「指定已下载的引擎目录」手动安装。")
-                                   .arg(pathdisplay::forDisplay(appDir)));
+    const QString home = QFileInfo(installDir()).absolutePath();
+    if (!QDir().mkpath(home) || !QFileInfo(home).isWritable()) {
+        Q_EMIT finished(false, tr("放引擎的文件夹不可写：%1").arg(pathdisplay::forDisplay(home)));
         return;
     }
     // Without a key nothing downloaded could be trusted: refuse before any request.
@@ -483,6 +500,7 @@ bool OcrEngineInstaller::uninstall()
 {
     if (m_state != Idle)
         return false;
+    // Only the user's folder: the engine installed with the program is the program's.
     bool removed = true;
     if (QFileInfo::exists(installDir())) {
         OcrService::instance().abortLocal();

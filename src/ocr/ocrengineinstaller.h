@@ -14,13 +14,16 @@ class QNetworkReply;
 
 namespace vorpix {
 
-// Puts the local OCR engine into the "ocr" folder beside the program, where the local
-// engine looks for it: from the download server (a signed manifest, then each listed
-// file into the staging folder "ocr.download", each checked for size and SHA-256,
-// then the folders swapped) or from a folder the user unpacked. Files verified by an
-// interrupted attempt are not fetched again. Only the engine executable is ever made
-// executable, and only once every file is verified. Every install request made while
-// Idle ends in exactly one finished(); the state is the guard. GUI thread only.
+// Puts a local OCR engine the user fetches into the "ocr" folder of the user's data
+// folder, where the local engine looks first: from the download server (a signed
+// manifest, then each listed file into the staging folder "ocr.download" beside it,
+// each checked for size and SHA-256, then the folders swapped) or from a folder the
+// user unpacked. Files verified by an interrupted attempt are not fetched again. Only
+// the engine executable is ever made executable, and only once every file is verified.
+// The engine installed with the program lies in the program's own folder: it is part
+// of the installed program, which this never changes, and it serves while the user
+// has no engine of their own. Every install request made while Idle ends in exactly
+// one finished(); the state is the guard. GUI thread only.
 class OcrEngineInstaller : public QObject, public Singleton<OcrEngineInstaller> {
     Q_OBJECT
 public:
@@ -38,10 +41,17 @@ public:
     OcrEngineInstaller();
     ~OcrEngineInstaller() override;
 
+    // The user's engine folder and its staging folder.
     static QString installDir();
     static QString stagingDir();
+    // An engine is there: the user's, or the one installed with the program.
     static bool isInstalled();
-    // Size of the engine folder; 0 when it holds no engine.
+    // The user's engine folder holds an engine (the one uninstall() removes).
+    static bool hasUserEngine();
+    // The program was installed with an engine of its own.
+    static bool hasBundledEngine();
+    // Size of the engine folder in use (the user's, else the program's); 0 when neither
+    // holds an engine.
     static qint64 installedBytes();
     static QString engineVersion() { return QStringLiteral("0.2.0"); }
     // The engine executable directly inside a folder, empty when there is none.
@@ -54,6 +64,8 @@ public:
     // Runs to its end before it returns.
     void installFromDirectory(const QString &folder);
     void cancel();
+    // Removes the user's engine (and an interrupted download); never the engine that
+    // was installed with the program.
     bool uninstall();
 
 Q_SIGNALS:

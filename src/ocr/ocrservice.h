@@ -166,10 +166,13 @@ public:
     LocalOcrEngine();
     ~LocalOcrEngine() override;
 
-    // The folder the engine is looked for in (its "ocr" folder first): the program's
-    // own folder unless set (tests).
+    // The folder the engine installed with the program is looked for in (its "ocr"
+    // folder first): the program's own folder unless set (tests).
     static QString programDir();
     static void setProgramDir(const QString &dir);
+    // The folder of an engine the user fetched (downloaded, or copied from a folder):
+    // "ocr" in the user's data folder. It is looked in before the program's folder.
+    static QString userEngineDir();
 
     QString findEngine() const;
     bool isAvailable();

@@ -1,13 +1,68 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 class QProcess;
 
+// Every program this one starts holds its standard streams and nothing else of this
+// program's: no descriptor it opened (its sockets, files, pipes) and none it was given
+// by whoever started it (a pipe of a terminal or of the program that started the first
+// one would otherwise be held open by everything this one starts, for as long as that
+// runs). Every start goes through here: QProcess starts are set up by prepareChild,
+// programs that outlive this one are started by startDetached, and code that forks by
+// itself calls closeOnExecFrom in the child.
 namespace vorpix::platform {
 
-// Makes the child that `process` starts next end when this program ends, even when
-// it crashes: the child asks the kernel for SIGKILL at its parent's death before it
-// runs the new program, and ends at once when the parent is already gone. Call it
-// before QProcess::start; it replaces any child-process modifier set before.
-void killChildWithParent(QProcess &process);
+// How long a child started with QProcess may live.
+enum class ChildLife {
+    // It may go on after this program ends (QProcess's own behaviour).
+    MayOutlive,
+    // It is killed when this program ends, even when it crashes: the child asks the
+    // kernel for SIGKILL at its parent's death, and ends at once when the parent is
+    // already gone.
+    EndsWithThisProgram,
+};
+
+// Sets up the child that `process` starts next (call before QProcess::start): it holds
+// only its standard streams and lives as `life` says. Replaces any child-process
+// modifier set before. QProcess::startDetached does not apply it: use startDetached.
+void prepareChild(QProcess &process, ChildLife life = ChildLife::MayOutlive);
+
+// A program that outlives this one: started in a session of its own (a terminal's
+// signals for this program do not reach it), with its standard input on /dev/null and
+// its output and errors on /dev/null or appended to `outputFile`, holding nothing else
+// of this program's. `program` is a path, or a name looked up on PATH. Returns 0 when
+// it started (its process id in `pid`), else the errno of the failed start (ENOENT when
+// there is no such program, EACCES when it may not run, …). Any thread.
+struct DetachedStart {
+    QString program;
+    QStringList arguments;
+    QString workingDirectory; // empty: this program's
+    QString outputFile;       // empty: /dev/null
+};
+int startDetached(const DetachedStart &start, qint64 *pid = nullptr);
+
+// Why a program could not start, in the user's words and naming it, from the errno of
+// the start (or of the fork or pipe before it): "「gifski」没有安装" for ENOENT. These are
+// the main program's texts (linux/startfailure_linux.cpp); the sidecar has none.
+QString startFailureText(const QString &program, int errorCode);
+// The same for a QProcess whose start failed (QProcess::FailedToStart): it keeps no
+// errno, only its text of one, which is matched against the system's texts.
+QString startFailureText(const QProcess &process);
+
+// In a child between fork and exec (async-signal-safe): every descriptor from `first`
+// up closes when the child execs (those below stay: its standard streams, and whatever
+// the caller placed there on purpose).
+void closeOnExecFrom(int first) noexcept;
+// The same for a child that never execs: every descriptor from `first` up but `keep`
+// (-1 for none) is closed now.
+void closeFrom(int first, int keep = -1) noexcept;
+
+// Descriptors this program was given when it started, beyond its standard streams,
+// close in every program it starts, also in those a library starts for it (a web
+// browser opened for a link). Call first thing in main, before any other descriptor
+// is opened.
+void closeInheritedOnExec() noexcept;
 
 } // namespace vorpix::platform

@@ -4,6 +4,7 @@
 
 #include "base/logger.h"
 #include "base/pathdisplay.h"
+#include "platform/childprocess.h"
 #include "recording/framesources.h"
 #include "recording/recordingfiles.h"
 #include "recording/videotrim.h"
@@ -169,6 +170,7 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
 
     auto *process = new QProcess(this);
     process->setWorkingDirectory(folder);
+    platform::prepareChild(*process);
     qCInfo(vpService).noquote() << "Exporting GIF · segments =" << pairs.size() << "· frames =" << selected.size()
                                 << "of" << n << "· cmdline =" << length << "→" << outPath;
     // The frame folder now belongs to the export: removed after success, kept (and
@@ -182,7 +184,8 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
         if (*handled)
             return;
         *handled = true;
-        const QString text = process->errorString();
+        const QString text =
+            error == QProcess::FailedToStart ? platform::startFailureText(*process) : process->errorString();
         const QString dir = frames ? frames->path() : QString();
         qCWarning(vpService).noquote() << "gifski 启动/运行失败 · error =" << int(error) << "·" << text
                                        << "· 帧目录已保留 =" << dir;

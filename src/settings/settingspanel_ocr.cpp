@@ -78,7 +78,7 @@ QFrame *SettingsPanel::buildOcrCard()
     m_ocrMain->setAccessibleName(QStringLiteral("ocr-engine-download"));
     m_ocrFolder = new QPushButton(tr("指定已下载的目录…"));
     m_ocrFolder->setAccessibleName(QStringLiteral("ocr-engine-folder"));
-    m_ocrFolder->setToolTip(tr("已有一份引擎（含引擎程序的目录）时用这个：它会被复制到程序目录的 ocr 文件夹"));
+    m_ocrFolder->setToolTip(tr("已有一份引擎（含引擎程序的目录）时用这个：它会被复制到你的数据文件夹里的 ocr 文件夹"));
     m_ocrUninstall = new QPushButton(tr("卸载"));
     m_ocrUninstall->setAccessibleName(QStringLiteral("ocr-engine-uninstall"));
     for (QPushButton *b : {m_ocrMain, m_ocrFolder, m_ocrUninstall}) {
@@ -111,6 +111,10 @@ void SettingsPanel::refreshOcrEngineUi()
         return;
     const OcrEngineInstaller::State state = OcrEngineInstaller::instance().state();
     const bool installed = OcrEngineInstaller::isInstalled();
+    // Only an engine the user fetched can be removed here; the one installed with the
+    // program is part of it.
+    const bool own = OcrEngineInstaller::hasUserEngine();
+    const bool withProgram = !own && installed;
     const bool busy = state != OcrEngineInstaller::Idle;
     // A network install checks the engine list's signature: without the key to check
     // it with, the download could only fail, so it is not offered.
@@ -121,7 +125,12 @@ void SettingsPanel::refreshOcrEngineUi()
                           + tr("这里不能在线下载引擎：config.ini 里没有校验引擎清单用的签名公钥（ocr/enginePublicKey）。"
                                "已有一份引擎时，用「指定已下载的目录…」装上。");
     if (!busy) {
-        if (installed) {
+        if (withProgram) {
+            m_ocrStatus->setText(tr("已安装 · 本地识别引擎 v%1（基于 Tesseract，用系统的中英文语言数据）· 随 Vorpix 一起安装 · "
+                                    "离线可用，不消耗 AI 额度")
+                                     .arg(OcrEngineInstaller::engineVersion()));
+            m_ocrMain->setText(tr("下载引擎"));
+        } else if (installed) {
             m_ocrStatus->setText(tr("已安装 · 本地识别引擎 v%1（基于 Tesseract，用系统的中英文语言数据）· 占用 %2 · 离线可用，"
                                     "不消耗 AI 额度")
                                      .arg(OcrEngineInstaller::engineVersion(),
@@ -141,10 +150,10 @@ void SettingsPanel::refreshOcrEngineUi()
         m_ocrMain->setText(tr("取消"));
     }
     m_ocrProgress->setVisible(busy);
-    m_ocrMain->setVisible(busy || canDownload);
+    m_ocrMain->setVisible(busy || (canDownload && !withProgram));
     m_ocrFolder->setEnabled(!busy);
-    m_ocrUninstall->setVisible(installed || busy);
-    m_ocrUninstall->setEnabled(!busy && installed);
+    m_ocrUninstall->setVisible(own || busy);
+    m_ocrUninstall->setEnabled(!busy && own);
 }
 
 void SettingsPanel::onOcrProgress(int filesDone, int filesTotal, qint64 bytesDone, qint64 bytesTotal)
@@ -178,8 +187,14 @@ void SettingsPanel::installOcrFromFolder()
 
 void SettingsPanel::uninstallOcrEngine()
 {
-    const QString text = tr("将删除 %1。\n删除后「本地识别」不可用，可随时重新下载。")
-                             .arg(pathdisplay::forDisplay(OcrEngineInstaller::installDir()));
+    const QString folder = pathdisplay::forDisplay(OcrEngineInstaller::installDir());
+    const bool canDownload = !ConfigManager::instance().ocrEnginePublicKey().trimmed().isEmpty();
+    const QString text =
+        OcrEngineInstaller::hasBundledEngine()
+            ? tr("将删除你另外装的引擎 %1。\n之后改用随 Vorpix 一起安装的引擎。").arg(folder)
+        : canDownload ? tr("将删除 %1。\n删除后「本地识别」不可用，可随时重新下载。").arg(folder)
+                      : tr("将删除 %1。\n删除后「本地识别」不可用；这里不能在线下载引擎，要再用时请用「指定已下载的目录…」装上。")
+                            .arg(folder);
     if (VorpixMessageBox::confirm(this, tr("卸载本地 OCR 引擎"), text) != VorpixMessageBox::Yes)
         return;
     OcrEngineInstaller::instance().uninstall();

@@ -1,5 +1,6 @@
 #include "update/manifestfetch.h"
 
+#include "platform/childprocess.h"
 #include "update/updateservice.h"
 #include "update/updatetrust.h"
 
@@ -83,6 +84,7 @@ void fetchInChild(const QString &program, const QStringList &arguments, int time
     child->setArguments(arguments);
     child->setProcessChannelMode(QProcess::SeparateChannels);
     child->setStandardInputFile(QProcess::nullDevice());
+    platform::prepareChild(*child, platform::ChildLife::EndsWithThisProgram);
     auto *deadline = new QTimer(child);
     deadline->setSingleShot(true);
     // Whichever comes first of the end, a failed start and the deadline answers.
@@ -112,7 +114,7 @@ void fetchInChild(const QString &program, const QStringList &arguments, int time
     });
     QObject::connect(child, &QProcess::errorOccurred, child, [child, answer](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            answer({{}, child->errorString(), false});
+            answer({{}, platform::startFailureText(*child), false});
     });
     QObject::connect(child, &QProcess::finished, child, [child, answer](int code, QProcess::ExitStatus status) {
         if (status == QProcess::NormalExit && code == 0) {

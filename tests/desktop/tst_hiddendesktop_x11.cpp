@@ -11,6 +11,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -479,12 +480,13 @@ private Q_SLOTS:
         QTRY_COMPARE(readLog(out).size(), 5);
         QCOMPARE(readLog(out), (QStringList{QStringLiteral("[a b]"), QStringLiteral("[\"q\"]"), QStringLiteral("[; touch /tmp/x]"),
                                             QStringLiteral("[tail\\]"), QStringLiteral("[]")}));
+        // Each failure says why in words, naming the program.
         QCOMPARE(s.launchAppSync(QStringLiteral("no-such-program-here"), {}, &err), quint64(0));
-        QVERIFY2(err.contains(QStringLiteral("no-such-program-here")), qPrintable(err));
+        QCOMPARE(err, QStringLiteral("「no-such-program-here」没有安装"));
         // A file that cannot be run is a failure, not a launch: a folder, and a file
         // marked executable that is no program.
         QCOMPARE(s.launchAppSync(m_dir.path(), {}, &err), quint64(0));
-        QVERIFY2(err.startsWith(QStringLiteral("execve failed, errno=13")), qPrintable(err));
+        QCOMPARE(err, QStringLiteral("「%1」没有运行的权限").arg(QFileInfo(m_dir.path()).fileName()));
         const QString junk = m_dir.filePath(QStringLiteral("junk"));
         {
             QFile f(junk);
@@ -493,7 +495,7 @@ private Q_SLOTS:
         }
         QFile::setPermissions(junk, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(s.launchAppSync(junk, {}, &err), quint64(0));
-        QVERIFY2(err.startsWith(QStringLiteral("execve failed, errno=8")), qPrintable(err));
+        QCOMPARE(err, QStringLiteral("「junk」不是这台电脑能运行的程序"));
     }
 };
 

@@ -115,6 +115,38 @@ private Q_SLOTS:
         QCOMPARE(SandboxPanel::actionableControlCount(&root), 2);
     }
 
+    // The launch field holds a program, then its arguments as a command line would
+    // (quotes group words); a path that names a program as it stands takes none, blanks
+    // and all.
+    void launchFieldTakesArguments_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("a name") << "xcalc" << "xcalc" << QStringList();
+        QTest::newRow("a name and an option") << "  xcalc -rpn " << "xcalc" << QStringList{"-rpn"};
+        QTest::newRow("a file in quotes") << "xedit \"/tmp/my notes.txt\" +3" << "xedit"
+                                          << QStringList{"/tmp/my notes.txt", "+3"};
+        QTest::newRow("a program that is not there") << "no-such-editor notes.txt" << "no-such-editor"
+                                                      << QStringList{"notes.txt"};
+        QTest::newRow("a path with a blank, as it stands") << "%1" << "%1" << QStringList();
+        QTest::newRow("that path with an argument") << "\"%1\" --fast" << "%1" << QStringList{"--fast"};
+        QTest::newRow("blank") << "   " << "" << QStringList();
+    }
+    void launchFieldTakesArguments()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        const QString tool = dir.filePath(QStringLiteral("my tool"));
+        QVERIFY(test::writeFile(tool, "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const SandboxPanel::Command command = SandboxPanel::commandOf(typed.replace(QStringLiteral("%1"), tool));
+        QCOMPARE(command.program, program.replace(QStringLiteral("%1"), tool));
+        QCOMPARE(command.arguments, arguments);
+    }
+
     void blankPathLaunchesNothing()
     {
         SandboxPanel page;

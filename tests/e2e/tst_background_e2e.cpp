@@ -417,6 +417,9 @@ private Q_SLOTS:
         QVERIFY2(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")),
                  vorpix.out.right(2000).constData());
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_start"))), QStringLiteral("Background mode is already running (this call changed nothing)."));
+        // A program that is not installed is named so, in words.
+        QCOMPARE(textOf(mcp.call(QStringLiteral("background_launch"), {{"path", "vorpix-no-such-program"}})),
+                 QStringLiteral("Could not start it on the background desktop: vorpix-no-such-program is not installed"));
 
         // The peer with known colours, OK, a line edit, a list, a canvas and a grandchild.
         const QString log = dir.filePath(QStringLiteral("peer.log"));

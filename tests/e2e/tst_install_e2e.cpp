@@ -5,12 +5,16 @@
 // translations (the control center in English), its icons (the icon theme's pictures
 // the menu entry names), and the release package made from that tree installs the same
 // layout for one user and removes it again.
+#include "a11yclient.h"
 #include "desktopsupport.h"
 #include "mcpe2e.h"
 #include "releasee2e.h"
 
+#include <QDirIterator>
 #include <QImage>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -38,6 +42,26 @@ int paintedPixels(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
     return n;
+}
+
+// Everything at and below `root` (links left out) that another user cannot read, or,
+// for a folder, cannot list and pass through, one "path: mode 0…" a line.
+QStringList closedToOthers(const QString &root)
+{
+    QStringList closed;
+    const auto look = [&closed](const QString &path) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode))
+            return;
+        const mode_t needed = S_ISDIR(st.st_mode) ? (S_IROTH | S_IXOTH) : S_IROTH;
+        if ((st.st_mode & needed) != needed)
+            closed << QStringLiteral("%1: mode 0%2").arg(path).arg(st.st_mode & 07777, 0, 8);
+    };
+    look(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        look(it.next());
+    return closed;
 }
 
 } // namespace
@@ -106,6 +130,33 @@ private Q_SLOTS:
 
     void layout() { checkLayout(m_prefix); }
 
+    // Whoever installs with a umask that keeps their new files to themselves (077, as
+    // a careful administrator's shell has) still installs for everyone: every folder
+    // is readable and passable, every file readable, for another user. So it is with the
+    // release package's installer.
+    void anotherUserCanRunItWhateverTheUmask()
+    {
+        const QString prefix = m_dir.filePath(QStringLiteral("closed umask"));
+        const QString home = m_dir.filePath(QStringLiteral("closed home"));
+        QVERIFY(QDir().mkpath(home));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        const mode_t mask = ::umask(077);
+        const bool installed = release::installTarget(prefix);
+        const QString package = installed ? release::makePackage(prefix, m_dir.filePath(QStringLiteral("closed packages")),
+                                                                 QStringLiteral(VORPIX_VERSION))
+                                          : QString();
+        const bool unpacked = !package.isEmpty() && release::run(package, {QStringLiteral("--silent")}, nullptr, env);
+        ::umask(mask);
+        QVERIFY(installed);
+        QVERIFY(unpacked);
+        for (const QString &root : QStringList{prefix, home + QStringLiteral("/.local")}) {
+            const QStringList closed = closedToOthers(root);
+            QVERIFY2(closed.isEmpty(), qPrintable(closed.join(u'\n')));
+            QVERIFY(QFileInfo(root + QStringLiteral("/lib/vorpix/ocr/vorpix-ocr")).isExecutable());
+        }
+    }
+
     // Started from another folder in English: the control center's texts are the
     // English catalogue's, and the OCR engine beside the program reads a window's text
     // for the SDK client through the installed vorpix-mcp.
@@ -142,6 +193,43 @@ private Q_SLOTS:
         const QJsonObject found =
             mcp.call(QStringLiteral("find_ocr_text"), {{"hwnd", double(window)}, {"text", "HELLO"}});
         QVERIFY2(test::textOf(found).contains(QStringLiteral("\"HELLO")), qPrintable(test::textOf(found)));
+    }
+
+    // The engine installed with the program is part of it. The text-recognition card
+    // removes only an engine the user added (in the user's data folder), then goes on
+    // with the installed one, and offers no removal of that one.
+    void ocrUninstallLeavesTheInstalledProgramWhole()
+    {
+        test::A11yClient a11y;
+        QVERIFY(a11y.start());
+        test::Program vorpix;
+        vorpix.program = m_prefix + QStringLiteral("/bin/vorpix");
+        const QString installed = m_prefix + QStringLiteral("/lib/vorpix/ocr/vorpix-ocr");
+        // An engine the user added earlier, where adding one puts it.
+        const QString own = vorpix.dataDir() + QStringLiteral("/ocr");
+        QVERIFY(QDir().mkpath(own));
+        QVERIFY(QFile::copy(installed, own + QStringLiteral("/vorpix-ocr")));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("2")}), 0);
+        QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("ocr-engine-uninstall"), QStringLiteral("push button")}));
+        const QString asked = QStringLiteral("将删除你另外装的引擎 ~/share/VorpixQt/Vorpix/ocr。\n之后改用随 Vorpix 一起安装的引擎。");
+        QVERIFY2(QTest::qWaitFor([&] { return a11y.names(pid).contains(asked); }, test::scaledMs(15000)),
+                 qPrintable(a11y.names(pid).join(u'|')));
+        QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("是"), QStringLiteral("push button")}));
+
+        QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(own); }, test::scaledMs(15000)));
+        QVERIFY(QFileInfo(installed).isExecutable());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QStringList names = a11y.names(pid);
+                return std::any_of(names.cbegin(), names.cend(), [](const QString &n) {
+                    return n.startsWith(QStringLiteral("已安装 · 本地识别引擎 v0.2.0")) && n.contains(QStringLiteral("随 Vorpix 一起安装"));
+                });
+            },
+            test::scaledMs(15000)));
+        QVERIFY(a11y.absent(pid, test::A11yQuery{QStringLiteral("ocr-engine-uninstall"), QStringLiteral("push button")}));
     }
 
     // The release package of that tree installs the same layout for one user, and its

@@ -6,6 +6,7 @@
 
 #include "a11yclient.h"
 #include "e2eprogram.h"
+#include "traymenu.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -48,26 +49,7 @@ class TestLanguageE2E : public QObject {
 
     test::A11yClient m_a11y;
 
-    // Opens the tray menu, moves to its first row and reads the names of the menu's
-    // rows (a popup menu is in no window's tree: it is found through the row that took
-    // the focus); the menu is closed again.
-    QStringList trayMenuNames(qint64 pid)
-    {
-        if (!test::openTrayMenu(pid) || !test::xdotool({QStringLiteral("key"), QStringLiteral("Down")}))
-            return {};
-        test::A11yNode row;
-        QTest::qWaitFor(
-            [&] {
-                row = m_a11y.lastFocused(pid);
-                return !row.isNull() && row.role == QLatin1String("menu item") && row.has("showing");
-            },
-            15000);
-        const test::A11yNode menu = row.isNull() ? test::A11yNode() : m_a11y.parent(row);
-        const QStringList names = menu.isNull() ? QStringList() : m_a11y.names(pid, true, menu.ref);
-        test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QTest::qWaitFor([&] { return !m_a11y.refresh(row).has("showing"); }, 5000);
-        return names;
-    }
+    QStringList trayMenuNames(qint64 pid) { return test::trayMenuNames(m_a11y, pid); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_a11y.start(), "pyatspi did not start"); }

@@ -3,14 +3,18 @@
 // launched shows nowhere on the user's display, runs against the hidden desktop's own
 // server, and ends with that server when the program quits.
 #include "a11yclient.h"
+#include "e2eprogram.h"
 #include "mcpe2e.h"
+#include "traymenu.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorpix;
@@ -150,6 +154,106 @@ private Q_SLOTS:
         const QImage shot = test::imageOf(
             mcp.call(QStringLiteral("background_screenshot"), {{"hwnd", windows.first().toObject().value(QStringLiteral("hwnd"))}}));
         QVERIFY(!shot.isNull());
+    }
+
+    // The isolated desktop the user starts from its page is the user's: no notice says an
+    // AI made it, the tray names it the user's, and a window kept from it is the user's
+    // capture in the history. The tiles tell which programs are not installed here, the
+    // launch field takes a program with its arguments, and a program that is not
+    // installed is named so.
+    void theUsersDesktopAndWhatStartsThere()
+    {
+        // As far as the program can see, only these programs are installed.
+        QTemporaryDir bin;
+        for (const char *name : {"Xvfb", "openbox", "xedit"}) {
+            const QString path = QStandardPaths::findExecutable(QLatin1String(name));
+            QVERIFY2(!path.isEmpty(), name);
+            QVERIFY(QFile::link(path, bin.filePath(QLatin1String(name))));
+        }
+        test::A11yClient a11y;
+        QVERIFY(a11y.start());
+        Program vorpix;
+        vorpix.env.insert(QStringLiteral("PATH"), bin.path());
+        vorpix.process.setProcessEnvironment(vorpix.env);
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("sandbox")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page sandbox", test::kHubOpenMs), vorpix.out.constData());
+
+        // The tiles: only the text editor can start here, the others say why not.
+        const struct {
+            const char *label;
+            const char *program;
+            bool installed;
+        } tiles[] = {{"文本编辑器", "xedit", true},          {"浏览器", "x-www-browser", false},
+                     {"文件管理器", "pcmanfm", false},      {"终端", "x-terminal-emulator", false},
+                     {"计算器", "xcalc", false},            {"画图", "xpaint", false}};
+        const QStringList shown = a11y.names(pid);
+        for (const auto &tile : tiles) {
+            const test::A11yNode node = a11y.waitFor(
+                pid, test::A11yQuery{QStringLiteral("在隔离桌面里打开 ") + QString::fromUtf8(tile.label), QStringLiteral("push button")});
+            QVERIFY2(!node.isNull(), tile.label);
+            QVERIFY2(node.isEnabled() == tile.installed, tile.label);
+            QVERIFY2(shown.contains(QString::fromLatin1(tile.program) + (tile.installed ? QString() : QStringLiteral(" · 未安装"))),
+                     tile.program);
+        }
+
+        // Started by the user: no notice of an AI's desktop, and the tray says whose it is.
+        QVERIFY(a11y.press(pid, QStringLiteral("启动隔离桌面"), QStringLiteral("push button")));
+        QVERIFY(!a11y.waitFor(pid, QStringLiteral("停止隔离桌面"), QStringLiteral("push button")).isNull());
+        QVERIFY(a11y.noNameStarting(pid, QStringLiteral("后台模式已启动")));
+        QVERIFY(a11y.noNameStarting(pid, QStringLiteral("AI 创建了一个独立桌面")));
+        const QStringList menu = test::trayMenuNames(a11y, pid);
+        QVERIFY2(menu.contains(QStringLiteral("⏺ 隔离桌面运行中")), qPrintable(menu.join(u'|')));
+        QVERIFY(!menu.contains(QStringLiteral("⏺ 后台模式运行中（AI 隔离桌面）")));
+
+        // A program that is not installed is named so.
+        const test::A11yNode edit =
+            a11y.waitFor(pid, test::A11yQuery{QStringLiteral("要在隔离桌面里启动的程序"), QStringLiteral("text")});
+        QVERIFY(!edit.isNull());
+        QVERIFY2(a11y.setText(edit, QStringLiteral("x-www-browser")), qPrintable(a11y.lastError()));
+        QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("在隔离桌面启动"), QStringLiteral("push button")}));
+        const QString notInstalled = QStringLiteral("启动 x-www-browser 失败。\n\n「x-www-browser」没有安装");
+        QStringList names;
+        QVERIFY2(QTest::qWaitFor([&] { return (names = a11y.names(pid)).contains(notInstalled); }, 15000),
+                 qPrintable(names.join(u'|')));
+        QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("确定"), QStringLiteral("push button")}));
+
+        // A program with its arguments: a file whose name holds a blank, in quotes.
+        const QString notes = vorpix.home.filePath(QStringLiteral("my notes.txt"));
+        QVERIFY(test::writeFile(notes, "a line to edit\n"));
+        QVERIFY2(a11y.setText(edit, QStringLiteral("xedit \"%1\"").arg(notes)), qPrintable(a11y.lastError()));
+        QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("在隔离桌面启动"), QStringLiteral("push button")}));
+        QVERIFY2(vorpix.waitFor("Sandbox · launched · \"xedit\" pid ", 20000), vorpix.out.right(2000).constData());
+        const qint64 editor = QRegularExpression(QStringLiteral("Sandbox · launched · \"xedit\" pid (\\d+)"))
+                                  .match(QString::fromUtf8(vorpix.out))
+                                  .captured(1)
+                                  .toLongLong();
+        QVERIFY(editor > 0);
+        const QList<QByteArray> argv = test::readFile(QStringLiteral("/proc/%1/cmdline").arg(editor)).split('\0');
+        QCOMPARE(QString::fromLocal8Bit(argv.value(1)), notes);
+
+        // Its window, kept in the history from the page, is the user's capture.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         a11y.press(pid, QStringLiteral("刷新窗口列表"));
+                         return statValue(a11y.names(pid), QStringLiteral("个窗口")) == QLatin1String("1");
+                     },
+                     20000),
+                 qPrintable(a11y.names(pid).join(u'|')));
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("截取选中的窗口并存进历史"), QStringLiteral("push button")}));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 1; }, 15000));
+        QString filename, category;
+        int byAi = -1;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT filename, category, by_ai FROM shots"), [&](const QSqlQuery &q) {
+            filename = q.value(0).toString();
+            category = q.value(1).toString();
+            byAi = q.value(2).toInt();
+        }));
+        QVERIFY2(!filename.startsWith(QLatin1String("Vorpix_AI_")), qPrintable(filename));
+        QCOMPARE(category, QStringLiteral("screenshot"));
+        QCOMPARE(byAi, 0);
     }
 
     void launchFromThePageAndQuitEndsIt()

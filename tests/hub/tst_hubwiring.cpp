@@ -190,10 +190,14 @@ private Q_SLOTS:
         image.fill(Qt::darkCyan);
         Q_EMIT page->saveImageRequested(image, QStringLiteral("演示窗口"));
         QCOMPARE(store.totalCount(), before + 1);
+        // The user kept it: a capture of the user's, not a picture of an AI client's.
         QList<qint64> kept;
         for (const ShotRecord &shot : store.listShots(HistoryFilter{})) {
-            if (shot.category == ConfigManager::categoryToken(ConfigManager::Ai) && shot.width == 320 && shot.height == 200)
+            if (shot.width == 320 && shot.height == 200) {
+                QCOMPARE(shot.category, ConfigManager::categoryToken(ConfigManager::Screenshot));
+                QVERIFY2(!shot.filename.startsWith(QLatin1String("Vorpix_AI_")), qPrintable(shot.filename));
                 kept << shot.id;
+            }
         }
         QCOMPARE(kept.size(), 1);
         QVERIFY(ToastNotification::current());

@@ -262,22 +262,39 @@ private Q_SLOTS:
         }
     }
 
+    // The rows say whose desktop runs; only one an AI client started is announced.
+    void backgroundModeRowsAndNotice_data()
+    {
+        QTest::addColumn<bool>("byAi");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("an AI client's") << true << QStringLiteral("(⏺ 后台模式运行中（AI 隔离桌面）)");
+        QTest::newRow("the user's") << false << QStringLiteral("(⏺ 隔离桌面运行中)");
+    }
     void backgroundModeRowsAndNotice()
     {
+        QFETCH(bool, byAi);
+        QFETCH(QString, status);
         TrayService tray;
         tray.buildMenu();
         QVERIFY(!rowsOf(tray.menu()).contains(QStringLiteral("停止后台模式")));
         if (ToastNotification *t = ToastNotification::current())
             t->close();
-        tray.setBackgroundMode(true);
-        QVERIFY(rowsOf(tray.menu()).contains(QStringLiteral("停止后台模式")));
-        QVERIFY(rowsOf(tray.menu()).contains(QStringLiteral("(⏺ 后台模式运行中（AI 隔离桌面）)")));
-        QVERIFY(ToastNotification::current());
-        QCOMPARE(ToastNotification::current()->title(), QStringLiteral("后台模式已启动"));
-        ToastNotification::current()->close();
         QTRY_VERIFY(!ToastNotification::current() || !ToastNotification::current()->isVisible());
-        tray.setBackgroundMode(true); // already on: no second notice
-        tray.setBackgroundMode(false);
+        tray.setBackgroundMode(true, byAi);
+        QVERIFY(rowsOf(tray.menu()).contains(QStringLiteral("停止后台模式")));
+        QVERIFY2(rowsOf(tray.menu()).contains(status), qPrintable(rowsOf(tray.menu()).join(u'|')));
+        const bool announced = ToastNotification::current() && ToastNotification::current()->isVisible();
+        QCOMPARE(announced, byAi);
+        if (announced) {
+            QCOMPARE(ToastNotification::current()->title(), QStringLiteral("后台模式已启动"));
+            ToastNotification::current()->close();
+            QTRY_VERIFY(!ToastNotification::current() || !ToastNotification::current()->isVisible());
+        }
+        tray.setBackgroundMode(true, byAi); // already on: no second notice
+        // A language switch builds the menu again: the rows stay as they were.
+        tray.retranslate();
+        QVERIFY2(rowsOf(tray.menu()).contains(status), qPrintable(rowsOf(tray.menu()).join(u'|')));
+        tray.setBackgroundMode(false, false);
         QVERIFY(!ToastNotification::current() || !ToastNotification::current()->isVisible());
         QVERIFY(!rowsOf(tray.menu()).contains(QStringLiteral("停止后台模式")));
     }

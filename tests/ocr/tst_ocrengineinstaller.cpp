@@ -5,10 +5,12 @@
 #include "ocr/ocrengineinstaller.h"
 #include "ocr/ocrservice.h"
 #include "standinengine.h"
+#include "testsupport.h"
 #include "../update/minisignkey.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,7 +106,11 @@ class TestOcrEngineInstaller : public QObject {
     QList<QPair<QString, QByteArray>> m_package;
 
     OcrEngineInstaller &installer() { return OcrEngineInstaller::instance(); }
-    QString app(const QString &rel) const { return m_app->filePath(rel); }
+    // A path in the user's data folder, where an engine the user fetches goes ("ocr").
+    static QString app(const QString &rel)
+    {
+        return QFileInfo(OcrEngineInstaller::installDir()).absolutePath() + u'/' + rel;
+    }
 
     // Publishes the package under a manifest with these overrides, signed by `signer`.
     void publish(const QJsonObject &overrides = {}, const KeyPair *signer = nullptr, bool sign = true)
@@ -162,6 +168,8 @@ private slots:
         installer().cancel();
         QTRY_COMPARE(installer().state(), OcrEngineInstaller::Idle);
         LocalOcrEngine::instance().shutdown();
+        for (const char *folder : {"ocr", "ocr.download", "ocr.old"})
+            QDir(app(QLatin1String(folder))).removeRecursively();
         LocalOcrEngine::setProgramDir({});
         LocalOcrEngine::instance().refresh();
         m_server.reset();
@@ -410,6 +418,48 @@ private slots:
         stray.write("xyz");
         stray.close();
         QCOMPARE(OcrEngineInstaller::installedBytes(), qint64(0));
+    }
+
+    // The engine installed with the program (in the program's own folder) is part of
+    // it: it serves while the user has none of their own, an engine the user adds comes
+    // first, and removing that one leaves the installed one in place and in use.
+    void theInstalledEngineStaysWithTheProgram()
+    {
+        const QString bundled = m_app->filePath(QStringLiteral("ocr/RapidOCR-json"));
+        QVERIFY(QDir().mkpath(m_app->filePath(QStringLiteral("ocr/models"))));
+        QVERIFY(test::writeFile(bundled, kStandIn));
+        QVERIFY(QFile::setPermissions(bundled, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(test::writeFile(m_app->filePath(QStringLiteral("ocr/models/m.bin")), "0123456789"));
+        LocalOcrEngine &engine = LocalOcrEngine::instance();
+        engine.refresh();
+        QVERIFY(OcrEngineInstaller::isInstalled());
+        QVERIFY(!OcrEngineInstaller::hasUserEngine());
+        QCOMPARE(OcrEngineInstaller::installedBytes(), qint64(10 + qstrlen(kStandIn)));
+        QCOMPARE(engine.findEngine(), QFileInfo(bundled).absoluteFilePath());
+        // Nothing of the user's to remove: the program's engine stays.
+        QVERIFY(installer().uninstall());
+        QVERIFY(QFileInfo(bundled).isExecutable());
+        QVERIFY(QFileInfo::exists(m_app->filePath(QStringLiteral("ocr/models/m.bin"))));
+
+        // One of the user's, from a folder: it goes to the user's data folder and is used.
+        QTemporaryDir chosen;
+        QVERIFY(test::writeFile(chosen.filePath(QStringLiteral("RapidOCR-json")), kStandIn));
+        QVERIFY(QFile::setPermissions(chosen.filePath(QStringLiteral("RapidOCR-json")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QSignalSpy finished(&installer(), &OcrEngineInstaller::finished);
+        installer().installFromDirectory(chosen.path());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first(), (QList<QVariant>{true, QString()}));
+        QVERIFY(OcrEngineInstaller::hasUserEngine());
+        QCOMPARE(engine.findEngine(), QFileInfo(app("ocr/RapidOCR-json")).absoluteFilePath());
+
+        // Removing it removes only it.
+        QVERIFY(installer().uninstall());
+        QVERIFY(!QFileInfo::exists(app("ocr")));
+        QVERIFY(!OcrEngineInstaller::hasUserEngine());
+        QVERIFY(OcrEngineInstaller::isInstalled());
+        QVERIFY(QFileInfo(bundled).isExecutable());
+        QCOMPARE(engine.findEngine(), QFileInfo(bundled).absoluteFilePath());
     }
 };
 

@@ -966,6 +966,69 @@ private Q_SLOTS:
         QCOMPARE(UpdateService::manifestUrl(), QStringLiteral("https://download.vorpix.app/vorpix/linux-x86_64/update.json"));
     }
 
+    // The program's own child run reads the manifest and does nothing else: no log of
+    // a start, no window system, the body on its standard output; it reads the network
+    // proxy of the settings (a proxy that refuses ends the read with that error, in the
+    // program's language).
+    void theProgramsChildReadsOnlyTheManifest_data()
+    {
+        QTest::addColumn<bool>("throughProxy");
+        QTest::newRow("direct") << false;
+        QTest::newRow("through the settings' proxy") << true;
+    }
+    void theProgramsChildReadsOnlyTheManifest()
+    {
+        QFETCH(bool, throughProxy);
+        m_server->offer(QStringLiteral("3.9.6"));
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString data = home.filePath(QStringLiteral("data/VorpixQt/Vorpix-Dev"));
+        test::RefusingPort proxy;
+        // A loopback host is never proxied: through the proxy, the server is named by
+        // the unspecified address, which reaches it all the same.
+        QString url = m_server->http.url(QStringLiteral("/update.json"));
+        if (throughProxy) {
+            url.replace(QStringLiteral("127.0.0.1"), QStringLiteral("0.0.0.0"));
+            QVERIFY(test::writeFile(data + QStringLiteral("/config.ini"),
+                                    QStringLiteral("[network]\nproxyMode=manual\nproxyType=http\nproxyHost=127.0.0.1\n"
+                                                   "proxyPort=%1\n")
+                                        .arg(proxy.port())
+                                        .toUtf8()));
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("VORPIX_DEV"), QStringLiteral("1"));
+        env.insert(QStringLiteral("VORPIX_UPDATE_MANIFEST"), url);
+        // A display that cannot be reached: the child needs none.
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("VORPIX_PLATFORM"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--update-manifest")});
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, test::scaledMs(60000));
+        const QByteArray out = child.readAllStandardOutput();
+        const QByteArray err = child.readAllStandardError();
+        if (throughProxy) {
+            QCOMPARE(child.exitCode(), 1);
+            QVERIFY2(err.startsWith("update-manifest-error: ") && QString::fromUtf8(err).contains(QStringLiteral("连接被拒绝")),
+                     err.constData());
+            QCOMPARE(m_server->http.requests.size(), 0);
+        } else {
+            QCOMPARE(child.exitCode(), 0);
+            QCOMPARE(out, m_server->manifest);
+            QVERIFY2(err.isEmpty(), err.constData());
+        }
+        // Nothing of a start: no log, no crash folder, no settings written.
+        QVERIFY2(QDir(data + QStringLiteral("/logs")).entryList(QDir::Files).isEmpty(),
+                 qPrintable(QDir(data + QStringLiteral("/logs")).entryList(QDir::Files).join(u' ')));
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/crashes")));
+        QCOMPARE(QFileInfo::exists(data + QStringLiteral("/config.ini")), throughProxy);
+    }
+
     // The process-wide service ends with the application object, not after it: a
     // download that runs when the program quits keeps its bytes, and nothing of the
     // network layer outlives the event loop.

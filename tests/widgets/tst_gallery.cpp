@@ -826,6 +826,9 @@ private Q_SLOTS:
         QVERIFY(shoot(&hub, QStringLiteral("hub-sandbox-stopped"), dark, &stopped));
         const QColor program(0x35, 0x61, 0x8e);
         QVERIFY(pixelsOf(stopped, program) < 100);
+        // Every text of the page reads, its notes among them.
+        QStringList faint = test::contrast::lowContrastTexts(page, QStringLiteral("isolated desktop, stopped"));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
 
         HiddenDesktopService &desk = HiddenDesktopService::instance();
         QString err;
@@ -842,6 +845,8 @@ private Q_SLOTS:
         QVERIFY(shoot(&hub, QStringLiteral("hub-sandbox"), dark, &running));
         // The program's window shows in the preview.
         QVERIFY2(pixelsOf(running, program) >= 2000, qPrintable(QString::number(pixelsOf(running, program))));
+        faint = test::contrast::lowContrastTexts(page, QStringLiteral("isolated desktop, running"));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
         desk.stop();
     }
 

@@ -5,6 +5,7 @@
 
 #include "base/logger.h"
 #include "platform/backend.h"
+#include "platform/childprocess.h"
 #include "platform/desktopentry.h"
 #include "platform/process.h"
 #include "platform/session.h"
@@ -17,6 +18,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace vorpix::automation {
 
@@ -192,6 +195,7 @@ LaunchPlan planOpen(const QString &target)
         const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
         if (!query.isEmpty()) {
             QProcess p;
+            platform::prepareChild(p);
             p.start(query, {QStringLiteral("query"), QStringLiteral("default"), mime});
             if (p.waitForFinished(3000) && p.exitCode() == 0 && p.readAllStandardOutput().trimmed().isEmpty()) {
                 plan.error = NoAssociation;
@@ -316,8 +320,23 @@ bool launchApp(const QString &target, const QStringList &args, QString *error, S
             *error = plan.refusal;
         return false;
     }
-    if (!plan.error && !QProcess::startDetached(plan.program, plan.arguments))
-        plan.error = AccessDenied;
+    if (!plan.error) {
+        switch (platform::startDetached({plan.program, plan.arguments, {}, {}})) {
+        case 0:
+            break;
+        case ENOENT:
+        case ENOTDIR:
+            plan.error = FileNotFound;
+            break;
+        case ENOEXEC:
+        case ELIBBAD:
+            plan.error = BadExeFormat;
+            break;
+        default:
+            plan.error = AccessDenied;
+            break;
+        }
+    }
     if (plan.error) {
         if (error)
             *error = QStringLiteral("Cannot start '%1': %2").arg(t, launchErrorText(plan.error));

@@ -3,6 +3,7 @@
 #include "base/checkedfile.h"
 #include "capture/output/capturenaming.h"
 #include "capture/output/pngwriter.h"
+#include "platform/childprocess.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -82,6 +83,14 @@ QStringList externalArguments(const QString &argumentText, const QString &filePa
     if (!named)
         args.append(file);
     return args;
+}
+
+bool startExternalProgram(const QString &program, const QString &argumentText, const QString &filePath, QString *error)
+{
+    const int failed = platform::startDetached({program, externalArguments(argumentText, filePath), {}, {}});
+    if (failed && error)
+        *error = platform::startFailureText(program, failed);
+    return failed == 0;
 }
 
 bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,

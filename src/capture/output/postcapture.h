@@ -84,6 +84,11 @@ PostActions decideActions(const QString &label, const Switches &switches);
 // argument names it, the path comes last.
 QStringList externalArguments(const QString &argumentText, const QString &filePath);
 
+// Starts the external program with those arguments; it outlives this program. False,
+// with why in the user's words, when it did not start.
+bool startExternalProgram(const QString &program, const QString &argumentText, const QString &filePath,
+                          QString *error = nullptr);
+
 // Writes the image through the checked writer (checkedfile::write), so a failed write
 // (a full disk) never leaves a partial file nor harms the one it would replace. The
 // format is the given one, else the file's suffix; quality −1 is the encoder's default.

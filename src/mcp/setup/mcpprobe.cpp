@@ -1,4 +1,5 @@
 #include "mcp/setup/mcpsetup.h"
+#include "platform/childprocess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,9 +53,11 @@ ProbeResult probeMcpServer(int timeoutMs)
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
     child.setProcessEnvironment(clientEnvironment());
+    platform::prepareChild(child, platform::ChildLife::EndsWithThisProgram);
     child.start(sidecarExePath(), {}, QIODevice::ReadWrite);
     if (!child.waitForStarted(std::min(timeoutMs, 3000))) {
-        result.error = QObject::tr("无法启动 MCP sidecar 子进程（vorpix-mcp）：%1").arg(child.errorString());
+        const QString why = child.error() == QProcess::FailedToStart ? platform::startFailureText(child) : child.errorString();
+        result.error = QObject::tr("无法启动 MCP sidecar 子进程（vorpix-mcp）：%1").arg(why);
         child.kill();
         child.waitForFinished(1000);
         return result;

@@ -147,12 +147,9 @@ QJsonObject toolBackgroundLaunch(const QJsonObject &args)
         return mcpOkText(QStringLiteral("Started \"%1\" on the background desktop (pid=%2).\nGUI apps take a few seconds "
                                         "to show a window — poll background_windows.")
                              .arg(QFileInfo(QString(path).replace(u'\\', u'/')).fileName(), num(qint64(pid))));
-    return mcpError(QStringLiteral("Could not start it on the background desktop: %1\n⚠️ An app with **single-instance "
-                                   "protection** that already runs on the user's desktop usually hands the request to "
-                                   "that instance and exits — then nothing appears on the background desktop. Ask the "
-                                   "user to quit the running instance first; Chromium-based apps can be given "
-                                   "--user-data-dir=<a folder of their own> instead.")
-                        .arg(clientText(error)));
+    // It did not start at all: the reason says why (a program that hands its request to a
+    // copy already running on the user's desktop starts, and the window list shows it).
+    return mcpError(QStringLiteral("Could not start it on the background desktop: %1").arg(clientText(error)));
 }
 
 QJsonObject toolBackgroundWindows(const QJsonObject &)

@@ -1,12 +1,14 @@
 #include "platform/processfunctions.h"
 
 #include "base/logger.h"
+#include "platform/childprocess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
-#include <QProcess>
+
+#include <cstring>
 
 #include <dirent.h>
 #include <malloc.h>
@@ -108,24 +110,21 @@ int launchDownloadedInstaller(const QString &installerPath, const QString &)
     const QString log = QFileInfo(path).absolutePath() + QStringLiteral("/install.log");
     QFile::remove(log);
     const auto start = [&](const QString &program, const QStringList &args) {
-        QProcess installer;
-        installer.setProgram(program);
-        installer.setArguments(args);
-        installer.setStandardInputFile(QProcess::nullDevice());
-        installer.setStandardOutputFile(log, QIODevice::Append);
-        installer.setStandardErrorFile(log, QIODevice::Append);
-        return installer.startDetached();
+        return startDetached({program, args, {}, log});
     };
-    if (start(path, arguments))
+    const int failed = start(path, arguments);
+    if (!failed)
         return 0;
     if (!QFileInfo(path).isReadable()) {
-        qCWarning(vpCore).noquote() << "silent installer launch failed · the installer cannot be read";
+        qCWarning(vpCore).noquote() << "silent installer launch failed · the installer cannot be read ·"
+                                    << QString::fromLocal8Bit(std::strerror(failed));
         return 1;
     }
     // The installer is a shell script: a folder whose file system runs no programs
     // (mounted noexec) still lets the shell read it.
-    qCWarning(vpCore) << "silent installer launch failed · retry through /bin/sh";
-    return start(QStringLiteral("/bin/sh"), QStringList{path} + arguments) ? 0 : 1;
+    qCWarning(vpCore).noquote() << "silent installer launch failed ·" << QString::fromLocal8Bit(std::strerror(failed))
+                                << "· retry through /bin/sh";
+    return start(QStringLiteral("/bin/sh"), QStringList{path} + arguments) ? 1 : 0;
 }
 
 qint64 openDescriptorCount()

@@ -1,6 +1,7 @@
 #include "platform/shell.h"
 
 #include "base/logger.h"
+#include "platform/childprocess.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -54,6 +55,7 @@ public:
         process->setArguments({url.toString(QUrl::FullyEncoded)});
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());
+        prepareChild(*process);
         QObject::connect(process, &QProcess::finished, process, [process, done](int code, QProcess::ExitStatus status) {
             process->deleteLater();
             done(status == QProcess::NormalExit && code == 0);

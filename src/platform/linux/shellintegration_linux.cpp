@@ -2,13 +2,13 @@
 
 #include "base/checkedfile.h"
 #include "base/logger.h"
+#include "platform/childprocess.h"
 #include "platform/desktopentry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -245,9 +245,10 @@ bool openSystemDefaultAppsSettings()
         return false;
     }
     const QString program = command.takeFirst();
-    const bool started = QProcess::startDetached(program, command);
-    qCInfo(vpCore).noquote() << "FileAssociation: default applications ·" << program << (started ? "started" : "did not start");
-    return started;
+    const int failed = platform::startDetached({program, command, {}, {}});
+    qCInfo(vpCore).noquote() << "FileAssociation: default applications ·" << program
+                             << (failed ? "did not start · " + platform::startFailureText(program, failed) : QStringLiteral("started"));
+    return failed == 0;
 }
 
 } // namespace FileAssociation

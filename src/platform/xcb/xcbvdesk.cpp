@@ -5,6 +5,7 @@
 
 #include "base/checkedfile.h"
 #include "base/logger.h"
+#include "platform/childprocess.h"
 #include "platform/inputinjector.h"
 #include "platform/windowsystem.h"
 #include "platform/xcb/xcbbackends.h"
@@ -24,7 +25,6 @@
 #include <QThread>
 
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -95,14 +95,6 @@ QHash<quint64, Launch> g_launched; // by the program's process id
 
 thread_local std::shared_ptr<Desk> t_bound;
 
-QString errnoText(const char *api, int code)
-{
-    return QStringLiteral("%1 failed, errno=%2 (%3)")
-        .arg(QLatin1String(api))
-        .arg(code)
-        .arg(QString::fromLocal8Bit(std::strerror(code)));
-}
-
 // Reaps a child within the time, killing it when it has not ended by then.
 void reapWithin(pid_t pid, int ms)
 {
@@ -158,7 +150,7 @@ pid_t spawn(const QString &program, const QStringList &args, const QStringList &
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0) {
         if (err)
-            *err = errnoText("pipe2", errno);
+            *err = platform::startFailureText(program, errno);
         return 0;
     }
     // Above the descriptors the child rearranges (0..3).
@@ -168,7 +160,7 @@ pid_t spawn(const QString &program, const QStringList &args, const QStringList &
         const int code = errno;
         ::close(status[0]);
         if (err)
-            *err = errnoText("fcntl", code);
+            *err = platform::startFailureText(program, code);
         return 0;
     }
 
@@ -179,7 +171,7 @@ pid_t spawn(const QString &program, const QStringList &args, const QStringList &
         ::close(status[0]);
         ::close(statusWrite);
         if (err)
-            *err = errnoText("fork", code);
+            *err = platform::startFailureText(program, code);
         return 0;
     }
     if (pid == 0) {
@@ -203,13 +195,7 @@ pid_t spawn(const QString &program, const QStringList &args, const QStringList &
             ::setrlimit(RLIMIT_AS, &limit);
         }
         // Everything else closes on exec (the status pipe with it).
-        const unsigned first = keepFd >= 0 ? 4 : 3;
-        if (::close_range(first, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
-            for (int fd = int(first); fd < 1024; ++fd) {
-                if (fd != statusWrite)
-                    ::close(fd);
-            }
-        }
+        platform::closeOnExecFrom(keepFd >= 0 ? 4 : 3);
         ::execve(argv[0], argv.data(), envp.data());
         const int code = errno;
         [[maybe_unused]] const ssize_t n = ::write(statusWrite, &code, sizeof code);
@@ -225,7 +211,7 @@ pid_t spawn(const QString &program, const QStringList &args, const QStringList &
     if (got == ssize_t(sizeof code)) {
         ::waitpid(pid, nullptr, 0);
         if (err)
-            *err = errnoText("execve", code) + QStringLiteral(": \"%1\"").arg(program);
+            *err = platform::startFailureText(program, code);
         return 0;
     }
     return pid;
@@ -371,7 +357,7 @@ pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QStr
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0) {
         if (err)
-            *err = errnoText("pipe2", errno);
+            *err = platform::startFailureText(programPath, errno);
         return 0;
     }
     const pid_t parent = ::getpid();
@@ -381,7 +367,7 @@ pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QStr
         ::close(status[0]);
         ::close(status[1]);
         if (err)
-            *err = errnoText("fork", code);
+            *err = platform::startFailureText(programPath, code);
         return 0;
     }
     if (keeper == 0) {
@@ -418,14 +404,7 @@ pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QStr
         // Nothing of the program's stays open here but the status pipe (the keeper
         // never execs, so close-on-exec closes nothing by itself).
         const int keep = status[1];
-        if ((keep > 3 && ::close_range(3, unsigned(keep - 1), 0) != 0) || ::close_range(unsigned(keep + 1), ~0U, 0) != 0) {
-            rlimit files{};
-            const int top = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? int(std::min<rlim_t>(files.rlim_cur, 1 << 20)) : 1024;
-            for (int fd = 3; fd < top; ++fd) {
-                if (fd != keep)
-                    ::close(fd);
-            }
-        }
+        platform::closeFrom(3, keep);
         const pid_t child = _Fork();
         if (child == 0) {
             sigset_t none;
@@ -479,9 +458,7 @@ pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QStr
     if (failure.kind != 0 || started <= 0) {
         reapWithin(keeper, kKeeperEndMs);
         if (err)
-            *err = failure.kind == 3 ? errnoText("fork", failure.value)
-                                     : errnoText("execve", failure.kind ? failure.value : ECHILD)
-                                           + QStringLiteral(": \"%1\"").arg(programPath);
+            *err = platform::startFailureText(programPath, failure.kind ? failure.value : ECHILD);
         return 0;
     }
     *program = started;
@@ -731,7 +708,7 @@ DeskHandle create(const QString &name, QString *err)
     int numberPipe[2];
     if (::pipe2(numberPipe, O_CLOEXEC) != 0) {
         QFile::remove(desk->authPath);
-        return fail(errnoText("pipe2", errno));
+        return fail(platform::startFailureText(server, errno));
     }
     QStringList env = QProcessEnvironment::systemEnvironment().toStringList();
     QString spawnError;
@@ -886,13 +863,13 @@ quint64 launchIn(const QString &desktopName, const QString &exe, const QStringLi
     }
     if (!desk) {
         if (err)
-            *err = QCoreApplication::translate("vorpix::vdesk", "execve failed: 桌面 \"%1\" 不存在").arg(desktopName);
+            *err = QCoreApplication::translate("vorpix::vdesk", "隐藏桌面已经停止，程序没有启动");
         return 0;
     }
     const QString program = resolveProgram(exe);
     if (program.isEmpty()) {
         if (err)
-            *err = errnoText("execve", ENOENT) + QStringLiteral(": \"%1\"").arg(exe);
+            *err = platform::startFailureText(exe, ENOENT);
         return 0;
     }
     QString spawnError;

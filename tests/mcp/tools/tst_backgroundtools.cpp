@@ -315,9 +315,9 @@ private Q_SLOTS:
         g.calls.clear();
         g.ok = false;
         g.error = QStringLiteral("后台模式未启动(先调 background_start)");
-        QVERIFY(textOf(call(QStringLiteral("background_launch"), {{"path", "/bin/app"}, {"args", "one string"}}))
-                    .startsWith(QStringLiteral("Could not start it on the background desktop: Background mode not "
-                                               "started; call background_start first\n⚠️")));
+        QCOMPARE(textOf(call(QStringLiteral("background_launch"), {{"path", "/bin/app"}, {"args", "one string"}})),
+                 QStringLiteral("Could not start it on the background desktop: Background mode not started; call "
+                                "background_start first"));
         QCOMPARE(g.calls, QStringList{"launch(/bin/app|)"});
     }
 
