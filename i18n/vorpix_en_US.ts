@@ -14395,14 +14395,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>Xvfb was not found (the hidden desktop needs it)</translation>
     </message>
     <message>
-        <source>SetThreadDesktop failed: 桌面已关闭</source>
-        <translation>The hidden desktop has been closed</translation>
-    </message>
-    <message>
-        <source>GetWindowRect failed (窗口已关闭?)</source>
-        <translation>Cannot read the window&apos;s size (has it been closed?)</translation>
-    </message>
-    <message>
         <source>窗口尺寸无效</source>
         <translation>Invalid window size</translation>
     </message>
@@ -14441,6 +14433,14 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>隐藏桌面已经停止，程序没有启动</source>
         <translation>The hidden desktop has stopped, so the program was not started</translation>
+    </message>
+    <message>
+        <source>隐藏桌面已关闭</source>
+        <translation>The hidden desktop has been closed</translation>
+    </message>
+    <message>
+        <source>读不到窗口的大小（窗口已关闭？）</source>
+        <translation>Cannot read the window&apos;s size (has it been closed?)</translation>
     </message>
 </context>
 <context>

@@ -813,7 +813,7 @@ bool bindCurrentThread(DeskHandle handle, DeskHandle *previous, QString *err)
     }
     if (!desk) {
         if (err)
-            *err = QCoreApplication::translate("vorpix::vdesk", "SetThreadDesktop failed: 桌面已关闭");
+            *err = QCoreApplication::translate("vorpix::vdesk", "隐藏桌面已关闭");
         return false;
     }
     if (previous)
@@ -919,7 +919,7 @@ QImage captureWindow(quint64 hwnd, QString *err)
     const auto props = desk && hwnd ? desk->windows->properties(hwnd) : std::nullopt;
     if (!props || !desk->windows->isWindow(hwnd)) {
         if (err)
-            *err = QCoreApplication::translate("vorpix::vdesk", "GetWindowRect failed (窗口已关闭?)");
+            *err = QCoreApplication::translate("vorpix::vdesk", "读不到窗口的大小（窗口已关闭？）");
         return {};
     }
     if (props->frameRect.width() <= 0 || props->frameRect.height() <= 0) {
