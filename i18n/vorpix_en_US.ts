@@ -4085,6 +4085,10 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
         <source>AI 开的隔离桌面已关闭，在里面运行的程序都已结束。</source>
         <translation>The isolated desktop an AI started is closed; the programs running on it have ended.</translation>
     </message>
+    <message>
+        <source>AI 对鼠标和键盘的授权已全部收回，正在进行的操作已停止。</source>
+        <translation>Every grant to the AI to use the mouse and keyboard is taken back, and what it was doing has stopped.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::LicenseNotices</name>
