@@ -157,10 +157,10 @@ QFrame#HubThumb { background: transparent; border: none; }
 QLabel#HubThumbName { color: @textPrimary@; font-size: @fontSmall@px; }
 QLabel#HubThumbTime { color: @textDisabled@; font-size: @fontSmall@px; }
 QLabel#HubThumbTagAi, QLabel#HubThumbTagRec, QLabel#HubThumbTagFav { border-radius: @radiusSm@px;
-  font-size: @fontCaption@px; font-weight: 700; color: @onBrand@; padding: 1px 6px; }
-QLabel#HubThumbTagAi { background: @ai@; }
-QLabel#HubThumbTagRec { background: @record@; }
-QLabel#HubThumbTagFav { background: @brandFill@; }
+  font-size: @fontCaption@px; font-weight: 700; padding: 1px 6px; }
+QLabel#HubThumbTagAi { background: @ai@; color: @onAi@; }
+QLabel#HubThumbTagRec { background: @record@; color: @onRecord@; }
+QLabel#HubThumbTagFav { background: @brandFill@; color: @onBrandStrong@; }
 QFrame#HubRecentEmpty { background: transparent; border: 1px dashed @border@; border-radius: @radiusPanel@px; }
 QFrame#HubStatusRow { background: transparent; border: none; border-top: 1px solid @borderSubtle@; }
 QFrame#HubStatusRowFirst { background: transparent; border: none; }

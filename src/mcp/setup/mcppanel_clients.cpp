@@ -330,8 +330,11 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
         dot->role = c.role;
         dot->update();
         chip->setText(c.text);
-        chip->setStyleSheet(QStringLiteral("color:%1;").arg(ui::rgba(ui::c(c.role))));
         const bool stale = status.state == IntegrationStatus::PointsElsewhere;
+        // The state reads in its role's colour on the row (tinted while it is stale).
+        const QColor ground = stale ? ui::blendOver(ui::c(ui::Role::SurfaceRaised), ui::soft(ui::Role::Warning))
+                                    : ui::c(ui::Role::SurfaceRaised);
+        chip->setStyleSheet(QStringLiteral("color:%1;").arg(ui::readableOn(ui::c(c.role), ground).name()));
         if (row->property("stale").toBool() != stale) {
             row->setProperty("stale", stale);
             repolish(row);
