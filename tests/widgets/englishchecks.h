@@ -192,6 +192,12 @@ inline QStringList faultsIn(QWidget *root)
             if (label->text().isEmpty() || showsUserData(label))
                 continue;
             text(label, label->text());
+            // The program's own markup in a label that shows its text as it stands.
+            static const QRegularExpression markup(QStringLiteral("</?(b|br|span|a|p|i|ul|li|img)\\b[^>]*>"));
+            const bool plainLabel = label->textFormat() == Qt::PlainText
+                                    || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+            if (plainLabel && markup.match(label->text()).hasMatch())
+                faults << QStringLiteral("markup shown as text in %1: %2").arg(where(label), label->text());
             const QRect box = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                             -label->margin());
             const bool rich = label->textFormat() == Qt::RichText

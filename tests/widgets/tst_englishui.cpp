@@ -782,6 +782,10 @@ private Q_SLOTS:
         QCOMPARE(paintedFaults(&root).filter(QStringLiteral("text cut")).size(), 2);
         label->setFixedWidth(300);
         button->setFixedWidth(300);
+        // The program's markup shown as it stands.
+        label->setTextFormat(Qt::PlainText);
+        label->setText(QStringLiteral("<b>Isolated</b> desktop"));
+        QCOMPARE(faultsIn(&root).filter(QStringLiteral("markup shown as text")).size(), 1);
         label->setText(QStringLiteral("隔离桌面"));
         button->setText(QStringLiteral("1 pins on the desktop"));
         QCOMPARE(faultsIn(&root).size(), 2);
