@@ -674,11 +674,13 @@ private Q_SLOTS:
         // The recent captures show as thumbnails: each tint is on the page.
         for (const QColor &tint : tints)
             QVERIFY2(pixelsOf(start, tint) >= 1000, qPrintable(tint.name()));
-        // Their tags read on their colours.
+        // Every text of the page reads: the tags on their colours, the times under the
+        // captures, the status line.
         hub.show();
-        const QStringList faintTags = test::contrast::lowContrastTexts(
-            &hub, QStringLiteral("start page"), {QStringLiteral("AI"), QStringLiteral("MP4"), QStringLiteral("已收藏")});
-        QVERIFY2(faintTags.isEmpty(), qUtf8Printable(faintTags.join(u'\n')));
+        const QStringList faintStart = readableTexts(&hub, QStringLiteral("start page"),
+                                                     {QStringLiteral("AI"), QStringLiteral("MP4"), QStringLiteral("已收藏"),
+                                                      QStringLiteral("8 分钟前"), QStringLiteral("3 个钉图在桌面上")});
+        QVERIFY2(faintStart.isEmpty(), qUtf8Printable(faintStart.join(u'\n')));
 
         auto *pins = new PinsPanel;
         QList<PinInfo> list;
@@ -1121,7 +1123,8 @@ private Q_SLOTS:
     }
 
     // The MCP page's AI clients in each of their states: the state beside each dot reads
-    // on its row, the tinted row of a client that points at an old program too.
+    // on its row, the tinted row of a client that points at an old program too; and the
+    // page's texts where the grant to drive the mouse and keyboard is given.
     void mcpClients_data() { icons_data(); }
     void mcpClients()
     {
@@ -1150,7 +1153,10 @@ private Q_SLOTS:
         }
         QVERIFY(clients);
         QVERIFY(savePicture(clients->grab(), QStringLiteral("mcp-clients"), dark));
-        const QStringList faint = readableTexts(clients, QStringLiteral("MCP clients"), states);
+        QStringList faint = readableTexts(clients, QStringLiteral("MCP clients"), states);
+        // The mouse-and-keyboard card: its countdown on the emergency-stop banner.
+        page.showTab(McpPanel::Gate);
+        faint += readableTexts(&page, QStringLiteral("MCP page"), {QStringLiteral("--:--")});
         QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
     }
 
