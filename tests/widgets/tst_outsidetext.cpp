@@ -317,7 +317,7 @@ private Q_SLOTS:
             HistoryPanel page;
             page.resize(1400, 900);
             page.show();
-            QTRY_VERIFY((page.selectId(id), true));
+            page.selectId(id);
             walks << walkWindow(&page);
             break;
         }
