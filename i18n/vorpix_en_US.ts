@@ -88,14 +88,6 @@
         <translation>External AI client</translation>
     </message>
     <message>
-        <source>工作流回放</source>
-        <translation>Workflow replay</translation>
-    </message>
-    <message>
-        <source>「%1」</source>
-        <translation>&quot;%1&quot;</translation>
-    </message>
-    <message>
         <source>AI 开始操作鼠标和键盘</source>
         <translation>The AI is taking control of mouse and keyboard</translation>
     </message>
@@ -120,6 +112,14 @@ Press %3 at any time to take the grant back.</translation>
     <message>
         <source>%1 启动了：%2</source>
         <translation>%1 started: %2</translation>
+    </message>
+    <message>
+        <source>Vorpix 的 AI 对话</source>
+        <translation>Vorpix&apos;s AI chat</translation>
+    </message>
+    <message>
+        <source>你的操作流</source>
+        <translation>Your workflow</translation>
     </message>
 </context>
 <context>
@@ -4135,6 +4135,10 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
             <numerusform>Press %1 to capture · %n pinned images restored · %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>AI 对鼠标和键盘的授权已全部收回，正在进行的操作已停止。</source>
+        <translation>Every grant to the AI to use the mouse and keyboard is taken back, and what it was doing has stopped.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::LicenseNotices</name>
@@ -5350,6 +5354,18 @@ Tick the targets to connect — some or all:</translation>
     <message>
         <source>AI 对话另有自己的授权（剩余 %1），只放行对话本身；外部 AI 客户端不在其内</source>
         <translation>The AI chat has a grant of its own (%1 left), which lets only the chat act; outside AI clients are not covered</translation>
+    </message>
+    <message>
+        <source>从 %1 移除 Vorpix</source>
+        <translation>Remove Vorpix from %1</translation>
+    </message>
+    <message>
+        <source>从 %1 的配置文件里删掉 %2 这一项？%1 重启后就不能再调用 Vorpix。
+
+改动前会把原文件备份在它旁边（文件名带 .bak 和时间），想恢复时把备份改回原名即可。</source>
+        <translation>Remove the %2 entry from %1&apos;s configuration file? Once %1 restarts, it can no longer call Vorpix.
+
+The file is first backed up beside itself (its name gets .bak and the time); to undo, rename the backup to the original name.</translation>
     </message>
 </context>
 <context>

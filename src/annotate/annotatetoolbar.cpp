@@ -82,7 +82,7 @@ AnnotateToolbar::AnnotateToolbar(QWidget *parent)
                                  "QLabel{color:%3;font-size:12px;padding:0 2px;}"
                                  "QFrame#sep{color:%2;background:%2;}")
                       .arg(ui::Color::SurfaceGlass.name(), ui::Color::Border.name(), ui::Color::TextPrimary.name(),
-                           ui::Color::SurfaceOverlay.name(), ui::Color::BrandPrimary.name(), ui::Color::BrandOnBrand.name(),
+                           ui::Color::SurfaceOverlay.name(), ui::Color::BrandPrimary.name(), ui::Color::OnBrandPrimary.name(),
                            ui::Color::DangerV2.name()));
 
     auto *row = new QHBoxLayout(this);

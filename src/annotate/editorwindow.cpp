@@ -276,7 +276,7 @@ void EditorWindow::buildBrowseBar()
                        "QToolButton#editBtn{color:%5;background-color:%6;font-weight:normal;padding:5px 14px;}"
                        "QToolButton#editBtn:hover{background-color:%7;}QLabel{color:%8;font-size:12px;}")
             .arg(ui::Color::SurfaceGlass.name(), ui::rgba(ui::Color::WarmEdge), ui::Color::TextPrimary.name(),
-                 ui::rgba(ui::Color::HoverGlass), ui::Color::BrandOnBrand.name(), ui::Color::BrandPrimary.name(),
+                 ui::rgba(ui::Color::HoverGlass), ui::Color::OnBrandPrimary.name(), ui::Color::BrandPrimary.name(),
                  ui::Color::BrandBright.name(), ui::Color::TextSecondary.name(), ui::rgba(ui::Color::ActiveGlass)));
 
     auto add = [this, row](const QString &name, const QString &text, int kind, const QString &tip, auto action) {
@@ -287,7 +287,7 @@ void EditorWindow::buildBrowseBar()
         b->setText(text);
         b->setToolTip(tip);
         if (kind >= 0) {
-            const QColor colour = name == QLatin1String("editBtn") ? ui::Color::BrandOnBrand : ui::Color::TextPrimary;
+            const QColor colour = name == QLatin1String("editBtn") ? ui::Color::OnBrandPrimary : ui::Color::TextPrimary;
             b->setIcon(IconFactory::make(IconFactory::Kind(kind), colour, 14));
             b->setIconSize(QSize(14, 14));
             b->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);

@@ -25,12 +25,14 @@ namespace vorpix {
 
 namespace {
 
+// On the orange of a checked tool or a chosen item the text is the warm dark
+// (ui::Color::OnBrandPrimary): the warm white does not read there.
 const char kToolbarQss[] =
     "#FloatingToolbar{background:transparent;border:none;}"
     "QToolButton{background:transparent;border:none;border-radius:4px;color:#ECE7DF;"
     "padding:0px;}"
     "QToolButton:hover{background:#45402F;}"
-    "QToolButton:checked{background:#C7752C;color:#FFF8F0;}"
+    "QToolButton:checked{background:#C7752C;color:#17140F;}"
     "QToolButton:disabled{color:#5A5346;}"
     "QToolButton#ai,QToolButton#ocr,QToolButton#translate{color:#FF9F45;}"
     "QToolButton#ai:hover,QToolButton#ocr:hover,QToolButton#translate:hover{"
@@ -41,7 +43,7 @@ const char kToolbarQss[] =
 
 const char kPanelQss[] =
     "#AttrPanel{background:#2C2820;border:1px solid rgba(255,248,235,0.16);border-radius:6px;}"
-    "QLabel{color:#8A8276;font-size:11px;}"
+    "QLabel{color:#B5AC9C;font-size:11px;}"
     "QToolButton#ColorChip{border:1px solid transparent;border-radius:3px;min-width:18px;"
     "max-width:18px;min-height:18px;max-height:18px;}"
     "QToolButton#ColorChip:checked{border:2px solid #FFFFFF;}"
@@ -53,14 +55,14 @@ const char kPanelQss[] =
     "padding:2px 6px;font-size:11px;min-height:18px;}"
     "QComboBox:focus{border-color:#FF9F45;}"
     "QComboBox QAbstractItemView{background:#1E1B16;color:#ECE7DF;border:1px solid #3C3529;"
-    "outline:none;selection-background-color:#C7752C;selection-color:#FFFFFF;}"
+    "outline:none;selection-background-color:#C7752C;selection-color:#17140F;}"
     "QComboBox QAbstractItemView::item{min-height:22px;padding:0 6px;}";
 
 const char kGlyphQss[] =
     "QToolButton{background:transparent;color:#ECE7DF;border:none;border-radius:3px;"
     "font-family:'Segoe UI Emoji';font-size:14px;}"
     "QToolButton:hover{background:#45402F;}"
-    "QToolButton:checked{background:#C7752C;color:#FFF8F0;}";
+    "QToolButton:checked{background:#C7752C;color:#17140F;}";
 
 const QColor kIconColor(0xE0, 0xE0, 0xE0);
 const QColor kAiIconColor(0xFF, 0x9F, 0x45);

@@ -15,6 +15,7 @@
 #include <QFileSystemModel>
 #include <QFont>
 #include <QIdentityProxyModel>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
@@ -280,6 +281,13 @@ void Application::applyWindowRounding(QWidget *window)
 bool Application::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Polish) {
+        // Text from outside the program (tool names of AI clients, names in workflow
+        // files and bundles, file names, titles of other programs' windows, recognised
+        // text) shows as it stands, never as markup that loads a picture or a file: a
+        // label is plain text unless it asks for rich text itself, and so is every tool
+        // tip, which Qt shows in a label of its own.
+        if (auto *label = qobject_cast<QLabel *>(watched); label && label->textFormat() == Qt::AutoText)
+            label->setTextFormat(Qt::PlainText);
         // Qt's own file dialog (its widgets exist once it is polished, before it shows).
         auto *dialog = qobject_cast<QFileDialog *>(watched);
         if (dialog && !dialog->proxyModel() && dialog->findChild<QTreeView *>())

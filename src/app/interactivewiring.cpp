@@ -269,7 +269,7 @@ void InteractiveWiring::dispatchHotkey(int id)
         if (m_pins)
             m_pins->hideAll();
         break;
-    case app::HkKillSwitch:
+    case app::HkKillSwitch: {
         qCInfo(vpCore) << "Kill switch pressed · automation disarmed, running tool calls stopped";
         AutomationArmer::instance().disarm();
         // Every tool call running now ends, waits included.
@@ -277,11 +277,15 @@ void InteractiveWiring::dispatchHotkey(int id)
         // A replay in progress ends too, not only at its next step that needs arming.
         if (app::g_workflowPlayer.stop)
             app::g_workflowPlayer.stop();
+        // The user sees at once that the AI was stopped, whether or not anything ran.
+        QString said = tr("AI 对鼠标和键盘的授权已全部收回，正在进行的操作已停止。");
         // What an AI client started on the hidden desktop goes with its grant; a desktop
         // the user started there stays.
         if (HiddenDesktopService::instance().stopForKillSwitch())
-            ToastNotification::notify(tr("已急停"), tr("AI 开的隔离桌面已关闭，在里面运行的程序都已结束。"), 5000);
+            said += u'\n' + tr("AI 开的隔离桌面已关闭，在里面运行的程序都已结束。");
+        ToastNotification::notify(tr("已急停"), said, 5000);
         break;
+    }
     case app::HkAiChat:
         if (app::g_openEmptyAiChat)
             app::g_openEmptyAiChat();

@@ -332,6 +332,7 @@ ui::Banner *SandboxPanel::buildIntroBanner()
     banner->setText(tr("普通模式下，AI 点击就是真的把你的光标挪过去点一下 —— 那段时间你不能碰电脑，否则会互相打架。"
                        "隔离模式下，AI 在一块独立的桌面里开程序、点按钮、打字，你的屏幕上什么都不会发生，"
                        "鼠标键盘也不会被抢走 —— <b>你可以同时干别的事</b>。代价是你看不见它在干什么，所以右边有一扇预览窗。"));
+    banner->textLabel()->setTextFormat(Qt::RichText);
     auto *button = new ui::Button(tr("看鼠键授权设置"), ui::Button::Variant::Default);
     button->setSizeVariant(ui::Button::SizeVariant::Small);
     connect(button, &QPushButton::clicked, this, &SandboxPanel::mcpPageRequested);

@@ -131,7 +131,7 @@ QLabel#HubDesc { color: @textSecondary@; font-size: @fontSmall@px; }
 QFrame#HubHeadSep { background: @border@; border: none; }
 QFrame#HubSheet, QScrollArea#HubBody, QScrollArea#HubBody > QWidget > QWidget { background: @sheetCanvas@; border: none; }
 QWidget#HubStatusBar { background: @sheetCanvas@; border-top: 1px solid @borderSubtle@; }
-QLabel#HubStatusText { color: @textDisabled@; font-size: @fontCaption@px; }
+QLabel#HubStatusText { color: @textSecondary@; font-size: @fontCaption@px; }
 QLabel#HubSectionTitle { color: @textPrimary@; font-size: @fontTitle@px; font-weight: 700; }
 QPushButton#HubAction { background: @surfaceBase@; border: 1px solid @borderSubtle@; border-radius: @radiusPanel@px;
   text-align: left; }
@@ -155,12 +155,12 @@ QLabel#HubCountBadge { background: @surfaceSunken@; color: @textSecondary@; bord
   font-size: @fontSmall@px; padding: 0px @spaceSm@px; }
 QFrame#HubThumb { background: transparent; border: none; }
 QLabel#HubThumbName { color: @textPrimary@; font-size: @fontSmall@px; }
-QLabel#HubThumbTime { color: @textDisabled@; font-size: @fontSmall@px; }
+QLabel#HubThumbTime { color: @textSecondary@; font-size: @fontSmall@px; }
 QLabel#HubThumbTagAi, QLabel#HubThumbTagRec, QLabel#HubThumbTagFav { border-radius: @radiusSm@px;
-  font-size: @fontCaption@px; font-weight: 700; color: @onBrand@; padding: 1px 6px; }
-QLabel#HubThumbTagAi { background: @ai@; }
-QLabel#HubThumbTagRec { background: @record@; }
-QLabel#HubThumbTagFav { background: @brandFill@; }
+  font-size: @fontCaption@px; font-weight: 700; padding: 1px 6px; }
+QLabel#HubThumbTagAi { background: @ai@; color: @onAi@; }
+QLabel#HubThumbTagRec { background: @record@; color: @onRecord@; }
+QLabel#HubThumbTagFav { background: @brandFill@; color: @onBrandStrong@; }
 QFrame#HubRecentEmpty { background: transparent; border: 1px dashed @border@; border-radius: @radiusPanel@px; }
 QFrame#HubStatusRow { background: transparent; border: none; border-top: 1px solid @borderSubtle@; }
 QFrame#HubStatusRowFirst { background: transparent; border: none; }

@@ -60,17 +60,25 @@ QString automationKillSwitchText()
     return state().killSwitch;
 }
 
+QString callerDisplayName(const QString &caller)
+{
+    if (caller == QLatin1String("external_mcp"))
+        return QCoreApplication::translate("AutomationNotice", "外部 AI 客户端");
+    if (caller == QLatin1String("ai_chat"))
+        return QCoreApplication::translate("AutomationNotice", "Vorpix 的 AI 对话");
+    if (caller == QLatin1String("workflow_replay"))
+        return QCoreApplication::translate("AutomationNotice", "你的操作流");
+    return caller;
+}
+
 QString automationCallerName(const QString &caller)
 {
     if (caller == QLatin1String("external_mcp")) {
         const hostguard::HostProc *p = clientProcess();
         if (p && !p->exe.isEmpty())
             return QCoreApplication::translate("AutomationNotice", "外部 AI 客户端 %1（pid %2）").arg(p->exe, QString::number(p->pid));
-        return QCoreApplication::translate("AutomationNotice", "外部 AI 客户端");
     }
-    if (caller == QLatin1String("workflow_replay"))
-        return QCoreApplication::translate("AutomationNotice", "工作流回放");
-    return QCoreApplication::translate("AutomationNotice", "「%1」").arg(caller);
+    return callerDisplayName(caller);
 }
 
 AutomationNotice automationNoticeFor(const QString &callerName)

@@ -30,7 +30,12 @@ void noteDesktopDrivingCall(const QString &caller);
 void noteProgramLaunched(const QString &caller, const QString &commandLine);
 // The notice for it.
 AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString &commandLine, bool usersOwn = false);
-// The caller as the user knows it, e.g. "外部 AI 客户端 node (pid 4242)".
+// The dispatcher's caller ("external_mcp", "ai_chat", "workflow_replay") as the user
+// knows it: "外部 AI 客户端", "Vorpix 的 AI 对话", "你的操作流". A name the program does not
+// know (a row written by another version) is given as it stands.
+QString callerDisplayName(const QString &caller);
+// The caller as the user knows it, with the outside client's process where one is
+// known, e.g. "外部 AI 客户端 node（pid 4242）".
 QString automationCallerName(const QString &caller);
 // The notice for a caller's name.
 AutomationNotice automationNoticeFor(const QString &callerName);

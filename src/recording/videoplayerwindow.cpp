@@ -204,7 +204,7 @@ void VideoPlayerWindow::buildControlBar()
             .arg(colourName(ui::Color::TextPrimary))
             .arg(12)
             .arg(colourName(ui::Color::SurfaceOverlay), colourName(ui::Color::BrandPrimary),
-                 colourName(ui::Color::BrandBright), colourName(ui::Color::BrandOnBrand),
+                 colourName(ui::Color::BrandBright), colourName(ui::Color::OnBrandPrimary),
                  colourName(ui::Color::TextSecondary), ui::rgba(groove)));
     auto *row = new QHBoxLayout(m_controlBar);
     row->setContentsMargins(10, 6, 10, 6);
@@ -411,7 +411,7 @@ void VideoPlayerWindow::refreshPlayButton()
 {
     const bool playing = m_playback && m_playback->playing;
     m_playButton->setIcon(
-        IconFactory::make(playing ? IconFactory::Pause : IconFactory::Play, ui::Color::BrandOnBrand, 14));
+        IconFactory::make(playing ? IconFactory::Pause : IconFactory::Play, ui::Color::OnBrandPrimary, 14));
     const QString tip = playing ? tr("暂停") : tr("播放");
     m_playButton->setToolTip(tip);
     m_playButton->setAccessibleName(tip);

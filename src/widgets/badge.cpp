@@ -25,12 +25,14 @@ void Badge::setTone(Tone tone)
 
 void Badge::refreshTheme()
 {
-    const bool neutral = m_tone == Tone::Neutral;
     const Role role = toneRole(m_tone);
-    const QString background = neutral ? rgba(activeOverlay()) : rgba(soft(role));
+    // A tone without a colour of its own (neutral, or one this build does not know)
+    // sits on the plain overlay.
+    const bool neutral = role == Role::TextSecondary;
+    const QColor fill = neutral ? activeOverlay() : soft(role);
     setStyleSheet(QStringLiteral("#VxBadge { background-color: %1; color: %2; border-radius: 4px; "
                                  "font-size: 11px; font-weight: 500; padding: 0px 8px 0px 8px; }")
-                      .arg(background, c(role).name()));
+                      .arg(rgba(fill), readableOnFill(c(role), fill).name()));
 }
 
 } // namespace vorpix::ui

@@ -56,13 +56,13 @@ void Pill::setLeadingIcon(IconFactory::Kind kind)
 
 QColor Pill::foregroundColor() const
 {
-    return c(toneRole(m_tone));
+    return m_tone == Tone::Neutral ? c(toneRole(m_tone)) : onSoft(toneRole(m_tone));
 }
 
 void Pill::refreshTheme()
 {
     const bool neutral = m_tone == Tone::Neutral;
-    const QColor role = c(toneRole(m_tone));
+    const QColor role = foregroundColor();
     const QString background = neutral ? c(Role::SurfaceOverlay).name() : rgba(soft(toneRole(m_tone)));
     const QString border = neutral ? c(Role::Border).name() : role.name();
     const QString hoverBorder = neutral ? borderStrong().name() : role.name();

@@ -71,8 +71,10 @@ const Token kTokens[] = {
     {"@info@", [] { return hex(c(Role::Info)); }},
     {"@infoSoft@", [] { return rgba(c(Role::InfoSoft)); }},
     {"@ai@", [] { return hex(c(Role::Ai)); }},
+    {"@onAi@", [] { return hex(onBrandText(c(Role::Ai))); }},
     {"@aiSoft@", [] { return rgba(c(Role::AiSoft)); }},
     {"@record@", [] { return hex(c(Role::Record)); }},
+    {"@onRecord@", [] { return hex(onBrandText(c(Role::Record))); }},
     {"@hoverOverlay@", [] { return rgba(hoverOverlay()); }},
     {"@activeOverlay@", [] { return rgba(activeOverlay()); }},
     {"@scrimWeak@", [] { return rgba(Color::ScrimWeak); }},
@@ -97,7 +99,7 @@ const Token kTokens[] = {
     {"@spaceLg@", [] { return num(16); }},
     {"@spaceXl@", [] { return num(24); }},
 };
-static_assert(std::size(kTokens) == 59, "the theme has 59 tokens");
+static_assert(std::size(kTokens) == 61, "the theme has 61 tokens");
 
 bool resolveDark(std::optional<bool> dark)
 {

@@ -164,6 +164,27 @@ QColor soft(Role role)
     }
 }
 
+QColor readableOnFill(const QColor &text, const QColor &fill)
+{
+    // Every surface, plain or under the tint of a row or a card that a state marks
+    // (a stale client, a warning, a chosen item).
+    QColor shown = text;
+    for (const Role surface : {Role::SurfaceBase, Role::SurfaceRaised, Role::SurfaceOverlay, Role::SurfaceCanvas,
+                               Role::SheetCanvas}) {
+        for (const Role tint : {Role::SurfaceBase, Role::WarningSoft, Role::DangerSoft, Role::InfoSoft, Role::SuccessSoft,
+                                Role::AccentSoft}) {
+            const QColor ground = tint == Role::SurfaceBase ? c(surface) : blendOver(c(surface), c(tint));
+            shown = readableOn(shown, blendOver(ground, fill));
+        }
+    }
+    return shown;
+}
+
+QColor onSoft(Role role)
+{
+    return readableOnFill(c(role), soft(role));
+}
+
 QColor blendOver(const QColor &base, const QColor &over)
 {
     const double a = over.alphaF();
@@ -187,7 +208,7 @@ QColor onBrandText(const QColor &background)
     const double bg = relLuminance(background);
     const double darkRatio = contrast(relLuminance(kWarmDark), bg);
     const double lightRatio = contrast(relLuminance(kWarmWhite), bg);
-    return darkRatio >= lightRatio ? kWarmDark : kWarmWhite;
+    return readableOn(darkRatio >= lightRatio ? kWarmDark : kWarmWhite, background);
 }
 
 QColor onBrandText()

@@ -93,6 +93,10 @@ inline constexpr QColor BrandFillDeep{0xD3, 0x5A, 0x0C};
 inline constexpr QColor BrandGradFrom{0xFF, 0x9F, 0x45};
 inline constexpr QColor BrandGradTo{0xE8, 0x68, 0x1A};
 inline constexpr QColor BrandText{0xFF, 0x9F, 0x45};
+// Text and icons on the orange of the always-dark bars (a checked tool, the main
+// button, and the brighter orange under the pointer): the warm white reads at only
+// 3.3:1 on BrandPrimary, the warm dark at 5.3:1.
+inline constexpr QColor OnBrandPrimary{0x17, 0x14, 0x0F};
 inline constexpr QColor HoverGlass{0xFF, 0xF8, 0xEB, 20};
 inline constexpr QColor ActiveGlass{0xFF, 0xF8, 0xEB, 33};
 inline constexpr QColor WarmEdge{0xFF, 0xF8, 0xEB, 41};
@@ -171,8 +175,16 @@ QColor activeOverlay();
 QColor borderStrong();
 QColor borderStrong(bool dark);
 QColor soft(Role role);
+// `text` as it is where it reads at 4.5:1 on `fill` (a chip's, perhaps translucent) laid
+// over any surface of the theme, else made lighter (dark theme) or darker (light theme)
+// until it does.
+QColor readableOnFill(const QColor &text, const QColor &fill);
+// A role's colour as the text of its own soft fill (a badge, a pill, a state chip).
+QColor onSoft(Role role);
 QColor blendOver(const QColor &base, const QColor &over);
 QColor onSolidText();
+// Text on a solid fill: the warm dark or the warm white, whichever reads better on it,
+// made lighter or darker where neither reaches 4.5:1.
 QColor onBrandText(const QColor &background);
 QColor onBrandText();
 

@@ -294,6 +294,27 @@ private Q_SLOTS:
         QVERIFY(!AutomationArmer::instance().isArmed());
     }
 
+    // The kill switch says at once that the AI was stopped: the notice is on screen when
+    // the key has been handled, whether a grant was running or not.
+    void killSwitchSaysSoAtOnce_data()
+    {
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("while the AI holds a grant") << true;
+        QTest::newRow("with nothing granted") << false;
+    }
+    void killSwitchSaysSoAtOnce()
+    {
+        QFETCH(bool, granted);
+        ToastNotification::dismissAll();
+        QTRY_VERIFY(shownToast().isEmpty());
+        if (granted)
+            AutomationArmer::instance().arm(60);
+        press(1009);
+        QCOMPARE(shownToast(), QStringLiteral("已急停|AI 对鼠标和键盘的授权已全部收回，正在进行的操作已停止。"));
+        QVERIFY(!AutomationArmer::instance().isArmed());
+        closeToast();
+    }
+
     void annotationTogglesACanvasOnEveryScreen()
     {
         press(1012);

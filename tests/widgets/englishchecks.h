@@ -6,7 +6,8 @@
 // in), so that texts painted by hand (the overlay's hints, tool bars, chips) count as
 // much as labels. Faults: Chinese left (except the texts listed as staying Chinese in
 // every language), a text cut by its widget or wider than it, a text shortened with
-// "…", and a count of one in the plural.
+// "…", a count of one in the plural, and a name the program's parts use among
+// themselves (the callers of the tools, a system error's number) in place of words.
 
 #include "paintedtexts.h"
 #include "widgets/button.h"
@@ -78,6 +79,14 @@ inline bool wrongSingular(const QString &text)
                                                        "workflows|windows|clips|frames|records|entries|tools|clients|"
                                                        "hotkeys|codes|times|messages|conversations|runs|characters)\\b"));
     return one.match(text).hasMatch();
+}
+
+// The names the program's parts call each other by, which a user does not know: the
+// callers of the tools ("ai_chat" for the AI chat) and a failed system call's number.
+inline bool showsDeveloperId(const QString &text)
+{
+    static const QRegularExpression ids(QStringLiteral("\\b(external_mcp|ai_chat|workflow_replay)\\b|\\berrno\\s*=\\s*\\d"));
+    return ids.match(text).hasMatch();
 }
 
 inline QString plain(const QString &text)
@@ -169,6 +178,8 @@ inline QStringList faultsIn(QWidget *root)
             faults << QStringLiteral("Chinese in %1: %2").arg(where(w), t);
         if (wrongSingular(t))
             faults << QStringLiteral("plural for one in %1: %2").arg(where(w), t);
+        if (showsDeveloperId(t))
+            faults << QStringLiteral("developer name in %1: %2").arg(where(w), t);
     };
     for (QWidget *w : root->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(root) || w->width() <= 0 || w->height() <= 0)
@@ -181,6 +192,12 @@ inline QStringList faultsIn(QWidget *root)
             if (label->text().isEmpty() || showsUserData(label))
                 continue;
             text(label, label->text());
+            // The program's own markup in a label that shows its text as it stands.
+            static const QRegularExpression markup(QStringLiteral("</?(b|br|span|a|p|i|ul|li|img)\\b[^>]*>"));
+            const bool plainLabel = label->textFormat() == Qt::PlainText
+                                    || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+            if (plainLabel && markup.match(label->text()).hasMatch())
+                faults << QStringLiteral("markup shown as text in %1: %2").arg(where(label), label->text());
             const QRect box = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                             -label->margin());
             const bool rich = label->textFormat() == Qt::RichText
@@ -382,6 +399,8 @@ inline QStringList paintedFaults(QWidget *root, const QString &name = QString())
             faults << QStringLiteral("Chinese painted in %1: %2").arg(in, t.text);
         if (wrongSingular(t.text))
             faults << QStringLiteral("plural for one painted in %1: %2").arg(in, t.text);
+        if (showsDeveloperId(t.text))
+            faults << QStringLiteral("developer name painted in %1: %2").arg(in, t.text);
         const bool crossesScrollEdge = std::any_of(scrolled.begin(), scrolled.end(), [&](const QRect &a) {
             return a.intersects(rect) && !a.contains(rect);
         });

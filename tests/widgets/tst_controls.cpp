@@ -11,6 +11,7 @@
 #include "widgettest.h"
 #include "contrastchecks.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
@@ -292,9 +293,12 @@ private Q_SLOTS:
         test::useTheme(true);
         Pill success(QStringLiteral("运行中"), Tone::Success);
         QCOMPARE(success.height(), 22);
+        // Green on its soft green (toneTextsRead checks that it reads there).
+        const QString ink = success.foregroundColor().name();
+        QVERIFY(qAbs(success.foregroundColor().hsvHue() - c(Role::Success).hsvHue()) <= 6);
         QVERIFY(success.styleSheet().contains(QStringLiteral(
-            "background-color: rgba(63,191,86,0.141); color: #3fbf56; border: 1px solid #3fbf56;")));
-        QVERIFY(success.styleSheet().contains(QStringLiteral("#VxPill:hover { border-color: #3fbf56; color: #3fbf56; }")));
+            "background-color: rgba(63,191,86,0.141); color: %1; border: 1px solid %1;").arg(ink)));
+        QVERIFY(success.styleSheet().contains(QStringLiteral("#VxPill:hover { border-color: %1; color: %1; }").arg(ink)));
 
         test::useTheme(false);
         Pill neutral(QStringLiteral("未连接"));
@@ -302,8 +306,10 @@ private Q_SLOTS:
             QStringLiteral("background-color: #f1ede6; color: #6b6255; border: 1px solid #e4dfd6;")));
         QVERIFY(neutral.styleSheet().contains(QStringLiteral("#VxPill:hover { border-color: #ccc7bf; color: #1c1814; }")));
         // Existing pills recolour with the theme.
+        QVERIFY(success.foregroundColor().name() != ink);
+        QVERIFY(success.styleSheet().contains(QStringLiteral("color: ") + success.foregroundColor().name()));
         test::useTheme(true);
-        QVERIFY(success.styleSheet().contains(QStringLiteral("color: #3fbf56")));
+        QVERIFY(success.styleSheet().contains(QStringLiteral("color: ") + ink));
         QVERIFY(neutral.styleSheet().contains(QStringLiteral("color: #b5ac9c")));
     }
 
@@ -326,12 +332,48 @@ private Q_SLOTS:
     {
         Badge neutral(QStringLiteral("PNG"));
         QCOMPARE(neutral.height(), 18);
-        QVERIFY(neutral.styleSheet().contains(QStringLiteral("background-color: rgba(28,24,20,0.102); color: #6b6255;")));
+        QVERIFY(neutral.styleSheet().contains(QStringLiteral("background-color: rgba(28,24,20,0.102); color: #")));
         Badge warning(QStringLiteral("过期"), Tone::Warning);
-        QVERIFY(warning.styleSheet().contains(QStringLiteral("background-color: rgba(253,243,224,1.000); color: #a96608;")));
+        QVERIFY(warning.styleSheet().contains(QStringLiteral("background-color: rgba(253,243,224,1.000); color: #")));
         QVERIFY(!warning.styleSheet().contains(QStringLiteral("border:")));
-        warning.setTone(Tone(42)); // outside the enumeration: the secondary text colour
-        QVERIFY(warning.styleSheet().contains(QStringLiteral("color: #6b6255;")));
+        warning.setTone(Tone(42)); // outside the enumeration: as a neutral one
+        QCOMPARE(warning.styleSheet(), neutral.styleSheet());
+    }
+
+    // Every tone's badge and pill can be read on its own fill, as painted on each surface
+    // of both themes.
+    void toneTextsRead_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("surface");
+        for (const bool dark : {false, true}) {
+            const char *theme = dark ? "dark" : "light";
+            QTest::addRow("%s, page", theme) << dark << int(Role::SurfaceBase);
+            QTest::addRow("%s, card", theme) << dark << int(Role::SurfaceRaised);
+            QTest::addRow("%s, canvas", theme) << dark << int(Role::SurfaceCanvas);
+            QTest::addRow("%s, settings sheet", theme) << dark << int(Role::SheetCanvas);
+        }
+    }
+    void toneTextsRead()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, surface);
+        test::useTheme(dark);
+        QWidget ground;
+        ground.setObjectName(QStringLiteral("Ground"));
+        ground.setStyleSheet(QStringLiteral("#Ground { background: %1; }").arg(c(Role(surface)).name()));
+        ground.setAttribute(Qt::WA_StyledBackground);
+        auto *layout = new QVBoxLayout(&ground);
+        for (const Tone tone : {Tone::Neutral, Tone::Brand, Tone::Success, Tone::Warning, Tone::Danger, Tone::Info, Tone::Ai}) {
+            auto *row = new QHBoxLayout;
+            row->addWidget(new Badge(QStringLiteral("已过期 Expired %1").arg(int(tone)), tone));
+            row->addWidget(new Pill(QStringLiteral("运行中 Running %1").arg(int(tone)), tone));
+            layout->addLayout(row);
+        }
+        ground.resize(480, 320);
+        ground.show();
+        const QStringList faint = test::contrast::lowContrastTexts(&ground, QStringLiteral("tones"));
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
     }
 
     // ---- switch

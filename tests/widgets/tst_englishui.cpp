@@ -32,7 +32,9 @@
 #include "hub/settingspagewiring.h"
 #include "hub/trayservice.h"
 #include "mcp/actiondescription.h"
+#include "mcp/automationnotice.h"
 #include "mcp/mcptooldispatcher.h"
+#include "mcp/setup/mcpsetup.h"
 #include "pins/pinmanager.h"
 #include "recording/recordpanel.h"
 #include "platform/filereveal.h"
@@ -181,6 +183,24 @@ private Q_SLOTS:
                     McpToolDispatcher::auditParams(QStringLiteral("type_text"), {{QStringLiteral("text"), QStringLiteral("hello world!")}}),
                     QStringLiteral("typed"), QStringLiteral("ok"), {}, McpAuditMeta{QStringLiteral("local"), false, 0})
                 > 0);
+        // The program's own callers in the audit: the AI chat and a replay of a workflow.
+        for (const char *caller : {"ai_chat", "workflow_replay"})
+            QVERIFY(StorageService::instance().insertMcpAudit(QString::fromLatin1(caller), QStringLiteral("click"),
+                                                              QStringLiteral("{\"x\":10,\"y\":20}"), QStringLiteral("ok"),
+                                                              QStringLiteral("auto"), {},
+                                                              McpAuditMeta{QStringLiteral("local"), false, 0})
+                    > 0);
+        // AI clients in every state on the MCP page: one connected here, one pointing at
+        // an old program, one whose file cannot be read.
+        const QString home = QDir::homePath();
+        const QString sidecar = home + QStringLiteral("/bin/vorpix-mcp");
+        QVERIFY(test::writeFile(sidecar, "#!/bin/sh\n"));
+        mcpsetup::setSidecarExePathForTesting(sidecar);
+        QVERIFY(test::writeFile(home + QStringLiteral("/.claude.json"),
+                                "{\"mcpServers\": {\"vorpix\": {\"command\": \"" + sidecar.toUtf8() + "\"}}}\n"));
+        QVERIFY(test::writeFile(home + QStringLiteral("/.cline/mcp.json"),
+                                "{\"mcpServers\": {\"vorpix\": {\"command\": \"/opt/old/vorpix-mcp\"}}}\n"));
+        QVERIFY(test::writeFile(home + QStringLiteral("/.config/opencode/opencode.json"), "{\"mcp\": {\"vorpix\": "));
         QVERIFY(WorkflowStore::instance().initialize());
         WorkflowRecord flow;
         flow.name = QStringLiteral("Weekly report");
@@ -711,6 +731,8 @@ private Q_SLOTS:
         QTest::newRow("no file manager") << 5;
         QTest::newRow("workflow hotkey of a removed workflow") << 6;
         QTest::newRow("no browser") << 7;
+        QTest::newRow("the AI chat takes the mouse and keyboard") << 8;
+        QTest::newRow("a workflow takes the mouse and keyboard") << 9;
     }
     void toasts()
     {
@@ -755,6 +777,17 @@ private Q_SLOTS:
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://vorpix.app/guide/what-is-vorpix"));
             break;
         }
+        case 8:
+        case 9: {
+            // The notice of the first call of a caller that drives the desktop, shown as the
+            // program shows it.
+            mcptools::setAutomationNoticeHook(
+                [](const mcptools::AutomationNotice &notice) { ToastNotification::notify(notice.title, notice.text, 8000); });
+            mcptools::resetAutomationNoticesForTesting();
+            mcptools::noteDesktopDrivingCall(road == 8 ? QStringLiteral("ai_chat") : QStringLiteral("workflow_replay"));
+            mcptools::setAutomationNoticeHook({});
+            break;
+        }
         }
         QTRY_VERIFY2(!m_toastTexts.isEmpty(), "no notice showed");
         QTRY_VERIFY(ToastNotification::current());
@@ -765,6 +798,8 @@ private Q_SLOTS:
         for (const QString &text : std::as_const(m_toastTexts)) {
             if (hasChinese(text))
                 faults << QStringLiteral("Chinese in a notice: ") + text;
+            if (showsDeveloperId(text))
+                faults << QStringLiteral("a developer name in a notice: ") + text;
         }
         ToastNotification::dismissAll();
         QVERIFY2(settled && faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
@@ -816,6 +851,10 @@ private Q_SLOTS:
         QCOMPARE(paintedFaults(&root).filter(QStringLiteral("text cut")).size(), 2);
         label->setFixedWidth(300);
         button->setFixedWidth(300);
+        // The program's markup shown as it stands.
+        label->setTextFormat(Qt::PlainText);
+        label->setText(QStringLiteral("<b>Isolated</b> desktop"));
+        QCOMPARE(faultsIn(&root).filter(QStringLiteral("markup shown as text")).size(), 1);
         label->setText(QStringLiteral("隔离桌面"));
         button->setText(QStringLiteral("1 pins on the desktop"));
         QCOMPARE(faultsIn(&root).size(), 2);
@@ -866,6 +905,8 @@ private Q_SLOTS:
         QCOMPARE(paintedFaults(&root).filter(QStringLiteral("shortened")).size(), 1);
         painted->text = QStringLiteral("Shift+arrow keys move the selection by ten pixels");
         QCOMPARE(paintedFaults(&root).filter(QStringLiteral("text cut")).size(), 1);
+        painted->text = QStringLiteral("ai_chat clicks");
+        QCOMPARE(paintedFaults(&root).filter(QStringLiteral("developer name")).size(), 1);
         painted->hide();
 
         // A panel whose content is laid out wider than the window it sits in.

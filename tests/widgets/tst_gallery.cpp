@@ -5,6 +5,13 @@
 // in their colours, a thumbnail's colour, a program's window in the preview).
 
 #include "ai/access/aiformkit.h"
+#include "annotate/annotatetoolbar.h"
+#include "annotate/editorwindow.h"
+#include "annotate/floatingtoolbar.h"
+#include "capture/scroll/scrollcapturehud.h"
+#include "mcp/setup/mcppanel.h"
+#include "mcp/setup/mcpsetup.h"
+#include "recording/videoplayerwindow.h"
 #include "ai/access/aiservicedialog.h"
 #include "ai/access/aiservicescard.h"
 #include "ai/access/providerpicker.h"
@@ -66,6 +73,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace vorpix;
@@ -136,6 +144,21 @@ bool shoot(QWidget *widget, const QString &name, bool dark, QPixmap *shot = null
     if (shot)
         *shot = picture;
     return saved;
+}
+
+// What cannot be read for contrast in `root`, and any of `texts` it did not paint at
+// all (a check of contrast over texts that are not there proves nothing).
+QStringList readableTexts(QWidget *root, const QString &where, const QStringList &texts)
+{
+    QString painted;
+    for (const test::PaintedText &run : test::paintedTexts(root))
+        painted += run.text + u'\n';
+    QStringList faults;
+    for (const QString &text : texts) {
+        if (!painted.contains(text))
+            faults << QStringLiteral("%1: \"%2\" is not painted").arg(where, text);
+    }
+    return faults + test::contrast::lowContrastTexts(root, where);
 }
 
 // The part of a grab of `root` that `w` covers.
@@ -651,6 +674,13 @@ private Q_SLOTS:
         // The recent captures show as thumbnails: each tint is on the page.
         for (const QColor &tint : tints)
             QVERIFY2(pixelsOf(start, tint) >= 1000, qPrintable(tint.name()));
+        // Every text of the page reads: the tags on their colours, the times under the
+        // captures, the status line.
+        hub.show();
+        const QStringList faintStart = readableTexts(&hub, QStringLiteral("start page"),
+                                                     {QStringLiteral("AI"), QStringLiteral("MP4"), QStringLiteral("已收藏"),
+                                                      QStringLiteral("8 分钟前"), QStringLiteral("3 个钉图在桌面上")});
+        QVERIFY2(faintStart.isEmpty(), qUtf8Printable(faintStart.join(u'\n')));
 
         auto *pins = new PinsPanel;
         QList<PinInfo> list;
@@ -1039,6 +1069,100 @@ private Q_SLOTS:
         none.resize(760, 300);
         QVERIFY(none.emptyStateVisible());
         QVERIFY(shoot(&none, QStringLiteral("ai-services-empty"), dark));
+    }
+
+    // The always-dark bars over the screen or an image: the texts on their orange (a
+    // checked tool, a stamp glyph, the main button, a chosen state) and their captions
+    // read as painted, whatever the theme.
+    void darkBars_data() { icons_data(); }
+    void darkBars()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        QStringList faint;
+        AnnotateToolbar live;
+        live.setActiveTool(AnnotateTool::Pen);
+        live.show();
+        faint += readableTexts(&live, QStringLiteral("live-annotation bar"), {QStringLiteral("画笔")});
+        QVERIFY(savePicture(live.grab(), QStringLiteral("bar-live-annotation"), dark, false));
+
+        FloatingToolbar tools;
+        tools.setActiveToolId(QStringLiteral("stamp"));
+        tools.setActiveToolMeta(QStringLiteral("stamp"));
+        tools.show();
+        QWidget *panel = tools.findChild<QWidget *>(QStringLiteral("AttrPanel"));
+        QVERIFY(panel);
+        faint += readableTexts(panel, QStringLiteral("tool panel"), {QStringLiteral("✓"), QStringLiteral("大小")});
+
+        ScrollCaptureHud hud;
+        hud.setAutoScrollAvailable(true);
+        hud.setAutoScrolling(true);
+        hud.show();
+        faint += readableTexts(&hud, QStringLiteral("scrolling capture bar"), {QStringLiteral("停止滚动"), QStringLiteral("完成")});
+        QVERIFY(savePicture(hud.grab(), QStringLiteral("bar-scroll-capture"), dark, false));
+
+        QPixmap image(640, 400);
+        image.fill(QColor(0x35, 0x61, 0x8E));
+        EditorWindow viewer(image, QString());
+        viewer.resize(1000, 700);
+        viewer.show();
+        QWidget *browse = viewer.findChild<QWidget *>(QStringLiteral("BrowseBar"));
+        QVERIFY(browse);
+        // Its shadow paints it through a picture, where no run of text can be told; the
+        // colours are the same without it.
+        browse->setGraphicsEffect(nullptr);
+        faint += readableTexts(browse, QStringLiteral("viewer bar"), {QStringLiteral("编辑")});
+
+        VideoPlayerWindow player;
+        player.resize(900, 600);
+        player.show();
+        auto *mute = player.findChild<QToolButton *>(QStringLiteral("muteBtn"));
+        QVERIFY(mute);
+        mute->setChecked(true);
+        QWidget *controls = player.findChild<QWidget *>(QStringLiteral("PlayerBar"));
+        QVERIFY(controls);
+        controls->setGraphicsEffect(nullptr);
+        faint += readableTexts(controls, QStringLiteral("player bar"), {QStringLiteral("静音")});
+        faint.removeDuplicates();
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
+    }
+
+    // The MCP page's AI clients in each of their states: the state beside each dot reads
+    // on its row, the tinted row of a client that points at an old program too; and the
+    // page's texts where the grant to drive the mouse and keyboard is given.
+    void mcpClients_data() { icons_data(); }
+    void mcpClients()
+    {
+        QFETCH(bool, dark);
+        test::useTheme(dark);
+        const QString home = QDir::homePath();
+        const QString sidecar = home + QStringLiteral("/bin/vorpix-mcp");
+        QVERIFY(test::writeFile(sidecar, "#!/bin/sh\n"));
+        mcpsetup::setSidecarExePathForTesting(sidecar);
+        QVERIFY(test::writeFile(home + QStringLiteral("/.claude.json"),
+                                "{\"mcpServers\": {\"vorpix\": {\"command\": \"" + sidecar.toUtf8() + "\"}}}\n"));
+        QVERIFY(test::writeFile(home + QStringLiteral("/.cline/mcp.json"),
+                                "{\"mcpServers\": {\"vorpix\": {\"command\": \"/opt/old/vorpix-mcp\"}}}\n"));
+        QVERIFY(test::writeFile(home + QStringLiteral("/.config/opencode/opencode.json"), "{\"mcp\": {\"vorpix\": "));
+        QVERIFY(test::writeFile(home + QStringLiteral("/.config/Claude/claude_desktop_config.json"), "{\"mcpServers\": {}}\n"));
+        McpPanel page;
+        page.resize(1300, 1000);
+        page.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.clientWorkRunning(), 30000);
+        const QStringList states{QStringLiteral("已接入 · 指向当前程序"), QStringLiteral("已接入 · 指向旧程序"),
+                                 QStringLiteral("配置文件无法解析"), QStringLiteral("未接入"), QStringLiteral("未安装")};
+        QWidget *clients = nullptr; // the card that holds the rows
+        for (QFrame *row : page.findChildren<QFrame *>()) {
+            if (row->accessibleName() == QLatin1String("mcp-client-claude-code"))
+                clients = row->parentWidget();
+        }
+        QVERIFY(clients);
+        QVERIFY(savePicture(clients->grab(), QStringLiteral("mcp-clients"), dark));
+        QStringList faint = readableTexts(clients, QStringLiteral("MCP clients"), states);
+        // The mouse-and-keyboard card: its countdown on the emergency-stop banner.
+        page.showTab(McpPanel::Gate);
+        faint += readableTexts(&page, QStringLiteral("MCP page"), {QStringLiteral("--:--")});
+        QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
     }
 
     void logo()

@@ -174,8 +174,10 @@ private Q_SLOTS:
             {"@info@", "#35618e", "#6e9bc4"},
             {"@infoSoft@", "rgba(233,240,247,1.000)", "rgba(110,155,196,0.141)"},
             {"@ai@", "#7a4ca8", "#b98be0"},
+            {"@onAi@", "#fff8f0", "#17140f"},
             {"@aiSoft@", "rgba(243,235,250,1.000)", "rgba(185,139,224,0.161)"},
             {"@record@", "#d8342a", "#ff4438"},
+            {"@onRecord@", "#fffdfa", "#17140f"},
             {"@hoverOverlay@", "rgba(28,24,20,0.059)", "rgba(255,248,235,0.059)"},
             {"@activeOverlay@", "rgba(28,24,20,0.102)", "rgba(255,248,235,0.102)"},
             {"@scrimWeak@", "rgba(0,0,0,0.141)", "rgba(0,0,0,0.141)"},
@@ -200,7 +202,7 @@ private Q_SLOTS:
             {"@spaceLg@", "16", "16"},
             {"@spaceXl@", "24", "24"},
         };
-        QCOMPARE(int(std::size(rows)), 59);
+        QCOMPARE(int(std::size(rows)), 61);
         QStringList order;
         for (const auto &row : rows) {
             QTest::newRow(row.token) << QString::fromLatin1(row.token) << row.light << row.dark;

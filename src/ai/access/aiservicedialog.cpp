@@ -133,7 +133,7 @@ void AiServiceDialog::buildUi()
     const DialogFrame frame = buildDialogFrame(this, m_creating ? tr("新建模型服务") : tr("编辑模型服务"), 16);
     m_titleBar = frame.title;
     if (!m_creating)
-        m_titleBar->setSubtitle(richSpan(m_initial.name.toHtmlEscaped()));
+        m_titleBar->setSubtitle(m_initial.name);
     QVBoxLayout *root = frame.root;
     QWidget *body = frame.body;
     QVBoxLayout *column = frame.column;

@@ -234,6 +234,8 @@ void AiServiceDialog::showResult(int kind, const QString &title, const QString &
     // The banner draws its own mark: the title's leading ✓, ✗ or ⚠ would show it twice.
     static const QRegularExpression mark(QStringLiteral("^[✓✗⚠]\\s*"));
     m_resultBanner->setTitle(QString(title).remove(mark));
+    // The text is markup whose outside parts (an answer, an address) are escaped.
+    m_resultBanner->textLabel()->setTextFormat(Qt::RichText);
     if (!text.isEmpty())
         m_resultBanner->setText(text);
     if (action) {

@@ -63,7 +63,7 @@ ScrollCaptureHud::ScrollCaptureHud(QWidget *parent)
                                  "QPushButton#Danger { color: #ff6b6b; }"
                                  "QPushButton#Danger:hover { background: rgba(255, 107, 107, 0.16); border-color: %8; }")
                       .arg(Color::SurfaceRaised.name(), Color::Border.name(), Color::TextPrimary.name(),
-                           Color::SurfaceOverlay.name(), Color::BrandPrimary.name(), Color::BrandOnBrand.name(),
+                           Color::SurfaceOverlay.name(), Color::BrandPrimary.name(), Color::OnBrandPrimary.name(),
                            Color::BrandBright.name(), Color::DangerV2.name(), Color::TextDisabled.name()));
 
     auto *layout = new QHBoxLayout(this);
@@ -86,7 +86,7 @@ ScrollCaptureHud::ScrollCaptureHud(QWidget *parent)
                                                      Color::TextDisabled));
     undoButton->setIcon(
         IconFactory::makeStateful(IconFactory::Undo, Color::TextPrimary, Color::TextPrimary, Color::TextDisabled));
-    finishButton->setIcon(IconFactory::makeStateful(IconFactory::Check, Color::BrandOnBrand, Color::BrandOnBrand,
+    finishButton->setIcon(IconFactory::makeStateful(IconFactory::Check, Color::OnBrandPrimary, Color::OnBrandPrimary,
                                                     Color::TextDisabled));
     cancelButton->setIcon(IconFactory::makeStateful(IconFactory::Close, kDangerText, kDangerText, Color::TextDisabled));
     applyAutoIcon_(false);
@@ -243,7 +243,7 @@ void ScrollCaptureHud::applyAutoIcon_(bool running)
     if (running) {
         autoButton->setText(tr("停止滚动"));
         autoButton->setObjectName(QStringLiteral("Primary"));
-        autoButton->setIcon(IconFactory::makeStateful(IconFactory::Stop, Color::BrandOnBrand, Color::BrandOnBrand,
+        autoButton->setIcon(IconFactory::makeStateful(IconFactory::Stop, Color::OnBrandPrimary, Color::OnBrandPrimary,
                                                       Color::TextDisabled));
     } else {
         autoButton->setText(tr("自动滚动"));

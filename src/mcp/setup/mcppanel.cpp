@@ -450,7 +450,8 @@ QString McpPanel::panelStyleSheet()
     qss += QStringLiteral("#McpSectionTitle{font-size:16px;font-weight:600;color:%1;}").arg(role(R::TextPrimary));
     qss += QStringLiteral("#McpNote{font-size:11px;color:%1;}").arg(role(R::TextSecondary));
     qss += QStringLiteral("#McpState{font-size:12px;}");
-    qss += QStringLiteral("#McpCountdown{font-family:%1;font-size:20px;color:%2;}").arg(mono, role(R::Danger));
+    // The countdown sits in the emergency-stop banner: the danger colour that reads on its tint.
+    qss += QStringLiteral("#McpCountdown{font-family:%1;font-size:20px;color:%2;}").arg(mono, ui::onSoft(R::Danger).name());
     qss += QStringLiteral("QPlainTextEdit#McpSelfTestLog{font-family:%1;font-size:11px;color:%2;background-color:%3;"
                           "border:1px solid %4;border-radius:4px;}")
                .arg(mono, role(R::TextPrimary), role(R::SurfaceSunken), role(R::BorderSubtle));

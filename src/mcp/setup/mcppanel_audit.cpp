@@ -4,6 +4,7 @@
 #include "base/checkedfile.h"
 #include "base/pathdisplay.h"
 #include "history/storageservice.h"
+#include "mcp/automationnotice.h"
 #include "mcp/mcptools.h"
 #include "mcp/setup/mcppanel.h"
 #include "widgets/badge.h"
@@ -190,7 +191,10 @@ void McpPanel::refreshAudit()
     for (const McpAuditRow &r : rows) {
         if (r.verdict == QLatin1String("denied"))
             ++refused;
-        if (!filter.isEmpty() && !r.tool.contains(filter, Qt::CaseInsensitive) && !r.source.contains(filter, Qt::CaseInsensitive))
+        // The caller as the list names it; the exported file's name for it finds it too.
+        const QString caller = mcptools::callerDisplayName(r.source);
+        if (!filter.isEmpty() && !r.tool.contains(filter, Qt::CaseInsensitive) && !caller.contains(filter, Qt::CaseInsensitive)
+            && !r.source.contains(filter, Qt::CaseInsensitive))
             continue;
         if (origin == QLatin1String("remote-locked")) {
             if (r.origin != QLatin1String("remote") || !r.locked)
@@ -216,7 +220,7 @@ void McpPanel::refreshAudit()
             result->setForeground(ui::c(ui::Role::Danger));
         else if (r.verdict == QLatin1String("error"))
             result->setForeground(ui::c(ui::Role::Warning));
-        text(4, r.source);
+        text(4, caller);
         QTableWidgetItem *originItem =
             text(5, originWord(r.origin) + (r.locked ? tr(" · 锁屏") : QString()), explanation);
         if (r.origin == QLatin1String("remote") && r.locked)

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -148,7 +150,6 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
     layout->setSpacing(16);
 
     auto *nameColumn = new QWidget;
-    nameColumn->setFixedWidth(190);
     auto *nameLayout = new QVBoxLayout(nameColumn);
     nameLayout->setContentsMargins(0, 0, 0, 0);
     nameLayout->setSpacing(4);
@@ -171,6 +172,18 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
     stateLine->addWidget(dot, 0, Qt::AlignVCenter);
     stateLine->addWidget(chip);
     stateLine->addStretch(1);
+    // 190 px holds every state in Chinese; where one reads longer the column is as wide
+    // as the longest, the same in every row so that the paths beside it stay in line.
+    QFont chipFont = chip->font();
+    chipFont.setPixelSize(12); // the page's style for the chip
+    const QFontMetrics chipMetrics(chipFont);
+    int widestState = 0;
+    for (const auto state : {IntegrationStatus::PointsHere, IntegrationStatus::PointsElsewhere, IntegrationStatus::Unreadable,
+                             IntegrationStatus::NotConnected}) {
+        for (const bool folderMissing : {false, true})
+            widestState = std::max(widestState, chipMetrics.horizontalAdvance(mcppanel::chipFor(state, folderMissing).text));
+    }
+    nameColumn->setFixedWidth(std::max(190, dot->width() + stateLine->spacing() + widestState + 2));
     nameLayout->addLayout(titleLine);
     nameLayout->addLayout(stateLine);
     layout->addWidget(nameColumn, 0, Qt::AlignVCenter);
@@ -289,6 +302,15 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
             showToast(tr("目录尚不存在 — 接入后会自动创建"), ToastKind::Warning);
     });
     connect(remove, &QPushButton::clicked, this, [this, client] {
+        // The client loses its way to this program: asked first. The file is backed up
+        // before it changes, as for every write.
+        if (VorpixMessageBox::confirm(this, tr("从 %1 移除 Vorpix").arg(client.displayName),
+                                      tr("从 %1 的配置文件里删掉 %2 这一项？%1 重启后就不能再调用 Vorpix。\n\n改动前会把原文件"
+                                         "备份在它旁边（文件名带 .bak 和时间），想恢复时把备份改回原名即可。")
+                                          .arg(client.displayName, mcpsetup::serverEntryName()),
+                                      tr("移除"), tr("取消"))
+            != VorpixMessageBox::Yes)
+            return;
         setClientButtonsBusy(true);
         offGuiThread<mcpsetup::InstallResult>(
             [client] { return mcpsetup::removeFromFile(client.configPath, client.format); },
@@ -308,8 +330,11 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
         dot->role = c.role;
         dot->update();
         chip->setText(c.text);
-        chip->setStyleSheet(QStringLiteral("color:%1;").arg(ui::rgba(ui::c(c.role))));
         const bool stale = status.state == IntegrationStatus::PointsElsewhere;
+        // The state reads in its role's colour on the row (tinted while it is stale).
+        const QColor ground = stale ? ui::blendOver(ui::c(ui::Role::SurfaceRaised), ui::soft(ui::Role::Warning))
+                                    : ui::c(ui::Role::SurfaceRaised);
+        chip->setStyleSheet(QStringLiteral("color:%1;").arg(ui::readableOn(ui::c(c.role), ground).name()));
         if (row->property("stale").toBool() != stale) {
             row->setProperty("stale", stale);
             repolish(row);

@@ -520,12 +520,30 @@ private slots:
         QVERIFY(asked);
         QVERIFY(!QFileInfo::exists(home(".cursor/mcp.json")));
 
-        // Remove: twice, the second finds nothing.
+        // Remove asks first: kept when the user says no; removed, with the file backed up,
+        // when the user confirms.
+        const QByteArray clineBefore = test::readFile(home(".cline/mcp.json"));
+        QString question;
+        onNextDialog([&question](QDialog *dialog) {
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                question += label->text() + u'\n';
+            dialog->reject();
+        });
+        removeOf(cline)->click();
+        QVERIFY(settled(page));
+        QVERIFY2(question.contains(QStringLiteral("从 Cline 的配置文件里删掉 vorpix 这一项？")), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("备份")), qPrintable(question));
+        QCOMPARE(test::readFile(home(".cline/mcp.json")), clineBefore);
+        QCOMPARE(chipOf(cline), QStringLiteral("已接入 · 指向旧程序"));
+        onNextDialog([](QDialog *dialog) { dialog->accept(); });
         removeOf(cline)->click();
         QVERIFY(settled(page));
         QCOMPARE(toastOf(page), QStringLiteral("已从 Cline 移除 —— 重启 Cline 生效"));
         QCOMPARE(chipOf(cline), QStringLiteral("未接入"));
         QVERIFY(!cline->property("stale").toBool());
+        const QStringList backups = QDir(home(".cline")).entryList({QStringLiteral("mcp.json.bak.*")}, QDir::Files);
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(test::readFile(home(".cline/") + backups.first()), clineBefore);
     }
 
     void updateAllReportsPartialFailure()
@@ -742,6 +760,12 @@ private slots:
         QCOMPARE(badgeText(QStringLiteral("次被拒")), QStringLiteral("20 次被拒"));
         // The newest first; a refused row says so in the result column.
         QCOMPARE(table->item(0, 2)->text(), QStringLiteral("{\"n\":299}"));
+        // Callers by the names the user knows them by, in the cell and its tool tip.
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("外部 AI 客户端"));
+        QCOMPARE(table->item(1, 4)->text(), QStringLiteral("Vorpix 的 AI 对话"));
+        QCOMPARE(table->item(1, 4)->toolTip(), QStringLiteral("Vorpix 的 AI 对话"));
+        page.findChild<QLineEdit *>(QStringLiteral("McpAuditFilter"))->setText(QStringLiteral("AI 对话"));
+        QCOMPARE(badgeText(QStringLiteral("条命中")), QStringLiteral("100 / 200 条命中"));
         page.findChild<QLineEdit *>(QStringLiteral("McpAuditFilter"))->setText(QStringLiteral("CLICK"));
         int clicks = 0;
         for (int n = 100; n < 300; ++n)

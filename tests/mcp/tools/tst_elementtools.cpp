@@ -880,11 +880,14 @@ private Q_SLOTS:
                                                   {9100, 1, QStringLiteral("codex"), {}}});
             ElementWorld::call(QStringLiteral("mouse_move"), {{"x", 5}, {"y", 5}});
         }
+        // The program's own callers by the names the user knows them by.
         McpToolDispatcher::instance().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("mouse_move"),
                                                {{"x", 5}, {"y", 5}});
-        QCOMPARE(notices.size(), 3);
+        McpToolDispatcher::instance().dispatch(QStringLiteral("ai_chat"), QStringLiteral("mouse_move"), {{"x", 5}, {"y", 5}});
+        QCOMPARE(notices.size(), 4);
         QVERIFY(notices.at(1).text.startsWith(QStringLiteral("外部 AI 客户端 codex（pid 9100）")));
-        QVERIFY(notices.at(2).text.startsWith(QStringLiteral("工作流回放")));
+        QVERIFY2(notices.at(2).text.startsWith(QStringLiteral("你的操作流 正在控制鼠标和键盘。")), qPrintable(notices.at(2).text));
+        QVERIFY2(notices.at(3).text.startsWith(QStringLiteral("Vorpix 的 AI 对话 正在控制鼠标和键盘。")), qPrintable(notices.at(3).text));
         mcptools::setAutomationNoticeHook({});
     }
 };
