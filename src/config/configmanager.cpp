@@ -643,6 +643,20 @@ qsizetype ConfigManager::settingLineCount(QByteArrayView text)
     return countSettingLines(text);
 }
 
+QByteArray ConfigManager::readAtMost(QIODevice &file, qint64 limit)
+{
+    // As much as the file says it holds and one byte more (it may grow meanwhile), then
+    // on in pieces while it does.
+    QByteArray bytes = file.read(std::clamp<qint64>(file.size() + 1, 1, limit + 1));
+    while (!bytes.isEmpty() && bytes.size() <= limit) {
+        const QByteArray piece = file.read(std::min<qint64>(64 * 1024, limit + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
+}
+
 bool ConfigManager::isWithinForeignLimits(const QString &path, QString *why)
 {
     QFile file(path);
@@ -651,7 +665,7 @@ bool ConfigManager::isWithinForeignLimits(const QString &path, QString *why)
             *why = QStringLiteral("cannot read %1 (%2)").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.read(kMaxForeignBytes + 1);
+    const QByteArray bytes = readAtMost(file, kMaxForeignBytes);
     if (bytes.size() > kMaxForeignBytes) {
         if (why)
             *why = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kMaxForeignBytes);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
 class QSettings;
 class QTemporaryDir;
 
@@ -111,6 +112,9 @@ public:
     // Whether the settings file at `path` is within those limits (read no further than
     // the limit); false with `why` (for the log) when it is not, or cannot be read.
     static bool isWithinForeignLimits(const QString &path, QString *why = nullptr);
+    // What an open file holds, read as far as it goes but never past `limit` + 1 bytes
+    // (more than `limit` says it is over), in pieces: no buffer of the limit's size.
+    static QByteArray readAtMost(QIODevice &file, qint64 limit);
     // Writes the changes of the staged file at `stagedPath` into the settings file at
     // `targetPath` (created when missing) and reads them back; false when the file
     // could not be written as staged (it may then hold part of them: callers work on

@@ -708,7 +708,7 @@ std::shared_ptr<const BundleRead> readBundle(const QString &path)
         r.count = file.size();
         return made;
     }
-    const QByteArray bytes = file.read(settingsbundle::kMaxBytes + 1);
+    const QByteArray bytes = ConfigManager::readAtMost(file, settingsbundle::kMaxBytes);
     if (bytes.size() > settingsbundle::kMaxBytes) { // it grew while it was read
         r.status = BadBundle;
         r.bundleError = settingsbundle::TooLarge;
