@@ -102,6 +102,10 @@ class TestFileDialogLanguage : public QObject {
     static QMap<QString, QStringList> dialogRows(const QString &session, const QString &language, const QString &folder)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Qt keeps its dialog's column widths among its own settings: each child starts
+        // without any.
+        QTemporaryDir config;
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         env.insert(QStringLiteral("LANG"), session);
         env.insert(QStringLiteral("LC_ALL"), session);
         env.insert(QLatin1String(kLanguageEnv), language);
