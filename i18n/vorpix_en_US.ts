@@ -2233,8 +2233,8 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Vorpix · Imported settings not applied</translation>
     </message>
     <message>
-        <source>等待重启后应用的导入设置超出了设置文件的上限（%1 项设置、%2 MB），没有应用，现在的设置保持不变。那个文件留在 %3。</source>
-        <translation>The imported settings waiting for a restart go beyond what a settings file may hold (%1 settings, %2 MB), so they were not applied and your current settings stay as they are. The file was kept at %3.</translation>
+        <source>等待重启后应用的导入设置超出了设置文件的上限，没有应用，现在的设置保持不变。那个文件留在 %1。</source>
+        <translation>The imported settings waiting for a restart go beyond what a settings file may hold, so they were not applied and your current settings stay as they are. The file was kept at %1.</translation>
     </message>
 </context>
 <context>

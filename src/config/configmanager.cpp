@@ -739,10 +739,8 @@ void ConfigManager::applyPendingImport(const QString &configPath)
         usernotice::post(QStringLiteral("import-refused"),
                          QCoreApplication::translate("vorpix::ConfigManager", "Vorpix · 导入的设置没有应用"),
                          QCoreApplication::translate("vorpix::ConfigManager",
-                                                     "等待重启后应用的导入设置超出了设置文件的上限（%1 项设置、%2 MB），没有应用，"
-                                                     "现在的设置保持不变。那个文件留在 %3。")
-                             .arg(kMaxForeignSettings)
-                             .arg(kMaxForeignBytes / (1024 * 1024))
+                                                     "等待重启后应用的导入设置超出了设置文件的上限，没有应用，"
+                                                     "现在的设置保持不变。那个文件留在 %1。")
                              .arg(QDir::toNativeSeparators(kept ? aside : pending)));
         return;
     }
