@@ -577,8 +577,9 @@ Staging stage(const Plan &p, const QStringList &accepted)
         QString why;
         if (!read || !ConfigManager::isWithinForeignLimits(pending, &why)) {
             qCWarning(vpService).noquote() << "Settings import not staged · the import waiting before cannot be read ·" << why;
-            result.status = read ? StagedTooLarge : WriteFailed;
             result.count = ConfigManager::settingLineCount(QByteArrayView(result.pendingBefore));
+            if (read && result.count > ConfigManager::kMaxForeignSettings)
+                result.status = StagedTooLarge;
             return result;
         }
         const QString earlier = scratch.filePath(QStringLiteral("earlier.ini"));
