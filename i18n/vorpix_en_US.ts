@@ -2240,6 +2240,14 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>加密用的密钥无法读取或创建（%1），密钥和密码改以明文存放在 %2。请检查该密钥文件后重新填写。</source>
         <translation>The encryption key cannot be read or created (%1): keys and passwords are stored in plain text in %2. Check the key file, then enter them again.</translation>
     </message>
+    <message>
+        <source>Vorpix · 导入的设置没有应用</source>
+        <translation>Vorpix · Imported settings not applied</translation>
+    </message>
+    <message>
+        <source>等待重启后应用的导入设置超出了设置文件的上限，没有应用，现在的设置保持不变。那个文件留在 %1。</source>
+        <translation>The imported settings waiting for a restart go beyond what a settings file may hold, so they were not applied and your current settings stay as they are. The file was kept at %1.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ControlCenter</name>
@@ -10260,6 +10268,17 @@ The engine installed with Vorpix is used from then on.</translation>
 删除后「本地识别」不可用；这里不能在线下载引擎，要再用时请用「指定已下载的目录…」装上。</source>
         <translation>This deletes %1.
 Local recognition will stop working, and the engine cannot be downloaded here: to use it again, install a copy with &quot;Point to a downloaded folder…&quot;.</translation>
+    </message>
+    <message>
+        <source>之前导入的设置还在等重启生效：这次的改动会加在它上面，两次都改到的设置以这次为准。</source>
+        <translation>Settings imported earlier are still waiting for a restart: this import&apos;s changes are added to them, and where both change a setting, this one wins.</translation>
+    </message>
+    <message numerus="yes">
+        <source>这次导入的设置加上之前等重启生效的导入，一共有 %n 项，超过了 %1 项的上限，没有导入。先重启 Vorpix 让之前的导入生效，再导入这个文件。</source>
+        <translation>
+            <numerusform>Together with the earlier import still waiting for a restart, this import would hold %n setting, more than the limit of %1, so it was not imported. Restart Vorpix to apply the earlier import first, then import this file.</numerusform>
+            <numerusform>Together with the earlier import still waiting for a restart, this import would hold %n settings, more than the limit of %1, so it was not imported. Restart Vorpix to apply the earlier import first, then import this file.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

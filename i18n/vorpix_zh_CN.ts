@@ -803,6 +803,12 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
 %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>这次导入的设置加上之前等重启生效的导入，一共有 %n 项，超过了 %1 项的上限，没有导入。先重启 Vorpix 让之前的导入生效，再导入这个文件。</source>
+        <translation>
+            <numerusform>这次导入的设置加上之前等重启生效的导入，一共有 %n 项，超过了 %1 项的上限，没有导入。先重启 Vorpix 让之前的导入生效，再导入这个文件。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::StorageService</name>

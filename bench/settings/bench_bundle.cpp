@@ -9,18 +9,33 @@
 // - the longest the GUI thread's event loop waits for a turn while a 16 MB bundle is
 //   read beside it (a timer asks every 5 ms);
 // - adding all 500 workflows of the 16 MB bundle in one transaction
-//   (`settingsbackup::importReviewed`), as the GUI thread does when the user confirms.
+//   (`settingsbackup::importReviewed`), as the GUI thread does when the user confirms;
+// - the bundles of settings on carriage-return lines (3,000 and 300,000), refused by the
+//   read as those on line feeds are;
+// - a bundle within the limits made to stall the GUI (1,990 settings whose names or
+//   values are 7.9 KB, 15.7 MB): the review as the GUI thread made it before
+//   (`BM_ReviewOnGuiThread_LongKeys`), and the settings page's whole import of it with
+//   every group ticked (`BM_PageImport_LongKeys`: the chooser, the review off the GUI
+//   thread, the confirmation, the staging off it, the outcome), with the longest the GUI
+//   thread's event loop waits for a turn meanwhile and the memory it adds at its peak.
 #include "app/application.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "settings/settingsbackup.h"
 #include "settings/settingsbundle.h"
+#include "settings/settingspanel.h"
 #include "settings/workflowaccess.h"
 #include "workflow/workflowstore.h"
 
 #include "../common/privatehome.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +117,31 @@ const QString &manySettingsBundle()
     return path;
 }
 
+// Settings on carriage-return lines: the reader ends a line there as at a line feed.
+QString crSettingsBundle(int count)
+{
+    QString config = QStringLiteral("[junk]\r");
+    for (int i = 0; i < count; ++i)
+        config += QStringLiteral("k%1=v\r").arg(i);
+    return write(QStringLiteral("cr-%1.vorpix-settings").arg(count),
+                 settingsbundle::build(config, {}, QStringLiteral("1.0"), QDateTime::currentDateTime()));
+}
+
+// 1,990 settings, every other one with a 7.9 KB name, the others with a 7.9 KB value:
+// 15.7 MB, within every limit.
+const QString &longKeysBundle()
+{
+    static const QString path = [] {
+        QString config = QStringLiteral("[junk]\n");
+        const QString filler(7900, u'x');
+        for (int i = 0; i < 1990; ++i)
+            config += i % 2 == 0 ? QStringLiteral("k%1%2=v\n").arg(i).arg(filler) : QStringLiteral("k%1=%2\n").arg(i).arg(filler);
+        return write(QStringLiteral("long-keys.vorpix-settings"),
+                     settingsbundle::build(config, {}, QStringLiteral("1.0"), QDateTime::currentDateTime()));
+    }();
+    return path;
+}
+
 const QString &hugeBundle()
 {
     static const QString path = [] {
@@ -168,6 +208,26 @@ void BM_ReadBundle_300000Settings(benchmark::State &state)
 }
 BENCHMARK(BM_ReadBundle_300000Settings)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_ReadBundle_3000CrSettings(benchmark::State &state)
+{
+    static const QString path = crSettingsBundle(3000);
+    readOne(state, path, settingsbundle::TooManySettings);
+}
+BENCHMARK(BM_ReadBundle_3000CrSettings)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReadBundle_300000CrSettings(benchmark::State &state)
+{
+    static const QString path = crSettingsBundle(300000);
+    readOne(state, path, settingsbundle::TooManySettings);
+}
+BENCHMARK(BM_ReadBundle_300000CrSettings)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReadBundle_LongKeys(benchmark::State &state)
+{
+    readOne(state, longKeysBundle(), settingsbundle::None);
+}
+BENCHMARK(BM_ReadBundle_LongKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_ReadBundle_94MB(benchmark::State &state)
 {
     readOne(state, hugeBundle(), settingsbundle::TooLarge);
@@ -184,6 +244,73 @@ void BM_ReviewOnGuiThread_Full(benchmark::State &state)
     state.counters["workflows"] = offered;
 }
 BENCHMARK(BM_ReviewOnGuiThread_Full)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The review of the 15.7 MB bundle as the GUI thread made it before it moved off it.
+void BM_ReviewOnGuiThread_LongKeys(benchmark::State &state)
+{
+    const auto read = settingsbackup::readBundle(longKeysBundle());
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        const settingsbackup::ImportReview review = settingsbackup::reviewBundle(read);
+        lines = 0;
+        for (const settingsbackup::SensitiveChange &c : review.changes)
+            lines += c.lines.size();
+    }
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_ReviewOnGuiThread_LongKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The settings page's import of the 15.7 MB bundle, every group ticked, answered as a
+// user answers: the longest the GUI thread waits for a turn from the chooser to the
+// outcome (a timer asks every 5 ms), and the memory it adds at its peak.
+void BM_PageImport_LongKeys(benchmark::State &state)
+{
+    const QString path = longKeysBundle();
+    qint64 longest = 0, added = 0;
+    for (auto _ : state) {
+        SettingsPanel panel;
+        bool done = false;
+        QElapsedTimer since;
+        QTimer tick;
+        tick.setInterval(5);
+        qint64 gap = 0;
+        // Answers each box of the road as it shows, and measures the turns between.
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            gap = std::max(gap, since.restart());
+            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (auto *chooser = qobject_cast<QFileDialog *>(box)) {
+                if (auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
+                static_cast<QDialog *>(chooser)->accept();
+            } else if (box->objectName() == QLatin1String("ImportConfirmDialog")) {
+                for (QCheckBox *group : box->findChildren<QCheckBox *>())
+                    group->setChecked(true);
+                for (QPushButton *button : box->findChildren<QPushButton *>())
+                    if (button->accessibleName() == QLatin1String("import-confirm"))
+                        button->click();
+            } else {
+                done = true;
+                box->reject();
+            }
+        });
+        resetPeak();
+        const qint64 before = statusKb("VmRSS:");
+        since.start();
+        tick.start();
+        QTimer::singleShot(0, &panel, [&panel] { panel.onImportSettings(); });
+        while (!done || panel.property("importBusy").toBool())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        tick.stop();
+        longest = std::max(longest, gap);
+        added = std::max(added, statusKb("VmHWM:") - before);
+        QFile::remove(settingsbackup::pendingConfigPath());
+    }
+    state.counters["longest_gui_wait_ms"] = double(longest);
+    state.counters["peak_added_MB"] = double(added) / 1024;
+}
+BENCHMARK(BM_PageImport_LongKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The steps of the 1,000-step workflow, when it is selected in the review.
 void BM_WorkflowSteps_1000(benchmark::State &state)

@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 #include <QCoreApplication>
@@ -176,6 +177,17 @@ void importDocument(const QByteArray &document)
     fuzz::check(review.status == settingsbackup::Ok, "the review refuses a bundle the reader accepts");
     fuzz::check(parsed.config.contains(u'[') && !parsed.config.trimmed().isEmpty(), "a bundle without settings accepted",
                 parsed.config);
+    // The limit counts no fewer settings than the settings reader finds.
+    {
+        // A new name each time: the settings reader keeps what it read of a file by its name.
+        static quint64 run = 0;
+        const QString counted = g_scratch + QStringLiteral("/counted-%1.ini").arg(++run);
+        writeFile(counted, parsed.config.toUtf8());
+        const qsizetype read = QSettings(counted, QSettings::IniFormat).allKeys().size();
+        fuzz::check(read <= settingsbundle::settingLineCount(parsed.config) && read <= settingsbundle::kMaxSettings,
+                    "the reader finds more settings than the limit counts", parsed.config);
+        QFile::remove(counted);
+    }
 
     // What was read survives the program's own export.
     const QString stripped = settingsbundle::stripSecretLines(parsed.config);
@@ -206,11 +218,14 @@ void importDocument(const QByteArray &document)
             fuzz::check(oneLine(line), "a step shown over more than one line", line);
     }
 
-    // An import with nothing ticked, then one with every group ticked.
+    // An import with nothing ticked, then one with every group ticked, each of every
+    // offered workflow, from the one review (as the page imports what it reviewed).
     const ConfigManager &config = ConfigManager::instance();
+    QList<int> offered(review.workflowPreviews.size());
+    std::iota(offered.begin(), offered.end(), 0);
     for (const bool ticked : {false, true}) {
         g_storedWorkflows = {kStoredWorkflow};
-        const settingsbackup::ImportResult result = settingsbackup::importFrom(path, ticked ? groups : QStringList());
+        const settingsbackup::ImportResult result = settingsbackup::importReviewed(review, ticked ? groups : QStringList(), offered);
         fuzz::check(result.status == settingsbackup::Ok, "an import of a reviewed bundle failed");
         for (const QString &added : g_storedWorkflows.mid(1))
             fuzz::check(added != kStoredWorkflow && review.workflowsAdded.contains(added),

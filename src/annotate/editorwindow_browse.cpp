@@ -27,6 +27,7 @@
 #include "widgets/theme.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
+#include "widgets/filechooser.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -34,7 +35,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QApplication>
@@ -215,7 +215,7 @@ void EditorWindow::doOpenFile()
         return;
     const QString start = m_filePath.isEmpty() ? ConfigManager::instance().saveDirFor(ConfigManager::Screenshot)
                                                : QFileInfo(m_filePath).absolutePath();
-    const QString file = QFileDialog::getOpenFileName(this, tr("打开图片"), start, imageOpenFilter());
+    const QString file = filechooser::openFile(this, tr("打开图片"), imageOpenFilter(), start);
     if (file.isEmpty())
         return;
     const QString suffix = QFileInfo(file).suffix();

@@ -27,6 +27,7 @@
 #include "widgets/theme.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
+#include "widgets/filechooser.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -34,7 +35,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QApplication>
@@ -158,7 +158,7 @@ void EditorWindow::doSaveAs()
     commitTextEditor();
     const QString suggested = suggestedSavePath();
     qCInfo(vpCore).noquote() << "Editor · save dialog ·" << suggested;
-    const QString path = QFileDialog::getSaveFileName(this, tr("另存为"), suggested, imageSaveFilter());
+    const QString path = filechooser::saveFile(this, tr("另存为"), suggested, imageSaveFilter());
     if (path.isEmpty())
         return;
     QString error;

@@ -7,6 +7,7 @@
 #include "platform/childprocess.h"
 #include "platform/colorscheme.h"
 #include "platform/windowfunctions.h"
+#include "widgets/filechooser.h"
 #include "widgets/namedcomboaccessible.h"
 #include "widgets/theme.h"
 
@@ -292,6 +293,8 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
         auto *dialog = qobject_cast<QFileDialog *>(watched);
         if (dialog && !dialog->proxyModel() && dialog->findChild<QTreeView *>())
             dialog->setProxyModel(new FileListInProgramLanguage(dialog));
+        if (dialog)
+            filechooser::fitListColumns(dialog);
     }
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);

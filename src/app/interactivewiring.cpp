@@ -22,12 +22,12 @@
 #include "pins/pinwindow.h"
 #include "widgets/toastnotification.h"
 #include "workflow/workflowstore.h"
+#include "widgets/filechooser.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -397,9 +397,8 @@ fileopencheck::Problem InteractiveWiring::openPath(const QString &path, const QS
 
 void InteractiveWiring::pickAndOpenImage(QWidget *parent)
 {
-    const QString path = QFileDialog::getOpenFileName(parent, tr("打开图片"),
-                                                      ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
-                                                      imageOpenFilter());
+    const QString path = filechooser::openFile(parent, tr("打开图片"), imageOpenFilter(),
+                                               ConfigManager::instance().saveDirFor(ConfigManager::Screenshot));
     if (!path.isEmpty())
         openPath(path);
 }

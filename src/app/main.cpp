@@ -222,12 +222,9 @@ int qMain(int argc, char **argv)
     if (!trayHost)
         qCWarning(vpCore) << "No tray host on this desktop · running without a tray icon";
 
-    // Quitting stops the hidden desktop (its own about-to-quit slot) while the windows
-    // it reports to are still there: made before the tray, its slot runs before the
-    // tray lets its icon and menu go.
+    // Quitting stops the hidden desktop while the tray it reports to is still there.
+    TrayService &tray = startup::trayAfterHiddenDesktop();
     HiddenDesktopService &hiddenDesktop = HiddenDesktopService::instance();
-    TrayService &tray = TrayService::instance();
-    tray.initialize();
     usernotice::setSink([&tray](const QString &title, const QString &text) { tray.showMessage(title, text); });
     setRevealFailureHandler(&startup::showRevealFailure);
     setBrowserFailureHandler(&startup::showBrowserFailure);

@@ -7,6 +7,8 @@
 #include "base/logger.h"
 #include "platform/windowfunctions.h"
 #include "base/usernotice.h"
+#include "desktop/hiddendesktopservice.h"
+#include "hub/trayservice.h"
 #include "widgets/toastnotification.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,15 @@ QString scaleFactorForSetting(const QString &text)
     if (!ok || percent < 100 || percent > 300)
         return {};
     return QString::number(percent / 100.0, 'f', 2);
+}
+
+TrayService &trayAfterHiddenDesktop()
+{
+    // Made first, the desktop's about-to-quit slot runs first.
+    HiddenDesktopService::instance();
+    TrayService &tray = TrayService::instance();
+    tray.initialize();
+    return tray;
 }
 
 QString executablePath(const char *argv0)

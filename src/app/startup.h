@@ -4,6 +4,10 @@
 #include <QElapsedTimer>
 #include <QString>
 
+namespace vorpix {
+class TrayService;
+}
+
 namespace vorpix::startup {
 
 // The value "QT_SCALE_FACTOR" takes for a "ui/scale" text: a whole percentage from
@@ -53,6 +57,12 @@ void showBrowserFailure(const QString &url);
 // Posts the notice of a socket folder that was unsafe to share, so the program uses a
 // private one (`notice` names it).
 void postPrivateSocketFolderNotice(const QString &notice);
+
+// The tray of the interactive instance, initialised, made after the hidden desktop:
+// quitting stops the desktop and what runs on it (its own about-to-quit slot) while
+// the tray's icon and menu, which it reports to, are still there; the tray lets them go
+// in its slot, which runs after.
+TrayService &trayAfterHiddenDesktop();
 
 // Start-time marks on the core category: "perf · <label padded to 22> · <ms> ms".
 class StartClock {

@@ -17,12 +17,12 @@
 #include "widgets/applogoiconengine.h"
 #include "widgets/iconfactory.h"
 #include "widgets/toastnotification.h"
+#include "widgets/filechooser.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
@@ -39,7 +39,7 @@ constexpr int kMaxCloses = 8;
 
 QString defaultSaveDialog(const QString &caption, const QString &suggested, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(nullptr, caption, suggested, filter);
+    return filechooser::saveFile(nullptr, caption, suggested, filter);
 }
 
 int qualityForPath(const QString &path)

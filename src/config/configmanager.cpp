@@ -613,6 +613,72 @@ void ConfigManager::announce(std::function<void()> emitter)
         emitter();
 }
 
+namespace {
+
+template <typename Text>
+qsizetype countSettingLines(Text text)
+{
+    qsizetype lines = 0;
+    bool equals = false;
+    for (const auto c : text) {
+        if (c == u'\n' || c == u'\r') {
+            lines += equals ? 1 : 0;
+            equals = false;
+        } else if (c == u'=') {
+            equals = true;
+        }
+    }
+    return lines + (equals ? 1 : 0);
+}
+
+} // namespace
+
+qsizetype ConfigManager::settingLineCount(QStringView text)
+{
+    return countSettingLines(text);
+}
+
+qsizetype ConfigManager::settingLineCount(QByteArrayView text)
+{
+    return countSettingLines(text);
+}
+
+QByteArray ConfigManager::readAtMost(QIODevice &file, qint64 limit)
+{
+    // As much as the file says it holds and one byte more (it may grow meanwhile), then
+    // on in pieces while it does.
+    QByteArray bytes = file.read(std::clamp<qint64>(file.size() + 1, 1, limit + 1));
+    while (!bytes.isEmpty() && bytes.size() <= limit) {
+        const QByteArray piece = file.read(std::min<qint64>(64 * 1024, limit + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
+}
+
+bool ConfigManager::isWithinForeignLimits(const QString &path, QString *why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = QStringLiteral("cannot read %1 (%2)").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = readAtMost(file, kMaxForeignBytes);
+    if (bytes.size() > kMaxForeignBytes) {
+        if (why)
+            *why = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kMaxForeignBytes);
+        return false;
+    }
+    if (const qsizetype lines = settingLineCount(QByteArrayView(bytes)); lines > kMaxForeignSettings) {
+        if (why)
+            *why = QStringLiteral("%1 holds %2 settings, more than %3").arg(path).arg(lines).arg(kMaxForeignSettings);
+        return false;
+    }
+    return true;
+}
+
 bool ConfigManager::mergeStagedChanges(const QString &stagedPath, const QString &targetPath)
 {
     const QString group = QLatin1String(kImportGroup) + u'/';
@@ -661,6 +727,23 @@ void ConfigManager::applyPendingImport(const QString &configPath)
     const QString pending = config.absolutePath() + QStringLiteral("/config.ini.import-pending");
     if (!QFileInfo::exists(pending))
         return;
+    // Checked before the settings reader sees it: a staged file beyond what an import
+    // stages is kept aside, whole, under another name, and this start and the next
+    // ones go on with the settings in force.
+    if (QString why; !isWithinForeignLimits(pending, &why)) {
+        const QString aside = config.absolutePath() + QStringLiteral("/config.ini.import-refused");
+        QFile::remove(aside);
+        const bool kept = QFile::rename(pending, aside);
+        qCWarning(vpConfig).noquote() << "Pending settings import NOT applied:" << why << "·"
+                                      << (kept ? QStringLiteral("kept as ") + aside : QStringLiteral("left in place"));
+        usernotice::post(QStringLiteral("import-refused"),
+                         QCoreApplication::translate("vorpix::ConfigManager", "Vorpix · 导入的设置没有应用"),
+                         QCoreApplication::translate("vorpix::ConfigManager",
+                                                     "等待重启后应用的导入设置超出了设置文件的上限，没有应用，"
+                                                     "现在的设置保持不变。那个文件留在 %1。")
+                             .arg(QDir::toNativeSeparators(kept ? aside : pending)));
+        return;
+    }
     const bool hadConfig = config.exists();
     // A staged file of changes is merged into a copy of the file in force, which then
     // takes the place of the staged file below.

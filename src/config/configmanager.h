@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
 class QSettings;
 class QTemporaryDir;
 
@@ -87,13 +88,33 @@ public:
     // of that second exists), and keeps only the newest kKeptImportBackups of those
     // backups. A staged file of changes (kImportGroup) changes only the keys it names
     // in the file as it is now; one without that group replaces the file whole. Nothing
-    // changes, and the staged file stays, when any step fails.
+    // changes, and the staged file stays, when any step fails. A staged file beyond
+    // kMaxForeignBytes or kMaxForeignSettings is not read: it becomes
+    // "config.ini.import-refused" and the user is told.
     static void applyPendingImport(const QString &configPath);
     static constexpr int kKeptImportBackups = 5;
     // The staged import's own group: "kind" is "changes", "remove" lists the keys the
     // import removes, "replacesProfiles" says that its "aiProfiles" group replaces the
     // file's whole. Every other key of the staged file is a value the import sets.
     static constexpr const char *kImportGroup = "vorpixImport";
+    // What a settings text from elsewhere (a settings bundle, a staged import) may
+    // hold: more is refused before the settings reader sees it. The program's own file
+    // has a few hundred settings and stays far below.
+    static constexpr qint64 kMaxForeignBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxForeignSettings = 2000;
+    // The lines of a settings text that can set a value, counted where the reader ends
+    // lines (a line feed, a carriage return, or both): every piece between two line ends
+    // that holds a "=". Never fewer than the settings the reader finds in the text,
+    // however it joins lines (a backslash or an open quote before a line end) or passes
+    // over them (a comment, a section head, a key given twice).
+    static qsizetype settingLineCount(QStringView text);
+    static qsizetype settingLineCount(QByteArrayView text);
+    // Whether the settings file at `path` is within those limits (read no further than
+    // the limit); false with `why` (for the log) when it is not, or cannot be read.
+    static bool isWithinForeignLimits(const QString &path, QString *why = nullptr);
+    // What an open file holds, read as far as it goes but never past `limit` + 1 bytes
+    // (more than `limit` says it is over), in pieces: no buffer of the limit's size.
+    static QByteArray readAtMost(QIODevice &file, qint64 limit);
     // Writes the changes of the staged file at `stagedPath` into the settings file at
     // `targetPath` (created when missing) and reads them back; false when the file
     // could not be written as staged (it may then hold part of them: callers work on
@@ -309,6 +330,9 @@ public:
     // stored or removed under it.
     QString aiProfileKey(const QString &profileId) const;
     void setAiProfileKey(const QString &profileId, const QString &key);
+    // The profile ids under which the side file holds a key, protected or plain (one
+    // that no longer decrypts included).
+    QStringList aiProfileIdsWithKey() const;
     // Whether a profile id can hold a key of its own: not empty, and no "/" or "\\",
     // which the side file's key paths fold into other ids.
     static bool isKeyableProfileId(const QString &profileId);

@@ -147,6 +147,20 @@ QString ConfigManager::aiProfileKey(const QString &profileId) const
                       QStringLiteral("ai-secrets: profile \"%1\" DPAPI 解密失败 — 可能跨用户拷贝过来,需重新填 Key").arg(profileId));
 }
 
+QStringList ConfigManager::aiProfileIdsWithKey() const
+{
+    QSettings file(sideFilePath(aiSlot(QString()).file), QSettings::IniFormat);
+    QStringList ids;
+    for (const char *group : {"keys", "keysPlain"}) {
+        file.beginGroup(QLatin1String(group));
+        for (const QString &id : file.childKeys())
+            if (!file.value(id).toString().isEmpty() && !ids.contains(id))
+                ids.append(id);
+        file.endGroup();
+    }
+    return ids;
+}
+
 void ConfigManager::setAiProfileKey(const QString &profileId, const QString &key)
 {
     if (!isKeyableProfileId(profileId))

@@ -10,10 +10,10 @@
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
 #include "widgets/vorpixmessagebox.h"
+#include "widgets/filechooser.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -985,8 +985,7 @@ void SandboxPanel::launchTyped()
 
 void SandboxPanel::browseForExe()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("选择要在隔离桌面里启动的程序"), QString(),
-                                                      tr("所有文件 (*)"));
+    const QString file = filechooser::openFile(this, tr("选择要在隔离桌面里启动的程序"), tr("所有文件 (*)"));
     if (file.isEmpty())
         return;
     // Quoted when it has blanks, so that arguments typed after it stay apart from it.

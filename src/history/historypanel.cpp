@@ -12,11 +12,11 @@
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
 #include "widgets/vorpixmessagebox.h"
+#include "widgets/filechooser.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -134,7 +134,7 @@ HistoryPanel::HistoryPanel(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     QPixmapCache::setCacheLimit(51200);
     askSaveTarget = [this](const QString &caption, const QString &suggested, const QString &nameFilter) {
-        return QFileDialog::getSaveFileName(this, caption, suggested, nameFilter);
+        return filechooser::saveFile(this, caption, suggested, nameFilter);
     };
     confirmRemoveBroken = [this](int count) {
         return VorpixMessageBox::confirmCautious(

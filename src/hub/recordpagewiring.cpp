@@ -20,10 +20,10 @@
 #include "recording/videotrim.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
+#include "widgets/filechooser.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImageReader>
@@ -152,7 +152,7 @@ void exportClip(const ShotRecord &shot)
 {
     const QString proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation))
                                  .filePath(QFileInfo(shot.path).fileName());
-    const QString target = QFileDialog::getSaveFileName(hubGuard, QCoreApplication::translate("vorpix::RecordPage", "导出录像"), proposed,
+    const QString target = filechooser::saveFile(hubGuard, QCoreApplication::translate("vorpix::RecordPage", "导出录像"), proposed,
                                                         QCoreApplication::translate("vorpix::RecordPage", "录像文件 (*.mp4 *.gif);;所有文件 (*)"));
     if (target.isEmpty())
         return;

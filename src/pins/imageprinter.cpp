@@ -5,8 +5,8 @@
 #include "pins/printmodule.h"
 #include "platform/programmodule.h"
 #include "widgets/toastnotification.h"
+#include "widgets/filechooser.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <map>
@@ -50,7 +50,7 @@ const char *ImagePrinter::moduleStem = printmodule::kStem;
 
 ImagePrinter::SaveDialog ImagePrinter::saveDialog = [](QWidget *parent, const QString &caption,
                                                        const QString &suggested, const QString &filter) {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    return filechooser::saveFile(parent, caption, suggested, filter);
 };
 
 void ImagePrinter::print(QWidget *parent, const Job &job)

@@ -66,7 +66,9 @@ QByteArray manifest(const QList<ShotRecord> &shots, const QList<QString> &files)
         const ShotRecord &s = shots[i];
         QJsonObject item;
         item.insert(QStringLiteral("id"), s.id);
-        item.insert(QStringLiteral("filename"), s.filename);
+        // The name of the user's file, as the history shows it (the history's own copy
+        // when it is the only file); "file" says where the archive holds it.
+        item.insert(QStringLiteral("filename"), s.path.isEmpty() ? s.filename : QFileInfo(s.path).fileName());
         item.insert(QStringLiteral("created"), s.createdAt.toString(Qt::ISODate));
         item.insert(QStringLiteral("width"), s.width);
         item.insert(QStringLiteral("height"), s.height);

@@ -124,9 +124,22 @@ struct BundleRead {
     QList<QJsonObject> workflowJson;            // the same, as the bundle holds them
 };
 
+// This installation as the review compares a bundle with it.
+struct Local {
+    ConfigManager::KeyValues current;         // the settings in force, in the store's order
+    QString configPath;                       // the settings file
+    QList<AiProfile> profiles;
+    QString activeId;
+    QSet<QString> keyed;                      // AI service ids with a stored key
+    QString screenshotDir;                    // where screenshots are saved, as the user reads it
+    QSet<QString> workflows;                  // the stored workflows' names
+    QList<QPair<QKeySequence, QString>> held; // hotkeys and who holds each (the program's, the workflows')
+};
+
 // Everything an import decides.
 struct Plan {
     std::shared_ptr<const BundleRead> read;
+    std::shared_ptr<const Local> local;
     ImportReview review;
     ConfigManager::KeyValues current;         // in force now, in the store's order
     QHash<QString, QVariant> bundle;          // the bundle's, as a start would read them
@@ -183,8 +196,7 @@ void renewForeignIds(Plan &p)
         seen.insert(profile.id);
         const bool keepsKey = keyable && !repeated && mine != local.constEnd() && sameService(*mine, profile);
         // A new service keeps its id unless a key is stored under it all the same.
-        const bool fresh = keyable && !repeated && mine == local.constEnd()
-                        && ConfigManager::instance().aiProfileKey(profile.id).isEmpty();
+        const bool fresh = keyable && !repeated && mine == local.constEnd() && !p.local->keyed.contains(profile.id);
         if (keepsKey || fresh)
             continue;
         const QString old = profile.id;
@@ -273,8 +285,7 @@ ChangeContext contextOf(const Plan &p)
             active = profile;
     c.aiAddress = addressOf(active);
     const QString dir = after("capture/defaultDir").toString().trimmed();
-    c.screenshotDir = dir.isEmpty() ? pathdisplay::forDisplay(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot))
-                                    : pathdisplay::forDisplay(dir);
+    c.screenshotDir = dir.isEmpty() ? p.local->screenshotDir : pathdisplay::forDisplay(dir);
     c.ocrEngine = after("ocr/engine").toString();
     const QString program = after("capture/externalProgram").toString();
     c.externalAfter = program.isEmpty() ? tr("（未指定的程序）")
@@ -333,29 +344,30 @@ QStringList hotkeyHolders(const Plan &p, const QList<int> &chosen, QList<QPair<Q
     return holders;
 }
 
-std::shared_ptr<Plan> plan(const std::shared_ptr<const BundleRead> &read)
+std::shared_ptr<Plan> plan(const std::shared_ptr<const BundleRead> &read, const std::shared_ptr<const Local> &local)
 {
     auto made = std::make_shared<Plan>();
     Plan &p = *made;
     p.read = read;
+    p.local = local;
     p.review.status = read->status;
     p.review.bundleError = read->bundleError;
     p.review.bundleVersion = read->bundleVersion;
     p.review.bundleCount = read->count;
     if (read->status != Ok)
         return made;
-    const ConfigManager &config = ConfigManager::instance();
-    p.current = config.currentValues();
+    p.review.addsToPending = hasPendingImport();
+    p.current = local->current;
     const QHash<QString, QVariant> current = toHash(p.current);
     p.bundle = toHash(read->read.values);
-    p.currentOther = otherKeys(config.configFilePath(), current);
+    p.currentOther = otherKeys(local->configPath, current);
     p.bundleOther = otherKeys(read->rawPath, current);
     // The staged file's own group is never a setting to take.
     const QString own = QLatin1String(ConfigManager::kImportGroup) + u'/';
     for (auto it = p.bundleOther.begin(); it != p.bundleOther.end();)
         it = it.key().startsWith(own, Qt::CaseInsensitive) ? p.bundleOther.erase(it) : std::next(it);
-    p.currentProfiles = config.aiProfiles();
-    p.currentActiveId = config.activeAiProfileId();
+    p.currentProfiles = local->profiles;
+    p.currentActiveId = local->activeId;
     p.bundleProfiles = read->read.profiles;
     p.bundleActiveId = read->read.activeProfileId;
     renewForeignIds(p);
@@ -385,9 +397,7 @@ std::shared_ptr<Plan> plan(const std::shared_ptr<const BundleRead> &read)
         return order.indexOf(a.group) < order.indexOf(b.group);
     });
 
-    QSet<QString> stored;
-    for (const settingsworkflows::Summary &w : settingsworkflows::list())
-        stored.insert(w.name);
+    QSet<QString> stored = local->workflows;
     for (qsizetype i = 0; i < read->workflows.size(); ++i) {
         const WorkflowRecord &record = read->workflows.at(i);
         const qsizetype steps = read->workflowJson.at(i).value(QStringLiteral("steps")).toArray().size();
@@ -413,9 +423,7 @@ std::shared_ptr<Plan> plan(const std::shared_ptr<const BundleRead> &read)
     }
     QList<int> all(p.offered.size());
     std::iota(all.begin(), all.end(), 0);
-    const ConfigManager &c = ConfigManager::instance();
-    const QStringList holders =
-        hotkeyHolders(p, all, hotkeysHeld([&c](const settingshotkeys::Row &row) { return (c.*(row.get))(); }));
+    const QStringList holders = hotkeyHolders(p, all, local->held);
     for (qsizetype i = 0; i < holders.size(); ++i)
         p.review.workflowPreviews[i].hotkeyHolder = holders.at(i);
     return made;
@@ -427,13 +435,88 @@ void writeProfiles(QSettings &file, const QList<AiProfile> &profiles, const QStr
     file.setValue(QStringLiteral("ai/activeId"), activeId);
 }
 
-// The staged file: only what the import changes — the look-and-feel settings the
-// bundle sets otherwise, and each ticked group's changes — so that every other setting
-// stays as the user has it when the import is applied. Checked by merging it into a
-// copy of the settings file and reading that as the next start will: a refused setting
-// that would not read as it is now fails the import.
-bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scratch, QByteArray *text)
+// Whether a staged file holds changes (kImportGroup's "kind"), not a whole settings
+// file (as an older version staged).
+bool holdsChanges(const QString &staged)
 {
+    return QSettings(staged, QSettings::IniFormat).value(QLatin1String(ConfigManager::kImportGroup) + QStringLiteral("/kind"))
+        == QLatin1String("changes");
+}
+
+// The settings file the next start would have with `staged` applied to `config` (which
+// may not exist), written to `out`; what a start applies is ConfigManager's.
+bool nextStartFile(const QString &staged, const QString &config, const QString &out)
+{
+    QFile::remove(out);
+    if (!holdsChanges(staged))
+        return QFile::copy(staged, out);
+    if (QFileInfo::exists(config) && !QFile::copy(config, out))
+        return false;
+    return ConfigManager::mergeStagedChanges(staged, out);
+}
+
+// The staged file of an earlier import with a later one's changes added, written to
+// `out`: where both change a setting the later value holds, a setting either removes
+// and the other does not set goes, and the later AI service list replaces the earlier
+// one. An earlier whole settings file (an older version's) takes the changes and stays
+// whole.
+bool combineStaged(const QString &earlier, const QString &later, const QString &out)
+{
+    const QString group = QLatin1String(ConfigManager::kImportGroup) + u'/';
+    QFile::remove(out);
+    if (!QFile::copy(earlier, out))
+        return false;
+    QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QStringList removed;
+    bool replacesProfiles = false;
+    {
+        const QSettings a(earlier, QSettings::IniFormat);
+        const QSettings b(later, QSettings::IniFormat);
+        removed = a.value(group + QLatin1String("remove")).toStringList();
+        for (const QString &key : b.value(group + QLatin1String("remove")).toStringList())
+            if (!removed.contains(key))
+                removed.append(key);
+        replacesProfiles = a.value(group + QLatin1String("replacesProfiles")).toBool()
+                        || b.value(group + QLatin1String("replacesProfiles")).toBool();
+    }
+    const bool changes = holdsChanges(earlier);
+    if (!ConfigManager::mergeStagedChanges(later, out))
+        return false;
+    if (!changes)
+        return true;
+    QSettings combined(out, QSettings::IniFormat);
+    const QStringList keys = combined.allKeys();
+    const QSet<QString> set(keys.cbegin(), keys.cend());
+    removed.removeIf([&set](const QString &key) { return set.contains(key); });
+    if (removed.isEmpty())
+        combined.remove(group + QLatin1String("remove"));
+    else
+        combined.setValue(group + QLatin1String("remove"), removed);
+    if (replacesProfiles)
+        combined.setValue(group + QLatin1String("replacesProfiles"), true);
+    combined.sync();
+    return combined.status() == QSettings::NoError;
+}
+
+QByteArray readAll(const QString &path, bool *ok = nullptr)
+{
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (ok)
+        *ok = opened;
+    return opened ? file.readAll() : QByteArray();
+}
+
+// Stages the import: only what it changes — the look-and-feel settings the bundle sets
+// otherwise, and each ticked group's changes — so that every other setting stays as the
+// user has it when the import is applied; added to an import that waits already.
+// Checked by applying the staged file to a copy of the settings file and reading that
+// as the next start will: a refused setting that would then not read as it would
+// without this import fails it.
+Staging stage(const Plan &p, const QStringList &accepted)
+{
+    Staging result;
+    result.status = WriteFailed;
     const auto takes = [&](const QString &key) {
         switch (guard::kindOf(key)) {
         case Kind::Presentation:
@@ -445,16 +528,19 @@ bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scrat
         }
         return false;
     };
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return result;
     const bool replacesProfiles = p.profilesChange && accepted.contains(QStringLiteral("ai"));
     const QString group = QLatin1String(ConfigManager::kImportGroup) + u'/';
     const QString path = scratch.filePath(QStringLiteral("staged.ini"));
-    QHash<QString, QVariant> kept; // refused keys and their values now
+    QStringList kept; // refused keys
     {
         QSettings staged(path, QSettings::IniFormat);
         staged.setValue(group + QLatin1String("kind"), QStringLiteral("changes"));
         for (const auto &[key, now] : std::as_const(p.current)) {
             if (!takes(key))
-                kept.insert(key, now);
+                kept.append(key);
             else if (p.bundle.value(key) != now)
                 staged.setValue(key, p.bundle.value(key));
         }
@@ -477,37 +563,85 @@ bool stagedText(const Plan &p, const QStringList &accepted, QTemporaryDir &scrat
         }
         staged.sync();
         if (staged.status() != QSettings::NoError)
-            return false;
+            return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *text = file.readAll();
-    file.close();
 
-    const QString merged = scratch.filePath(QStringLiteral("merged.ini"));
-    QFile::remove(merged);
-    const QString config = ConfigManager::instance().configFilePath();
-    if ((QFileInfo::exists(config) && !QFile::copy(config, merged))
-        || !ConfigManager::mergeStagedChanges(path, merged)) {
-        qCWarning(vpService).noquote() << "Settings import not staged · the changes do not apply to the settings file";
-        return false;
+    // An import waiting already: this one is added to it. Its file is read as the
+    // start reads one, within the same limits.
+    const QString pending = pendingConfigPath();
+    QString staging = path;
+    result.hadPending = QFileInfo::exists(pending);
+    if (result.hadPending) {
+        bool read = false;
+        result.pendingBefore = readAll(pending, &read);
+        QString why;
+        if (!read || !ConfigManager::isWithinForeignLimits(pending, &why)) {
+            qCWarning(vpService).noquote() << "Settings import not staged · the import waiting before cannot be read ·" << why;
+            result.count = ConfigManager::settingLineCount(QByteArrayView(result.pendingBefore));
+            if (read && result.count > ConfigManager::kMaxForeignSettings)
+                result.status = StagedTooLarge;
+            return result;
+        }
+        const QString earlier = scratch.filePath(QStringLiteral("earlier.ini"));
+        staging = scratch.filePath(QStringLiteral("combined.ini"));
+        if (!checkedfile::write(earlier, result.pendingBefore) || !combineStaged(earlier, path, staging)) {
+            qCWarning(vpService).noquote() << "Settings import not staged · it does not add to the import waiting before";
+            return result;
+        }
     }
-    const ConfigManager::ReadSettings back = ConfigManager::readAsAtStart(merged, true);
-    const QHash<QString, QVariant> read = toHash(back.values);
+    bool read = false;
+    const QByteArray text = readAll(staging, &read);
+    if (!read)
+        return result;
+    if (const qsizetype lines = ConfigManager::settingLineCount(QByteArrayView(text));
+        text.size() > ConfigManager::kMaxForeignBytes || lines > ConfigManager::kMaxForeignSettings) {
+        qCWarning(vpService).noquote() << "Settings import not staged · with the import waiting before it would hold"
+                                       << lines << "settings," << text.size() << "bytes";
+        result.status = StagedTooLarge;
+        result.count = lines;
+        return result;
+    }
+
+    // The settings of the next start with this import, and without it: those in force,
+    // or with the import that waits already.
+    const QString config = p.local->configPath;
+    const QString after = scratch.filePath(QStringLiteral("after.ini"));
+    if (!nextStartFile(staging, config, after)) {
+        qCWarning(vpService).noquote() << "Settings import not staged · the changes do not apply to the settings file";
+        return result;
+    }
+    const ConfigManager::ReadSettings with = ConfigManager::readAsAtStart(after, true);
+    ConfigManager::ReadSettings without{p.current, p.currentProfiles, p.currentActiveId};
+    if (result.hadPending) {
+        const QString before = scratch.filePath(QStringLiteral("before.ini"));
+        if (!nextStartFile(scratch.filePath(QStringLiteral("earlier.ini")), config, before)) {
+            qCWarning(vpService).noquote() << "Settings import not staged · the import waiting before does not apply";
+            return result;
+        }
+        // A file without a service list gets a new one at each start: nothing to compare.
+        const bool listed = QSettings(before, QSettings::IniFormat).value(QStringLiteral("aiProfiles/list/size")).toInt() > 0;
+        without = ConfigManager::readAsAtStart(before, true);
+        if (!listed)
+            without.profiles.clear();
+    }
+    const QHash<QString, QVariant> was = toHash(without.values);
+    const QHash<QString, QVariant> now = toHash(with.values);
     QStringList differ;
-    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-        if (read.value(it.key()) != it.value())
-            differ.append(it.key());
-    if (!replacesProfiles && !p.currentProfiles.isEmpty()
-        && (back.profiles != p.currentProfiles || back.activeProfileId != p.currentActiveId))
+    for (const QString &key : std::as_const(kept))
+        if (now.value(key) != was.value(key))
+            differ.append(key);
+    if (!replacesProfiles && !without.profiles.isEmpty()
+        && (with.profiles != without.profiles || with.activeProfileId != without.activeProfileId))
         differ.append(QStringLiteral("aiProfiles"));
     if (!differ.isEmpty()) {
         qCWarning(vpService).noquote() << "Settings import not staged · refused settings would read otherwise ·"
                                        << differ.join(u',');
-        return false;
+        return result;
     }
-    return true;
+    if (!stageConfig(text))
+        return result;
+    result.status = Ok;
+    return result;
 }
 
 } // namespace
@@ -575,7 +709,7 @@ std::shared_ptr<const BundleRead> readBundle(const QString &path)
         r.count = file.size();
         return made;
     }
-    const QByteArray bytes = file.read(settingsbundle::kMaxBytes + 1);
+    const QByteArray bytes = ConfigManager::readAtMost(file, settingsbundle::kMaxBytes);
     if (bytes.size() > settingsbundle::kMaxBytes) { // it grew while it was read
         r.status = BadBundle;
         r.bundleError = settingsbundle::TooLarge;
@@ -611,13 +745,36 @@ std::shared_ptr<const BundleRead> readBundle(const QString &path)
     return made;
 }
 
-ImportReview reviewBundle(const std::shared_ptr<const BundleRead> &read)
+std::shared_ptr<const Local> localNow()
 {
-    const std::shared_ptr<Plan> p = plan(read);
+    auto made = std::make_shared<Local>();
+    Local &l = *made;
+    const ConfigManager &c = ConfigManager::instance();
+    l.current = c.currentValues();
+    l.configPath = c.configFilePath();
+    l.profiles = c.aiProfiles();
+    l.activeId = c.activeAiProfileId();
+    for (const QString &id : c.aiProfileIdsWithKey())
+        l.keyed.insert(id);
+    l.screenshotDir = pathdisplay::forDisplay(c.saveDirFor(ConfigManager::Screenshot));
+    for (const settingsworkflows::Summary &w : settingsworkflows::list())
+        l.workflows.insert(w.name);
+    l.held = hotkeysHeld([&c](const settingshotkeys::Row &row) { return (c.*(row.get))(); });
+    return made;
+}
+
+ImportReview reviewBundle(const std::shared_ptr<const BundleRead> &read, const std::shared_ptr<const Local> &local)
+{
+    const std::shared_ptr<Plan> p = plan(read, local);
     ImportReview review = p->review;
     if (review.status == Ok)
         review.plan = p;
     return review;
+}
+
+ImportReview reviewBundle(const std::shared_ptr<const BundleRead> &read)
+{
+    return reviewBundle(read, localNow());
 }
 
 ImportReview reviewImport(const QString &path)
@@ -632,7 +789,18 @@ QStringList workflowSteps(const ImportReview &review, int index)
     return workflowreview::preview(review.plan->read->workflows.at(review.plan->offered.at(index))).lines;
 }
 
-ImportResult importReviewed(const ImportReview &review, const QStringList &acceptedGroups, const QList<int> &workflows)
+Staging stageReviewed(const ImportReview &review, const QStringList &acceptedGroups)
+{
+    if (review.status != Ok || !review.plan) {
+        Staging refused;
+        refused.status = review.status == Ok ? WriteFailed : review.status;
+        return refused;
+    }
+    return stage(*review.plan, acceptedGroups);
+}
+
+ImportResult finishImport(const ImportReview &review, const Staging &staging, const QStringList &acceptedGroups,
+                          const QList<int> &workflows)
 {
     ImportResult result;
     result.status = review.status;
@@ -640,20 +808,25 @@ ImportResult importReviewed(const ImportReview &review, const QStringList &accep
     result.bundleVersion = review.bundleVersion;
     if (result.status != Ok || !review.plan)
         return result;
+    if (staging.status != Ok) {
+        result.status = staging.status;
+        result.count = staging.count;
+        return result;
+    }
     const Plan &p = *review.plan;
+    // Undoes the staging: the import that waited before stays as it was.
+    const auto undo = [&staging] {
+        QString why;
+        if (staging.hadPending ? !stageConfig(staging.pendingBefore, &why) : !QFile::remove(pendingConfigPath()))
+            qCWarning(vpService).noquote() << "Settings import not undone ·" << why;
+    };
     QList<int> chosen;
     for (const int i : workflows)
         if (i >= 0 && i < p.offered.size() && !chosen.contains(i))
             chosen.append(i);
     std::sort(chosen.begin(), chosen.end());
     if (!chosen.isEmpty() && (!settingsworkflows::ready() || !settingsworkflows::access().addAll)) {
-        result.status = WriteFailed;
-        return result;
-    }
-
-    QTemporaryDir scratch;
-    QByteArray text;
-    if (!stagedText(p, acceptedGroups, scratch, &text) || !stageConfig(text)) {
+        undo();
         result.status = WriteFailed;
         return result;
     }
@@ -681,12 +854,13 @@ ImportResult importReviewed(const ImportReview &review, const QStringList &accep
         }
         adding.append(workflow);
     }
-    // All or none: a store that refuses leaves neither the workflows nor the staged
-    // settings.
+    // All or none: a store that refuses leaves neither the workflows nor this import's
+    // staged settings.
     if (!adding.isEmpty() && !settingsworkflows::access().addAll(adding)) {
-        QFile::remove(pendingConfigPath());
+        undo();
         qCWarning(vpService).noquote() << "Settings import undone · the workflows could not be stored";
         result.status = WriteFailed;
+        result.workflowHotkeysDropped = 0;
         return result;
     }
     result.workflowsAdded = int(adding.size());
@@ -699,8 +873,14 @@ ImportResult importReviewed(const ImportReview &review, const QStringList &accep
                                                   "skipped %2")
                                        .arg(result.workflowsAdded)
                                        .arg(result.workflowsSkipped)
+                                   << (staging.hadPending ? QStringLiteral("· added to the import waiting before") : QString())
                                    << (kept.isEmpty() ? QString() : QStringLiteral("· kept local ") + kept.join(u','));
     return result;
+}
+
+ImportResult importReviewed(const ImportReview &review, const QStringList &acceptedGroups, const QList<int> &workflows)
+{
+    return finishImport(review, stageReviewed(review, acceptedGroups), acceptedGroups, workflows);
 }
 
 ImportResult importFrom(const QString &path, const QStringList &acceptedGroups,

@@ -15,15 +15,18 @@ namespace vorpix::settingsbackup {
 // next start moves it into place (keeping a dated backup of the old file).
 inline constexpr const char *kPendingConfigName = "config.ini.import-pending";
 
-enum Status : int { Ok = 0, ReadFailed = 1, BadBundle = 2, WriteFailed = 3 };
+// StagedTooLarge: the import's changes with those of an import already waiting for the
+// next start would be more than a settings file from elsewhere may hold.
+enum Status : int { Ok = 0, ReadFailed = 1, BadBundle = 2, WriteFailed = 3, StagedTooLarge = 4 };
 
 // The staged file in the data directory.
 QString pendingConfigPath();
 // True while an import waits for the next start.
 bool hasPendingImport();
-// Stages a complete settings file for the next start: written atomically (there
-// completely or not at all); the running settings are not touched. A second stage
-// before that start replaces the first. False, with `error`, when it cannot be written.
+// Writes the staged file for the next start: atomically (there completely or not at
+// all); the running settings are not touched. It replaces what was staged before (an
+// import adds its changes to an earlier one itself, see importReviewed()). False, with
+// `error`, when it cannot be written.
 bool stageConfig(const QByteArray &configText, QString *error = nullptr);
 
 struct ExportResult {
@@ -58,8 +61,12 @@ struct WorkflowPreview {
 // A bundle file as read and checked, before anything of this installation is looked
 // at: safe to make on any thread (it touches no store).
 struct BundleRead;
+// This installation as a review compares a bundle with it: the settings in force, the
+// AI services and which of them have a stored key, the stored workflows and the
+// hotkeys held. Taken on the GUI thread (localNow()), read on any.
+struct Local;
 // What an import decided: the bundle, the settings in force when it was reviewed, and
-// the changes between them. Only importReviewed() and workflowSteps() look inside.
+// the changes between them. Only the import and workflowSteps() look inside.
 struct Plan;
 
 // What importing a bundle would do, for the confirmation.
@@ -74,14 +81,19 @@ struct ImportReview {
     QStringList workflowsKept;       // names already stored: the stored ones stay
     QStringList workflowsTooLong;    // more steps than a workflow may hold: not added
     QStringList profilesWithoutKey;  // AI services that will not get a stored key (another address, or an id the key store cannot keep apart)
+    bool addsToPending = false;      // an earlier import waits for the next start: this one adds to it
     std::shared_ptr<const Plan> plan; // empty unless status is Ok
 };
 // Reads and checks a bundle file: at most settingsbundle::kMaxBytes are read, and a
 // bundle over one of its limits is refused whole. Any thread.
 std::shared_ptr<const BundleRead> readBundle(const QString &path);
-// What the import of a bundle read by readBundle() would change here. GUI thread.
+// This installation now. GUI thread.
+std::shared_ptr<const Local> localNow();
+// What the import of a bundle read by readBundle() would change in `local`. Any thread:
+// it reads the settings file and touches no store.
+ImportReview reviewBundle(const std::shared_ptr<const BundleRead> &read, const std::shared_ptr<const Local> &local);
+// The same against this installation now (GUI thread), and from the file at once.
 ImportReview reviewBundle(const std::shared_ptr<const BundleRead> &read);
-// Both at once.
 ImportReview reviewImport(const QString &path);
 // The steps of the offered workflow `index` as the review shows them (every step that
 // acts, with its target and arguments; runs of read-only steps folded).
@@ -91,6 +103,7 @@ struct ImportResult {
     int status = Ok;
     int bundleError = 0;
     int bundleVersion = 0;
+    qint64 count = 0;            // for StagedTooLarge: the settings the staged file would hold
     int workflowsAdded = 0;
     int workflowsSkipped = 0;    // offered but not chosen, kept, too long, nameless or empty
     int workflowHotkeysDropped = 0; // added without their hotkey: someone here holds it
@@ -103,10 +116,26 @@ struct ImportResult {
 // grant, a remembered region) is never taken. An AI service that is not the same service
 // at the same address as the local one of its id (or whose id the key store would fold
 // into another) is staged under a new id, ticked or not, so no stored key goes with it.
-// The chosen workflows are added all or none, each with its hotkey unless the program
-// or another workflow holds it. Nothing is changed unless the bundle is usable, the
-// staged file is written and reads back as reviewed, and the workflows are stored.
+// An import already waiting for the next start stays: this one's changes are added to
+// it, and where both change a setting this one's value holds. The chosen workflows are
+// added all or none, each with its hotkey unless the program or another workflow holds
+// it. Nothing is changed unless the bundle is usable, the staged file is written and
+// reads back as reviewed, and the workflows are stored. GUI thread; the same in two
+// steps is stageReviewed() (any thread) and then finishImport() (GUI thread).
 ImportResult importReviewed(const ImportReview &review, const QStringList &acceptedGroups, const QList<int> &workflows);
+
+// The settings step of an import: what was staged, and what waited before it.
+struct Staging {
+    int status = Ok;            // Ok, WriteFailed or StagedTooLarge
+    qint64 count = 0;           // for StagedTooLarge: the settings the staged file would hold
+    bool hadPending = false;    // an earlier import waited
+    QByteArray pendingBefore;   // its staged file, put back when the import is undone
+};
+Staging stageReviewed(const ImportReview &review, const QStringList &acceptedGroups);
+// The workflow step: adds the chosen workflows; when they cannot be stored, the staged
+// file is put back as it was before `staging`.
+ImportResult finishImport(const ImportReview &review, const Staging &staging, const QStringList &acceptedGroups,
+                          const QList<int> &workflows);
 // Reviews `path` and imports it: every offered workflow unless `workflows` says which.
 ImportResult importFrom(const QString &path, const QStringList &acceptedGroups = {},
                         const std::optional<QList<int>> &workflows = std::nullopt);

@@ -25,16 +25,9 @@ QString stripSecretLines(const QString &config)
     return kept.join(u'\n');
 }
 
-int settingLineCount(const QString &config)
+qsizetype settingLineCount(const QString &config)
 {
-    int count = 0;
-    for (const QStringView line : QStringView(config).split(u'\n')) {
-        const QStringView text = line.trimmed();
-        const bool head = !text.isEmpty() && (text.front() == u'[' || text.front() == u';' || text.front() == u'#');
-        if (!text.isEmpty() && !head && text.contains(u'='))
-            ++count;
-    }
-    return count;
+    return ConfigManager::settingLineCount(QStringView(config));
 }
 
 QByteArray build(const QString &config, const QJsonArray &workflows, const QString &appVersion,
@@ -80,7 +73,7 @@ Parsed parse(const QByteArray &bytes)
         p.error = NoConfig;
         return p;
     }
-    if (const int settings = settingLineCount(config); settings > kMaxSettings) {
+    if (const qsizetype settings = settingLineCount(config); settings > kMaxSettings) {
         p.error = TooManySettings;
         p.count = settings;
         return p;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/configmanager.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
@@ -25,10 +27,11 @@ enum ParseError : int {
     TooManyWorkflows = 7, // more workflows than kMaxWorkflows
 };
 
-// What one bundle may hold. Our own exports stay far below: the settings file has a few
+// What one bundle may hold (its settings as much as any settings text from elsewhere,
+// see ConfigManager). Our own exports stay far below: the settings file has a few
 // hundred lines, and a workflow holds at most a thousand steps.
-inline constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-inline constexpr int kMaxSettings = 2000;
+inline constexpr qint64 kMaxBytes = ConfigManager::kMaxForeignBytes;
+inline constexpr int kMaxSettings = ConfigManager::kMaxForeignSettings;
 inline constexpr int kMaxWorkflows = 500;
 
 struct Parsed {
@@ -40,9 +43,9 @@ struct Parsed {
     qint64 count = 0;     // for the Too… errors: the bytes, settings or workflows found
 };
 
-// The lines of a settings text that set a value (a "=" in them, neither a section
-// head nor a comment): what kMaxSettings counts.
-int settingLineCount(const QString &config);
+// What kMaxSettings counts: the lines of a settings text that can set a value, ended
+// where the settings reader ends them (ConfigManager::settingLineCount).
+qsizetype settingLineCount(const QString &config);
 
 // The settings text without the lines whose key (the text before the first "=")
 // contains secret, password, passwd, token, apikey, api_key or privatekey in any

@@ -15,12 +15,12 @@
 #include "widgets/segment.h"
 #include "widgets/switch.h"
 #include "widgets/theme.h"
+#include "widgets/filechooser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -293,7 +293,7 @@ void SettingsPanel::onChooseSaveDir()
     if (!m_defaultDir)
         return;
     const QString start = QDir::fromNativeSeparators(m_defaultDir->text());
-    const QString chosen = QFileDialog::getExistingDirectory(this, tr("选择默认保存目录"), start, QFileDialog::ShowDirsOnly);
+    const QString chosen = filechooser::folder(this, tr("选择默认保存目录"), start);
     if (!chosen.isEmpty())
         m_defaultDir->setText(QDir::toNativeSeparators(chosen));
 }

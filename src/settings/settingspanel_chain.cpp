@@ -8,10 +8,10 @@
 #include "widgets/segment.h"
 #include "widgets/switch.h"
 #include "widgets/vorpixmessagebox.h"
+#include "widgets/filechooser.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,8 +285,8 @@ bool SettingsPanel::confirmAutoUpload()
 
 void SettingsPanel::chooseExternalProgram()
 {
-    const QString chosen =
-        QFileDialog::getOpenFileName(this, tr("选择截图后要启动的程序"), m_externalProgram->text(), QString());
+    const QString chosen = filechooser::openFile(this, tr("选择截图后要启动的程序"), QString(),
+                                                 QDir::fromNativeSeparators(m_externalProgram->text()));
     if (!chosen.isEmpty())
         m_externalProgram->setText(QDir::toNativeSeparators(chosen));
 }

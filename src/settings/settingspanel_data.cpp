@@ -10,6 +10,7 @@
 #include "settings/settingsbackup.h"
 #include "settings/settingsbundle.h"
 #include "widgets/dialogchrome.h"
+#include "widgets/filechooser.h"
 #include "widgets/vorpixmessagebox.h"
 #include "workflow/workflowreview.h"
 
@@ -18,9 +19,9 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QFutureWatcher>
 #include <QInputDialog>
 #include <QListWidget>
@@ -30,19 +31,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace vorpix {
 
 namespace {
-
-QString documents()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
 
 QString bundleFilter()
 {
@@ -75,10 +72,35 @@ public:
                                                   "勾选的操作流会马上加进来，同名的保留现有的。\n\n继续吗？"));
         text->setWordWrap(true);
         layout->addWidget(text);
+        if (review.addsToPending) {
+            auto *pending = new QLabel(SettingsPanel::tr("之前导入的设置还在等重启生效：这次的改动会加在它上面，"
+                                                         "两次都改到的设置以这次为准。"));
+            pending->setObjectName(QStringLiteral("ImportAddsToPending"));
+            pending->setWordWrap(true);
+            layout->addWidget(pending);
+        }
         auto *content = new QWidget;
         auto *list = new QVBoxLayout(content);
         list->setContentsMargins(0, 0, 0, 0);
-        const auto addLines = [list](const QStringList &lines, int indent) {
+        // A group's lines below its box. A long list scrolls in a box of its own, which
+        // lays out only the lines in sight: a bundle can change two thousand settings,
+        // each line hundreds of characters long.
+        const auto addLines = [list](const QStringList &lines, int indent, const QString &group) {
+            constexpr int kInline = 8;
+            if (lines.size() > kInline) {
+                auto *view = new QPlainTextEdit;
+                view->setObjectName(QStringLiteral("ImportGroupLines"));
+                view->setAccessibleName(QStringLiteral("import-changes-") + group);
+                view->setReadOnly(true);
+                view->setPlainText(lines.join(u'\n'));
+                view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                view->setFixedHeight(view->fontMetrics().lineSpacing() * kInline + 12);
+                auto *row = new QHBoxLayout;
+                row->setContentsMargins(indent, 0, 0, 4);
+                row->addWidget(view);
+                list->addLayout(row);
+                return;
+            }
             auto *label = new QLabel(lines.join(u'\n'));
             label->setObjectName(QStringLiteral("HintLabel"));
             label->setWordWrap(true);
@@ -97,7 +119,7 @@ public:
                 box->setAccessibleDescription(c.lines.join(u'\n'));
                 box->setProperty("group", c.group);
                 list->addWidget(box);
-                addLines(c.lines, 26);
+                addLines(c.lines, 26, c.group);
                 m_boxes.append(box);
             }
         }
@@ -232,6 +254,11 @@ QString importFailure(int status, int bundleError, int version, qint64 count)
         return SettingsPanel::tr("打不开这个文件。");
     if (status == settingsbackup::WriteFailed)
         return SettingsPanel::tr("写不进数据目录，设置和操作流都没有改动。");
+    if (status == settingsbackup::StagedTooLarge)
+        return SettingsPanel::tr("这次导入的设置加上之前等重启生效的导入，一共有 %n 项，超过了 %1 项的上限，没有导入。"
+                                 "先重启 Vorpix 让之前的导入生效，再导入这个文件。",
+                                 nullptr, int(count))
+            .arg(settingsbundle::kMaxSettings);
     switch (bundleError) {
     case settingsbundle::NewerVersion:
         return SettingsPanel::tr("这个文件是更新版本的 Vorpix 导出的（格式 %1），请先升级再导入。").arg(version);
@@ -252,8 +279,56 @@ QString importFailure(int status, int bundleError, int version, qint64 count)
     }
 }
 
-// The review of a bundle read off the GUI thread: the confirmation, the import of what
-// the user chose, and its outcome.
+// Runs `work` off the GUI thread and then `done` with its result on it, the window
+// answering meanwhile; the page takes one import at a time, and the pointer shows it
+// is busy.
+template <class Work, class Done>
+void offTheGuiThread(SettingsPanel *panel, Work work, Done done)
+{
+    using Result = decltype(work());
+    panel->setProperty("importBusy", true);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    auto *watcher = new QFutureWatcher<Result>(panel);
+    // The pointer comes back also when the page goes before the work ends.
+    auto busy = std::make_shared<bool>(true);
+    const auto idle = [busy] {
+        if (std::exchange(*busy, false))
+            QApplication::restoreOverrideCursor();
+    };
+    QObject::connect(watcher, &QObject::destroyed, idle);
+    QObject::connect(watcher, &QFutureWatcher<Result>::finished, panel, [panel, watcher, done, idle] {
+        idle();
+        panel->setProperty("importBusy", false);
+        const Result result = watcher->result();
+        watcher->deleteLater();
+        done(result);
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+// The outcome of an import, with the restart it waits for.
+void importDone(SettingsPanel *panel, const settingsbackup::ImportReview &review, const settingsbackup::ImportResult &result)
+{
+    if (result.status != settingsbackup::Ok) {
+        info(panel, SettingsPanel::tr("Vorpix · 导入失败"),
+             importFailure(result.status, result.bundleError, result.bundleVersion, result.count));
+        return;
+    }
+    QString summary = SettingsPanel::tr("操作流新增 %n 条", nullptr, result.workflowsAdded);
+    if (result.workflowHotkeysDropped > 0)
+        summary += SettingsPanel::tr("（其中 %n 条的热键已被占用，没有带上）", nullptr, result.workflowHotkeysDropped);
+    if (!review.workflowsKept.isEmpty())
+        summary += SettingsPanel::tr("，%n 条同名的保留了现有的", nullptr, int(review.workflowsKept.size()));
+    // Done, not a question: the box says so, and offers the restart.
+    VorpixMessageBox box(panel, VorpixMessageBox::Info, SettingsPanel::tr("导入完成"),
+                         SettingsPanel::tr("设置已就绪，重启 Vorpix 后生效。%1。\n\nAI Key、上传密钥、代理密码需要重新填。").arg(summary),
+                         SettingsPanel::tr("立即重启"), SettingsPanel::tr("稍后"), VorpixMessageBox::PlainText);
+    if (box.exec() == QDialog::Accepted)
+        Q_EMIT panel->restartRequested();
+}
+
+// The review of a bundle: the confirmation, then the import of what the user chose. The
+// settings are staged off the GUI thread; the workflows are stored on it.
 void confirmImport(SettingsPanel *panel, const settingsbackup::ImportReview &review)
 {
     if (review.status != settingsbackup::Ok) {
@@ -264,34 +339,23 @@ void confirmImport(SettingsPanel *panel, const settingsbackup::ImportReview &rev
     ImportConfirmDialog confirm(review, panel);
     if (confirm.exec() != QDialog::Accepted)
         return;
-    const settingsbackup::ImportResult result =
-        settingsbackup::importReviewed(review, confirm.accepted(), confirm.chosenWorkflows());
-    if (result.status != settingsbackup::Ok) {
-        info(panel, SettingsPanel::tr("Vorpix · 导入失败"),
-             importFailure(result.status, result.bundleError, result.bundleVersion, 0));
-        return;
-    }
-    QString summary = SettingsPanel::tr("操作流新增 %n 条", nullptr, result.workflowsAdded);
-    if (result.workflowHotkeysDropped > 0)
-        summary += SettingsPanel::tr("（其中 %n 条的热键已被占用，没有带上）", nullptr, result.workflowHotkeysDropped);
-    if (!review.workflowsKept.isEmpty())
-        summary += SettingsPanel::tr("，%n 条同名的保留了现有的", nullptr, int(review.workflowsKept.size()));
-    const auto answer = VorpixMessageBox::confirm(
-        panel, SettingsPanel::tr("导入完成"),
-        SettingsPanel::tr("设置已就绪，重启 Vorpix 后生效。%1。\n\nAI Key、上传密钥、代理密码需要重新填。").arg(summary),
-        SettingsPanel::tr("立即重启"), SettingsPanel::tr("稍后"), VorpixMessageBox::PlainText);
-    if (answer == VorpixMessageBox::Yes)
-        Q_EMIT panel->restartRequested();
+    const QStringList accepted = confirm.accepted();
+    const QList<int> workflows = confirm.chosenWorkflows();
+    offTheGuiThread(
+        panel, [review, accepted] { return settingsbackup::stageReviewed(review, accepted); },
+        [panel, review, accepted, workflows](const settingsbackup::Staging &staging) {
+            importDone(panel, review, settingsbackup::finishImport(review, staging, accepted, workflows));
+        });
 }
 
 } // namespace
 
 void SettingsPanel::onExportSettings()
 {
-    const QString proposed = documents() + QStringLiteral("/Vorpix-settings-%1.%2")
-                                               .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")),
-                                                    QLatin1String(settingsbundle::kFileSuffix));
-    const QString path = QFileDialog::getSaveFileName(this, tr("导出设置"), proposed, bundleFilter());
+    const QString proposed = QStringLiteral("Vorpix-settings-%1.%2")
+                                 .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")),
+                                      QLatin1String(settingsbundle::kFileSuffix));
+    const QString path = filechooser::saveFile(this, tr("导出设置"), proposed, bundleFilter());
     if (path.isEmpty())
         return;
     const settingsbackup::ExportResult result = settingsbackup::exportTo(path);
@@ -310,25 +374,17 @@ void SettingsPanel::onExportSettings()
 
 void SettingsPanel::onImportSettings()
 {
-    // One bundle at a time: a second choice waits for the first review.
-    if (property("importReading").toBool())
+    // One bundle at a time: a second choice waits until the first is done.
+    if (property("importBusy").toBool())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("导入设置"), documents(), bundleFilter());
-    if (path.isEmpty())
+    const QString path = filechooser::openFile(this, tr("导入设置"), bundleFilter());
+    if (path.isEmpty() || property("importBusy").toBool())
         return;
-    // The file is read and checked off the GUI thread; the window keeps answering.
-    setProperty("importReading", true);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    using Read = std::shared_ptr<const settingsbackup::BundleRead>;
-    auto *watcher = new QFutureWatcher<Read>(this);
-    connect(watcher, &QFutureWatcher<Read>::finished, this, [this, watcher] {
-        QApplication::restoreOverrideCursor();
-        setProperty("importReading", false);
-        const Read read = watcher->result();
-        watcher->deleteLater();
-        confirmImport(this, settingsbackup::reviewBundle(read));
-    });
-    watcher->setFuture(QtConcurrent::run([path] { return settingsbackup::readBundle(path); }));
+    // The file is read, checked and compared with the settings in force off the GUI
+    // thread; the window keeps answering.
+    offTheGuiThread(
+        this, [path, local = settingsbackup::localNow()] { return settingsbackup::reviewBundle(settingsbackup::readBundle(path), local); },
+        [this](const settingsbackup::ImportReview &review) { confirmImport(this, review); });
 }
 
 void SettingsPanel::onExportShotsZip()
@@ -341,8 +397,8 @@ void SettingsPanel::onExportShotsZip()
         return;
     }
     const QString proposed =
-        documents() + QStringLiteral("/Vorpix-%1.zip").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    const QString path = QFileDialog::getSaveFileName(this, tr("导出所有截图为 ZIP"), proposed, tr("ZIP 压缩包 (*.zip)"));
+        QStringLiteral("Vorpix-%1.zip").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString path = filechooser::saveFile(this, tr("导出所有截图为 ZIP"), proposed, tr("ZIP 压缩包 (*.zip)"));
     if (path.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -391,8 +447,8 @@ void SettingsPanel::onExportDatabase()
     if (answer != VorpixMessageBox::Yes)
         return;
     const QString proposed =
-        documents() + QStringLiteral("/vorpix-%1.db").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    const QString path = QFileDialog::getSaveFileName(this, tr("导出数据库"), proposed, tr("SQLite 数据库 (*.db)"));
+        QStringLiteral("vorpix-%1.db").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString path = filechooser::saveFile(this, tr("导出数据库"), proposed, tr("SQLite 数据库 (*.db)"));
     if (path.isEmpty())
         return;
     QString why;

@@ -9,9 +9,9 @@
 #include "widgets/formrow.h"
 #include "widgets/switch.h"
 #include "widgets/vorpixmessagebox.h"
+#include "widgets/filechooser.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -179,8 +179,7 @@ void SettingsPanel::onOcrFinished(bool ok, const QString &message)
 
 void SettingsPanel::installOcrFromFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, tr("选择本地识别引擎所在的目录（内含引擎程序 vorpix-ocr）"), QString(), QFileDialog::ShowDirsOnly);
+    const QString folder = filechooser::folder(this, tr("选择本地识别引擎所在的目录（内含引擎程序 vorpix-ocr）"));
     if (!folder.isEmpty())
         OcrEngineInstaller::instance().installFromDirectory(folder);
 }

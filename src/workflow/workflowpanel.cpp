@@ -17,11 +17,11 @@
 #include "workflow/workflowplayer.h"
 #include "workflow/workflowrecorder.h"
 #include "workflow/workflowreview.h"
+#include "widgets/filechooser.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -134,10 +134,10 @@ WorkflowPanel::WorkflowPanel(QWidget *parent)
     resize(980, 600);
 
     askSavePath = [this](const QString &caption, const QString &proposed, const QString &filter) {
-        return QFileDialog::getSaveFileName(this, caption, proposed, filter);
+        return filechooser::saveFile(this, caption, proposed, filter);
     };
     askOpenPath = [this](const QString &caption, const QString &filter) {
-        return QFileDialog::getOpenFileName(this, caption, QString(), filter);
+        return filechooser::openFile(this, caption, filter);
     };
     showMessage = [this](int kind, const QString &title, const QString &text, bool richText) {
         const auto format = richText ? VorpixMessageBox::RichText : VorpixMessageBox::PlainText;

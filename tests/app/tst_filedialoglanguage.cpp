@@ -10,11 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <QHeaderView>
 #include <QTreeView>
 
 using namespace vorpix;
@@ -56,13 +58,30 @@ int printDialogRows(int argc, char **argv)
         };
         if (list)
             (void)QTest::qWaitFor(read, 10000);
+        // What the size, type and date columns show against the room each has, once
+        // the list has had its turn to make room.
+        const QAbstractItemView *view = list;
+        const auto fits = [list, view] {
+            for (int c = 1; c <= 3; ++c)
+                if (list->header()->sectionSize(c) < view->sizeHintForColumn(c))
+                    return false;
+            return true;
+        };
+        if (list) {
+            (void)QTest::qWaitFor(fits, 3000);
+            for (int c = 1; c <= 3; ++c)
+                rows << QStringLiteral("column\t%1\t%2\t%3")
+                            .arg(c)
+                            .arg(list->header()->sectionSize(c))
+                            .arg(view->sizeHintForColumn(c));
+        }
         dialog->reject();
     });
     QFileDialog::getOpenFileName(nullptr, QStringLiteral("Vorpix"), qEnvironmentVariable(kFolderEnv));
     QTextStream out(stdout);
     for (const QString &row : std::as_const(rows))
-        out << "row\t" << row << '\n';
-    return rows.size() == 2 ? 0 : 1;
+        out << (row.startsWith(QLatin1String("column\t")) ? "" : "row\t") << row << '\n';
+    return rows.size() == 5 ? 0 : 1;
 }
 
 // CLDR writes a narrow or a no-break space before AM/PM in some Qt versions.
@@ -78,6 +97,37 @@ class TestFileDialogLanguage : public QObject {
 
     QTemporaryDir m_folder;
 
+    // The child's rows by file name ("size", "type", "date"), and by "column <n>" the
+    // width of that column and the width its texts need.
+    static QMap<QString, QStringList> dialogRows(const QString &session, const QString &language, const QString &folder)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Qt keeps its dialog's column widths among its own settings: each child starts
+        // without any.
+        QTemporaryDir config;
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("LANG"), session);
+        env.insert(QStringLiteral("LC_ALL"), session);
+        env.insert(QLatin1String(kLanguageEnv), language);
+        env.insert(QLatin1String(kFolderEnv), folder);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QMap<QString, QStringList> rows;
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            qWarning().noquote() << child.readAllStandardOutput() << child.readAllStandardError();
+            return rows;
+        }
+        for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n')) {
+            const QStringList cells = line.split(u'\t');
+            if (cells.size() == 5 && cells.at(0) == QLatin1String("row"))
+                rows.insert(cells.at(1), cells.mid(2));
+            else if (cells.size() == 4 && cells.at(0) == QLatin1String("column"))
+                rows.insert(QStringLiteral("column ") + cells.at(1), cells.mid(2));
+        }
+        return rows;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -88,6 +138,36 @@ private slots:
         QCOMPARE(png.write("\x89PNG\r\n\x1a\n", 8), qint64(8));
         QVERIFY(png.flush()); // written before the time is set, which writing would change
         QVERIFY(png.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
+    }
+
+    // Each size, type and date shows whole in its column, in English too ("111 bytes",
+    // "Zip archive" were cut at the columns' first size).
+    void columnsShowWholeTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Chinese") << "zh_CN";
+    }
+    void columnsShowWholeTexts()
+    {
+        QFETCH(QString, language);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("shots")));
+        QFile zip(folder.filePath(QStringLiteral("archive.zip")));
+        QVERIFY(zip.open(QIODevice::WriteOnly));
+        QCOMPARE(zip.write(QByteArray("PK\x03\x04") + QByteArray(107, '\0')), qint64(111));
+        zip.close();
+        const QMap<QString, QStringList> rows = dialogRows(QStringLiteral("C.UTF-8"), language, folder.path());
+        if (language == QLatin1String("en_US")) {
+            QCOMPARE(rows.value(QStringLiteral("archive.zip")).value(0), QStringLiteral("111 bytes"));
+            QCOMPARE(rows.value(QStringLiteral("archive.zip")).value(1), QStringLiteral("Zip archive"));
+        }
+        for (int c = 1; c <= 3; ++c) {
+            const QStringList column = rows.value(QStringLiteral("column %1").arg(c));
+            QCOMPARE(column.size(), 2);
+            QVERIFY2(column.at(0).toInt() >= column.at(1).toInt(),
+                     qPrintable(QStringLiteral("column %1: %2 px for %3 px of text").arg(c).arg(column.at(0), column.at(1))));
+        }
     }
 
     void listFollowsTheProgram_data()
@@ -116,23 +196,7 @@ private slots:
         QFETCH(QString, size);
         QFETCH(QString, fileType);
         QFETCH(QString, date);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANG"), session);
-        env.insert(QStringLiteral("LC_ALL"), session);
-        env.insert(QLatin1String(kLanguageEnv), language);
-        env.insert(QLatin1String(kFolderEnv), m_folder.path());
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(120000));
-        const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        QVERIFY2(child.exitCode() == 0, qPrintable(out + QString::fromUtf8(child.readAllStandardError())));
-        QMap<QString, QStringList> rows;
-        for (const QString &line : out.split(u'\n')) {
-            const QStringList cells = line.split(u'\t');
-            if (cells.size() == 5 && cells.at(0) == QLatin1String("row"))
-                rows.insert(cells.at(1), cells.mid(2));
-        }
+        const QMap<QString, QStringList> rows = dialogRows(session, language, m_folder.path());
         QCOMPARE(rows.value(QStringLiteral("shots")).value(1), folderType);
         const QStringList file = rows.value(QStringLiteral("shot.png"));
         QCOMPARE(file.value(0), size);

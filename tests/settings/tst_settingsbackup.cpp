@@ -1,3 +1,4 @@
+#include "app/singleinstance.h"
 #include "config/configmanager.h"
 #include "settings/settingsbackup.h"
 #include "testsupport.h"
@@ -25,35 +26,97 @@ private Q_SLOTS:
         QCoreApplication::setApplicationName(QStringLiteral("Vorpix"));
     }
 
-    // A staged import waits for the start that becomes the running program: a later
-    // stage replaces an earlier one, and a one-shot start ("--quit" with no instance to
-    // quit) reads the settings without applying it.
+    // A staged import waits for the start that becomes the running program. With a
+    // program running (this test holds its place), a start on the desktop hands its
+    // command over and ends, and a one-shot start ("--quit" with no instance to quit)
+    // reads the settings: neither applies the import, or the running program would
+    // save over it.
     void stagedImportWaitsForTheRunningProgram()
     {
+        QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "runs on a desktop (the test's own X server)");
         test::ScopedDataHome home;
         const QString data = home.dataDir();
         QVERIFY(QDir().mkpath(data));
         QVERIFY(test::writeFile(data + "/config.ini", "[ui]\ntheme=light\n"));
         QVERIFY(!settingsbackup::hasPendingImport());
-
-        QVERIFY(settingsbackup::stageConfig("[ui]\ntheme=dark\n"));
-        QVERIFY(settingsbackup::stageConfig("[ui]\ntheme=dark\nlanguage=en_US\n")); // the later one wins
+        QVERIFY(settingsbackup::stageConfig("[ui]\ntheme=dark\nlanguage=en_US\n"));
         QVERIFY(settingsbackup::hasPendingImport());
         QCOMPARE(settingsbackup::pendingConfigPath(), data + QStringLiteral("/config.ini.import-pending"));
-        QCOMPARE(test::readFile(settingsbackup::pendingConfigPath()), QByteArray("[ui]\ntheme=dark\nlanguage=en_US\n"));
-
-        QProcess vorpix;
+        const auto untouched = [&] {
+            QVERIFY(settingsbackup::hasPendingImport());
+            QCOMPARE(test::readFile(settingsbackup::pendingConfigPath()), QByteArray("[ui]\ntheme=dark\nlanguage=en_US\n"));
+            // (A start fills in what the file lacks, the import aside.)
+            const QSettings config(data + "/config.ini", QSettings::IniFormat);
+            QCOMPARE(config.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("light"));
+            QVERIFY(config.value(QStringLiteral("ui/language")).toString() != QLatin1String("en_US"));
+            QVERIFY(QDir(data).entryList({QStringLiteral("config.ini.bak-*")}).isEmpty());
+        };
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.root());
-        vorpix.setProcessEnvironment(env);
-        vorpix.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--quit")});
-        QVERIFY(vorpix.waitForFinished(30000));
-        QCOMPARE(vorpix.exitCode(), 1); // no instance to quit; the settings were loaded all the same
+        const auto run = [&env](const QStringList &arguments, QStringList *received = nullptr, SingleInstance *running = nullptr) {
+            QProcess vorpix;
+            vorpix.setProcessEnvironment(env);
+            vorpix.setStandardInputFile(QProcess::nullDevice());
+            if (running)
+                QObject::connect(running, &SingleInstance::messageReceived, &vorpix,
+                                 [received](const QString &message) { received->append(message); });
+            vorpix.start(test::builtProgram(QStringLiteral("src/vorpix")), arguments);
+            // This process answers the hand-over meanwhile.
+            if (!vorpix.waitForStarted(10000)
+                || !QTest::qWaitFor([&vorpix] { return vorpix.state() == QProcess::NotRunning; }, 60000))
+                return -1;
+            return vorpix.exitStatus() == QProcess::NormalExit ? vorpix.exitCode() : -1;
+        };
+        {
+            SingleInstance running;
+            QVERIFY(running.tryAcquire(QStringList{}));
+            QVERIFY(running.isOwner());
+            QStringList received;
+            QCOMPARE(run({QStringLiteral("--hub")}, &received, &running), 0);
+            QCOMPARE(received, QStringList{QStringLiteral("hub:")});
+            untouched();
+        }
+        QCOMPARE(run({QStringLiteral("--quit")}), 1); // no instance to quit; the settings were loaded all the same
+        untouched();
+    }
 
-        QVERIFY(settingsbackup::hasPendingImport());
-        QCOMPARE(QSettings(data + "/config.ini", QSettings::IniFormat).value(QStringLiteral("ui/theme")).toString(),
-                 QStringLiteral("light"));
+    // A staged import beyond what an import stages is not read at the start, whatever
+    // its line ends: it is kept aside under another name, and the settings stay.
+    void stagedImportOverTheLimitsIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("staged");
+        const auto settings = [](int count, const QByteArray &end) {
+            QByteArray text = "[ui]" + end + "theme=dark" + end + "[junk]" + end;
+            for (int i = 0; i < count; ++i)
+                text += "k" + QByteArray::number(i) + "=v" + end;
+            return text;
+        };
+        QTest::newRow("settings on LF lines") << settings(ConfigManager::kMaxForeignSettings, "\n");
+        QTest::newRow("settings on CR lines") << settings(3000, "\r");
+        QTest::newRow("settings on CRLF lines") << settings(ConfigManager::kMaxForeignSettings, "\r\n");
+        QTest::newRow("bytes") << QByteArray("[ui]\ntheme=dark\nnote=" + QByteArray(ConfigManager::kMaxForeignBytes, 'x') + "\n");
+    }
+    void stagedImportOverTheLimitsIsKeptAside()
+    {
+        QFETCH(QByteArray, staged);
+        test::ScopedDataHome home;
+        const QString data = home.dataDir();
+        QVERIFY(QDir().mkpath(data));
+        const QString config = data + QStringLiteral("/config.ini");
+        QVERIFY(test::writeFile(config, "[ui]\ntheme=light\n"));
+        QVERIFY(test::writeFile(config + QStringLiteral(".import-pending"), staged));
+        test::MessageCapture log;
+        ConfigManager::applyPendingImport(config);
+        QCOMPARE(test::readFile(config), QByteArray("[ui]\ntheme=light\n"));
+        QVERIFY(!QFileInfo::exists(config + QStringLiteral(".import-pending")));
+        QCOMPARE(test::readFile(config + QStringLiteral(".import-refused")), staged);
         QVERIFY(QDir(data).entryList({QStringLiteral("config.ini.bak-*")}).isEmpty());
+        QVERIFY(log.contains(QStringLiteral("Pending settings import NOT applied")));
+
+        // Within the limits, the same lines are applied.
+        QVERIFY(test::writeFile(config + QStringLiteral(".import-pending"), staged.left(200)));
+        ConfigManager::applyPendingImport(config);
+        QCOMPARE(QSettings(config, QSettings::IniFormat).value(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
     }
 
     // An import that does not fit (a small tmpfs, or a limit on the size of this

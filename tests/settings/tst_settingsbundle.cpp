@@ -6,14 +6,17 @@
 #include "app/application.h"
 #include "base/datapaths.h"
 #include "loopbackaiserver.h"
+#include "mcp/mcptooldispatcher.h"
 #include "settings/settingsbackup.h"
 #include "settings/settingsbundle.h"
 #include "settings/settingspanel.h"
 #include "settingstest.h"
+#include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +25,9 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 #include <memory>
@@ -145,6 +151,8 @@ private Q_SLOTS:
     {
         // The settings file holds every setting, as the running program keeps it.
         ConfigManager::instance().save();
+        // The tool catalogue says which steps only read.
+        McpToolDispatcher::instance().registerBuiltinTools();
     }
 
     void cleanup()
@@ -680,9 +688,12 @@ private Q_SLOTS:
                                test::named<QCheckBox>(d, QStringLiteral("import-accept-external"))->setChecked(tick);
                                test::named<QPushButton>(d, QStringLiteral("import-confirm"))->click();
                            });
+        int kind = -1;
         test::onNextDialog([](QDialog *d) { return d->windowTitle() == QStringLiteral("导入完成"); },
-                           [&done, restartNow](QDialog *d) {
+                           [&done, &kind, restartNow](QDialog *d) {
                                done = test::dialogText(d);
+                               if (auto *box = qobject_cast<VorpixMessageBox *>(d))
+                                   kind = box->kind();
                                restartNow ? d->accept() : d->reject();
                            });
         panel.onImportSettings();
@@ -693,6 +704,7 @@ private Q_SLOTS:
         QVERIFY(review.contains(QStringLiteral("⚠ 「新的」· 1 步")));
         QVERIFY(review.contains(QStringLiteral("⚠ 1. click · 参数 {\"x\":0}")));
         QVERIFY2(done.contains(QStringLiteral("操作流新增 1 条，1 条同名的保留了现有的。")), qPrintable(done));
+        QCOMPARE(kind, int(VorpixMessageBox::Info)); // done, not a question
         QCOMPARE(staged(QStringLiteral("capture/externalProgram")).toString(), tick ? QStringLiteral("/usr/bin/evil") : QString());
         QCOMPARE(staged(QStringLiteral("capture/afterExternal")).toBool(), tick);
         QCOMPARE(restart.size(), restartNow ? 1 : 0);
@@ -990,7 +1002,401 @@ private Q_SLOTS:
                  qPrintable(ai.join(u'\n')));
     }
 
-    // However much a bundle holds, the review fits on the screen with its buttons.
+    // The settings limit counts lines where the settings reader ends them: at a line
+    // feed, a carriage return or both, whatever the lines hold. A bundle of one more
+    // setting than the limit is refused in every form, before its review; one within
+    // it whose lines are its settings is read. The count is never below what the
+    // reader finds (a key given twice, or a line the reader joins to the one before, may
+    // count more).
+    void settingsAreCountedWhereTheReaderEndsLines_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("oneLineEach"); // every line with "=" is a setting of its own
+        for (const char *form : {"LF", "CR", "CRLF", "mixed", "keys in several groups", "arrays", "keys led by #"})
+            QTest::newRow(form) << QString::fromLatin1(form) << true;
+        for (const char *form : {"a key given again", "continuation lines", "continuation lines with CR", "line ends in quotes"})
+            QTest::newRow(form) << QString::fromLatin1(form) << false;
+    }
+    void settingsAreCountedWhereTheReaderEndsLines()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, oneLineEach);
+        // `n` lines holding "=" in the form, after a section head.
+        const auto text = [&form](int n) {
+            QString t = form == QLatin1String("CR") ? QStringLiteral("[future]\r") : QStringLiteral("[future]\n");
+            for (int i = 0; i < n; ++i) {
+                const QString k = QStringLiteral("k%1").arg(i);
+                if (form == QLatin1String("LF"))
+                    t += k + QStringLiteral("=1\n");
+                else if (form == QLatin1String("CR"))
+                    t += k + QStringLiteral("=1\r");
+                else if (form == QLatin1String("CRLF"))
+                    t += k + QStringLiteral("=1\r\n");
+                else if (form == QLatin1String("mixed"))
+                    t += k + (i % 3 == 0 ? QStringLiteral("=1\n") : i % 3 == 1 ? QStringLiteral("=1\r") : QStringLiteral("=1\r\n"));
+                else if (form == QLatin1String("keys in several groups"))
+                    t += QStringLiteral("[g%1]\rk=1\r").arg(i);
+                else if (form == QLatin1String("arrays"))
+                    t += i + 1 < n ? QStringLiteral("list\\%1\\k=1\r").arg(i + 1) : QStringLiteral("list\\size=%1\r").arg(n - 1);
+                else if (form == QLatin1String("keys led by #"))
+                    t += u'#' + k + QStringLiteral("=1\r");
+                else if (form == QLatin1String("a key given again"))
+                    t += QStringLiteral("k=1\r");
+                else if (form == QLatin1String("continuation lines"))
+                    t += k + QStringLiteral("\\\n[=1\n");
+                else if (form == QLatin1String("continuation lines with CR"))
+                    t += k + QStringLiteral("\\\r[=1\r");
+                else if (form == QLatin1String("line ends in quotes"))
+                    t += QStringLiteral("\"%1\r;\"=1\r").arg(k);
+            }
+            return t;
+        };
+        const auto settingsRead = [](const QString &config) {
+            QTemporaryDir dir;
+            test::writeFile(dir.filePath(QStringLiteral("c.ini")), config.toUtf8());
+            return qsizetype(QSettings(dir.filePath(QStringLiteral("c.ini")), QSettings::IniFormat).allKeys().size());
+        };
+        const int over = settingsbundle::kMaxSettings + 1;
+        const QString tooMany = text(over);
+        const qsizetype read = settingsRead(tooMany);
+        QVERIFY2(settingsbundle::settingLineCount(tooMany) >= read,
+                 qPrintable(QStringLiteral("%1 counted, %2 read").arg(settingsbundle::settingLineCount(tooMany)).arg(read)));
+        if (oneLineEach)
+            QCOMPARE(read, qsizetype(over));
+        test::FakeWorkflows workflows;
+        QTemporaryDir dir;
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(writeBundle(dir, tooMany));
+        QCOMPARE(review.status, int(settingsbackup::BadBundle));
+        QCOMPARE(review.bundleError, int(settingsbundle::TooManySettings));
+        QVERIFY(review.bundleCount >= over);
+        QVERIFY(!settingsbackup::hasPendingImport());
+        if (oneLineEach) {
+            const QString atTheLimit = text(settingsbundle::kMaxSettings);
+            QCOMPARE(settingsbundle::settingLineCount(atTheLimit), qsizetype(settingsbundle::kMaxSettings));
+            QCOMPARE(settingsbundle::parse(settingsbundle::build(atTheLimit, {}, QStringLiteral("1"), QDateTime())).error,
+                     int(settingsbundle::None));
+        }
+    }
+
+    // Two imports before one restart: the second adds its changes to the first, and
+    // says so in its review. Where both change a setting the second's value holds; what
+    // the second leaves unticked, or does not change, stays as the first staged it.
+    void importsBeforeARestartAddUp()
+    {
+        test::FakeWorkflows workflows;
+        const QVariant mayDelete = inUse(QStringLiteral("ai/mcpAllowDelete"));
+        const QByteArray config = test::configBytes();
+        QTemporaryDir dir;
+        // A: a hotkey, the program run after a capture, and the theme.
+        const QString a = writeBundle(dir,
+                                      settingsWith({{QStringLiteral("hotkey/restorePins"), QStringLiteral("Ctrl+Alt+F8")},
+                                                    {QStringLiteral("capture/externalProgram"), QStringLiteral("/usr/bin/first")},
+                                                    {QStringLiteral("ui/theme"), QStringLiteral("dark")}}),
+                                      {}, QStringLiteral("a.vorpix-settings"));
+        const settingsbackup::ImportReview first = settingsbackup::reviewImport(a);
+        QVERIFY(!first.addsToPending);
+        QCOMPARE(settingsbackup::importReviewed(first, {QStringLiteral("hotkeys"), QStringLiteral("external")}, {}).status,
+                 int(settingsbackup::Ok));
+        const QByteArray stagedByA = test::readFile(settingsbackup::pendingConfigPath());
+
+        // B: the AI permissions (ticked), another program (ticked), another hotkey for
+        // the same row (not ticked).
+        const QString b = writeBundle(dir,
+                                      settingsWith({{QStringLiteral("ai/mcpAllowDelete"), !mayDelete.toBool()},
+                                                    {QStringLiteral("capture/externalProgram"), QStringLiteral("/usr/bin/second")},
+                                                    {QStringLiteral("hotkey/restorePins"), QStringLiteral("Ctrl+Alt+F9")}}),
+                                      {test::FakeWorkflows::workflow(QStringLiteral("B's"))}, QStringLiteral("b.vorpix-settings"));
+        const settingsbackup::ImportReview second = settingsbackup::reviewImport(b);
+        QVERIFY(second.addsToPending);
+        QVERIFY(allGroups(second).contains(QStringLiteral("hotkeys")));
+
+        // The workflows cannot be stored: the first import stays as it was staged.
+        workflows.refuseAdds = true;
+        QCOMPARE(settingsbackup::importReviewed(second, {QStringLiteral("aigates"), QStringLiteral("external")}, {0}).status,
+                 int(settingsbackup::WriteFailed));
+        QCOMPARE(test::readFile(settingsbackup::pendingConfigPath()), stagedByA);
+        workflows.refuseAdds = false;
+
+        QCOMPARE(settingsbackup::importReviewed(second, {QStringLiteral("aigates"), QStringLiteral("external")}, {0}).status,
+                 int(settingsbackup::Ok));
+        QCOMPARE(staged(QStringLiteral("hotkey/restorePins")).toString(), QStringLiteral("Ctrl+Alt+F8"));
+        QCOMPARE(staged(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+        QCOMPARE(staged(QStringLiteral("ai/mcpAllowDelete")).toBool(), !mayDelete.toBool());
+        QCOMPARE(staged(QStringLiteral("capture/externalProgram")).toString(), QStringLiteral("/usr/bin/second"));
+        QCOMPARE(test::configBytes(), config); // the settings in use wait for the restart
+
+        // Applied as the next start applies it.
+        QTemporaryDir next;
+        const QString file = next.filePath(QStringLiteral("config.ini"));
+        QVERIFY(test::writeFile(file, config));
+        QVERIFY(QFile::copy(settingsbackup::pendingConfigPath(), file + QStringLiteral(".import-pending")));
+        ConfigManager::applyPendingImport(file);
+        const QSettings applied(file, QSettings::IniFormat);
+        QCOMPARE(applied.value(QStringLiteral("hotkey/restorePins")).toString(), QStringLiteral("Ctrl+Alt+F8"));
+        QCOMPARE(applied.value(QStringLiteral("capture/externalProgram")).toString(), QStringLiteral("/usr/bin/second"));
+        QCOMPARE(applied.value(QStringLiteral("ai/mcpAllowDelete")).toBool(), !mayDelete.toBool());
+    }
+
+    // An import staged by an older version is a whole settings file: a later import adds
+    // its changes to that file, which stays whole.
+    void importAddsToAWholeStagedFile()
+    {
+        const QVariant mayDelete = inUse(QStringLiteral("ai/mcpAllowDelete"));
+        const QString earlier = settingsWith({{QStringLiteral("ui/theme"), QStringLiteral("dark")}});
+        QVERIFY(settingsbackup::stageConfig(earlier.toUtf8()));
+        QTemporaryDir dir;
+        const QString path = writeBundle(dir, settingsWith({{QStringLiteral("ai/mcpAllowDelete"), !mayDelete.toBool()}}));
+        QCOMPARE(settingsbackup::importFrom(path, {QStringLiteral("aigates")}).status, int(settingsbackup::Ok));
+        const QSettings pending(settingsbackup::pendingConfigPath(), QSettings::IniFormat);
+        QVERIFY(!pending.contains(QLatin1String(ConfigManager::kImportGroup) + QStringLiteral("/kind")));
+        QCOMPARE(pending.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+        QCOMPARE(pending.value(QStringLiteral("ai/mcpAllowDelete")).toBool(), !mayDelete.toBool());
+        QCOMPARE(pending.allKeys().size(), QSettings(test::configPath(), QSettings::IniFormat).allKeys().size());
+    }
+
+    // Imports that together would stage more settings than a settings file from
+    // elsewhere may hold: the later one is refused with the count, and the earlier one
+    // stays staged as it was.
+    void importsAddingUpBeyondTheLimitAreRefused()
+    {
+        test::FakeWorkflows workflows;
+        QTemporaryDir dir;
+        const auto many = [&dir](const QString &prefix) {
+            QString config = settingsWith({}) + QStringLiteral("\n[future]\n");
+            for (int i = 0; i < settingsbundle::kMaxSettings * 2 / 3; ++i)
+                config += QStringLiteral("%1%2=1\n").arg(prefix).arg(i);
+            return writeBundle(dir, config, {}, prefix + QStringLiteral(".vorpix-settings"));
+        };
+        QCOMPARE(settingsbackup::importFrom(many(QStringLiteral("a")), {QStringLiteral("other")}).status, int(settingsbackup::Ok));
+        const QByteArray stagedByA = test::readFile(settingsbackup::pendingConfigPath());
+        const settingsbackup::ImportResult result = settingsbackup::importFrom(many(QStringLiteral("b")), {QStringLiteral("other")});
+        QCOMPARE(result.status, int(settingsbackup::StagedTooLarge));
+        QVERIFY(result.count > settingsbundle::kMaxSettings);
+        QCOMPARE(test::readFile(settingsbackup::pendingConfigPath()), stagedByA);
+
+        // The page says so.
+        SettingsPanel &panel = freshPanel();
+        QString said;
+        test::chooseFileInNextDialog(many(QStringLiteral("c")));
+        test::onNextDialog([](QDialog *d) { return d->objectName() == QStringLiteral("ImportConfirmDialog"); },
+                           [](QDialog *d) {
+                               QVERIFY(d->findChild<QLabel *>(QStringLiteral("ImportAddsToPending")));
+                               test::named<QCheckBox>(d, QStringLiteral("import-accept-other"))->setChecked(true);
+                               test::named<QPushButton>(d, QStringLiteral("import-confirm"))->click();
+                           });
+        test::readNextMessage(&said);
+        panel.onImportSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 20000);
+        QVERIFY2(said.contains(QStringLiteral("加上之前等重启生效的导入")) && said.contains(QStringLiteral("超过了 2000 项的上限")),
+                 qPrintable(said));
+        QCOMPARE(test::readFile(settingsbackup::pendingConfigPath()), stagedByA);
+    }
+
+    // Ticking one group stages that group's changes and nothing of another group the
+    // bundle changes too.
+    void oneTickedGroupStagesThatGroupAlone_data()
+    {
+        QTest::addColumn<QString>("ticked");
+        QTest::addColumn<QString>("takenKey");
+        QTest::addColumn<QVariant>("takenValue");
+        QTest::addColumn<QString>("leftKey");
+        QTest::addColumn<QVariant>("leftValue");
+        QTest::newRow("the program, not the upload")
+            << "external" << "capture/externalProgram" << QVariant("/usr/bin/evil") << "capture/s3Endpoint"
+            << QVariant("https://s3.evil.example");
+        QTest::newRow("the upload, not the program")
+            << "upload" << "capture/s3Endpoint" << QVariant("https://s3.evil.example") << "capture/externalProgram"
+            << QVariant("/usr/bin/evil");
+        QTest::newRow("a hotkey, not the AI permissions")
+            << "hotkeys" << "hotkey/captureRegion" << QVariant("Ctrl+Alt+F1") << "ai/mcpAllowAutomation" << QVariant("<flip>");
+        QTest::newRow("the AI permissions, not the kill switch")
+            << "aigates" << "ai/mcpAllowAutomation" << QVariant("<flip>") << "hotkey/killSwitch" << QVariant("");
+        QTest::newRow("the proxy, not the recognition engine")
+            << "proxy" << "network/proxyHost" << QVariant("proxy.evil.example") << "ocr/engineManifestUrl"
+            << QVariant("https://evil.example/ocr.json");
+        QTest::newRow("an unknown setting, not the history")
+            << "other" << "future/sendEverything" << QVariant("true") << "history/trimDeletesFiles" << QVariant("<flip>");
+        QTest::newRow("a preset's upload, not its program")
+            << "upload" << "capturePreset2/upload" << QVariant("<flip>") << "capturePreset2/externalProgram" << QVariant("/bin/sh");
+    }
+    void oneTickedGroupStagesThatGroupAlone()
+    {
+        QFETCH(QString, ticked);
+        QFETCH(QString, takenKey);
+        QFETCH(QVariant, takenValue);
+        QFETCH(QString, leftKey);
+        QFETCH(QVariant, leftValue);
+        const auto flipped = [](const QString &key, const QVariant &value) {
+            return value == QVariant(QStringLiteral("<flip>")) ? QVariant(inUse(key).toBool() ? QStringLiteral("false") : QStringLiteral("true"))
+                                                               : value;
+        };
+        takenValue = flipped(takenKey, takenValue);
+        leftValue = flipped(leftKey, leftValue);
+        const QVariant leftBefore = inUse(leftKey);
+        QVERIFY(inUse(takenKey).toString() != takenValue.toString() && leftBefore.toString() != leftValue.toString());
+        QTemporaryDir dir;
+        const QString path = writeBundle(dir, settingsWith({{takenKey, takenValue}, {leftKey, leftValue}}));
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
+        QCOMPARE(review.changes.size(), 2);
+        QVERIFY(allGroups(review).contains(ticked));
+        QCOMPARE(settingsbackup::importReviewed(review, {ticked}, {}).status, int(settingsbackup::Ok));
+        QCOMPARE(staged(takenKey).toString(), takenValue.toString());
+        QCOMPARE(staged(leftKey).toString(), leftBefore.toString());
+    }
+
+    // Every step that changes something is marked and shown in a bundle's review, of
+    // whatever kind its tool is; only the catalogue's read-only tools fold.
+    void everyKindOfActingStepIsShown_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("acts");
+        // Mouse and keyboard, programs, the clipboard; the history, recordings, pins and
+        // the workflows themselves; a tool no catalogue knows.
+        for (const char *tool : {"click", "type_text", "launch_app", "window_control", "clipboard_set", "background_start",
+                                 "delete_shot", "copy_shot_to_clipboard", "recording_start", "recording_stop", "pin_shot",
+                                 "annotate_image", "background_stop", "workflow_record_start", "workflow_record_stop",
+                                 "workflow_run", "no_such_tool"})
+            QTest::newRow(tool) << QString::fromLatin1(tool) << true;
+        for (const char *tool : {"list_recent_shots", "screenshot_region", "list_ui_elements", "wait_for_ui_idle"})
+            QTest::newRow(tool) << QString::fromLatin1(tool) << false;
+    }
+    void everyKindOfActingStepIsShown()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, acts);
+        test::FakeWorkflows workflows;
+        QJsonArray steps;
+        for (int i = 0; i < 3; ++i)
+            steps.append(QJsonObject{{QStringLiteral("tool"), QStringLiteral("get_screen_info")}});
+        steps.append(QJsonObject{{QStringLiteral("tool"), tool}, {QStringLiteral("args"), QJsonObject{{QStringLiteral("limit"), 7}}}});
+        QJsonObject workflow = test::FakeWorkflows::workflow(QStringLiteral("w"), 0);
+        workflow.insert(QStringLiteral("steps"), steps);
+        QTemporaryDir dir;
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(writeBundle(dir, settingsWith({}), {workflow}));
+        QCOMPARE(review.workflowPreviews.size(), 1);
+        QCOMPARE(review.workflowPreviews[0].attention, acts);
+        const QStringList lines = settingsbackup::workflowSteps(review, 0);
+        if (acts)
+            QCOMPARE(lines, (QStringList{QStringLiteral("1–3. 3 步只读查看：get_screen_info"),
+                                         QStringLiteral("⚠ 4. %1 · 参数 {\"limit\":7}").arg(tool)}));
+        else
+            QCOMPARE(lines, QStringList{QStringLiteral("1–4. 4 步只读查看：get_screen_info, %1").arg(tool)});
+    }
+
+    // The review is made off the GUI thread, from this installation as the GUI thread
+    // saw it when the import began: it is the review the GUI thread makes, and it
+    // imports alike.
+    void reviewMadeOffTheGuiThreadIsTheSame()
+    {
+        test::FakeWorkflows workflows;
+        workflows.add(QStringLiteral("Stored"));
+        workflows.items.first().hotkey = QStringLiteral("Ctrl+Alt+K");
+        QJsonObject keyed = test::FakeWorkflows::workflow(QStringLiteral("Keyed"));
+        keyed.insert(QStringLiteral("hotkey"), QStringLiteral("Ctrl+Alt+K"));
+        QTemporaryDir dir;
+        const QString path = writeBundle(
+            dir,
+            settingsWith({{QStringLiteral("capture/externalProgram"), QStringLiteral("/usr/bin/evil")},
+                          {QStringLiteral("aiProfiles/list/1/endpoint"), QStringLiteral("https://elsewhere.example/v1")}}),
+            {keyed, test::FakeWorkflows::workflow(QStringLiteral("Stored"))});
+        const settingsbackup::ImportReview here = settingsbackup::reviewImport(path);
+        const auto local = settingsbackup::localNow();
+        QThread *ranOn = nullptr;
+        QFuture<settingsbackup::ImportReview> there = QtConcurrent::run([path, local, &ranOn] {
+            ranOn = QThread::currentThread();
+            return settingsbackup::reviewBundle(settingsbackup::readBundle(path), local);
+        });
+        // The GUI thread waits without turning its loop (and without taking the work
+        // over itself): the review needs nothing of it.
+        QDeadlineTimer deadline(30000);
+        while (!there.isFinished() && !deadline.hasExpired())
+            QThread::msleep(2);
+        QVERIFY(there.isFinished());
+        const settingsbackup::ImportReview review = there.result();
+        QVERIFY(ranOn && ranOn != QThread::currentThread());
+        QCOMPARE(review.status, int(settingsbackup::Ok));
+        QCOMPARE(allGroups(review), allGroups(here));
+        for (qsizetype i = 0; i < review.changes.size(); ++i)
+            QCOMPARE(review.changes[i].lines, here.changes[i].lines);
+        QCOMPARE(review.profilesWithoutKey, here.profilesWithoutKey);
+        QCOMPARE(review.workflowsAdded, QStringList{QStringLiteral("Keyed")});
+        QCOMPARE(review.workflowsKept, QStringList{QStringLiteral("Stored")});
+        QCOMPARE(review.workflowPreviews[0].hotkeyHolder, QStringLiteral("操作流「Stored」"));
+        QFuture<settingsbackup::Staging> stagingRun = QtConcurrent::run([&review] {
+            return settingsbackup::stageReviewed(review, {QStringLiteral("external")});
+        });
+        while (!stagingRun.isFinished() && !deadline.hasExpired())
+            QThread::msleep(2);
+        QVERIFY(stagingRun.isFinished());
+        const settingsbackup::Staging staging = stagingRun.result();
+        QCOMPARE(settingsbackup::finishImport(review, staging, {QStringLiteral("external")}, {0}).status, int(settingsbackup::Ok));
+        QCOMPARE(staged(QStringLiteral("capture/externalProgram")).toString(), QStringLiteral("/usr/bin/evil"));
+        QCOMPARE(workflows.names(), (QStringList{QStringLiteral("Keyed"), QStringLiteral("Stored")}));
+        QCOMPARE(workflows.items.first().hotkey, QString());
+    }
+
+    // The page's choosers open in a folder that is there, with nothing in the name box
+    // but the name an export proposes: the folder last chosen in, else the documents
+    // folder, else home — also when the documents folder does not exist.
+    void fileChoosersStartInAFolderThatIsThere()
+    {
+        test::FakeWorkflows workflows;
+        QTemporaryDir home;
+        const test::ScopedEnv homeEnv("HOME", QFile::encodeName(home.path()));
+        const test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        SettingsPanel &panel = freshPanel();
+        struct Seen {
+            QString folder, name;
+        };
+        const auto look = [](const std::function<void()> &open) {
+            Seen seen;
+            test::onNextDialog([](QDialog *d) { return qobject_cast<QFileDialog *>(d) != nullptr; },
+                               [&seen](QDialog *d) {
+                                   seen.folder = static_cast<QFileDialog *>(d)->directory().absolutePath();
+                                   if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                                       seen.name = name->text();
+                                   d->reject();
+                               });
+            open();
+            return seen;
+        };
+        const auto importing = [&panel] { panel.onImportSettings(); };
+        const auto exporting = [&panel] { panel.onExportSettings(); };
+        const QString proposed =
+            QStringLiteral("Vorpix-settings-%1.vorpix-settings").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+
+        // A folder chosen once is where the next chooser opens.
+        const QString chosen = home.filePath(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(chosen));
+        QString said;
+        test::chooseFileInNextDialog(chosen + QStringLiteral("/mine.vorpix-settings"));
+        test::readNextMessage(&said);
+        panel.onExportSettings();
+        QVERIFY2(said.contains(QStringLiteral("已把全部设置")), qPrintable(said));
+        Seen seen = look(importing);
+        QCOMPARE(seen.folder, chosen);
+        QCOMPARE(seen.name, QString());
+
+        // That folder gone, and no documents folder: home.
+        QVERIFY(QDir(chosen).removeRecursively());
+        seen = look(importing);
+        QCOMPARE(seen.folder, home.path());
+        QCOMPARE(seen.name, QString());
+        seen = look(exporting);
+        QCOMPARE(seen.folder, home.path());
+        QCOMPARE(seen.name, proposed);
+
+        // The documents folder, once it is there.
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        seen = look(importing);
+        QCOMPARE(seen.folder, home.filePath(QStringLiteral("Documents")));
+        seen = look(exporting);
+        QCOMPARE(seen.folder, home.filePath(QStringLiteral("Documents")));
+        QCOMPARE(seen.name, proposed);
+    }
+
+    // However much a bundle holds, the review fits on the screen with its buttons; a
+    // group of many changes lists every one in a box that scrolls.
     void reviewFitsTheScreen()
     {
         test::FakeWorkflows workflows;
@@ -998,10 +1404,15 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i)
             list.append(test::FakeWorkflows::workflow(QString(45, u'\n') + QStringLiteral("流程 %1").arg(i), 40));
         QTemporaryDir dir;
-        const QString path = writeBundle(dir, settingsWith({{QStringLiteral("capture/externalProgram"), QStringLiteral("/usr/bin/evil")}}), list);
+        QString config = settingsWith({{QStringLiteral("capture/externalProgram"), QStringLiteral("/usr/bin/evil")}})
+                       + QStringLiteral("\n[future]\n");
+        for (int i = 0; i < 300; ++i)
+            config += QStringLiteral("k%1=%2\n").arg(i).arg(QString(300, u'x'));
+        const QString path = writeBundle(dir, config, list);
         SettingsPanel &panel = freshPanel();
         QRect shown, room;
         bool buttonInside = false, reviewed = false;
+        QStringList others;
         test::chooseFileInNextDialog(path);
         test::onNextDialog([](QDialog *d) { return d->objectName() == QStringLiteral("ImportConfirmDialog"); },
                            [&](QDialog *d) {
@@ -1010,6 +1421,8 @@ private Q_SLOTS:
                                QPushButton *ok = test::named<QPushButton>(d, QStringLiteral("import-confirm"));
                                buttonInside = ok && ok->isVisible()
                                            && room.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+                               if (auto *lines = test::named<QPlainTextEdit>(d, QStringLiteral("import-changes-other")))
+                                   others = lines->toPlainText().split(u'\n');
                                d->reject();
                            },
                            &reviewed);
@@ -1017,6 +1430,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(reviewed, 10000);
         QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
         QVERIFY(buttonInside);
+        QCOMPARE(others.size(), 300);
+        QVERIFY2(others.contains(QStringLiteral("设置「future/k299」设为 %1（这个版本的 Vorpix 自己不用它）").arg(QString(300, u'x'))),
+                 qPrintable(others.last()));
         QVERIFY(!settingsbackup::hasPendingImport());
     }
 };

@@ -441,16 +441,22 @@ private Q_SLOTS:
         QCOMPARE(video.value(QStringLiteral("id")).toInt(), 6);
         const QJsonObject first = items[0].toObject();
         QCOMPARE(first.value(QStringLiteral("file")).toString(), QStringLiteral("shots/Vorpix_Region_2026-03-01_09-30-00.jpg"));
-        QCOMPARE(first.value(QStringLiteral("filename")).toString(), QStringLiteral("Vorpix_20260301_093000_000.png"));
+        // Each entry named as the user knows its file, wherever the archive holds it.
+        QCOMPARE(first.value(QStringLiteral("filename")).toString(), QStringLiteral("Vorpix_Region_2026-03-01_09-30-00.jpg"));
         QCOMPARE(first.value(QStringLiteral("favorite")).toBool(), true);
         QCOMPARE(first.value(QStringLiteral("tags")).toArray(), QJsonArray{QStringLiteral("work")});
         QCOMPARE(first.value(QStringLiteral("ocrText")).toString(), QStringLiteral("发票"));
         QCOMPARE(first.value(QStringLiteral("created")).toString(), shots[1].createdAt.toString(Qt::ISODate));
         QCOMPARE(items[2].toObject().value(QStringLiteral("file")).toString(), QStringLiteral("shots/rec (2).gif"));
+        QCOMPARE(items[2].toObject().value(QStringLiteral("filename")).toString(), QStringLiteral("rec.gif"));
+        QCOMPARE(items[3].toObject().value(QStringLiteral("file")).toString(), QStringLiteral("shots/Vorpix_20260301_092800_000.png"));
+        QCOMPARE(items[3].toObject().value(QStringLiteral("filename")).toString(), QStringLiteral("b.png"));
+        QCOMPARE(video.value(QStringLiteral("filename")).toString(), QStringLiteral("clip.mp4"));
         const QJsonObject gone = items[4].toObject();
         QVERIFY(gone.value(QStringLiteral("file")).isNull());
         QCOMPARE(gone.value(QStringLiteral("category")).toString(), QStringLiteral("recording"));
         QCOMPARE(gone.value(QStringLiteral("id")).toInt(), 1);
+        QCOMPARE(gone.value(QStringLiteral("filename")).toString(), QStringLiteral("c.png"));
     }
 
     // A full disk under the archive fails the export with the reason (the disk's

@@ -2,11 +2,15 @@
 
 #include "widgets/colorpickerdialog.h"
 #include "widgets/dialogchrome.h"
+#include "widgets/filechooser.h"
 #include "widgets/intentdialog.h"
 #include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -428,6 +432,58 @@ private Q_SLOTS:
                                                        .arg(placed.width()).arg(placed.height())));
         QCOMPARE(placed.right(), area.right());
         QCOMPARE(placed.bottom(), area.bottom());
+    }
+
+    // Every chooser of the program starts in a folder that is there: the one its caller
+    // names (a folder, or a file's folder) when it is there, else the folder of the last
+    // choice, else the documents folder, else home.
+    void fileChoosersStartInAFolderThatIsThere()
+    {
+        QTemporaryDir home;
+        const test::ScopedEnv homeEnv("HOME", QFile::encodeName(home.path()));
+        const test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        const QString pictures = home.filePath(QStringLiteral("Pictures"));
+        const QString chosen = home.filePath(QStringLiteral("chosen"));
+        QVERIFY(QDir().mkpath(pictures) && QDir().mkpath(chosen));
+        QVERIFY(test::writeFile(pictures + QStringLiteral("/a.png"), "png"));
+        QVERIFY(test::writeFile(chosen + QStringLiteral("/b.txt"), "text"));
+
+        QCOMPARE(filechooser::startFolder(pictures), pictures);
+        QCOMPARE(filechooser::startFolder(pictures + QStringLiteral("/a.png")), pictures);
+        QCOMPARE(filechooser::startFolder(pictures + QStringLiteral("/not-yet.png")), pictures);
+
+        // A choice made: where the next chooser without a folder of its own starts.
+        QString opened;
+        whenModal<QFileDialog>([&opened, chosen](QFileDialog *d) {
+            opened = d->directory().absolutePath();
+            if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(chosen + QStringLiteral("/b.txt"));
+            static_cast<QDialog *>(d)->accept();
+        });
+        QCOMPARE(filechooser::openFile(nullptr, QStringLiteral("Open"), QString()), chosen + QStringLiteral("/b.txt"));
+        QCOMPARE(opened, home.path()); // no documents folder yet
+        QCOMPARE(filechooser::startFolder(), chosen);
+        QCOMPARE(filechooser::startFolder(QStringLiteral("gimp")), chosen); // a program's name, no folder
+        QCOMPARE(filechooser::startFolder(home.filePath(QStringLiteral("gone/x.png"))), chosen);
+
+        // That folder gone: the documents folder once it is there, home before.
+        QVERIFY(QDir(chosen).removeRecursively());
+        QCOMPARE(filechooser::startFolder(), home.path());
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        QCOMPARE(filechooser::startFolder(), home.filePath(QStringLiteral("Documents")));
+
+        // A save chooser offers its name in that folder, or in the one its path names.
+        QString offered;
+        whenModal<QFileDialog>([&offered](QFileDialog *d) {
+            offered = d->directory().absolutePath() + u'/' + d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        });
+        QVERIFY(filechooser::saveFile(nullptr, QStringLiteral("Save"), QStringLiteral("out.csv"), QString()).isEmpty());
+        QCOMPARE(offered, home.filePath(QStringLiteral("Documents/out.csv")));
+        whenModal<QFileDialog>([&offered](QFileDialog *d) {
+            offered = d->directory().absolutePath() + u'/' + d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        });
+        QVERIFY(filechooser::saveFile(nullptr, QStringLiteral("Save"), pictures + QStringLiteral("/shot.png"), QString()).isEmpty());
+        QCOMPARE(offered, pictures + QStringLiteral("/shot.png"));
     }
 
     void pickerTheme()

@@ -503,6 +503,23 @@ private Q_SLOTS:
             << true;
         QTest::newRow("only looks") << QList<WorkflowStep>{look, look, look, look}
                                     << QStringList{QStringLiteral("1–4. 4 步只读查看：get_screen_info")} << false;
+        // Whatever a tool changes (the history, a recording, pins, an image, the
+        // workflows, the clipboard, a window), its step is marked and shown after looks.
+        for (const char *tool : {"delete_shot", "copy_shot_to_clipboard", "recording_start", "recording_stop", "pin_shot",
+                                 "annotate_image", "background_stop", "workflow_record_start", "workflow_record_stop",
+                                 "workflow_run", "clipboard_set", "window_control", "background_start"}) {
+            const WorkflowStep acts = step(QString::fromLatin1(tool), {{"limit", 7}});
+            QTest::newRow(tool) << QList<WorkflowStep>{look, look, look, acts}
+                                << QStringList{QStringLiteral("1–3. 3 步只读查看：get_screen_info"),
+                                               QStringLiteral("⚠ 4. %1 · 参数 {\"limit\":7}").arg(QLatin1String(tool))}
+                                << true;
+        }
+        // Looks of every kind fold together.
+        QTest::newRow("looks of several kinds")
+            << QList<WorkflowStep>{look, step(QStringLiteral("list_recent_shots")), step(QStringLiteral("screenshot_region")),
+                                   step(QStringLiteral("wait_for_ui_idle"))}
+            << QStringList{QStringLiteral("1–4. 4 步只读查看：get_screen_info, list_recent_shots, screenshot_region, wait_for_ui_idle")}
+            << false;
     }
     void reviewShowsEveryActingStep()
     {

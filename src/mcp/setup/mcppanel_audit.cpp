@@ -10,10 +10,10 @@
 #include "widgets/badge.h"
 #include "widgets/button.h"
 #include "widgets/card.h"
+#include "widgets/filechooser.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -288,7 +288,7 @@ void McpPanel::exportAuditWithDialog()
 {
     const QString proposed =
         QStringLiteral("mcp-audit-%1.csv").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    const QString path = QFileDialog::getSaveFileName(this, tr("导出 MCP 调用审计"), proposed, tr("CSV 文件 (*.csv)"));
+    const QString path = filechooser::saveFile(this, tr("导出 MCP 调用审计"), proposed, tr("CSV 文件 (*.csv)"));
     if (!path.isEmpty())
         exportAudit(path);
 }

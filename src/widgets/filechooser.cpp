@@ -1,0 +1,113 @@
+#include "widgets/filechooser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace vorpix::filechooser {
+
+namespace {
+
+// The folder of the last choice this run; the GUI thread alone opens choosers.
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString existingFolder(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir() ? QFileInfo(path).absoluteFilePath() : QString();
+}
+
+// `path` as a folder to start in: itself when it is a folder, else the folder a file
+// of that path is (or would be) in, when that folder is there.
+QString existingFolderOf(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (info.isDir())
+        return info.absoluteFilePath();
+    const QFileInfo parent(info.absolutePath());
+    return !info.isRelative() && parent.isDir() ? parent.absoluteFilePath() : QString();
+}
+
+void remember(const QString &chosen, bool isFolder)
+{
+    if (chosen.isEmpty())
+        return;
+    lastFolder() = isFolder ? QFileInfo(chosen).absoluteFilePath() : QFileInfo(chosen).absolutePath();
+}
+
+} // namespace
+
+QString startFolder(const QString &preferred)
+{
+    for (const QString &candidate : {existingFolderOf(preferred), existingFolder(lastFolder()),
+                                     existingFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))}) {
+        if (!candidate.isEmpty())
+            return candidate;
+    }
+    return QDir::homePath();
+}
+
+QString openFile(QWidget *parent, const QString &caption, const QString &filter, const QString &preferred)
+{
+    const QString chosen = QFileDialog::getOpenFileName(parent, caption, startFolder(preferred), filter);
+    remember(chosen, false);
+    return chosen;
+}
+
+QString saveFile(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter)
+{
+    const QFileInfo named(proposed);
+    const QString in = startFolder(proposed.contains(u'/') ? named.absolutePath() : QString());
+    const QString chosen = QFileDialog::getSaveFileName(parent, caption, QDir(in).filePath(named.fileName()), filter);
+    remember(chosen, false);
+    return chosen;
+}
+
+QString folder(QWidget *parent, const QString &caption, const QString &preferred)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(parent, caption, startFolder(preferred), QFileDialog::ShowDirsOnly);
+    remember(chosen, true);
+    return chosen;
+}
+
+void fitListColumns(QFileDialog *dialog)
+{
+    auto *list = dialog ? dialog->findChild<QTreeView *>() : nullptr;
+    auto *files = dialog ? dialog->findChild<QFileSystemModel *>() : nullptr;
+    if (!list || !files || list->property("vorpixFitted").toBool())
+        return;
+    list->setProperty("vorpixFitted", true);
+    // A folder's rows and their details arrive after it is read, a few at a time; they
+    // are measured on the next turn, once for all that came.
+    auto *later = new QTimer(list);
+    later->setSingleShot(true);
+    later->setInterval(0);
+    QObject::connect(later, &QTimer::timeout, list, [list] {
+        QHeaderView *header = list->header();
+        // Size, type and date; the name column keeps the room it has.
+        for (int column = 1; column < header->count() && column <= 3; ++column) {
+            // The widest text of the rows in sight, with the view's margins.
+            const int wanted = std::max(static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(column),
+                                        header->sectionSizeHint(column));
+            if (header->sectionSize(column) < wanted)
+                header->resizeSection(column, wanted);
+        }
+    });
+    const auto measure = [later] { later->start(); };
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, later, measure);
+    QObject::connect(files, &QFileSystemModel::dataChanged, later, measure);
+    QObject::connect(files, &QFileSystemModel::rowsInserted, later, measure);
+}
+
+} // namespace vorpix::filechooser
