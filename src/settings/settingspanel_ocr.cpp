@@ -3,6 +3,7 @@
 #include "settings/settingspanel.h"
 
 #include "base/pathdisplay.h"
+#include "config/configmanager.h"
 #include "history/bytesize.h"
 #include "ocr/ocrengineinstaller.h"
 #include "settings/settingsui.h"
