@@ -5,7 +5,9 @@
 // covers the chat alone (an outside MCP client is still refused) and which Ctrl+Alt+Esc
 // takes back; the card, the pointer, the audit and the history show it. A hostile
 // service: markup naming a local picture shows as text (the next screenshot sent out
-// holds no picture of it), and streams that never end fail their turn with the reason.
+// holds no picture of it), and streams that never end fail their turn with the reason,
+// the program's memory staying bounded while a service of its own process sends as
+// fast as it can.
 // A chat's call made while the user's own replay waits has the chat's rights, not the
 // user's.
 // The overlay's ask-AI action opens a conversation with the capture, docked in the hub.
@@ -18,6 +20,7 @@
 #include "testsupport.h"
 
 #include "../ai/chatscript.h"
+#include "../ai/hostileservice.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -415,6 +418,57 @@ private Q_SLOTS:
                  qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
         QVERIFY(sendMessage(chat, QStringLiteral("still there?")));
         QVERIFY2(programShows(pid, QStringLiteral("还在。"), &seen, 60000), qPrintable(seen));
+    }
+
+    // A hostile service, its own process sending as fast as loopback carries: endless
+    // events that carry nothing, endless valid events of just under 32 MiB, endless
+    // reasoning. Each turn fails with the reason while the program's memory stays far
+    // below what was sent, and the chat goes on with the next message.
+    void hostileStreamsEndWithTheReasonWhileTheMemoryStays()
+    {
+        test::HostileAiService service;
+        QVERIFY(service.start(QStringLiteral("script")));
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(service.endpoint())));
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
+        const qint64 pid = vorpix.process.processId();
+        const QString proc = QString::number(pid);
+        const long before = test::procStatusKiB(proc, "VmRSS:");
+        QVERIFY(before > 0);
+        // Far above what the bounds let one response hold at a time, far below what the
+        // service sends while such a turn lasts.
+        const long guard = before + 1024 * 1024;
+        const struct {
+            const char *message;
+            QString reason;
+        } turns[] = {
+            {"hostile:tiny", QStringLiteral("这次回答的消息超过了 1000000 条还没有结束，已停止接收")},
+            {"hostile:junk", QStringLiteral("这次回答超过了 256 MB 还没有结束，已停止接收")},
+            {"hostile:reasoning", QStringLiteral("这次回答的文字（含模型的思考过程）超过了 8388608 字，已停止接收")},
+        };
+        for (const auto &turn : turns) {
+            QVERIFY(sendMessage(chat, QString::fromLatin1(turn.message)));
+            QString seen;
+            long peak = 0;
+            const bool shown = QTest::qWaitFor(
+                [&] {
+                    peak = test::procStatusKiB(proc, "VmHWM:");
+                    if (peak > guard)
+                        return true;
+                    seen = test::a11y().names(pid).join(u'\n');
+                    return seen.contains(turn.reason);
+                },
+                120000);
+            if (peak > guard)
+                vorpix.process.kill(); // before it takes the machine's memory
+            QVERIFY2(peak <= guard, qPrintable(QStringLiteral("%1: grew from %2 to %3 MiB").arg(QLatin1String(turn.message)).arg(before / 1024).arg(peak / 1024)));
+            QVERIFY2(shown, qPrintable(turn.reason + QStringLiteral(" not in:\n") + seen.right(2000)));
+        }
+        // A message that names no endless stream gets the service's plain answer.
+        QVERIFY(sendMessage(chat, QStringLiteral("hostile:plain, still there?")));
+        QString seen;
+        QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, 60000), qPrintable(seen));
     }
 
     // A model that answers with 2 MB in lines of 1,023 characters without a space, in
