@@ -12813,6 +12813,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::aiprofile::Verifier</name>
+    <message>
+        <source>（一份超过 %1 MB 的回答，已停止接收）</source>
+        <translation>(an answer of more than %1 MB; Vorpix stopped reading it)</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::aiprofile::presets</name>
     <message>
         <source>Anthropic / 协议档</source>
