@@ -3,7 +3,8 @@
 // the program's tools and then moves the mouse, refused until the card's grant (asked
 // for in the open, the turn not called done though the model claims it is), which
 // covers the chat alone (an outside MCP client is still refused) and which Ctrl+Alt+Esc
-// takes back; the card, the pointer, the audit and the history show it. A hostile
+// takes back; the card, the pointer, the audit and the history show it. A refused grant
+// stays refused when its conversation is shown again. A hostile
 // service: markup naming a local picture shows as text (the next screenshot sent out
 // holds no picture of it), and streams that never end fail their turn with the reason,
 // the program's memory staying bounded while a service of its own process sends as
@@ -469,6 +470,54 @@ private Q_SLOTS:
         QVERIFY(sendMessage(chat, QStringLiteral("hostile:plain, still there?")));
         QString seen;
         QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, 60000), qPrintable(seen));
+    }
+
+    // A refused request for computer control stays refused: shown again (after another
+    // conversation), the card asks no more, the chat is not armed and nothing more goes
+    // to the service.
+    void aRefusedGrantStaysRefused()
+    {
+        LoopbackAiServer server;
+        server.responder = [](const LoopbackAiServer::Request &r) {
+            using chatscript::Call;
+            const auto reply = [](const QString &text, const QList<Call> &calls = {}) {
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, text, calls));
+            };
+            if (r.body.contains("another topic"))
+                return reply(QStringLiteral("好，换个话题。"));
+            if (r.body.contains("Automation is not armed"))
+                return reply(QStringLiteral("没有许可，我没有点。"));
+            return reply(QStringLiteral("我来点一下。"), {Call{"call_1", "mouse_move", {{"x", 20}, {"y", 20}}}});
+        };
+        Program vorpix;
+        const quint64 chat = startChat(vorpix, server, {});
+        QVERIFY(chat);
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY(sendMessage(chat, QStringLiteral("please click here")));
+        QString seen;
+        QVERIFY2(programShows(pid, QStringLiteral("等你许可"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QVERIFY2(test::pressControl(chat, QStringLiteral("不允许")), qPrintable(seen));
+        QVERIFY2(programShows(pid, QStringLiteral("部分步骤未执行"), &seen), qPrintable(seen));
+
+        // Another conversation, then this one again.
+        QVERIFY(test::pressControl(chat, QStringLiteral("ai-new-conversation")));
+        QVERIFY(sendMessage(chat, QStringLiteral("another topic")));
+        QVERIFY2(programShows(pid, QStringLiteral("好，换个话题。"), &seen), qPrintable(seen));
+        const test::A11yNode row = test::a11y().waitFor(pid, test::A11yQuery{QStringLiteral("please click here"), QString()});
+        QVERIFY2(!row.isNull(), qPrintable(test::a11y().names(pid).join(u'|')));
+        QVERIFY(test::clickAt(row.rect.center()));
+        QVERIFY2(programShows(pid, QStringLiteral("没有许可，我没有点。"), &seen), qPrintable(seen));
+        // The card as it was left, read once it shows.
+        seen = test::a11y().names(pid).join(u'\n');
+        QVERIFY2(seen.contains(QStringLiteral("部分步骤未执行")), qPrintable(seen));
+        QVERIFY2(!seen.contains(QStringLiteral("等你许可")), qPrintable(seen));
+        QVERIFY2(!seen.contains(QStringLiteral("授权 5 分钟 并继续")), qPrintable(seen));
+        QVERIFY2(!seen.contains(QStringLiteral("一直允许")), qPrintable(seen));
+        QCOMPARE(server.requests.size(), 3);
+        for (const LoopbackAiServer::Request &r : std::as_const(server.requests))
+            QVERIFY(!r.body.contains(QStringLiteral("已授权操作电脑").toUtf8()));
+        vorpix.out += vorpix.process.readAll();
+        QVERIFY2(!vorpix.out.contains("automation armed for caller"), vorpix.out.right(2000).constData());
     }
 
     // A model that answers with 2 MB in lines of 1,023 characters without a space, in

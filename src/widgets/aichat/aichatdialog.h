@@ -152,7 +152,8 @@ private:
 
     void connectSession(AiChatSession *session, qint64 convId);
     void finishSession(AiChatSession *session, qint64 convId);
-    void persistTurn(qint64 convId, const AiTurnRecord &record);
+    // The stored message's id; -1 when the conversation is not stored.
+    qint64 persistTurn(qint64 convId, const AiTurnRecord &record);
     void loadConversation(qint64 convId);
     void refreshConversationList();
     void resetConversation();

@@ -501,7 +501,6 @@ void TurnCard::start(const QString &model)
     m_legacy = false;
     m_processTouched = false;
     m_processExpanded = true;
-    m_authAnswered = false;
     m_expandedSteps.clear();
     m_startedAtMs = QDateTime::currentMSecsSinceEpoch();
     m_tickTimer->start();
@@ -625,7 +624,7 @@ void TurnCard::tallyStep(const AiToolStep &step, int sign)
 
 bool TurnCard::isWaitingForGrant() const
 {
-    return m_isLatest && !m_authAnswered && !m_legacy && m_record.end != AiTurnEnd::Running && m_tally.automation > 0;
+    return m_isLatest && !m_record.grantAnswered && !m_legacy && m_record.end != AiTurnEnd::Running && m_tally.automation > 0;
 }
 
 void TurnCard::stepFinished(const AiToolStep &step)
@@ -865,7 +864,7 @@ void TurnCard::rebuildProcess()
         return;
     }
     m_process->show();
-    const bool canAuthorize = m_isLatest && !m_authAnswered && m_record.end != AiTurnEnd::Running;
+    const bool canAuthorize = m_isLatest && !m_record.grantAnswered && m_record.end != AiTurnEnd::Running;
     bool authPlaced = false;
     QString lastId;
     if (!m_record.rounds.isEmpty() && !m_record.rounds.last().steps.isEmpty())
@@ -1315,11 +1314,13 @@ QWidget *TurnCard::makeAuthBox()
 
 void TurnCard::answerAuth()
 {
-    m_authAnswered = true;
+    m_record.grantAnswered = true;
     QTimer::singleShot(0, this, [this] {
         rebuildProcess();
         refreshHeader();
     });
+    // The answer is kept with the turn: shown again, the card asks no more.
+    Q_EMIT grantAnswered();
 }
 
 void TurnCard::rebuildNotice()
