@@ -363,6 +363,39 @@ private Q_SLOTS:
         QVERIFY(!textOf(d.get(), "ThumbMeta").contains(QStringLiteral("Ctrl+Alt+A")));
     }
 
+    // The title says what the chat is about: the capture it was opened with, or nothing
+    // in particular (the chat hotkey opens it without one).
+    void titleSaysWhatTheChatIsAbout()
+    {
+        auto d = dialog();
+        d->openEmpty();
+        QCOMPARE(textOf(d.get(), "TitleText"), QStringLiteral("AI 对话"));
+        QCOMPARE(textOf(d.get(), "ThumbName"), QStringLiteral("（未附截图）"));
+        QPixmap shot(200, 100);
+        shot.fill(Qt::darkCyan);
+        d->openWithPixmap(shot);
+        QCOMPARE(textOf(d.get(), "TitleText"), QStringLiteral("询问 AI 关于此截图"));
+        QCOMPARE(textOf(d.get(), "ThumbName"), QStringLiteral("当前截图.png"));
+        d->onNewConversationClicked();
+        QCOMPARE(textOf(d.get(), "TitleText"), QStringLiteral("AI 对话"));
+        // A stored conversation with its capture, and one without.
+        m_server->answers = {LoopbackAiServer::sse(chatscript::round(chatscript::Chat, QStringLiteral("看到了。")))};
+        d->openWithPixmap(shot);
+        type(*d, QStringLiteral("这是什么"));
+        pressEnter(*d);
+        QTRY_VERIFY(!d->activeBusy());
+        const qint64 withShot = d->currentConversationId();
+        d->openEmpty();
+        type(*d, QStringLiteral("你好"));
+        pressEnter(*d);
+        QTRY_VERIFY(!d->activeBusy());
+        const qint64 without = d->currentConversationId();
+        d->showConversation(withShot);
+        QCOMPARE(textOf(d.get(), "TitleText"), QStringLiteral("询问 AI 关于此截图"));
+        d->showConversation(without);
+        QCOMPARE(textOf(d.get(), "TitleText"), QStringLiteral("AI 对话"));
+    }
+
     // The card's request for computer control, once answered, is not asked again when
     // the turn is shown again (after another conversation, or by another window reading
     // the history, as after a restart): a refusal stays one, and nothing is sent. A

@@ -168,6 +168,9 @@ private:
     void clearMessages();
     void runInnerSearch(const QString &text);
     void resetThumbnailBar();
+    // The title says what the chat is about: the conversation's screenshot, or nothing
+    // in particular.
+    void refreshTitle();
     void renderEmptyState();
 
     void applyHeadRowStyle();
@@ -207,6 +210,7 @@ private:
     QToolButton *m_maxBtn = nullptr;
     QLabel *m_thumbLabel = nullptr;
     QLabel *m_thumbMeta = nullptr;
+    QLabel *m_titleText = nullptr;
     QLabel *m_streamingLabel = nullptr;
     QScrollArea *m_messageArea = nullptr;
     bool m_followBottom = true;

@@ -305,6 +305,7 @@ void AiChatDialog::loadConversation(qint64 convId)
             m_thumbLabel->setToolTip(tr("点击查看大图"));
         }
     }
+    refreshTitle();
     refreshConsentLabel();
     scrollToBottom();
     m_streamConvId = -1;
