@@ -28,10 +28,12 @@ with the short plain answer when none is named or the last name is no mode
 
 --sep chooses how lines end: lf (default), crlf or cr. It prints "PORT <n>" once it
 listens, stops streaming when the client goes away or after --seconds, and exits after
---seconds in all (loopback only, bounded in time).
+--seconds in all or when the process that started it ends (loopback only, bounded in
+time).
 """
 import argparse
 import json
+import os
 import re
 import socketserver
 import sys
@@ -265,6 +267,15 @@ def main():
     server.started, server.requests, server.lock = time.time(), 0, threading.Lock()
     print("PORT %d" % server.server_address[1], flush=True)
     threading.Timer(a.seconds + 5, server.shutdown).start()
+    # Ends with the process that started it, however that one ended.
+    parent = os.getppid()
+
+    def orphaned():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=orphaned, daemon=True).start()
     server.serve_forever()
 
 

@@ -10,6 +10,15 @@
 #include <QString>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <unistd.h>
+
 namespace vorpix::test {
 
 class HostileAiService {
@@ -55,5 +64,47 @@ inline long procStatusKiB(const QString &pid, const char *field)
             return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
     return 0;
 }
+
+// Watches a process's resident memory on a thread of its own, every 10 ms, and ends the
+// process once it holds more than `limitKiB`: a program that kept what a hostile service
+// sends would take the machine's memory long before a test could look (its event loop
+// is held meanwhile). The test's own process ends with a message, another one is
+// killed; either way the test fails.
+class MemoryGuard {
+public:
+    MemoryGuard(qint64 pid, long limitKiB)
+        : m_thread([this, pid, limitKiB] {
+            const bool self = pid == qint64(::getpid());
+            const QString proc = self ? QStringLiteral("self") : QString::number(pid);
+            while (!m_stop.load()) {
+                const long rss = procStatusKiB(proc, "VmRSS:");
+                if (rss > limitKiB) {
+                    m_tripped = true;
+                    if (self) {
+                        std::fprintf(stderr, "FAIL: the memory grew to %ld MiB, past the test's guard of %ld MiB\n",
+                                     rss / 1024, limitKiB / 1024);
+                        std::fflush(stderr);
+                        std::_Exit(1);
+                    }
+                    ::kill(pid_t(pid), SIGKILL);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        })
+    {
+    }
+    ~MemoryGuard()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool tripped() const { return m_tripped.load(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_tripped{false};
+    std::thread m_thread;
+};
 
 } // namespace vorpix::test

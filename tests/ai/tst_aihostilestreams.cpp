@@ -132,11 +132,10 @@ private Q_SLOTS:
         refs.close();
         const QString self = QStringLiteral("self");
         const long before = test::procStatusKiB(self, "VmRSS:");
+        const test::MemoryGuard guard(QCoreApplication::applicationPid(), before + kMemoryGuardKiB);
         auto call = send(AiRequest::Provider(provider), service.port());
-        const auto grown = [&] { return test::procStatusKiB(self, "VmHWM:") - before; };
-        QTRY_VERIFY_WITH_TIMEOUT(!call->end.isEmpty() || grown() > kMemoryGuardKiB, 120000);
-        const long peak = grown();
-        call->handle.cancel(); // the memory goes back, should the guard have failed the row
+        QTRY_VERIFY_WITH_TIMEOUT(!call->end.isEmpty(), 120000);
+        const long peak = test::procStatusKiB(self, "VmHWM:") - before;
         QVERIFY2(peak <= kMemoryGuardKiB, qPrintable(QStringLiteral("grew by %1 MiB").arg(peak / 1024)));
         QVERIFY2(call->end.startsWith(QStringLiteral("AI 请求失败 · ")) && call->end.contains(reason), qPrintable(call->end.left(300)));
         // Nothing past the bound reached the caller.

@@ -245,18 +245,14 @@ private Q_SLOTS:
         QVERIFY(refs.open(QIODevice::WriteOnly) && refs.write("5") == 1);
         refs.close();
         const long before = test::procStatusKiB(QStringLiteral("self"), "VmRSS:");
-        const auto grown = [before] { return test::procStatusKiB(QStringLiteral("self"), "VmHWM:") - before; };
+        // Far above the bound, far below what the service sends meanwhile.
+        constexpr long kGuardKiB = 256 * 1024;
+        const test::MemoryGuard guard(QCoreApplication::applicationPid(), before + kGuardKiB);
         Verifier verifier;
         ServiceConfig c;
         c.baseUrl = service.endpoint();
-        QObject context;
-        std::optional<VerifyResult> r;
-        verifier.verify(c, &context, [&](const VerifyResult &result) { r = result; });
-        // Far above the bound, far below what the service sends meanwhile.
-        constexpr long kGuardKiB = 256 * 1024;
-        QTRY_VERIFY_WITH_TIMEOUT(r.has_value() || grown() > kGuardKiB, 15000);
-        const long peak = grown();
-        verifier.cancelAll();
+        const auto r = check(verifier, c, 15000);
+        const long peak = test::procStatusKiB(QStringLiteral("self"), "VmHWM:") - before;
         QVERIFY2(peak <= kGuardKiB, qPrintable(QStringLiteral("grew by %1 MiB").arg(peak / 1024)));
         QVERIFY(r && !r->ok);
         QCOMPARE(r->error.code, VerifyError::Malformed);

@@ -4,11 +4,10 @@
 // for in the open, the turn not called done though the model claims it is), which
 // covers the chat alone (an outside MCP client is still refused) and which Ctrl+Alt+Esc
 // takes back; the card, the pointer, the audit and the history show it. A refused grant
-// stays refused when its conversation is shown again. A hostile
-// service: markup naming a local picture shows as text (the next screenshot sent out
-// holds no picture of it), and streams that never end fail their turn with the reason,
-// the program's memory staying bounded while a service of its own process sends as
-// fast as it can.
+// stays refused when its conversation is shown again. A hostile service: markup naming
+// a local picture shows as text (the next screenshot sent out holds no picture of it),
+// and streams that never end fail their turn with the reason, the program's memory
+// staying bounded while a service of its own process sends as fast as it can.
 // A chat's call made while the user's own replay waits has the chat's rights, not the
 // user's.
 // The overlay's ask-AI action opens a conversation with the capture, docked in the hub.
@@ -440,6 +439,7 @@ private Q_SLOTS:
         // Far above what the bounds let one response hold at a time, far below what the
         // service sends while such a turn lasts.
         const long guard = before + 1024 * 1024;
+        const test::MemoryGuard killer(pid, guard);
         const struct {
             const char *message;
             QString reason;
@@ -454,16 +454,15 @@ private Q_SLOTS:
             long peak = 0;
             const bool shown = QTest::qWaitFor(
                 [&] {
-                    peak = test::procStatusKiB(proc, "VmHWM:");
-                    if (peak > guard)
+                    if (killer.tripped())
                         return true;
+                    peak = test::procStatusKiB(proc, "VmHWM:");
                     seen = test::a11y().names(pid).join(u'\n');
                     return seen.contains(turn.reason);
                 },
                 120000);
-            if (peak > guard)
-                vorpix.process.kill(); // before it takes the machine's memory
-            QVERIFY2(peak <= guard, qPrintable(QStringLiteral("%1: grew from %2 to %3 MiB").arg(QLatin1String(turn.message)).arg(before / 1024).arg(peak / 1024)));
+            QVERIFY2(!killer.tripped() && peak <= guard,
+                     qPrintable(QStringLiteral("%1: grew from %2 MiB past the guard").arg(QLatin1String(turn.message)).arg(before / 1024)));
             QVERIFY2(shown, qPrintable(turn.reason + QStringLiteral(" not in:\n") + seen.right(2000)));
         }
         // A message that names no endless stream gets the service's plain answer.

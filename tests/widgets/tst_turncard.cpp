@@ -224,11 +224,13 @@ private Q_SLOTS:
     void authorisationBox()
     {
         ConfigManager::instance().setMcpAutomationArmDefaultSecs(300);
+        const AiTurnRecord asking =
+            record(AiTurnEnd::Completed,
+                   {AiTurnRound{QString(), {step("1", "click", AiToolStep::Denied, "Automation is not armed.", 3, "automation")}},
+                    AiTurnRound{QString(), {step("2", "type_text", AiToolStep::Denied, "Automation is not armed.", 3, "automation")}},
+                    AiTurnRound{QStringLiteral("需要许可"), {}}});
         TurnCard card;
-        card.setRecord(record(AiTurnEnd::Completed,
-                              {AiTurnRound{QString(), {step("1", "click", AiToolStep::Denied, "Automation is not armed.", 3, "automation")}},
-                               AiTurnRound{QString(), {step("2", "type_text", AiToolStep::Denied, "Automation is not armed.", 3, "automation")}},
-                               AiTurnRound{QStringLiteral("需要许可"), {}}}));
+        card.setRecord(asking);
         card.setProcessExpanded(true);
         settle();
         QCOMPARE(card.findChildren<QFrame *>(QStringLiteral("TurnAuth")).size(), 1);
@@ -251,10 +253,17 @@ private Q_SLOTS:
         QTRY_VERIFY(card.findChildren<QFrame *>(QStringLiteral("TurnAuth")).isEmpty());
         settle();
         QCOMPARE(card.property("state").toString(), QString());
+        // The answer is the record's: the turn shown again asks no more.
+        QVERIFY(card.turnRecord().grantAnswered);
+        TurnCard again;
+        again.setRecord(card.turnRecord());
+        settle();
+        QVERIFY(again.findChildren<QFrame *>(QStringLiteral("TurnAuth")).isEmpty());
+        QVERIFY(!again.isWaitingForGrant());
 
         // Another latest card: the box of an older one is gone.
         TurnCard older;
-        older.setRecord(card.turnRecord());
+        older.setRecord(asking);
         settle();
         QCOMPARE(older.findChildren<QFrame *>(QStringLiteral("TurnAuth")).size(), 1);
         older.setIsLatest(false);
