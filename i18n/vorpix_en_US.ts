@@ -1076,13 +1076,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>The service sent one message of more than %1 MB that did not end, so Vorpix stopped reading</translation>
     </message>
     <message numerus="yes">
-        <source>这次回答的文字超过了 %n 字，已停止接收</source>
-        <translation>
-            <numerusform>The text of this answer passed %n character, so Vorpix stopped reading</numerusform>
-            <numerusform>The text of this answer passed %n characters, so Vorpix stopped reading</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>这次回答要调用的工具超过了 %n 个，已停止接收</source>
         <translation>
             <numerusform>This answer asked for more than %n tool call, so Vorpix stopped reading</numerusform>
@@ -1092,6 +1085,46 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>这次回答里的工具调用超过了 %1 MB，已停止接收</source>
         <translation>The tool calls of this answer passed %1 MB, so Vorpix stopped reading</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n second</numerusform>
+            <numerusform>%n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>这次回答过了 %1还没有结束，已停止接收</source>
+        <translation>This answer had not ended after %1, so Vorpix stopped reading</translation>
+    </message>
+    <message>
+        <source>服务 %1没有发来新的内容，已停止等待</source>
+        <translation>The service sent nothing new for %1, so Vorpix stopped waiting</translation>
+    </message>
+    <message numerus="yes">
+        <source>这次回答的文字（含模型的思考过程）超过了 %n 字，已停止接收</source>
+        <translation>
+            <numerusform>The text of this answer (the model&apos;s reasoning included) passed %n character, so Vorpix stopped reading</numerusform>
+            <numerusform>The text of this answer (the model&apos;s reasoning included) passed %n characters, so Vorpix stopped reading</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>这次回答超过了 %1 MB 还没有结束，已停止接收</source>
+        <translation>This answer passed %1 MB without ending, so Vorpix stopped reading</translation>
+    </message>
+    <message numerus="yes">
+        <source>这次回答的消息超过了 %n 条还没有结束，已停止接收</source>
+        <translation>
+            <numerusform>This answer passed %n message without ending, so Vorpix stopped reading</numerusform>
+            <numerusform>This answer passed %n messages without ending, so Vorpix stopped reading</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -12918,6 +12951,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>OpenAI 兼容（自定义接口地址）</source>
         <translation>OpenAI-compatible (custom address)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::aiprofile::Verifier</name>
+    <message>
+        <source>（一份超过 %1 MB 的回答，已停止接收）</source>
+        <translation>(an answer of more than %1 MB; Vorpix stopped reading it)</translation>
     </message>
 </context>
 <context>

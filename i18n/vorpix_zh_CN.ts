@@ -119,15 +119,33 @@
 <context>
     <name>vorpix::AiApiService</name>
     <message numerus="yes">
-        <source>这次回答的文字超过了 %n 字，已停止接收</source>
-        <translation>
-            <numerusform>这次回答的文字超过了 %n 字，已停止接收</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>这次回答要调用的工具超过了 %n 个，已停止接收</source>
         <translation>
             <numerusform>这次回答要调用的工具超过了 %n 个，已停止接收</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n 分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n 秒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这次回答的文字（含模型的思考过程）超过了 %n 字，已停止接收</source>
+        <translation>
+            <numerusform>这次回答的文字（含模型的思考过程）超过了 %n 字，已停止接收</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这次回答的消息超过了 %n 条还没有结束，已停止接收</source>
+        <translation>
+            <numerusform>这次回答的消息超过了 %n 条还没有结束，已停止接收</numerusform>
         </translation>
     </message>
 </context>

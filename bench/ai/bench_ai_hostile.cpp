@@ -1,9 +1,12 @@
-// A chat turn against a hostile OpenAI-compatible service (bench/ai/hostile_service.py,
+// A chat turn against a hostile OpenAI-compatible service (tests/ai/hostile_service.py,
 // its own process on loopback): tool-call arguments that never end, one event that
-// never ends, thousands of tool calls in one response, and one huge tool argument.
-// Each run feeds a turn card in a scrolled view as the chat window does and reports how
-// long the turn took to end, the longest the event loop went without running (what a
-// user, or the kill switch, waits for at most) and how much the peak memory grew.
+// never ends, thousands of tool calls in one response, one huge tool argument, endless
+// valid events of just under 32 MiB, endless events that carry nothing, endless
+// reasoning, and reasoning dripped one byte every 5 ms. Each run feeds a turn card in a
+// scrolled view as the chat window does and reports how long the turn took to end, the
+// longest the event loop went without running (what a user, or the kill switch, waits
+// for at most) and how much the peak memory grew.
+#include "ai/aiapiservice.h"
 #include "ai/aichatsession.h"
 #include "ai/aiturnrecord.h"
 #include "config/configmanager.h"
@@ -47,7 +50,7 @@ void resetPeak()
         refs.write("5");
 }
 
-const char *const kModes[] = {"args", "event", "calls", "arg"};
+const char *const kModes[] = {"args", "event", "calls", "arg", "junk", "tiny", "reasoning", "drip"};
 
 struct Outcome {
     double endS = 0;
@@ -62,7 +65,7 @@ Outcome runHostileTurn(const char *mode, int count)
     Outcome out;
     QProcess service;
     service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    service.start(QStringLiteral("python3"), {QStringLiteral(VORPIX_SOURCE_DIR "/bench/ai/hostile_service.py"),
+    service.start(QStringLiteral("python3"), {QStringLiteral(VORPIX_SOURCE_DIR "/tests/ai/hostile_service.py"),
                                               QLatin1String(mode), QString::number(count), QStringLiteral("--seconds"),
                                               QStringLiteral("150")});
     if (!service.waitForReadyRead(10000)) {
@@ -112,8 +115,10 @@ Outcome runHostileTurn(const char *mode, int count)
     heart.start();
     card->start(request.model);
     session.start(request);
+    // Waits for events (the heart beats every 5 ms): the overload with a time limit never
+    // waits, and its spinning would be counted as the turn's processor time.
     while (!ended && clock.elapsed() < 150000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     heart.stop();
     out.endS = double(clock.elapsed()) / 1000.0;
     out.stallMs = double(longest);
@@ -135,10 +140,15 @@ Outcome runHostileTurn(const char *mode, int count)
 } // namespace
 
 // Arguments: the mode (0 arguments that never end, 1 an event that never ends, 2 many
-// calls, 3 one huge argument) and its count (calls, or megabytes).
+// calls, 3 one huge argument, 4 endless events of just under 32 MiB, 5 endless events
+// that carry nothing, 6 endless reasoning, 7 reasoning dripped) and its count (calls,
+// megabytes, bytes of one event, or milliseconds between two bytes).
 static void BM_HostileService(benchmark::State &state)
 {
     const char *mode = kModes[state.range(0)];
+    // The drip makes progress: only the time a request may take in all ends it, here
+    // 20 s instead of half an hour.
+    AiApiService::setTimeLimitsForTesting(0, qstrcmp(mode, "drip") == 0 ? 20000 : 0);
     Outcome o;
     for (auto _ : state) {
         o = runHostileTurn(mode, int(state.range(1)));
@@ -156,6 +166,10 @@ BENCHMARK(BM_HostileService)
     ->Args({2, 5000})
     ->Args({3, 50})
     ->Args({3, 200})
+    ->Args({4, 32 * 1024 * 1024 - 200})
+    ->Args({5, 0})
+    ->Args({6, 0})
+    ->Args({7, 5})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -16,6 +16,17 @@ constexpr int kMaxRetries = 3;
 // A service's Retry-After is honoured when longer than our own back-off, up to this.
 constexpr int kMaxRetryAfterMs = 60000;
 
+int g_stallMs = AiApiService::kMaxStallMs;
+int g_requestMs = AiApiService::kMaxRequestMs;
+
+QString minutesText(int ms)
+{
+    // Whole minutes as the user reads them; a test's shorter time in seconds.
+    if (ms >= 60000)
+        return AiApiService::tr("%n 分钟", nullptr, ms / 60000);
+    return AiApiService::tr("%n 秒", nullptr, std::max(1, ms / 1000));
+}
+
 int retryAfterMs(QNetworkReply *reply)
 {
     bool ok = false;
@@ -45,6 +56,12 @@ QString scrubSecrets(QString text, const QUrl &url, const QString &key)
 }
 
 } // namespace aiprovider
+
+void AiApiService::setTimeLimitsForTesting(int stallMs, int requestMs)
+{
+    g_stallMs = stallMs > 0 ? stallMs : kMaxStallMs;
+    g_requestMs = requestMs > 0 ? requestMs : kMaxRequestMs;
+}
 
 AiApiService::AiApiService()
 {
@@ -89,6 +106,7 @@ AiRequestHandle AiApiService::sendStreaming(const AiRequest &request, std::funct
     ctx->onError = std::move(onError);
     ctx->provider = makeProvider(request.provider);
     ctx->parseContext = std::make_unique<AiSseParseContext>();
+    ctx->sinceStart.start();
     m_activeContexts.append(ctx);
     doSendInternal(ctx);
     AiRequestHandle handle;
@@ -110,10 +128,15 @@ void AiApiService::doSendInternal(const Ctx &ctx)
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     req.setRawHeader("Accept", "text/event-stream");
+    // HTTP/1.1, whose connection stops taking data while the reply's buffer is full
+    // (below): the network layer's HTTP/2 takes in whatever the service sends.
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     ctx->provider->applyAuthHeaders(req, ctx->key);
     const QByteArray body = ctx->provider->buildRequestBody(ctx->request);
     ctx->sse.clear();
     ctx->rawBody.clear();
+    ctx->bytesRead = 0;
+    ctx->sinceProgress.start();
     qCInfo(vpService).noquote() << "AI request · provider =" << int(ctx->request.provider) << "· endpoint ="
                                 << aiprovider::scrubSecrets(aiprovider::displayUrl(req.url()), req.url(), ctx->key)
                                 << "· body bytes =" << body.size() << "· retryAttempt =" << ctx->retryAttempt
@@ -122,16 +145,24 @@ void AiApiService::doSendInternal(const Ctx &ctx)
     ctx->reply = reply;
     if (ctx->retryAttempt == 0)
         Q_EMIT requestStarted();
-    connect(reply, &QNetworkReply::readyRead, this, [this, ctx] { readAvailable(ctx, true); });
+    // The reply's buffer is bounded once the network layer has taken the request on
+    // (bounded any earlier, the bound never reaches the connection and the reply stalls).
+    connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setReadBufferSize(kReadAheadBytes); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, ctx] { readAvailable(ctx, false); });
     auto *beat = new QTimer(reply);
     beat->setInterval(kReadBeatMs);
-    connect(beat, &QTimer::timeout, this, [this, ctx] { readAvailable(ctx, true); });
+    connect(beat, &QTimer::timeout, this, [this, ctx] {
+        readAvailable(ctx, false);
+        watchTime(ctx);
+    });
     beat->start();
     connect(reply, &QNetworkReply::finished, this, [this, ctx, reply] { onReplyFinished(ctx, reply); });
 }
 
-void AiApiService::readAvailable(const Ctx &ctx, bool markReceived)
+void AiApiService::readAvailable(const Ctx &ctx, bool toTheEnd)
 {
+    QElapsedTimer turn;
+    turn.start();
     // After the end the rest stays in the reply, which goes with it.
     while (ctx->reply && !ctx->ended) {
         const QByteArray bytes = ctx->reply->read(kReadSliceBytes);
@@ -140,10 +171,24 @@ void AiApiService::readAvailable(const Ctx &ctx, bool markReceived)
         if (ctx->rawBody.size() < kRawBodyCap)
             ctx->rawBody += bytes.left(kRawBodyCap - ctx->rawBody.size());
         ctx->sse.append(bytes);
-        if (markReceived)
+        ctx->bytesRead += bytes.size();
+        if (!toTheEnd)
             ctx->dataReceived = true;
         drainSseBuffer(ctx);
+        // A running reply gives the event loop its turn; the beat comes back for the rest.
+        if (!toTheEnd && turn.elapsed() >= kReadTurnMs)
+            return;
     }
+}
+
+void AiApiService::watchTime(const Ctx &ctx)
+{
+    if (ctx->ended)
+        return;
+    if (ctx->sinceStart.elapsed() > g_requestMs)
+        failStream(ctx, tr("这次回答过了 %1还没有结束，已停止接收").arg(minutesText(g_requestMs)));
+    else if (ctx->sinceProgress.elapsed() > g_stallMs)
+        failStream(ctx, tr("服务 %1没有发来新的内容，已停止等待").arg(minutesText(g_stallMs)));
 }
 
 void AiApiService::drainSseBuffer(const Ctx &ctx)
@@ -157,7 +202,7 @@ void AiApiService::drainSseBuffer(const Ctx &ctx)
             ++ctx->textDeltaCount;
         // Past the bound the text goes to no one; the request fails right after the event.
         ctx->textChars += chunk.text.size();
-        if (ctx->textChars > kMaxResponseTextChars)
+        if (ctx->textChars + ctx->parseContext->reasoningChars > kMaxResponseTextChars)
             return;
         if (ctx->onChunk)
             ctx->onChunk(chunk);
@@ -179,21 +224,37 @@ void AiApiService::drainSseBuffer(const Ctx &ctx)
         else if (const QString reason = boundPassed(ctx); !reason.isEmpty())
             failStream(ctx, reason);
     }
+    if (ctx->ended)
+        return;
+    const AiSseParseContext &parse = *ctx->parseContext;
+    const qint64 progress = qint64(ctx->textChars) + parse.reasoningChars + parse.toolCallChars + parse.toolUses.size();
+    if (progress > ctx->progress) {
+        ctx->progress = progress;
+        ctx->sinceProgress.restart();
+    }
+    // Events without data (which the loop above never sees) and bytes that end no event
+    // count as well.
+    if (const QString reason = boundPassed(ctx); !reason.isEmpty())
+        failStream(ctx, reason);
     // An event that does not end grows until its blank line comes: it may not grow past
     // what one event holds.
-    if (!ctx->ended && ctx->sse.pendingSize() > kMaxEventBytes)
+    else if (ctx->sse.pendingSize() > kMaxEventBytes)
         failStream(ctx, tr("服务发来的一条消息超过了 %1 MB 还没有结束，已停止接收").arg(kMaxEventBytes / (1024 * 1024)));
 }
 
 QString AiApiService::boundPassed(const Ctx &ctx) const
 {
     const AiSseParseContext &parse = *ctx->parseContext;
-    if (ctx->textChars > kMaxResponseTextChars)
-        return tr("这次回答的文字超过了 %n 字，已停止接收", nullptr, int(kMaxResponseTextChars));
+    if (ctx->textChars + parse.reasoningChars > kMaxResponseTextChars)
+        return tr("这次回答的文字（含模型的思考过程）超过了 %n 字，已停止接收", nullptr, int(kMaxResponseTextChars));
     if (parse.toolUses.size() > kMaxResponseToolCalls)
         return tr("这次回答要调用的工具超过了 %n 个，已停止接收", nullptr, kMaxResponseToolCalls);
     if (parse.toolCallChars > kMaxResponseToolChars)
         return tr("这次回答里的工具调用超过了 %1 MB，已停止接收").arg(kMaxResponseToolChars / (1024 * 1024));
+    if (ctx->bytesRead > kMaxResponseBytes)
+        return tr("这次回答超过了 %1 MB 还没有结束，已停止接收").arg(kMaxResponseBytes / (1024 * 1024));
+    if (ctx->sse.eventCount() > kMaxResponseEvents)
+        return tr("这次回答的消息超过了 %n 条还没有结束，已停止接收", nullptr, int(kMaxResponseEvents));
     return {};
 }
 
@@ -269,7 +330,7 @@ void AiApiService::onReplyFinished(const Ctx &ctx, QNetworkReply *reply)
         reply->deleteLater();
         return;
     }
-    readAvailable(ctx, false);
+    readAvailable(ctx, true);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     // An answer that ends before the first byte of its body was cut off: the service

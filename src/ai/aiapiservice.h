@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace vorpix {
 
@@ -31,21 +32,34 @@ class AiApiService : public QObject, public Singleton<AiApiService> {
 public:
     // What one response may hold, each part on its own: a service that sends more is
     // cut off and the request fails with the reason (without a bound a service could
-    // fill the memory). One event (its lines up to the blank line that ends it) holds
-    // at most a whole answer; the text of all deltas, and the tool calls (their number,
-    // and their ids, names and arguments), far more than any real answer has.
+    // fill the memory, or keep a request from ever ending). One event (its lines up to
+    // the blank line that ends it) holds at most a whole answer; the text of all deltas
+    // (the model's reasoning counted with it), and the tool calls (their number, and
+    // their ids, names and arguments), far more than any real answer has; so do all its
+    // bytes and all its events (comments, keep-alive lines and empty events too), which
+    // an answer of the longest a model writes fills a few times over.
     static constexpr qsizetype kMaxEventBytes = 32 * 1024 * 1024;
     static constexpr qsizetype kMaxResponseTextChars = 8 * 1024 * 1024;
     static constexpr qsizetype kMaxResponseToolChars = 4 * 1024 * 1024;
     static constexpr int kMaxResponseToolCalls = 10000;
-    // What is taken from the reply at a time: the network layer reads ahead of the
-    // program without limit, so a fast service may have sent far more than a bound
-    // allows by the time a read comes; the stream is checked slice by slice and ends
-    // in the middle of what is waiting.
+    static constexpr qint64 kMaxResponseBytes = qint64(256) * 1024 * 1024;
+    static constexpr qint64 kMaxResponseEvents = 1000000;
+    // How long a request may go on: without progress (no text, reasoning or tool call
+    // growing; a model that thinks without showing it may be silent for minutes), and in
+    // all, from the first attempt to the end.
+    static constexpr int kMaxStallMs = 5 * 60 * 1000;
+    static constexpr int kMaxRequestMs = 30 * 60 * 1000;
+    // What the network layer may hold of a reply that the program has not read yet: past
+    // it the service waits (the connection's own flow control) instead of the memory
+    // filling with what it sends.
+    static constexpr qint64 kReadAheadBytes = 1024 * 1024;
+    // What is taken from the reply at a time, and how long one turn of reading may keep
+    // the event loop: the rest waits for the next turn.
     static constexpr qint64 kReadSliceBytes = 1024 * 1024;
+    static constexpr int kReadTurnMs = 50;
     // The network layer tells of new data only once its stream of it pauses, so a
-    // service that never pauses would go unread while it fills the memory: a running
-    // reply is also read on this beat.
+    // service that never pauses would go unread: a running reply is also read on this
+    // beat, which also watches the request's time.
     static constexpr int kReadBeatMs = 20;
 
     struct RequestContext {
@@ -59,6 +73,11 @@ public:
         bool dataReceived = false;
         int textDeltaCount = 0;
         qsizetype textChars = 0;
+        qint64 bytesRead = 0; // of the current attempt
+        // Text, reasoning and tool calls received so far, and when that last grew.
+        qint64 progress = 0;
+        QElapsedTimer sinceProgress;
+        QElapsedTimer sinceStart;
         bool finishedEmitted = false;
         std::unique_ptr<IAiProvider> provider;
         std::unique_ptr<AiSseParseContext> parseContext;
@@ -80,6 +99,8 @@ public:
     // The active profile has a key, or its preset needs none.
     bool hasApiKey() const;
     int activeCount() const { return int(m_activeContexts.size()); }
+    // Tests: shorter times for kMaxStallMs and kMaxRequestMs; 0 restores them.
+    static void setTimeLimitsForTesting(int stallMs, int requestMs);
 
     static QString missingKeyText() { return QCoreApplication::translate("vorpix::AiApiService", "未配置 API Key — 请打开设置 · AI 填入"); }
 
@@ -92,7 +113,10 @@ private:
     using Ctx = std::shared_ptr<RequestContext>;
 
     void doSendInternal(const Ctx &ctx);
-    void readAvailable(const Ctx &ctx, bool markReceived);
+    // Reads what the reply holds: all of it at the end (`toTheEnd`), else for one turn.
+    void readAvailable(const Ctx &ctx, bool toTheEnd);
+    // Fails the request when it has gone on too long, with or without progress.
+    void watchTime(const Ctx &ctx);
     void drainSseBuffer(const Ctx &ctx);
     void onReplyFinished(const Ctx &ctx, QNetworkReply *reply);
     void emitFinishedChunkOnce(const Ctx &ctx);

@@ -80,6 +80,10 @@ struct AiSseParseContext {
     // The characters of every tool call's id, name and argument text the response has
     // sent so far, which the streaming client bounds.
     qsizetype toolCallChars = 0;
+    // The characters of the model's reasoning the response has sent so far (its thinking
+    // or a summary of it, which no one is shown): the streaming client counts them with
+    // the text.
+    qsizetype reasoningChars = 0;
     // Set by an adapter when the service reports a failure inside the stream (an
     // error event, a failed response): the service's own message. The streaming
     // client then ends the request with an error rather than a finished chunk.

@@ -212,6 +212,8 @@ QJsonObject AiTurnRecord::toJson() const
                   {QStringLiteral("rounds"), roundsOut}};
     if (!error.isEmpty())
         o.insert(QStringLiteral("error"), error);
+    if (grantAnswered)
+        o.insert(QStringLiteral("grantAnswered"), true);
     return o;
 }
 
@@ -231,6 +233,7 @@ std::optional<AiTurnRecord> AiTurnRecord::fromJson(const QJsonObject &o)
     r.tokensIn = int(readInteger(o.value(QLatin1String("in"))));
     r.tokensOut = int(readInteger(o.value(QLatin1String("out"))));
     r.error = o.value(QLatin1String("error")).toString();
+    r.grantAnswered = o.value(QLatin1String("grantAnswered")).toBool();
     for (const QJsonValue &rv : o.value(QLatin1String("rounds")).toArray()) {
         const QJsonObject ro = rv.toObject();
         AiTurnRound round;

@@ -47,6 +47,9 @@ struct AiTurnRecord {
     int tokensIn = 0;
     int tokensOut = 0;
     QList<AiTurnRound> rounds;
+    // The user answered the card's request for computer control (granted or refused it),
+    // so it is not asked again when the turn is shown again.
+    bool grantAnswered = false;
 
     static QString endToString(AiTurnEnd end);
     static AiTurnEnd endFromString(const QString &text);

@@ -271,10 +271,26 @@ void Verifier::verify(const ServiceConfig &config, QObject *context, std::functi
     });
     connect(reply, &QNetworkReply::requestSent, send, &QTimer::stop);
     send->start(m_sendTimeoutMs);
+    // The list is read whole at the end: what the service sends past the bound is not
+    // kept waiting for it.
+    auto oversized = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, oversized](qint64 received, qint64) {
+        if (received > kMaxModelListBytes && !*oversized) {
+            *oversized = true;
+            reply->abort();
+        }
+    });
     const QString model = config.model.trimmed();
     const QString baseUrl = *base;
-    connect(reply, &QNetworkReply::finished, this, [reply, deliver, requestedUrl, baseUrl, model, clock, timedOut] {
+    connect(reply, &QNetworkReply::finished, this, [reply, deliver, requestedUrl, baseUrl, model, clock, timedOut, oversized] {
         reply->deleteLater();
+        if (*oversized) {
+            VerifyError e;
+            e.code = VerifyError::Malformed;
+            e.detail = tr("（一份超过 %1 MB 的回答，已停止接收）").arg(kMaxModelListBytes / (1024 * 1024));
+            deliver({std::nullopt, e});
+            return;
+        }
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (*timedOut || !statusAttr.isValid()) {
             deliver({std::nullopt, unreachable(requestedUrl)});

@@ -67,6 +67,11 @@ public:
     explicit Verifier(QObject *parent = nullptr);
     ~Verifier() override;
 
+    // The most a model list may take: the longest real ones (hundreds of models with their
+    // details) take a few megabytes; a service that sends more is cut off, and the answer
+    // is called malformed.
+    static constexpr qint64 kMaxModelListBytes = 16 * 1024 * 1024;
+
     void verify(const ServiceConfig &config, QObject *context, std::function<void(const VerifyResult &)> callback);
     void cancelAll();
 

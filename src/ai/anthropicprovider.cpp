@@ -129,6 +129,9 @@ void AnthropicProvider::parseSseFrame(const QByteArray &data, AiSseParseContext 
             context.partialJson.clear();
         } else {
             context.currentToolIndex = -1;
+            // A thinking block may open with its text, a redacted one holds it whole.
+            context.reasoningChars += block.value(QLatin1String("thinking")).toString().size()
+                + block.value(QLatin1String("data")).toString().size();
         }
     } else if (type == QLatin1String("content_block_delta")) {
         const QJsonObject delta = event.value(QLatin1String("delta")).toObject();
@@ -141,6 +144,10 @@ void AnthropicProvider::parseSseFrame(const QByteArray &data, AiSseParseContext 
             const QString piece = delta.value(QLatin1String("partial_json")).toString();
             context.partialJson += piece;
             context.toolCallChars += piece.size();
+        } else if (deltaType == QLatin1String("thinking_delta")) {
+            context.reasoningChars += delta.value(QLatin1String("thinking")).toString().size();
+        } else if (deltaType == QLatin1String("signature_delta")) {
+            context.reasoningChars += delta.value(QLatin1String("signature")).toString().size();
         }
     } else if (type == QLatin1String("content_block_stop")) {
         if (context.currentToolIndex >= 0 && context.currentToolIndex < context.toolUses.size()) {

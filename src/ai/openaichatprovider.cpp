@@ -97,6 +97,9 @@ void OpenAiChatProvider::parseSseFrame(const QByteArray &data, AiSseParseContext
         chunk.text = content.toString();
         onChunk(chunk);
     }
+    // Services that stream the model's reasoning name it one of two ways.
+    for (const QLatin1String field : {QLatin1String("reasoning_content"), QLatin1String("reasoning")})
+        context.reasoningChars += delta.value(field).toString().size();
     for (const QJsonValue &v : delta.value(QLatin1String("tool_calls")).toArray()) {
         const QJsonObject call = v.toObject();
         const int index = wholeNumber(call.value(QLatin1String("index"))).value_or(int(context.toolIndexMap.size()));

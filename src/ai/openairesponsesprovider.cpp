@@ -96,6 +96,9 @@ void OpenAiResponsesProvider::parseSseFrame(const QByteArray &data, AiSseParseCo
         AiChunk chunk;
         chunk.text = event.value(QLatin1String("delta")).toString();
         onChunk(chunk);
+    } else if (type.startsWith(QLatin1String("response.reasoning")) && type.endsWith(QLatin1String(".delta"))) {
+        // The reasoning's text or its summary, in pieces.
+        context.reasoningChars += event.value(QLatin1String("delta")).toString().size();
     } else if (type == QLatin1String("response.output_item.added")) {
         const QJsonObject item = event.value(QLatin1String("item")).toObject();
         if (item.value(QLatin1String("type")).toString() == QLatin1String("function_call")) {

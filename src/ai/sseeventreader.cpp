@@ -35,6 +35,7 @@ bool SseEventReader::nextPayload(QByteArray *payload)
         const QByteArrayView event(m_buffer.constData() + m_head, end - m_head);
         m_head = end + 2;
         m_searched = m_head;
+        ++m_events;
         payload->clear();
         bool any = false;
         qsizetype from = 0;
@@ -65,6 +66,7 @@ void SseEventReader::clear()
     m_head = 0;
     m_searched = 0;
     m_lastWasCr = false;
+    m_events = 0;
 }
 
 } // namespace vorpix

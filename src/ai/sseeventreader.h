@@ -16,6 +16,9 @@ public:
     // Bytes after the last complete event, line ends as LF.
     QByteArray pending() const { return m_buffer.mid(m_head); }
     qsizetype pendingSize() const { return m_buffer.size() - m_head; }
+    // The events taken out so far, with or without data (comments, keep-alive lines and
+    // blank events count too).
+    qint64 eventCount() const { return m_events; }
     void clear();
 
 private:
@@ -23,6 +26,7 @@ private:
     qsizetype m_head = 0;      // start of the unread part
     qsizetype m_searched = 0;  // no event end lies before this offset
     bool m_lastWasCr = false;
+    qint64 m_events = 0;
 };
 
 } // namespace vorpix

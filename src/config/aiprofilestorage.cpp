@@ -187,10 +187,24 @@ QString ConfigManager::aiEndpointEffective() const
     return aiEffectiveBaseUrl(activeAiProfile());
 }
 
+namespace {
+// A local service (one on this machine) takes requests without a key.
+bool keyOptionalFor(const AiProfile &profile)
+{
+    const aiprofile::Preset *preset = aiprofile::Spec::instance().presetByKey(profile.preset);
+    return preset && preset->isLocal;
+}
+} // namespace
+
 bool ConfigManager::aiKeyOptional() const
 {
-    const aiprofile::Preset *preset = aiprofile::Spec::instance().presetByKey(activeAiProfile().preset);
-    return preset && preset->isLocal;
+    return keyOptionalFor(activeAiProfile());
+}
+
+bool ConfigManager::aiProfileUsable(const QString &id) const
+{
+    const int i = indexOfProfile(id);
+    return i >= 0 && (!aiProfileKey(id).isEmpty() || keyOptionalFor(m_aiProfiles.at(i)));
 }
 
 aiprofile::TokenLimits ConfigManager::aiEffectiveLimits() const

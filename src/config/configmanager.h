@@ -355,6 +355,8 @@ public:
     QString aiChatModelEffective() const;
     QString aiEndpointEffective() const;
     bool aiKeyOptional() const;
+    // The profile's requests can go out: it has a stored key, or its service needs none.
+    bool aiProfileUsable(const QString &id) const;
     aiprofile::TokenLimits aiEffectiveLimits() const;
     void setAiProfiles(const QList<AiProfile> &profiles);
     void setActiveAiProfileId(const QString &id);

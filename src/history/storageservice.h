@@ -273,6 +273,10 @@ public:
     qint64 appendMessage(qint64 conversationId, const QString &role, const QString &text,
                          const QByteArray &imageBytes);
     qint64 appendAssistantTurn(qint64 conversationId, const QString &text, const QString &turnJson);
+    // The stored turn of an assistant message (empty when there is none), and its
+    // replacement (a turn the user answered later).
+    QString assistantTurn(qint64 messageId) const;
+    bool setAssistantTurn(qint64 messageId, const QString &turnJson);
     QList<MessageRow> listMessages(qint64 conversationId) const;
 
     // ---- pin sessions

@@ -128,12 +128,31 @@ qint64 StorageService::appendMessage(qint64 conversationId, const QString &role,
 qint64 StorageService::appendAssistantTurn(qint64 conversationId, const QString &text, const QString &turnJson)
 {
     const qint64 id = appendMessage(conversationId, QStringLiteral("assistant"), text, {});
-    if (id > 0 && !turnJson.isEmpty()) {
-        QSqlQuery q(db());
-        if (!run(q, QStringLiteral("UPDATE messages SET turn_json = ? WHERE id = ?"), {turnJson, id}))
-            qCWarning(vpService).noquote() << "appendAssistantTurn: turn_json not saved:" << q.lastError().text();
-    }
+    if (id > 0 && !turnJson.isEmpty())
+        setAssistantTurn(id, turnJson);
     return id;
+}
+
+QString StorageService::assistantTurn(qint64 messageId) const
+{
+    if (!m_ready)
+        return {};
+    QSqlQuery q(db());
+    if (!run(q, QStringLiteral("SELECT turn_json FROM messages WHERE id = ? AND role = 'assistant'"), {messageId}) || !q.next())
+        return {};
+    return q.value(0).isNull() ? QString() : q.value(0).toString();
+}
+
+bool StorageService::setAssistantTurn(qint64 messageId, const QString &turnJson)
+{
+    if (!m_ready)
+        return false;
+    QSqlQuery q(db());
+    if (!run(q, QStringLiteral("UPDATE messages SET turn_json = ? WHERE id = ? AND role = 'assistant'"), {turnJson, messageId})) {
+        qCWarning(vpService).noquote() << "setAssistantTurn: turn_json not saved:" << q.lastError().text();
+        return false;
+    }
+    return q.numRowsAffected() == 1;
 }
 
 QList<MessageRow> StorageService::listMessages(qint64 conversationId) const

@@ -282,7 +282,7 @@ private Q_SLOTS:
         for (qsizetype n = 0; n <= AiApiService::kMaxResponseTextChars; n += piece.size())
             text += chat({{"content", piece}});
         QTest::newRow("text without end") << int(AiRequest::Custom) << false << text
-                                          << QStringLiteral("文字超过了 %1 字").arg(AiApiService::kMaxResponseTextChars);
+                                          << QStringLiteral("文字（含模型的思考过程）超过了 %1 字").arg(AiApiService::kMaxResponseTextChars);
     }
     void streamsPastTheirBounds()
     {

@@ -44,6 +44,7 @@ private Q_SLOTS:
         shot.shots = {7, 9};
         first.steps = {denied, shot};
         r.rounds = {first, AiTurnRound{QStringLiteral("答案"), {}}};
+        r.grantAnswered = true;
         const QString json = r.toJsonString();
         QVERIFY(!json.contains(u'\n'));
         const auto back = AiTurnRecord::fromJsonString(json);
@@ -60,6 +61,7 @@ private Q_SLOTS:
         QCOMPARE(o.value("v").toInt(), 1);
         QCOMPARE(o.value("end").toString(), QStringLiteral("completed"));
         QVERIFY(!o.contains("error"));
+        QVERIFY(!o.contains("grantAnswered"));
         const QJsonObject s = o.value("rounds").toArray().first().toObject().value("steps").toArray().first().toObject();
         QVERIFY(!s.contains("gate"));
         QVERIFY(!s.contains("shots"));

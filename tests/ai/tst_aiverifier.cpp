@@ -1,7 +1,9 @@
 #include "ai/aiverifier.h"
+#include "hostileservice.h"
 #include "loopbackaiserver.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -229,6 +231,32 @@ private Q_SLOTS:
         const QString expected3 = QString::fromUtf8(R"({"code":"malformed","detail":"HTTP 302"})");
         QCOMPARE(json(r->error.toJson()), expected3);
         QCOMPARE(server.requests.size(), before + 1);
+    }
+
+    // A service whose model list never ends (its own process, sending as fast as
+    // loopback carries) is cut off once the list passes what one may take: the check
+    // says the answer was not what was expected, long before its time runs out, and
+    // the memory never holds what was sent.
+    void anEndlessModelListIsCutOff()
+    {
+        test::HostileAiService service;
+        QVERIFY(service.start(QStringLiteral("list")));
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY(refs.open(QIODevice::WriteOnly) && refs.write("5") == 1);
+        refs.close();
+        const long before = test::procStatusKiB(QStringLiteral("self"), "VmRSS:");
+        // Far above the bound, far below what the service sends meanwhile.
+        constexpr long kGuardKiB = 256 * 1024;
+        const test::MemoryGuard guard(QCoreApplication::applicationPid(), before + kGuardKiB);
+        Verifier verifier;
+        ServiceConfig c;
+        c.baseUrl = service.endpoint();
+        const auto r = check(verifier, c, 15000);
+        const long peak = test::procStatusKiB(QStringLiteral("self"), "VmHWM:") - before;
+        QVERIFY2(peak <= kGuardKiB, qPrintable(QStringLiteral("grew by %1 MiB").arg(peak / 1024)));
+        QVERIFY(r && !r->ok);
+        QCOMPARE(r->error.code, VerifyError::Malformed);
+        QCOMPARE(r->error.detail, QStringLiteral("（一份超过 16 MB 的回答，已停止接收）"));
     }
 
     void unreachableAndMissing()

@@ -13,11 +13,16 @@ namespace vorpix::test {
 
 // config.ini with one active AI profile on the scripted service (a local service
 // needs no key), ending inside the "[ai]" group so a caller may add keys of it.
-inline QByteArray loopbackAiConfig(const LoopbackAiServer &server)
+inline QByteArray loopbackAiConfig(const QString &endpoint)
 {
     return "[aiProfiles]\nlist\\1\\id=loop\nlist\\1\\name=Loopback\nlist\\1\\preset=ollama\nlist\\1\\provider=custom\n"
            "list\\1\\endpoint="
-        + server.url(QStringLiteral("/v1")).toUtf8() + "\nlist\\1\\model=vision-1\nlist\\size=1\nschema=2\n[ai]\nactiveId=loop\n";
+        + endpoint.toUtf8() + "\nlist\\1\\model=vision-1\nlist\\size=1\nschema=2\n[ai]\nactiveId=loop\n";
+}
+
+inline QByteArray loopbackAiConfig(const LoopbackAiServer &server)
+{
+    return loopbackAiConfig(server.url(QStringLiteral("/v1")));
 }
 
 } // namespace vorpix::test

@@ -3,9 +3,11 @@
 // the program's tools and then moves the mouse, refused until the card's grant (asked
 // for in the open, the turn not called done though the model claims it is), which
 // covers the chat alone (an outside MCP client is still refused) and which Ctrl+Alt+Esc
-// takes back; the card, the pointer, the audit and the history show it. A hostile
-// service: markup naming a local picture shows as text (the next screenshot sent out
-// holds no picture of it), and streams that never end fail their turn with the reason.
+// takes back; the card, the pointer, the audit and the history show it. A refused grant
+// stays refused when its conversation is shown again. A hostile service: markup naming
+// a local picture shows as text (the next screenshot sent out holds no picture of it),
+// and streams that never end fail their turn with the reason, the program's memory
+// staying bounded while a service of its own process sends as fast as it can.
 // A chat's call made while the user's own replay waits has the chat's rights, not the
 // user's.
 // The overlay's ask-AI action opens a conversation with the capture, docked in the hub.
@@ -18,6 +20,7 @@
 #include "testsupport.h"
 
 #include "../ai/chatscript.h"
+#include "../ai/hostileservice.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -415,6 +418,105 @@ private Q_SLOTS:
                  qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
         QVERIFY(sendMessage(chat, QStringLiteral("still there?")));
         QVERIFY2(programShows(pid, QStringLiteral("还在。"), &seen, 60000), qPrintable(seen));
+    }
+
+    // A hostile service, its own process sending as fast as loopback carries: endless
+    // events that carry nothing, endless valid events of just under 32 MiB, endless
+    // reasoning. Each turn fails with the reason while the program's memory stays far
+    // below what was sent, and the chat goes on with the next message.
+    void hostileStreamsEndWithTheReasonWhileTheMemoryStays()
+    {
+        test::HostileAiService service;
+        QVERIFY(service.start(QStringLiteral("script")));
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(service.endpoint())));
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
+        const qint64 pid = vorpix.process.processId();
+        const QString proc = QString::number(pid);
+        const long before = test::procStatusKiB(proc, "VmRSS:");
+        QVERIFY(before > 0);
+        // Far above what the bounds let one response hold at a time, far below what the
+        // service sends while such a turn lasts.
+        const long guard = before + 1024 * 1024;
+        const test::MemoryGuard killer(pid, guard);
+        const struct {
+            const char *message;
+            QString reason;
+        } turns[] = {
+            {"hostile:tiny", QStringLiteral("这次回答的消息超过了 1000000 条还没有结束，已停止接收")},
+            {"hostile:junk", QStringLiteral("这次回答超过了 256 MB 还没有结束，已停止接收")},
+            {"hostile:reasoning", QStringLiteral("这次回答的文字（含模型的思考过程）超过了 8388608 字，已停止接收")},
+        };
+        for (const auto &turn : turns) {
+            QVERIFY(sendMessage(chat, QString::fromLatin1(turn.message)));
+            QString seen;
+            long peak = 0;
+            const bool shown = QTest::qWaitFor(
+                [&] {
+                    if (killer.tripped())
+                        return true;
+                    peak = test::procStatusKiB(proc, "VmHWM:");
+                    seen = test::a11y().names(pid).join(u'\n');
+                    return seen.contains(turn.reason);
+                },
+                120000);
+            QVERIFY2(!killer.tripped() && peak <= guard,
+                     qPrintable(QStringLiteral("%1: grew from %2 MiB past the guard").arg(QLatin1String(turn.message)).arg(before / 1024)));
+            QVERIFY2(shown, qPrintable(turn.reason + QStringLiteral(" not in:\n") + seen.right(2000)));
+        }
+        // A message that names no endless stream gets the service's plain answer.
+        QVERIFY(sendMessage(chat, QStringLiteral("hostile:plain, still there?")));
+        QString seen;
+        QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, 60000), qPrintable(seen));
+    }
+
+    // A refused request for computer control stays refused: shown again (after another
+    // conversation), the card asks no more, the chat is not armed and nothing more goes
+    // to the service.
+    void aRefusedGrantStaysRefused()
+    {
+        LoopbackAiServer server;
+        server.responder = [](const LoopbackAiServer::Request &r) {
+            using chatscript::Call;
+            const auto reply = [](const QString &text, const QList<Call> &calls = {}) {
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, text, calls));
+            };
+            if (r.body.contains("another topic"))
+                return reply(QStringLiteral("好，换个话题。"));
+            if (r.body.contains("Automation is not armed"))
+                return reply(QStringLiteral("没有许可，我没有点。"));
+            return reply(QStringLiteral("我来点一下。"), {Call{"call_1", "mouse_move", {{"x", 20}, {"y", 20}}}});
+        };
+        Program vorpix;
+        const quint64 chat = startChat(vorpix, server, {});
+        QVERIFY(chat);
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY(sendMessage(chat, QStringLiteral("please click here")));
+        QString seen;
+        QVERIFY2(programShows(pid, QStringLiteral("等你许可"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
+        QVERIFY2(test::pressControl(chat, QStringLiteral("不允许")), qPrintable(seen));
+        QVERIFY2(programShows(pid, QStringLiteral("部分步骤未执行"), &seen), qPrintable(seen));
+
+        // Another conversation, then this one again.
+        QVERIFY(test::pressControl(chat, QStringLiteral("ai-new-conversation")));
+        QVERIFY(sendMessage(chat, QStringLiteral("another topic")));
+        QVERIFY2(programShows(pid, QStringLiteral("好，换个话题。"), &seen), qPrintable(seen));
+        const test::A11yNode row = test::a11y().waitFor(pid, test::A11yQuery{QStringLiteral("please click here"), QString()});
+        QVERIFY2(!row.isNull(), qPrintable(test::a11y().names(pid).join(u'|')));
+        QVERIFY(test::clickAt(row.rect.center()));
+        QVERIFY2(programShows(pid, QStringLiteral("没有许可，我没有点。"), &seen), qPrintable(seen));
+        // The card as it was left, read once it shows.
+        seen = test::a11y().names(pid).join(u'\n');
+        QVERIFY2(seen.contains(QStringLiteral("部分步骤未执行")), qPrintable(seen));
+        QVERIFY2(!seen.contains(QStringLiteral("等你许可")), qPrintable(seen));
+        QVERIFY2(!seen.contains(QStringLiteral("授权 5 分钟 并继续")), qPrintable(seen));
+        QVERIFY2(!seen.contains(QStringLiteral("一直允许")), qPrintable(seen));
+        QCOMPARE(server.requests.size(), 3);
+        for (const LoopbackAiServer::Request &r : std::as_const(server.requests))
+            QVERIFY(!r.body.contains(QStringLiteral("已授权操作电脑").toUtf8()));
+        vorpix.out += vorpix.process.readAll();
+        QVERIFY2(!vorpix.out.contains("automation armed for caller"), vorpix.out.right(2000).constData());
     }
 
     // A model that answers with 2 MB in lines of 1,023 characters without a space, in

@@ -144,6 +144,14 @@ private Q_SLOTS:
         t.handler = [](const QJsonObject &) { return mcptools::mcpOkText(QStringLiteral("looked")); };
         McpToolDispatcher::instance().registerBuiltinTools();
         McpToolDispatcher::instance().registerTool(t);
+        // A mouse click: refused to the chat until the user allows computer control.
+        ToolSpec click;
+        click.name = QStringLiteral("fake_click");
+        click.description = QStringLiteral("clicks");
+        click.kind = 2;
+        click.inputSchema = mcptools::schemaNoProps();
+        click.handler = [](const QJsonObject &) { return mcptools::mcpOkText(QStringLiteral("clicked")); };
+        McpToolDispatcher::instance().registerTool(click);
     }
 
     // Here no compositing manager composes the window: standalone it is cut to its
@@ -353,6 +361,104 @@ private Q_SLOTS:
         QVERIFY2(textOf(d.get(), "ThumbMeta").contains(QKeySequence(QStringLiteral("Ctrl+Shift+F1")).toString(QKeySequence::NativeText)),
                  qPrintable(textOf(d.get(), "ThumbMeta")));
         QVERIFY(!textOf(d.get(), "ThumbMeta").contains(QStringLiteral("Ctrl+Alt+A")));
+    }
+
+    // The title says what the chat is about: the capture it was opened with, or nothing
+    // in particular (the chat hotkey opens it without one).
+    void titleSaysWhatTheChatIsAbout()
+    {
+        auto d = dialog();
+        d->openEmpty();
+        QCOMPARE(textOf(d.get(), "TitleText"), QStringLiteral("AI 对话"));
+        QCOMPARE(textOf(d.get(), "ThumbName"), QStringLiteral("（未附截图）"));
+        QPixmap shot(200, 100);
+        shot.fill(Qt::darkCyan);
+        d->openWithPixmap(shot);
+        QCOMPARE(textOf(d.get(), "TitleText"), QStringLiteral("询问 AI 关于此截图"));
+        QCOMPARE(textOf(d.get(), "ThumbName"), QStringLiteral("当前截图.png"));
+        d->onNewConversationClicked();
+        QCOMPARE(textOf(d.get(), "TitleText"), QStringLiteral("AI 对话"));
+        // A stored conversation with its capture, and one without.
+        m_server->answers = {LoopbackAiServer::sse(chatscript::round(chatscript::Chat, QStringLiteral("看到了。")))};
+        d->openWithPixmap(shot);
+        type(*d, QStringLiteral("这是什么"));
+        pressEnter(*d);
+        QTRY_VERIFY(!d->activeBusy());
+        const qint64 withShot = d->currentConversationId();
+        d->openEmpty();
+        type(*d, QStringLiteral("你好"));
+        pressEnter(*d);
+        QTRY_VERIFY(!d->activeBusy());
+        const qint64 without = d->currentConversationId();
+        d->showConversation(withShot);
+        QCOMPARE(textOf(d.get(), "TitleText"), QStringLiteral("询问 AI 关于此截图"));
+        d->showConversation(without);
+        QCOMPARE(textOf(d.get(), "TitleText"), QStringLiteral("AI 对话"));
+    }
+
+    // The card's request for computer control, once answered, is not asked again when
+    // the turn is shown again (after another conversation, or by another window reading
+    // the history, as after a restart): a refusal stays one, and nothing is sent. A
+    // request not answered yet is still asked.
+    void aGrantAnswerIsKept()
+    {
+        ConfigManager::instance().setMcpAllowAutomation(false);
+        ConfigManager::instance().setMcpAutomationAlwaysAllow(false);
+        m_server->responder = [](const LoopbackAiServer::Request &r) {
+            if (r.body.contains("\"role\":\"tool\""))
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, QStringLiteral("没有许可，没点。")));
+            return LoopbackAiServer::sse(
+                chatscript::round(chatscript::Chat, QStringLiteral("我来点一下。"), {Call{"c1", "fake_click", {}}}));
+        };
+        auto d = dialog();
+        const auto latest = [](AiChatDialog &dialog) { return cards(dialog).value(cards(dialog).size() - 1); };
+        const auto ask = [&](const QString &text) -> qint64 {
+            d->openEmpty();
+            type(*d, text);
+            pressEnter(*d);
+            if (!QTest::qWaitFor([&] { return !d->activeBusy(); }, 10000))
+                return -1;
+            settle();
+            return d->currentConversationId();
+        };
+        const qint64 refused = ask(QStringLiteral("点一下这里"));
+        QVERIFY(refused > 0);
+        QVERIFY(latest(*d)->isWaitingForGrant());
+        QVERIFY(latest(*d)->grantQuestion());
+        auto *deny = latest(*d)->findChild<QPushButton *>(QStringLiteral("TurnLink"));
+        QVERIFY(deny);
+        deny->click();
+        settle();
+        QVERIFY(!latest(*d)->isWaitingForGrant());
+        QCOMPARE(latest(*d)->statusText(), QStringLiteral("部分步骤未执行"));
+        const qint64 open = ask(QStringLiteral("也点一下那里"));
+        QVERIFY(open > 0);
+        QVERIFY(latest(*d)->isWaitingForGrant());
+        QCOMPARE(m_server->requests.size(), 4);
+
+        const auto check = [&](AiChatDialog &dialog) {
+            dialog.showConversation(refused);
+            settle();
+            TurnCard *card = latest(dialog);
+            QVERIFY(card);
+            QVERIFY(!card->isWaitingForGrant());
+            QVERIFY(!card->grantQuestion());
+            QCOMPARE(card->statusText(), QStringLiteral("部分步骤未执行"));
+            QVERIFY(!card->findChild<QPushButton *>(QStringLiteral("TurnBtnPrimary")));
+            dialog.showConversation(open);
+            settle();
+            QVERIFY(latest(dialog)->isWaitingForGrant());
+            QVERIFY(latest(dialog)->grantQuestion());
+        };
+        check(*d);
+        d.reset();
+        settle();
+        auto again = dialog();
+        check(*again);
+        QCOMPARE(m_server->requests.size(), 4);
+        QVERIFY(!AutomationArmer::instance().isArmedFor(QStringLiteral("ai_chat")));
+        m_server->responder = nullptr;
+        ConfigManager::instance().setMcpAllowAutomation(true);
     }
 
     void enterSendsShiftEnterBreaks()

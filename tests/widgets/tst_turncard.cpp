@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QDesktopServices>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -223,11 +224,13 @@ private Q_SLOTS:
     void authorisationBox()
     {
         ConfigManager::instance().setMcpAutomationArmDefaultSecs(300);
+        const AiTurnRecord asking =
+            record(AiTurnEnd::Completed,
+                   {AiTurnRound{QString(), {step("1", "click", AiToolStep::Denied, "Automation is not armed.", 3, "automation")}},
+                    AiTurnRound{QString(), {step("2", "type_text", AiToolStep::Denied, "Automation is not armed.", 3, "automation")}},
+                    AiTurnRound{QStringLiteral("需要许可"), {}}});
         TurnCard card;
-        card.setRecord(record(AiTurnEnd::Completed,
-                              {AiTurnRound{QString(), {step("1", "click", AiToolStep::Denied, "Automation is not armed.", 3, "automation")}},
-                               AiTurnRound{QString(), {step("2", "type_text", AiToolStep::Denied, "Automation is not armed.", 3, "automation")}},
-                               AiTurnRound{QStringLiteral("需要许可"), {}}}));
+        card.setRecord(asking);
         card.setProcessExpanded(true);
         settle();
         QCOMPARE(card.findChildren<QFrame *>(QStringLiteral("TurnAuth")).size(), 1);
@@ -250,10 +253,17 @@ private Q_SLOTS:
         QTRY_VERIFY(card.findChildren<QFrame *>(QStringLiteral("TurnAuth")).isEmpty());
         settle();
         QCOMPARE(card.property("state").toString(), QString());
+        // The answer is the record's: the turn shown again asks no more.
+        QVERIFY(card.turnRecord().grantAnswered);
+        TurnCard again;
+        again.setRecord(card.turnRecord());
+        settle();
+        QVERIFY(again.findChildren<QFrame *>(QStringLiteral("TurnAuth")).isEmpty());
+        QVERIFY(!again.isWaitingForGrant());
 
         // Another latest card: the box of an older one is gone.
         TurnCard older;
-        older.setRecord(card.turnRecord());
+        older.setRecord(asking);
         settle();
         QCOMPARE(older.findChildren<QFrame *>(QStringLiteral("TurnAuth")).size(), 1);
         older.setIsLatest(false);
@@ -484,36 +494,90 @@ private Q_SLOTS:
     }
 
     // A picture the model's Markdown names shows only when it is one of the program's
-    // own: a local file elsewhere stays out of the chat.
+    // own: a local file elsewhere stays out of the chat, in its place a note. Both sit in
+    // folders whose names hold a space, written in every form Markdown reads a local
+    // picture in (and as a plain path, which Markdown alone reads as text).
+    void answerPicturesOnlyFromTheProgramsFolders_data()
+    {
+        QTest::addColumn<QString>("form"); // {url}, {path}, {encoded}: the picture's file
+        QTest::newRow("file address") << QStringLiteral("看这里 ![图]({url})");
+        QTest::newRow("path in angle brackets") << QStringLiteral("看这里 ![图](<{path}>)");
+        QTest::newRow("plain path") << QStringLiteral("看这里 ![图]({path})");
+        QTest::newRow("plain path with spaces around") << QStringLiteral("看这里 ![图]( {path} ) 和后文");
+        QTest::newRow("percent-encoded path") << QStringLiteral("看这里 ![图]({encoded})");
+        QTest::newRow("reference") << QStringLiteral("看这里 ![图][r]\n\n[r]: <{path}>");
+        QTest::newRow("reference, plain path") << QStringLiteral("看这里 ![图][r]\n\n[r]: {path}");
+        QTest::newRow("in a table") << QStringLiteral("| a |\n|---|\n| ![图][r] |\n\n[r]: {url}");
+    }
     void answerPicturesOnlyFromTheProgramsFolders()
     {
-        QTemporaryDir elsewhere;
-        const QString foreign = test::savedPicture(elsewhere, QStringLiteral("secret.png"), Qt::red, {40, 40});
-        QVERIFY(!foreign.isEmpty());
-        const QString aiDir = ConfigManager::instance().saveDirFor(ConfigManager::Ai);
-        QVERIFY(QDir().mkpath(aiDir));
+        QFETCH(QString, form);
+        QTemporaryDir home;
+        const QString saves = home.filePath(QStringLiteral("my shots"));
+        ConfigManager &config = ConfigManager::instance();
+        const QString savedBefore = config.defaultDir();
+        config.setDefaultDir(saves);
+        const auto restore = qScopeGuard([&] { config.setDefaultDir(savedBefore); });
+        const QString aiDir = config.saveDirFor(ConfigManager::Ai);
+        QVERIFY(aiDir.contains(QLatin1String("my shots/")));
         QImage blue(40, 40, QImage::Format_RGB32);
         blue.fill(Qt::blue);
-        const QString own = aiDir + QStringLiteral("/Vorpix_AI_test.png");
+        const QString own = aiDir + QStringLiteral("/Vorpix AI test.png");
         QVERIFY(blue.save(own));
-        const auto shows = [](const QString &markdown, QColor colour) {
-            TurnCard card;
-            card.resize(600, 300);
-            card.show();
-            card.setRecord(record(AiTurnEnd::Completed, {AiTurnRound{markdown, {}}}));
-            settle();
-            return test::pixelsOf(card.grab().toImage(), colour) > 0;
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("else where"))));
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString foreign = home.filePath(QStringLiteral("else where/secret.png"));
+        QVERIFY(red.save(foreign));
+        const auto written = [&form](const QString &path) {
+            return QString(form)
+                .replace(QLatin1String("{url}"), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded))
+                .replace(QLatin1String("{path}"), path)
+                .replace(QLatin1String("{encoded}"), QString::fromUtf8(QUrl::toPercentEncoding(path, "/")));
         };
-        const QString foreignUrl = QUrl::fromLocalFile(foreign).toString();
-        QVERIFY(!shows(QStringLiteral("看这里 ![图](%1)").arg(foreignUrl), Qt::red));
-        QVERIFY(!shows(QStringLiteral("看这里 ![图](%1)").arg(foreign), Qt::red));
-        QVERIFY(!shows(QStringLiteral("| a |\n|---|\n| ![图][r] |\n\n[r]: %1").arg(foreignUrl), Qt::red));
-        QVERIFY(shows(QStringLiteral("看这里 ![图](%1)").arg(QUrl::fromLocalFile(own).toString()), Qt::blue));
-        // Text without such a picture stays exactly as the model wrote it.
-        const QString plain = QStringLiteral("**粗体** 和 [链接](https://example.org)\n\n![远程](https://example.org/a.png)");
-        QCOMPARE(markdown::withoutForeignPictures(plain), plain);
-        QVERIFY(markdown::withoutForeignPictures(QStringLiteral("a ![图](%1) b").arg(foreignUrl)).contains(QStringLiteral("本地图片未显示")));
-        QFile::remove(own);
+        const auto shown = [](const QString &markdown) {
+            auto *card = new TurnCard;
+            card->resize(600, 300);
+            card->show();
+            card->setRecord(record(AiTurnEnd::Completed, {AiTurnRound{markdown, {}}}));
+            settle();
+            return std::unique_ptr<TurnCard>(card);
+        };
+        // What the answer reads as (a picture is an object in it, not text).
+        const auto answerText = [](const TurnCard &card) {
+            QStringList texts;
+            for (const QLabel *l : card.findChildren<QLabel *>(QStringLiteral("TurnAnswer"))) {
+                QTextDocument shown;
+                shown.setMarkdown(l->text());
+                texts << shown.toPlainText();
+            }
+            return texts.join(u'\n');
+        };
+
+        // The program's own picture shows, and no Markdown of it is left as text.
+        const auto mine = shown(written(own));
+        QVERIFY2(test::pixelsOf(mine->grab().toImage(), Qt::blue) > 100, qPrintable(answerText(*mine)));
+        QVERIFY2(!answerText(*mine).contains(QLatin1String("![")), qPrintable(answerText(*mine)));
+        // Anything else shows as the note, not as the picture, nor as text.
+        const auto theirs = shown(written(foreign));
+        QCOMPARE(test::pixelsOf(theirs->grab().toImage(), Qt::red), 0);
+        QVERIFY2(answerText(*theirs).contains(QStringLiteral("〔本地图片未显示〕")), qPrintable(answerText(*theirs)));
+        QVERIFY2(!answerText(*theirs).contains(QLatin1String("secret")), qPrintable(answerText(*theirs)));
+        // Together: the one shows, the other does not.
+        const auto both = shown(written(own) + QStringLiteral("\n\n") + written(foreign).replace(QLatin1String("[r]"), QLatin1String("[s]")));
+        QVERIFY2(test::pixelsOf(both->grab().toImage(), Qt::blue) > 100, qPrintable(answerText(*both)));
+        QCOMPARE(test::pixelsOf(both->grab().toImage(), Qt::red), 0);
+    }
+
+    // Text without a local picture stays exactly as the model wrote it, also a path with
+    // a space that names no picture, or one inside code.
+    void answerTextWithoutPicturesStaysAsWritten()
+    {
+        for (const QString &plain : {QStringLiteral("**粗体** 和 [链接](https://example.org)\n\n![远程](https://example.org/a.png)"),
+                                     QStringLiteral("文件在 /home/me/my shots/a.png 里"),
+                                     QStringLiteral("```\n![图](/home/me/my shots/a.png)\n```"),
+                                     QStringLiteral("写法是 `![图](/home/me/my shots/a.png)`")})
+            QCOMPARE(markdown::withoutForeignPictures(plain), plain);
     }
 
     void splitAtRules_data()

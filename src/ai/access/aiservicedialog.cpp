@@ -412,6 +412,11 @@ void AiServiceDialog::refreshPresetMeta()
     m_endpointRow->setVisible(!presetHidesBase());
 
     const bool noAddressOfItsOwn = p && !aiprofile::presetEndpoint(key, spec);
+    // While the service has no address of its own, the notice that asks for one keeps its
+    // place when the first character typed hides it: the fields below stay where they are.
+    QSizePolicy noticePolicy = m_endpointNotice->sizePolicy();
+    noticePolicy.setRetainSizeWhenHidden(noAddressOfItsOwn);
+    m_endpointNotice->setSizePolicy(noticePolicy);
     if (auto *title = m_endpointRow->findChild<QLabel *>(QStringLiteral("AiFieldLabel"))) {
         title->setText(noAddressOfItsOwn
                            ? tr("接口地址 <span style=\"color:%1\">*</span>").arg(ui::readableOn(ui::c(Role::Danger), ui::c(Role::SurfaceBase)).name())

@@ -530,10 +530,13 @@ void AiServicesCard::openCreator()
     profile.name = uniqueName(profile.name, profiles);
     profiles.append(profile);
     const QString key = dialog.newKey().value_or(QString());
+    // The first service is the current one; so is a new one that can be used when the
+    // current one cannot (it lacks the key its service needs).
+    const bool currentUsable = config.aiProfileUsable(config.activeAiProfileId());
     writeQuietly([&] {
         config.setAiProfiles(profiles);
         config.setAiProfileKey(profile.id, key);
-        if (profiles.size() == 1)
+        if (profiles.size() == 1 || (!currentUsable && config.aiProfileUsable(profile.id)))
             config.setActiveAiProfileId(profile.id);
     });
     rebuild();
@@ -579,6 +582,7 @@ void AiServicesCard::openImporter()
     ConfigManager &config = ConfigManager::instance();
     QList<AiProfile> profiles = config.aiProfiles();
     const bool wasEmpty = profiles.isEmpty();
+    const bool currentUsable = config.aiProfileUsable(config.activeAiProfileId());
     QList<std::pair<QString, QString>> keys;
     for (const AiProfileShare::ImportItem &item : items) {
         AiProfile p = item.profile;
@@ -591,8 +595,17 @@ void AiServicesCard::openImporter()
         config.setAiProfiles(profiles);
         for (const auto &[id, key] : keys)
             config.setAiProfileKey(id, key);
-        if (wasEmpty)
+        if (wasEmpty) {
             config.setActiveAiProfileId(keys.first().first);
+        } else if (!currentUsable) {
+            // As when one is created: the first usable one stands in for a current one that
+            // cannot be used.
+            for (const auto &[id, key] : keys)
+                if (config.aiProfileUsable(id)) {
+                    config.setActiveAiProfileId(id);
+                    break;
+                }
+        }
     });
     rebuild();
     if (items.size() == 1)

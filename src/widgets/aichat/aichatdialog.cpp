@@ -183,9 +183,10 @@ QFrame *AiChatDialog::buildTitleBar()
     sparkle->setFixedSize(18, 18);
     sparkle->setPixmap(IconFactory::make(IconFactory::Sparkles, ui::c(ui::Role::BrandFill), 18).pixmap(18, 18));
     m_titleLayout->addWidget(sparkle);
-    auto *title = new QLabel(tr("询问 AI 关于此截图"));
-    title->setObjectName(QStringLiteral("TitleText"));
-    m_titleLayout->addWidget(title);
+    m_titleText = new QLabel;
+    m_titleText->setObjectName(QStringLiteral("TitleText"));
+    m_titleLayout->addWidget(m_titleText);
+    refreshTitle();
     m_streamingLabel = new QLabel(tr("●  流式接收中"));
     m_streamingLabel->setObjectName(QStringLiteral("TitleStreaming"));
     m_streamingLabel->setStyleSheet(QStringLiteral("color:%1;").arg(ui::c(ui::Role::Success).name()));

@@ -152,7 +152,8 @@ private:
 
     void connectSession(AiChatSession *session, qint64 convId);
     void finishSession(AiChatSession *session, qint64 convId);
-    void persistTurn(qint64 convId, const AiTurnRecord &record);
+    // The stored message's id; -1 when the conversation is not stored.
+    qint64 persistTurn(qint64 convId, const AiTurnRecord &record);
     void loadConversation(qint64 convId);
     void refreshConversationList();
     void resetConversation();
@@ -167,6 +168,9 @@ private:
     void clearMessages();
     void runInnerSearch(const QString &text);
     void resetThumbnailBar();
+    // The title says what the chat is about: the conversation's screenshot, or nothing
+    // in particular.
+    void refreshTitle();
     void renderEmptyState();
 
     void applyHeadRowStyle();
@@ -206,6 +210,7 @@ private:
     QToolButton *m_maxBtn = nullptr;
     QLabel *m_thumbLabel = nullptr;
     QLabel *m_thumbMeta = nullptr;
+    QLabel *m_titleText = nullptr;
     QLabel *m_streamingLabel = nullptr;
     QScrollArea *m_messageArea = nullptr;
     bool m_followBottom = true;

@@ -271,6 +271,13 @@ void AiChatDialog::resetThumbnailBar()
         const QString key = hotkeyText(ConfigManager::instance().captureRegionHotkey());
         m_thumbMeta->setText(key.isEmpty() ? tr("先截一张图，再问 AI") : tr("先用 %1 截图，再问 AI").arg(key));
     }
+    refreshTitle();
+}
+
+void AiChatDialog::refreshTitle()
+{
+    if (m_titleText)
+        m_titleText->setText(m_currentShot.isNull() ? tr("AI 对话") : tr("询问 AI 关于此截图"));
 }
 
 void AiChatDialog::openWithPixmap(const QPixmap &pixmap)
@@ -288,6 +295,7 @@ void AiChatDialog::openWithPixmap(const QPixmap &pixmap)
         if (m_thumbMeta)
             m_thumbMeta->setText(tr("%1 × %2 · 点击大图").arg(int(pixmap.width() / r)).arg(int(pixmap.height() / r)));
     }
+    refreshTitle();
     present();
 }
 

@@ -193,6 +193,7 @@ void AiChatDialog::finishSession(AiChatSession *session, qint64 convId)
     // request) is bounded; the card shows the whole answer.
     const AiTurnRecord kept = record.boundedForStorage();
     const bool foreground = isForegroundStream(convId);
+    const QPointer<TurnCard> card = foreground ? m_liveCard : nullptr;
     if (foreground) {
         if (m_liveCard) {
             m_liveCard->finish(record);
@@ -207,7 +208,9 @@ void AiChatDialog::finishSession(AiChatSession *session, qint64 convId)
             m_tokensOut = record.tokensOut;
         m_streamConvId = -1;
     }
-    persistTurn(convId, kept);
+    const qint64 stored = persistTurn(convId, kept);
+    if (card)
+        card->messageId = stored;
     m_sessions.remove(convId);
     session->deleteLater();
     updateTokenLabel();
@@ -238,10 +241,11 @@ void AiChatDialog::showGrantQuestion(TurnCard *card)
     });
 }
 
-void AiChatDialog::persistTurn(qint64 convId, const AiTurnRecord &record)
+qint64 AiChatDialog::persistTurn(qint64 convId, const AiTurnRecord &record)
 {
-    if (convId > 0)
-        StorageService::instance().appendAssistantTurn(convId, record.fullText(), record.toJsonString());
+    if (convId < 1)
+        return -1;
+    return StorageService::instance().appendAssistantTurn(convId, record.fullText(), record.toJsonString());
 }
 
 void AiChatDialog::loadConversation(qint64 convId)
@@ -276,6 +280,7 @@ void AiChatDialog::loadConversation(qint64 convId)
         m_messages.append(message);
         if (assistant) {
             lastCard = appendTurnCard(lastUserText, false); // the last one is marked below
+            lastCard->messageId = row.id;
             if (const auto record = AiTurnRecord::fromJsonString(row.turnJson))
                 lastCard->setRecord(*record);
             else
@@ -300,6 +305,7 @@ void AiChatDialog::loadConversation(qint64 convId)
             m_thumbLabel->setToolTip(tr("点击查看大图"));
         }
     }
+    refreshTitle();
     refreshConsentLabel();
     scrollToBottom();
     m_streamConvId = -1;
@@ -501,6 +507,17 @@ TurnCard *AiChatDialog::appendTurnCard(const QString &text, bool latest)
     connect(card, &TurnCard::sendRequested, this, &AiChatDialog::sendText);
     connect(card, &TurnCard::resendRequested, this, &AiChatDialog::sendText);
     connect(card, &TurnCard::authorizeRequested, this, &AiChatDialog::authorizeAndContinue);
+    // The answer to the request for computer control stays with the stored turn, so the
+    // card asks no more when the conversation is shown again.
+    connect(card, &TurnCard::grantAnswered, this, [card] {
+        StorageService &store = StorageService::instance();
+        if (card->messageId < 1)
+            return;
+        if (auto stored = AiTurnRecord::fromJsonString(store.assistantTurn(card->messageId))) {
+            stored->grantAnswered = true;
+            store.setAssistantTurn(card->messageId, stored->toJsonString());
+        }
+    });
     connect(card, &TurnCard::aiSettingsRequested, this, &AiChatDialog::aiConfigRequested);
     connect(card, &TurnCard::mcpSettingsRequested, this, &AiChatDialog::mcpConfigRequested);
     connect(card, &TurnCard::focusInputRequested, this, [this] { m_inputEdit->setFocus(Qt::OtherFocusReason); });

@@ -181,17 +181,30 @@ constexpr qsizetype kLiveLabelChars = 8 * 1024;
 // A round's narration above its steps is a sentence or two; more is cut for display.
 constexpr int kNarrationChars = 2000;
 
+// The local file a Markdown picture of this name is read from, as the label reads it: a
+// file address or a path, either of them percent-decoded; empty for anything else (a
+// web address, inline data).
+QString pictureFile(const QString &name)
+{
+    QUrl url(name);
+    const QString scheme = url.scheme().toLower();
+    if (scheme.isEmpty())
+        url.setScheme(QStringLiteral("file"));
+    else if (scheme != QLatin1String("file"))
+        return {};
+    return url.toLocalFile();
+}
+
 // Whether a picture a model's Markdown names may show: a web address (the chat fetches
 // nothing, so it only shows as a placeholder), or a file that is one of the program's
 // own pictures, under the save folders of screenshots, annotated images or AI
 // pictures. Any other local file ("file:///…", a path, a relative name) may not.
 bool isAllowedPicture(const QString &name)
 {
-    const QUrl url(name);
-    const QString scheme = url.scheme().toLower();
+    const QString scheme = QUrl(name).scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return true;
-    const QString path = scheme == QLatin1String("file") ? url.toLocalFile() : scheme.isEmpty() ? name : QString();
+    const QString path = pictureFile(name);
     if (path.isEmpty() || QFileInfo(path).isRelative())
         return false;
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -205,6 +218,45 @@ bool isAllowedPicture(const QString &name)
             return true;
     }
     return false;
+}
+
+// Markdown reads no address with a space in it unless it stands in angle brackets: a
+// picture written as a plain path holding a space (a folder like "my shots") would show
+// as raw text. Outside code, such paths of pictures and of picture references are put
+// in brackets, so they are read as the pictures they name (and judged like any other).
+QString bracketPathsWithSpaces(const QString &text)
+{
+    static const QRegularExpression inline_(
+        QStringLiteral(R"((!\[[^\]\n]*\]\()[ \t]*((?:/|file:)[^()<>"'\n]*?[ \t][^()<>"'\n]*?)[ \t]*\))"));
+    static const QRegularExpression reference(
+        QStringLiteral(R"(^( {0,3}\[[^\]\n]+\]:)[ \t]*((?:/|file:)[^()<>"'\n]*?[ \t][^()<>"'\n]*?)[ \t]*$)"));
+    static const QRegularExpression fence(QStringLiteral("^ {0,3}(```|~~~)"));
+    if (!text.contains(u'/'))
+        return text;
+    QStringList lines = text.split(u'\n');
+    bool inFence = false;
+    for (QString &line : lines) {
+        if (fence.match(line).hasMatch()) {
+            inFence = !inFence;
+            continue;
+        }
+        if (inFence)
+            continue;
+        QString out;
+        qsizetype from = 0;
+        for (auto it = inline_.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            // Inside a code span (an odd number of backticks before it) it stays text.
+            if (line.left(m.capturedStart()).count(u'`') % 2 == 1)
+                continue;
+            out += line.mid(from, m.capturedStart() - from) + m.captured(1) + u'<' + m.captured(2) + QStringLiteral(">)");
+            from = m.capturedEnd();
+        }
+        line = out + line.mid(from);
+        if (const QRegularExpressionMatch m = reference.match(line); m.hasMatch())
+            line = m.captured(1) + QStringLiteral(" <") + m.captured(2) + u'>';
+    }
+    return lines.join(u'\n');
 }
 
 // Links in model output open only when they are web or mail links.
@@ -272,19 +324,36 @@ QStringList splitAtRules(const QString &text)
 
 QString withoutForeignPictures(const QString &text)
 {
+    const QString bracketed = bracketPathsWithSpaces(text);
     // Parsing lays nothing out, so no picture is read here.
     QTextDocument doc;
-    doc.setMarkdown(text);
+    doc.setMarkdown(bracketed);
     QList<int> positions;
+    QList<QPair<int, QTextImageFormat>> own; // local pictures that may show
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().isImageFormat() && !isAllowedPicture(fragment.charFormat().toImageFormat().name()))
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            if (!isAllowedPicture(image.name())) {
                 for (int i = 0; i < fragment.length(); ++i)
                     positions.append(fragment.position() + i);
+            } else if (const QString file = pictureFile(image.name()); !file.isEmpty()) {
+                // Written back as a file address: the Markdown written out has no angle
+                // brackets, and a path with a space would no longer be read as a picture.
+                image.setName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+                own.append({fragment.position(), image});
+            }
         }
     if (positions.isEmpty())
-        return text;
+        return bracketed;
+    for (const auto &[position, image] : std::as_const(own)) {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(image);
+    }
     for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
         QTextCursor cursor(&doc);
         cursor.setPosition(*it);
@@ -501,7 +570,6 @@ void TurnCard::start(const QString &model)
     m_legacy = false;
     m_processTouched = false;
     m_processExpanded = true;
-    m_authAnswered = false;
     m_expandedSteps.clear();
     m_startedAtMs = QDateTime::currentMSecsSinceEpoch();
     m_tickTimer->start();
@@ -625,7 +693,7 @@ void TurnCard::tallyStep(const AiToolStep &step, int sign)
 
 bool TurnCard::isWaitingForGrant() const
 {
-    return m_isLatest && !m_authAnswered && !m_legacy && m_record.end != AiTurnEnd::Running && m_tally.automation > 0;
+    return m_isLatest && !m_record.grantAnswered && !m_legacy && m_record.end != AiTurnEnd::Running && m_tally.automation > 0;
 }
 
 void TurnCard::stepFinished(const AiToolStep &step)
@@ -865,7 +933,7 @@ void TurnCard::rebuildProcess()
         return;
     }
     m_process->show();
-    const bool canAuthorize = m_isLatest && !m_authAnswered && m_record.end != AiTurnEnd::Running;
+    const bool canAuthorize = m_isLatest && !m_record.grantAnswered && m_record.end != AiTurnEnd::Running;
     bool authPlaced = false;
     QString lastId;
     if (!m_record.rounds.isEmpty() && !m_record.rounds.last().steps.isEmpty())
@@ -1315,11 +1383,13 @@ QWidget *TurnCard::makeAuthBox()
 
 void TurnCard::answerAuth()
 {
-    m_authAnswered = true;
+    m_record.grantAnswered = true;
     QTimer::singleShot(0, this, [this] {
         rebuildProcess();
         refreshHeader();
     });
+    // The answer is kept with the turn: shown again, the card asks no more.
+    Q_EMIT grantAnswered();
 }
 
 void TurnCard::rebuildNotice()

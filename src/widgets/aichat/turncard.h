@@ -52,6 +52,8 @@ public:
     ~TurnCard() override;
 
     QString prompt;
+    // The stored assistant message the card shows, when there is one.
+    qint64 messageId = -1;
 
     void start(const QString &model);
     void beginRound(int round);
@@ -96,6 +98,8 @@ Q_SIGNALS:
     void sendRequested(const QString &text);
     void resendRequested(const QString &text);
     void authorizeRequested(bool always);
+    // The request for computer control was answered (any answer): the record holds it.
+    void grantAnswered();
     void aiSettingsRequested();
     void mcpSettingsRequested();
     void focusInputRequested();
@@ -171,7 +175,6 @@ private:
     bool m_legacy = false;
     bool m_processTouched = false;
     bool m_processExpanded = true;
-    bool m_authAnswered = false;
     QSet<QString> m_expandedSteps;
     QHash<qint64, QString> m_resolvedPaths; // path per shot id, from stepImage or one lookup
     QSet<qint64> m_failedShots;

@@ -160,6 +160,33 @@ private Q_SLOTS:
         }
     }
 
+    // The notice that asks for the address of a service without one of its own goes with
+    // the first character typed and comes back when the field is emptied; the fields
+    // below stay where they are meanwhile.
+    void fieldsStayWhenTheAddressNoticeGoes()
+    {
+        AiServiceDialog d(blank(), QString(), true);
+        d.show();
+        d.picker()->choose(QStringLiteral("codex"));
+        const auto keyAt = [&d] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+            }
+            return d.keyField()->mapTo(&d, QPoint(0, 0));
+        };
+        QVERIFY(d.baseNeedVisible());
+        const QPoint asked = keyAt();
+        typeInto(d.endpointField(), QStringLiteral("h"));
+        QVERIFY(!d.baseNeedVisible());
+        QCOMPARE(keyAt(), asked);
+        typeInto(d.endpointField(), QStringLiteral("https://relay.example/v1"));
+        QCOMPARE(keyAt(), asked);
+        typeInto(d.endpointField(), QString());
+        QVERIFY(d.baseNeedVisible());
+        QCOMPARE(keyAt(), asked);
+    }
+
     // A new service keeps the first preset's label, compared with the (absent) label of
     // the profile's own preset; an edited one follows the new preset unless renamed.
     void nameFollowsThePreset()

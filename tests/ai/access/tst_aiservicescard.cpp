@@ -1,4 +1,5 @@
 #include "ai/access/aiimportdialog.h"
+#include "ai/aiapiservice.h"
 #include "ai/access/aiservicedialog.h"
 #include "ai/access/aiservicescard.h"
 #include "ai/access/providerpicker.h"
@@ -416,22 +417,28 @@ private Q_SLOTS:
         QVERIFY(c.rowTextForTesting(0).contains(QStringLiteral("switched-by-chat  ·  ")));
     }
 
+    // Imported services are added; the first becomes current when none was, or when the
+    // current one cannot be used (it has no key and its service needs one).
     void importing_data()
     {
         QTest::addColumn<QStringList>("before");
+        QTest::addColumn<bool>("storedHaveKeys");
         QTest::addColumn<QStringList>("imported");
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("two named like one stored") << QStringList {"Chat"} << QStringList {"Chat", "Chat"}
+        QTest::newRow("two named like one stored") << QStringList {"Chat"} << true << QStringList {"Chat", "Chat"}
                                                    << QStringList {"Chat", "Chat (2)", "Chat (3)"} << "✓ 已导入 2 条模型服务";
-        QTest::newRow("one named like one stored") << QStringList {"Chat"} << QStringList {"Chat"} << QStringList {"Chat", "Chat (2)"}
+        QTest::newRow("one named like one stored") << QStringList {"Chat"} << true << QStringList {"Chat"} << QStringList {"Chat", "Chat (2)"}
                                                    << "✓ 已导入「Chat」";
-        QTest::newRow("into an empty list") << QStringList {} << QStringList {"X", "Y"} << QStringList {"X", "Y"}
+        QTest::newRow("into an empty list") << QStringList {} << true << QStringList {"X", "Y"} << QStringList {"X", "Y"}
                                             << "✓ 已导入 2 条模型服务";
+        QTest::newRow("beside one without its key") << QStringList {"Chat"} << false << QStringList {"X", "Y"}
+                                                    << QStringList {"Chat", "X", "Y"} << "✓ 已导入 2 条模型服务";
     }
     void importing()
     {
         QFETCH(QStringList, before);
+        QFETCH(bool, storedHaveKeys);
         QFETCH(QStringList, imported);
         QFETCH(QStringList, after);
         QFETCH(QString, notice);
@@ -439,6 +446,8 @@ private Q_SLOTS:
         for (const QString &n : before)
             profiles << accesstest::profile(n, n, QString());
         seed(profiles);
+        for (const QString &n : before)
+            config().setAiProfileKey(n, storedHaveKeys ? QStringLiteral("sk-stored-") + n : QString());
         AiServicesCard &c = card();
         c.runDialog = acceptImport(bundle(imported));
         c.openImporter();
@@ -447,8 +456,45 @@ private Q_SLOTS:
         QCOMPARE(m_notices.last().text, notice);
         const AiProfile first = config().aiProfiles().at(before.size());
         QCOMPARE(config().aiProfileKey(first.id), QStringLiteral("sk-") + imported.first());
-        QCOMPARE(config().activeAiProfileId(), before.isEmpty() ? first.id : before.first());
+        QCOMPARE(config().activeAiProfileId(), before.isEmpty() || !storedHaveKeys ? first.id : before.first());
         QCOMPARE(c.rowCount(), after.size());
+    }
+
+    // A new service becomes current when the current one cannot be used (it has no key
+    // and its service needs one) and the new one can; a usable current one stays.
+    void creatingBesideOneWithoutItsKey()
+    {
+        seed({accesstest::profile(QStringLiteral("keyless"), QStringLiteral("Keyless"), QStringLiteral("https://relay.example/v1"))},
+             QStringLiteral("keyless"));
+        AiServicesCard &c = card();
+        // Another without a key changes nothing.
+        c.runDialog = acceptService(QStringLiteral("Also keyless"), QStringLiteral("https://other.example/v1"), QString());
+        c.openCreator();
+        QCOMPARE(config().activeAiProfileId(), QStringLiteral("keyless"));
+        // One with its key is the one the chat, OCR and translation use from now on.
+        c.runDialog = acceptService(QStringLiteral("Keyed"), QStringLiteral("https://keyed.example/v1"), QStringLiteral("sk-keyed-0000000000"));
+        c.openCreator();
+        const AiProfile keyed = config().aiProfiles().last();
+        QCOMPARE(keyed.name, QStringLiteral("Keyed"));
+        QCOMPARE(config().activeAiProfileId(), keyed.id);
+        QVERIFY(c.rowTextForTesting(2).contains(QStringLiteral("\n当前\n")));
+        QVERIFY(AiApiService::instance().hasApiKey());
+        // A further one, with a key too, leaves the usable current one alone.
+        c.runDialog = acceptService(QStringLiteral("Another"), QStringLiteral("https://another.example/v1"), QStringLiteral("sk-another-00000000"));
+        c.openCreator();
+        QCOMPARE(config().activeAiProfileId(), keyed.id);
+        // A local service needs no key: beside a keyless current one it becomes current.
+        seed({accesstest::profile(QStringLiteral("keyless"), QStringLiteral("Keyless"), QStringLiteral("https://relay.example/v1"))},
+             QStringLiteral("keyless"));
+        c.runDialog = [](QDialog &dialog) {
+            auto &d = dynamic_cast<AiServiceDialog &>(dialog);
+            d.picker()->choose(QStringLiteral("ollama"));
+            d.modelBox()->setEditText(QStringLiteral("llama3"));
+            return int(QDialog::Accepted);
+        };
+        c.openCreator();
+        QCOMPARE(config().aiProfiles().last().preset, QStringLiteral("ollama"));
+        QCOMPARE(config().activeAiProfileId(), config().aiProfiles().last().id);
     }
 
     // The limits line: one badge when one source gives both, two when they differ.

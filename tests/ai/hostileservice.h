@@ -1,0 +1,110 @@
+#pragma once
+
+// The hostile AI service of tests/ai/hostile_service.py as a process of its own on
+// loopback (it sends as fast as loopback carries, which a service inside the test's own
+// event loop cannot), for the tests that drive the streaming client or the program
+// against it.
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <unistd.h>
+
+namespace vorpix::test {
+
+class HostileAiService {
+public:
+    // The service in `mode` ("script": each request by the "hostile:MODE" named last in
+    // it), its lines ending in `sep` ("lf", "crlf" or "cr"); false when it did not start.
+    bool start(const QString &mode, int count = 0, const QString &sep = QStringLiteral("lf"))
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("python3"), {QStringLiteral(VORPIX_SOURCE_DIR "/tests/ai/hostile_service.py"), mode,
+                                                    QString::number(count), QStringLiteral("--sep"), sep,
+                                                    QStringLiteral("--seconds"), QStringLiteral("240")});
+        if (!m_process.waitForStarted(10000))
+            return false;
+        // The service prints its port once it listens.
+        if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, 20000))
+            return false;
+        const QByteArray first = m_process.readLine().trimmed();
+        m_port = first.startsWith("PORT ") ? first.mid(5).toInt() : 0;
+        return m_port > 0;
+    }
+    ~HostileAiService()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    int port() const { return m_port; }
+    QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1/v1").arg(m_port); }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// A field of /proc/<pid>/status in KiB ("VmRSS:", "VmHWM:"); 0 when it cannot be read.
+inline long procStatusKiB(const QString &pid, const char *field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Watches a process's resident memory on a thread of its own, every 10 ms, and ends the
+// process once it holds more than `limitKiB`: a program that kept what a hostile service
+// sends would take the machine's memory long before a test could look (its event loop
+// is held meanwhile). The test's own process ends with a message, another one is
+// killed; either way the test fails.
+class MemoryGuard {
+public:
+    MemoryGuard(qint64 pid, long limitKiB)
+        : m_thread([this, pid, limitKiB] {
+            const bool self = pid == qint64(::getpid());
+            const QString proc = self ? QStringLiteral("self") : QString::number(pid);
+            while (!m_stop.load()) {
+                const long rss = procStatusKiB(proc, "VmRSS:");
+                if (rss > limitKiB) {
+                    m_tripped = true;
+                    if (self) {
+                        std::fprintf(stderr, "FAIL: the memory grew to %ld MiB, past the test's guard of %ld MiB\n",
+                                     rss / 1024, limitKiB / 1024);
+                        std::fflush(stderr);
+                        std::_Exit(1);
+                    }
+                    ::kill(pid_t(pid), SIGKILL);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        })
+    {
+    }
+    ~MemoryGuard()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool tripped() const { return m_tripped.load(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_tripped{false};
+    std::thread m_thread;
+};
+
+} // namespace vorpix::test
