@@ -50,12 +50,14 @@ inline QImage makeDocument(int width, int height, quint32 seed = 1, bool blank =
     return doc;
 }
 
-// A terminal's page: lines 1, 2, 3, … `lines` of 13 rows each, every line holding its
-// number in black 5 × 7 digits on 6-pixel cells at the left, on white (`seq 1 300` in
-// a small fixed font). Lines differ only by a few pixels of their digits. With
-// `prefixCells`, every line begins with the same glyphs in that many cells before its
-// number ("scroll line 1", "scroll line 2", …).
-inline QImage makeTerminal(int width, int lines, int prefixCells = 0)
+// A terminal's page: lines 1, 2, 3, … `lines` of 13 rows each, black 5 × 7 glyphs on
+// 6-pixel cells from the left, on white, each line `prefix`, its number and `suffix`
+// (`seq -f "Line %g of the text" 1 120` in a small fixed font). Digits have their own
+// glyphs; any other character but a space is drawn as the digit glyph of its code
+// modulo 10, so words differ from each other but are the same on every line. Lines
+// differ only by a few pixels of their numbers, and the text after a number moves one
+// cell to the right where the numbers grow by a digit.
+inline QImage makeTerminalText(int width, int lines, const QByteArray &prefix, const QByteArray &suffix)
 {
     static const char *const kDigits[10][7] = {
         {"01110", "10001", "10011", "10101", "11001", "10001", "01110"},
@@ -71,20 +73,30 @@ inline QImage makeTerminal(int width, int lines, int prefixCells = 0)
     };
     QImage doc(width, lines * 13, QImage::Format_RGB32);
     doc.fill(Qt::white);
-    QByteArray prefix;
-    for (int cell = 0; cell < prefixCells; ++cell)
-        prefix += char('0' + (cell * 3 + 5) % 10);
     for (int line = 1; line <= lines; ++line) {
-        const QByteArray number = prefix + QByteArray::number(line);
-        for (int col = 0; col < number.size(); ++col) {
-            const int digit = number.at(col) - '0';
+        const QByteArray text = prefix + QByteArray::number(line) + suffix;
+        for (int col = 0; col < text.size() && 2 + col * 6 + 5 <= width; ++col) {
+            const char ch = text.at(col);
+            if (ch == ' ')
+                continue;
+            const int glyph = ch >= '0' && ch <= '9' ? ch - '0' : (unsigned char)ch % 10;
             for (int r = 0; r < 7; ++r)
                 for (int c = 0; c < 5; ++c)
-                    if (kDigits[digit][r][c] == '1')
+                    if (kDigits[glyph][r][c] == '1')
                         doc.setPixel(2 + col * 6 + c, (line - 1) * 13 + 3 + r, 0xff000000u);
         }
     }
     return doc;
+}
+
+// Lines of numbers only (`seq 1 300`); with `prefixCells`, every line begins with the
+// same glyphs in that many cells before its number ("scroll line 1", "scroll line 2", …).
+inline QImage makeTerminal(int width, int lines, int prefixCells = 0)
+{
+    QByteArray prefix;
+    for (int cell = 0; cell < prefixCells; ++cell)
+        prefix += char('0' + (cell * 3 + 5) % 10);
+    return makeTerminalText(width, lines, prefix, QByteArray());
 }
 
 // A window frame showing `doc` from row `offset`, `height` rows high in all.

@@ -95,24 +95,40 @@ private Q_SLOTS:
     // (a line one further on differs from it by only a few pixels in each row), no
     // footer is taken from the lines that happen to agree, and the long image is the
     // whole page. Lines that all begin with the same words keep those words: their
-    // columns stay put like a sidebar's, but they move with the page too.
+    // columns stay put like a sidebar's, but they move with the page too. So do lines
+    // that differ only in a number between the same words on either side, whose
+    // columns right of the number stay put as well.
     void terminalLinesStitchWhole_data()
     {
         QTest::addColumn<int>("step");
-        QTest::addColumn<int>("prefixCells");
-        QTest::newRow("5 lines a step (one wheel notch)") << 5 * 13 << 0;
-        QTest::newRow("10 lines a step") << 10 * 13 << 0;
-        QTest::newRow("3 lines a step") << 3 * 13 << 0;
-        QTest::newRow("lines beginning alike, 5 lines a step") << 5 * 13 << 12;
-        QTest::newRow("lines beginning alike, 10 lines a step") << 10 * 13 << 12;
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QByteArray>("suffix");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("top"); // the first line in the frame
+        const QByteArray alike = "581470369258"; // the same twelve glyphs on every line
+        const QByteArray words = " of the scrolling capture test text";
+        QTest::newRow("5 lines a step (one wheel notch)") << 5 * 13 << QByteArray() << QByteArray() << 300 << 83;
+        QTest::newRow("10 lines a step") << 10 * 13 << QByteArray() << QByteArray() << 300 << 83;
+        QTest::newRow("3 lines a step") << 3 * 13 << QByteArray() << QByteArray() << 300 << 83;
+        QTest::newRow("lines beginning alike, 5 lines a step") << 5 * 13 << alike << QByteArray() << 300 << 83;
+        QTest::newRow("lines beginning alike, 10 lines a step") << 10 * 13 << alike << QByteArray() << 300 << 83;
+        QTest::newRow("words around the number, 10 lines a step")
+            << 10 * 13 << QByteArray("Line ") << words << 120 << 23;
+        QTest::newRow("words around the number, 5 lines a step")
+            << 5 * 13 << QByteArray("Line ") << words << 120 << 23;
+        QTest::newRow("words around the number, from line 1, 10 lines a step")
+            << 10 * 13 << QByteArray("Line ") << words << 120 << 1;
     }
     void terminalLinesStitchWhole()
     {
         QFETCH(int, step);
-        QFETCH(int, prefixCells);
-        m_win = ScrollWindow{test::makeTerminal(590, 300, prefixCells), 33 * 13};
+        QFETCH(QByteArray, prefix);
+        QFETCH(QByteArray, suffix);
+        QFETCH(int, lines);
+        QFETCH(int, top);
+        m_win = ScrollWindow{test::makeTerminalText(590, lines, prefix, suffix), 33 * 13};
         m_win.scrollBar = 0;
-        m_offset = 82 * 13;
+        m_offset = (top - 1) * 13;
         service().setFrameGrabber([this](const QRect &) { return m_win.frameAt(m_offset); });
         QVERIFY(service().start(QRect(0, 0, 590, 33 * 13)));
         while (m_offset < m_win.maxOffset()) {
@@ -124,7 +140,7 @@ private Q_SLOTS:
         // text is taken for a footer.
         QVERIFY2(service().fixedFooterRows() < 13, qPrintable(QString::number(service().fixedFooterRows())));
         const QImage result = finish().toImage();
-        const QImage ideal = m_win.doc.copy(0, 82 * 13, 590, m_win.doc.height() - 82 * 13);
+        const QImage ideal = m_win.doc.copy(0, (top - 1) * 13, 590, m_win.doc.height() - (top - 1) * 13);
         QCOMPARE(result.size(), ideal.size());
         QCOMPARE(differingPixels(result, ideal), 0);
     }
