@@ -50,6 +50,21 @@ inline QImage makeDocument(int width, int height, quint32 seed = 1, bool blank =
     return doc;
 }
 
+// `makeDocument` whose every line also holds the same block of words in columns
+// [x0, x1) (a log's status column, a list's fixed labels): between two frames scrolled
+// by whole lines those columns stay put as a sidebar's would, yet they move with the page.
+inline QImage makeDocumentWithAlikeColumns(int width, int height, int x0, int x1, quint32 seed = 1)
+{
+    QImage doc = makeDocument(width, height, seed);
+    const QImage same = makeDocument(width, 26, seed + 1000);
+    QPainter p(&doc);
+    for (int top = 0; top < height; top += 26) {
+        p.fillRect(x0, top, x1 - x0, 26, QColor(252, 252, 250));
+        p.drawImage(QPoint(x0, top), same, QRect(x0, 0, x1 - x0, 26));
+    }
+    return doc;
+}
+
 // A terminal's page: lines 1, 2, 3, … `lines` of 13 rows each, black 5 × 7 glyphs on
 // 6-pixel cells from the left, on white, each line `prefix`, its number and `suffix`
 // (`seq -f "Line %g of the text" 1 120` in a small fixed font). Digits have their own
@@ -108,6 +123,7 @@ struct ScrollWindow {
     int sidebar = 0;
     bool plainSidebar = false;
     int scrollBar = 10;
+    bool sidebarRight = false; // the sidebar at the right edge (over the scroll bar's place)
 
     int pageRows() const { return height - header - footer; }
     int maxOffset() const { return std::max(0, doc.height() - pageRows()); }
@@ -126,11 +142,12 @@ struct ScrollWindow {
         for (int y = 0; y < footer; ++y)
             p.fillRect(0, height - footer + y, w, 1, QColor::fromRgb(scrollMix(900 + quint32(y)) | 0xff000000u));
         if (sidebar > 0) {
+            const int x0 = sidebarRight ? w - sidebar : 0;
             if (plainSidebar) {
-                p.fillRect(0, 0, sidebar, height - footer, QColor(210, 220, 230));
+                p.fillRect(x0, 0, sidebar, height - footer, QColor(210, 220, 230));
             } else {
                 for (int y = 0; y < height - footer; y += 5)
-                    p.fillRect(0, y, sidebar, 5, QColor::fromRgb(scrollMix(7000 + quint32(y)) | 0xff000000u));
+                    p.fillRect(x0, y, sidebar, 5, QColor::fromRgb(scrollMix(7000 + quint32(y)) | 0xff000000u));
             }
         }
         if (scrollBar > 0) {

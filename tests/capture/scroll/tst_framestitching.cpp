@@ -145,27 +145,68 @@ private Q_SLOTS:
         QCOMPARE(differingPixels(result, ideal), 0);
     }
 
-    // A static textured sidebar of 200 columns on a 1600-wide frame is cut off: the
-    // long image is the 1400-wide pane. A plain one (uniform columns) stays.
+    // A static textured sidebar of 200 columns on a 1600-wide frame is cut off, on
+    // either side: the long image is the 1400-wide pane. A plain one (uniform columns)
+    // stays.
     void sidebarIsCutOff_data()
     {
         QTest::addColumn<bool>("plain");
+        QTest::addColumn<bool>("onRight");
         QTest::addColumn<int>("paneLeft");
-        QTest::newRow("textured sidebar") << false << 200;
-        QTest::newRow("plain sidebar") << true << 0;
+        QTest::addColumn<int>("paneRight");
+        QTest::newRow("textured sidebar") << false << false << 200 << 1600;
+        QTest::newRow("plain sidebar") << true << false << 0 << 1600;
+        QTest::newRow("textured sidebar on the right") << false << true << 0 << 1400;
+        QTest::newRow("plain sidebar on the right") << true << true << 0 << 1600;
     }
     void sidebarIsCutOff()
     {
         QFETCH(bool, plain);
+        QFETCH(bool, onRight);
         QFETCH(int, paneLeft);
+        QFETCH(int, paneRight);
         m_win = ScrollWindow{makeDocument(1600, 1500, 4), 360, 0, 30, 200, plain};
+        if (onRight) {
+            m_win.sidebarRight = true;
+            m_win.scrollBar = 0;
+        }
         QVERIFY(open());
         while (m_offset < m_win.maxOffset())
             QCOMPARE(scrollAndCapture(120), R::Stitched);
         QCOMPARE(service().paneLeftColumn(), paneLeft);
+        QCOMPARE(service().paneRightColumn(), paneRight);
         const QImage result = finish().toImage();
-        QCOMPARE(result.width(), 1600 - paneLeft);
-        QCOMPARE(differingPixels(result, m_win.ideal(paneLeft, 1600), m_win.scrollBar), 0);
+        QCOMPARE(result.width(), paneRight - paneLeft);
+        QCOMPARE(differingPixels(result, m_win.ideal(paneLeft, paneRight), m_win.scrollBar), 0);
+    }
+
+    // Columns in which every line holds the same words look static between frames
+    // scrolled by whole lines, like a sidebar, on either side of the page; they move
+    // with it all the same, so nothing of them is cut off and every line keeps them.
+    void bandsMovingWithThePageAreKept_data()
+    {
+        QTest::addColumn<int>("x0");
+        QTest::addColumn<int>("x1");
+        QTest::newRow("on the right") << 700 << 1000;
+        QTest::newRow("on the left") << 0 << 300;
+    }
+    void bandsMovingWithThePageAreKept()
+    {
+        QFETCH(int, x0);
+        QFETCH(int, x1);
+        m_win = ScrollWindow{test::makeDocumentWithAlikeColumns(1000, 2600, x0, x1, 6), 26 * 15};
+        m_win.scrollBar = 0;
+        QVERIFY(open());
+        // The last scroll may be too short to stitch; the final frame takes it.
+        while (m_offset < m_win.maxOffset()) {
+            const R r = scrollAndCapture(26 * 4);
+            QVERIFY(r == R::Stitched || (m_offset == m_win.maxOffset() && r == R::TooLittleMotion));
+        }
+        QCOMPARE(service().paneLeftColumn(), 0);
+        QCOMPARE(service().paneRightColumn(), 1000);
+        const QImage result = finish().toImage();
+        QCOMPARE(result.size(), m_win.doc.size());
+        QCOMPARE(differingPixels(result, m_win.doc), 0);
     }
 
     // Static bands that would leave a pane under 30 % of the width keep the full
