@@ -94,7 +94,7 @@ private Q_SLOTS:
         const QString words = QStringLiteral("drwxr-xr-x 2 root root 4096 build");
         const QImage read = ocrreading::readingImage(picture(words, ink, block));
         const QImage plain = ocrreading::readingImage(picture(words, Qt::black, QColor()));
-        QCOMPARE(read.format(), QImage::Format_Grayscale8);
+        QCOMPARE(read.format(), QImage::Format_RGB888);
         QCOMPARE(read.size(), plain.size());
         // The page and the block are light; the letters are dark, as many as drawn.
         QVERIFY(qGray(read.pixel(2, 2)) > 200);
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
     // Dark shapes that are not blocks of text stay as they are: a large bold letter
     // (even one with holes), a dark square holding a short word, a thick dark rule, a
-    // table's grid.
+    // table's grid, a dark window holding light fields.
     void darkShapesThatAreNoBlocksStay_data()
     {
         QTest::addColumn<QImage>("image");
@@ -144,33 +144,53 @@ private Q_SLOTS:
                 p.drawText(QRect(10 + cell * 116, 10, 116, 60), Qt::AlignCenter, QStringLiteral("cell %1").arg(cell));
         }
         QTest::newRow("table grid") << grid;
+        // A dark window holding light fields, one of them with dark text of its own.
+        QImage window(900, 400, QImage::Format_RGB32);
+        window.fill(QColor(0xc0, 0x20, 0x20));
+        {
+            QPainter p(&window);
+            for (const QRect &field : {QRect(30, 30, 160, 50), QRect(220, 30, 120, 50), QRect(30, 100, 300, 36),
+                                       QRect(400, 30, 300, 250)})
+                p.fillRect(field, Qt::white);
+            const QRect canvas(30, 250, 340, 120);
+            p.fillRect(canvas, Qt::white);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(48);
+            font.setBold(true);
+            p.setFont(font);
+            p.drawText(canvas, Qt::AlignCenter, QStringLiteral("Submit"));
+        }
+        QTest::newRow("dark window with light fields") << window;
     }
     void darkShapesThatAreNoBlocksStay()
     {
         QFETCH(QImage, image);
-        QCOMPARE(ocrreading::readingImage(image), image.convertToFormat(QImage::Format_Grayscale8));
+        // Only the light pixels change, to white.
+        QImage expected = image.convertToFormat(QImage::Format_RGB888);
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                if (qGray(expected.pixel(x, y)) >= 192)
+                    expected.setPixel(x, y, qRgb(255, 255, 255));
+        QCOMPARE(ocrreading::readingImage(image), expected);
     }
 
-    // The margin takes the brightness most common along the edge, and the picture
-    // keeps its pixels inside it.
-    void marginInTheEdgesBrightness_data()
+    // The margin is white whatever the picture's edge, and the picture keeps its pixels
+    // inside it.
+    void whiteMargin_data()
     {
         QTest::addColumn<QColor>("page");
         QTest::newRow("white page") << QColor(Qt::white);
         QTest::newRow("dark page") << QColor(0x20, 0x20, 0x20);
     }
-    void marginInTheEdgesBrightness()
+    void whiteMargin()
     {
         QFETCH(QColor, page);
-        const QImage grey = picture(QStringLiteral("ls -l"), Qt::gray, page, 0).convertToFormat(QImage::Format_Grayscale8);
-        QImage edged = grey.copy();
-        edged.fill(page); // all of the edge in the page's brightness, whatever the picture's own margin
-        QPainter(&edged).drawImage(QPoint(1, 1), grey.copy(grey.rect().adjusted(1, 1, -1, -1)));
-        const QImage framed = ocrreading::withMargin(edged, 16);
-        QCOMPARE(framed.size(), edged.size() + QSize(32, 32));
-        QCOMPARE(framed.pixel(0, 0), edged.pixel(0, 0));
-        QCOMPARE(framed.pixel(framed.width() - 1, framed.height() - 1), edged.pixel(0, 0));
-        QCOMPARE(framed.copy(16, 16, edged.width(), edged.height()), edged);
+        const QImage read = ocrreading::readingImage(picture(QStringLiteral("ls -l"), Qt::gray, page, 0));
+        const QImage framed = ocrreading::withMargin(read, 16);
+        QCOMPARE(framed.size(), read.size() + QSize(32, 32));
+        QCOMPARE(framed.pixel(0, 0), qRgb(255, 255, 255));
+        QCOMPARE(framed.pixel(framed.width() - 1, framed.height() - 1), qRgb(255, 255, 255));
+        QCOMPARE(framed.copy(16, 16, read.width(), read.height()), read);
     }
 
     void linesInReadingOrder_data()

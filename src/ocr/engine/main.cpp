@@ -102,8 +102,8 @@ void recognize(tesseract::TessBaseAPI &api, const QString &path)
         return;
     }
     constexpr int kMargin = 16;
-    const QImage grey = reading::withMargin(reading::readingImage(image), kMargin);
-    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    const QImage read = reading::withMargin(reading::readingImage(image), kMargin);
+    api.SetImage(read.constBits(), read.width(), read.height(), 3, int(read.bytesPerLine()));
     if (api.Recognize(nullptr) != 0) {
         api.Clear();
         fail(kCodeRecognitionFailed, QStringLiteral("recognition failed"));

@@ -9,6 +9,10 @@ namespace vorpix::ocrreading {
 
 namespace {
 
+// Light pixels (a light selection's or panel's tint, the lighter half of a dark
+// letter's shaded edge) read as white: tinted selections otherwise look like pictures.
+constexpr int kLightest = 192;
+
 // The threshold between dark and light that separates a grey image's two main
 // brightnesses best (Otsu's).
 int darkLightThreshold(const QImage &grey)
@@ -46,7 +50,7 @@ int darkLightThreshold(const QImage &grey)
 
 } // namespace
 
-void turnOverDarkBlocks(QImage &grey)
+void turnOverDarkBlocks(QImage &grey, std::vector<bool> *turned)
 {
     const int w = grey.width(), h = grey.height();
     if (w < 3 || h < 3)
@@ -157,15 +161,22 @@ void turnOverDarkBlocks(QImage &grey)
             }
         }
     }
-    // And text inside: three or more light shapes (letters) lie in it.
+    // And text inside: three or more light shapes lie in it, all of them the size of
+    // letters. A dark window or panel holding light fields (a page, an input, a canvas
+    // with its own dark text) is no block: turned over, its fields' text would turn
+    // light.
     std::vector<int> lettersInside(parts.size(), 0);
+    std::vector<bool> holdsMore(parts.size(), false);
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (!parts[i].dark && parent[i] >= 0)
-            ++lettersInside[size_t(parent[i])];
+        if (parts[i].dark || parent[i] < 0)
+            continue;
+        ++lettersInside[size_t(parent[i])];
+        if (parts[i].area > 30 * strokeArea)
+            holdsMore[size_t(parent[i])] = true;
     }
     any = false;
     for (size_t i = 0; i < parts.size(); ++i) {
-        block[i] = block[i] && lettersInside[i] >= 3;
+        block[i] = block[i] && lettersInside[i] >= 3 && !holdsMore[i];
         any = any || block[i];
     }
     if (!any)
@@ -255,35 +266,46 @@ void turnOverDarkBlocks(QImage &grey)
             const int background = int(sum[size_t(b)] / std::max<qint64>(1, parts[size_t(b)].area));
             const int span = std::max(1, brightest[size_t(b)] - background);
             row[x] = uchar(255 - std::clamp((int(row[x]) - background) * 255 / span, 0, 255));
+            if (turned)
+                (*turned)[size_t(y) * w + x] = true;
         }
     }
 }
 
 QImage readingImage(const QImage &image)
 {
-    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    turnOverDarkBlocks(grey);
-    return grey;
+    QImage colour = image.convertToFormat(QImage::Format_RGB32);
+    QImage grey(colour.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < colour.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(colour.constScanLine(y));
+        uchar *out = grey.scanLine(y);
+        for (int x = 0; x < colour.width(); ++x)
+            out[x] = uchar(qGray(in[x]));
+    }
+    std::vector<bool> turned(size_t(colour.width()) * size_t(colour.height()), false);
+    turnOverDarkBlocks(grey, &turned);
+    for (int y = 0; y < colour.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(colour.scanLine(y));
+        const uchar *g = grey.constScanLine(y);
+        for (int x = 0; x < colour.width(); ++x) {
+            if (turned[size_t(y) * colour.width() + x])
+                row[x] = qRgb(g[x], g[x], g[x]);
+            else if (g[x] >= kLightest)
+                row[x] = qRgb(255, 255, 255);
+        }
+    }
+    return colour.convertToFormat(QImage::Format_RGB888);
 }
 
-QImage withMargin(const QImage &grey, int margin)
+QImage withMargin(const QImage &image, int margin)
 {
-    if (grey.isNull() || margin <= 0)
-        return grey;
-    std::array<int, 256> edge{};
-    for (int x = 0; x < grey.width(); ++x) {
-        ++edge[grey.constScanLine(0)[x]];
-        ++edge[grey.constScanLine(grey.height() - 1)[x]];
-    }
-    for (int y = 0; y < grey.height(); ++y) {
-        ++edge[grey.constScanLine(y)[0]];
-        ++edge[grey.constScanLine(y)[grey.width() - 1]];
-    }
-    const int fill = int(std::max_element(edge.begin(), edge.end()) - edge.begin());
-    QImage framed(grey.width() + 2 * margin, grey.height() + 2 * margin, QImage::Format_Grayscale8);
-    framed.fill(QColor(fill, fill, fill));
-    for (int y = 0; y < grey.height(); ++y)
-        std::copy_n(grey.constScanLine(y), grey.width(), framed.scanLine(y + margin) + margin);
+    if (image.isNull() || margin <= 0)
+        return image;
+    QImage framed(image.width() + 2 * margin, image.height() + 2 * margin, image.format());
+    framed.fill(Qt::white);
+    const qsizetype bytes = qsizetype(image.width()) * image.depth() / 8;
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(image.constScanLine(y), bytes, framed.scanLine(y + margin) + qsizetype(margin) * image.depth() / 8);
     return framed;
 }
 
