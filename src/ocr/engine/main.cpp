@@ -7,8 +7,9 @@
 //   {"code":100,"data":[{"text":...,"score":...,"box":[[x,y],[x,y],[x,y],[x,y]]},...]}
 //   {"code":101,"data":"no text"}             the image holds no text
 //   {"code":2xx,"data":"message"}             the request failed
-// The lines come in reading order; the picture is read by its brightness, text on dark
-// blocks (a selection) turned over first (readingimage.h).
+// The lines come in reading order; text on dark blocks (a selection) is turned over and
+// light tints made white before the picture is read, inside a white margin
+// (readingimage.h).
 // It ends at the end of its input, so it never outlives the program that feeds it.
 
 #include <QByteArray>
