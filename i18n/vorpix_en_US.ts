@@ -3130,6 +3130,10 @@ Continue?</translation>
         <source>大小</source>
         <translation>Size</translation>
     </message>
+    <message>
+        <source>出图美化 · 圆角、边框、阴影</source>
+        <translation>Export styling · rounded corners, border, shadow</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::GestureManager</name>

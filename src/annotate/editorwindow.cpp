@@ -91,8 +91,8 @@ void EditorWindow::setImageActions(ImageActions actions)
 
 void EditorWindow::connectImageActions()
 {
-    // No region of the screen to record or scroll from an image.
-    for (const char *key : {"scroll", "record", "record-mp4"}) {
+    // No region of the screen to record or scroll from an image, and no export styling.
+    for (const char *key : {"scroll", "record", "record-mp4", "styling"}) {
         if (auto *button = m_toolbar->findChild<QToolButton *>(QString::fromLatin1(key)))
             button->hide();
     }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -268,6 +269,15 @@ void FloatingToolbar::build()
     connect(action(3, "translate", tr("AI 翻译图中文字"), IconFactory::Languages, kAiIconColor),
             &QToolButton::clicked, this, &FloatingToolbar::translateRequested);
 
+    // The export styling (rounded corners, border, shadow) is opened by the user, not
+    // with every selection.
+    m_stylingButton = action(4, "styling", tr("出图美化 · 圆角、边框、阴影"), IconFactory::Palette, kIconColor);
+    m_stylingButton->setCheckable(true);
+    m_stylingButton->setChecked(m_stylingOpen);
+    connect(m_stylingButton, &QToolButton::toggled, this, [this](bool open) {
+        m_stylingOpen = open;
+        Q_EMIT stylingToggled(open);
+    });
     connect(action(4, "upload", tr("上传并复制链接"), IconFactory::Upload, kIconColor),
             &QToolButton::clicked, this, &FloatingToolbar::uploadRequested);
     connect(action(4, "pin", tr("钉桌面 (F7)"), IconFactory::Pin, kIconColor),
@@ -519,6 +529,15 @@ void FloatingToolbar::reflectChecked(const QColor &c, int width)
         chip->setChecked(c.isValid() && c == chip->property("chipColor").value<QColor>());
     for (auto *button : m_thicknessRow->findChildren<QToolButton *>())
         button->setChecked(width >= 1 && width == button->property("thickPx").toInt());
+}
+
+void FloatingToolbar::setStylingOpen(bool open)
+{
+    m_stylingOpen = open;
+    if (!m_built)
+        return;
+    const QSignalBlocker quiet(m_stylingButton);
+    m_stylingButton->setChecked(open);
 }
 
 void FloatingToolbar::setUndoEnabled(bool enabled)

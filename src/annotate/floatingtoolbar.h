@@ -52,6 +52,11 @@ public:
     // "confirm"): the host says what the button does in its window and which key does
     // the same. An unknown key changes nothing.
     void setActionToolTip(const QString &key, const QString &tooltip);
+    // The export-styling button ("styling", a toggle) opens and closes its host's
+    // styling panel; a host that has none hides the button. This checks it without
+    // emitting stylingToggled.
+    void setStylingOpen(bool open);
+    bool isStylingOpen() const { return m_stylingOpen; }
 
     double uiScale() const { return m_uiScale; }
     bool isObjectMode() const { return m_objectMode; }
@@ -76,6 +81,7 @@ Q_SIGNALS:
     void ocrRequested();
     void translateRequested();
     void uploadRequested();
+    void stylingToggled(bool open);
     void cancelRequested();
     void confirmRequested();
     void colorChanged(const QColor &c);
@@ -114,6 +120,8 @@ private:
     QList<std::pair<QString, QString>> m_pendingToolTips;
     bool m_undoEnabled = false;
     bool m_redoEnabled = false;
+    bool m_stylingOpen = false;
+    QToolButton *m_stylingButton = nullptr;
 };
 
 } // namespace vorpix

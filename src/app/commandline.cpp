@@ -4,14 +4,6 @@
 
 namespace vorpix {
 
-const QStringList &imageSuffixes()
-{
-    static const QStringList kImageSuffixes = {QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
-                                               QStringLiteral("bmp"), QStringLiteral("gif"),  QStringLiteral("webp"),
-                                               QStringLiteral("tif"), QStringLiteral("tiff")};
-    return kImageSuffixes;
-}
-
 StartOptions parseCommandLine(const QStringList &arguments, QStringList *warnings)
 {
     StartOptions o;
@@ -94,10 +86,11 @@ StartOptions parseCommandLine(const QStringList &arguments, QStringList *warning
                 QStringLiteral("--dump-mcppin"),   QStringLiteral("--dump-aiset")};
             if (!kValueOptions.contains(a) && o.unknownOption.isEmpty())
                 o.unknownOption = a;
-        } else {
-            const QFileInfo fi(a);
-            if (fi.isFile() && imageSuffixes().contains(fi.suffix().toLower()))
-                o.imageToEdit = fi.absoluteFilePath();
+        } else if (!a.isEmpty()) {
+            // Any other argument names a file to open, as "--edit" does: one that is
+            // missing, a folder or no image is refused with its reason when it is
+            // opened, never passed over (a second start would then capture instead).
+            o.imageToEdit = QFileInfo(a).absoluteFilePath();
         }
     }
     return o;

@@ -31,14 +31,12 @@ struct StartOptions {
     QString unknownOption;  // the first argument that begins with "-" and is no option
 };
 
-// Suffixes that make a bare argument an image to edit (compared in lower case).
-const QStringList &imageSuffixes();
-
 // Parses the arguments (the first one is the program and is skipped). The first
 // unknown option is kept in `unknownOption` (the run then refuses to start); missing
-// values and paths that are not existing images are ignored; the one warning
-// ("--run-workflow" without a value) goes to `warnings`.
-// Relative paths ("--edit", bare image paths) are made absolute here, against this
+// values are ignored; the one warning ("--run-workflow" without a value) goes to
+// `warnings`. A bare argument names the file to open, like "--edit" (the later one
+// wins), whether or not it exists: opening it says why it cannot be.
+// Relative paths ("--edit", bare paths) are made absolute here, against this
 // process's working directory, because a running instance that receives them has
 // its own.
 StartOptions parseCommandLine(const QStringList &arguments, QStringList *warnings = nullptr);

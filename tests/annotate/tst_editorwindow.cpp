@@ -111,7 +111,8 @@ private Q_SLOTS:
 
     // No click on the tool bar is silent: the image's AI, OCR, translate and upload
     // buttons hand the edited image to their flows; without a flow (and for recording
-    // or scrolling, which need a region of the screen) the button is not shown.
+    // or scrolling, which need a region of the screen, and the export styling of the
+    // region overlay) the button is not shown.
     void toolBarButtonsDoWhatTheySay()
     {
         const auto button = [](EditorWindow *w, const char *key) {
@@ -119,7 +120,7 @@ private Q_SLOTS:
         };
         EditorWindow::setImageActions({});
         QPointer<EditorWindow> bare = openBlank(QSize(120, 80));
-        for (const char *key : {"scroll", "record", "ai", "ocr", "translate", "upload"})
+        for (const char *key : {"scroll", "record", "styling", "ai", "ocr", "translate", "upload"})
             QVERIFY2(button(bare, key) && button(bare, key)->isHidden(), key);
         QVERIFY(!button(bare, "pin")->isHidden());
 

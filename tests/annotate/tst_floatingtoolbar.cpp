@@ -150,6 +150,29 @@ private Q_SLOTS:
         QVERIFY(tools.isEmpty());
     }
 
+    // The export-styling button is a toggle: a click opens (then closes) its host's
+    // panel; the host checking it says nothing back, a bar built later shows it.
+    void stylingToggle()
+    {
+        QWidget host;
+        FloatingToolbar bar(&host, FloatingToolbar::Build::Later);
+        QSignalSpy toggled(&bar, &FloatingToolbar::stylingToggled);
+        bar.setStylingOpen(true);
+        bar.ensureBuilt();
+        QToolButton *styling = button(bar, "styling");
+        QVERIFY(styling->isCheckable() && styling->isChecked());
+        QCOMPARE(styling->accessibleName(), QStringLiteral("出图美化 · 圆角、边框、阴影"));
+        styling->click();
+        QVERIFY(!bar.isStylingOpen());
+        styling->click();
+        QCOMPARE(toggled.size(), 2);
+        QCOMPARE(toggled.at(0).first().toBool(), false);
+        QCOMPARE(toggled.at(1).first().toBool(), true);
+        bar.setStylingOpen(false);
+        QVERIFY(!styling->isChecked());
+        QCOMPARE(toggled.size(), 2);
+    }
+
     void disabledUndoDoesNothing()
     {
         FloatingToolbar bar;

@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QImage>
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,7 +37,9 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         m_image = m_dir.filePath(QStringLiteral("shot.PNG"));
         m_textFile = m_dir.filePath(QStringLiteral("notes.txt"));
-        QVERIFY(test::writeFile(m_image, "x"));
+        QImage pixels(4, 4, QImage::Format_RGB32);
+        pixels.fill(Qt::red);
+        QVERIFY(pixels.save(m_image, "PNG"));
         QVERIFY(test::writeFile(m_textFile, "x"));
     }
 
@@ -62,9 +65,15 @@ private Q_SLOTS:
         QTest::newRow("hub and chat") << QStringList {"--ai-chat", "--hub", "history"} << QStringList {"hub:history", "ai-chat"};
         QTest::newRow("workflow trimmed") << QStringList {"--run-workflow", "  daily  "} << QStringList {"run-workflow:daily"};
         QTest::newRow("bare image, upper-case suffix") << QStringList {"$IMG"} << QStringList {"edit:$IMG"};
-        QTest::newRow("folder is ignored") << QStringList {"$DIR"} << QStringList {"capture-region"};
-        QTest::newRow("other suffix is ignored") << QStringList {"$TXT"} << QStringList {"capture-region"};
-        QTest::newRow("missing file is ignored") << QStringList {"$DIR/none.png"} << QStringList {"capture-region"};
+        // A bare argument names a file to open, as "--edit" does: one that cannot be
+        // opened goes to the instance, which says why, never a region capture.
+        QTest::newRow("bare folder") << QStringList {"$DIR"} << QStringList {"edit:$DIR"};
+        QTest::newRow("bare file of another suffix") << QStringList {"$TXT"} << QStringList {"edit:$TXT"};
+        QTest::newRow("bare missing file") << QStringList {"$DIR/none.png"} << QStringList {"edit:$DIR/none.png"};
+        QTest::newRow("bare missing name without suffix") << QStringList {"$DIR/none"} << QStringList {"edit:$DIR/none"};
+        QTest::newRow("empty argument names nothing") << QStringList {""} << QStringList {"capture-region"};
+        QTest::newRow("later bare path wins") << QStringList {"--edit", "$TXT", "$DIR/none.png"}
+                                              << QStringList {"edit:$DIR/none.png"};
         QTest::newRow("unknown option") << QStringList {"--frobnicate"} << QStringList {"capture-region"};
         QTest::newRow("edit keeps any file") << QStringList {"--edit", "$TXT"} << QStringList {"edit:$TXT"};
         QTest::newRow("later edit wins") << QStringList {"$IMG", "--edit", "$TXT"} << QStringList {"edit:$TXT"};
@@ -77,7 +86,7 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(QStringList, messages);
         for (QString &m : messages)
-            m.replace(QStringLiteral("$IMG"), m_image).replace(QStringLiteral("$TXT"), m_textFile);
+            m.replace(QStringLiteral("$IMG"), m_image).replace(QStringLiteral("$TXT"), m_textFile).replace(QStringLiteral("$DIR"), m_dir.path());
         QCOMPARE(forwardMessages(parse(args)), messages);
     }
 
@@ -98,6 +107,7 @@ private Q_SLOTS:
         QTest::newRow("hub and workflows") << QStringList {"--workflows", "--hub", "pins"};
         QTest::newRow("ai chat") << QStringList {"--ai-chat"};
         QTest::newRow("run workflow") << QStringList {"--run-workflow", "daily"};
+        QTest::newRow("missing bare file") << QStringList {"$DIR/none.png"};
         QTest::newRow("all at once") << QStringList {"--run-workflow", "w", "--ai-chat", "--annotate", "$IMG", "--settings", "2", "--hub"};
     }
     void forwardedOptionsActAsAtAFirstStart()
@@ -131,6 +141,35 @@ private Q_SLOTS:
         QCOMPARE(acted, atFirstStart);
     }
 
+    // Every form that names a file fails the command that names it when the file
+    // cannot be opened (the exit status a start handed to a running instance ends
+    // with), and only then; "--ensure-running" hands no file over.
+    void fileThatCannotOpenFailsTheCommand_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        for (const char *form : {"bare", "--edit"}) {
+            const auto row = [form](const char *what, const QString &path, int code) {
+                QStringList args{path};
+                if (qstrcmp(form, "bare") != 0)
+                    args.prepend(QString::fromLatin1(form));
+                QTest::addRow("%s, %s", form, what) << args << code;
+            };
+            row("image", QStringLiteral("$IMG"), 0);
+            row("missing image", QStringLiteral("$DIR/none.png"), 1);
+            row("folder", QStringLiteral("$DIR"), 1);
+            row("not an image", QStringLiteral("$TXT"), 1);
+        }
+        QTest::newRow("no file") << QStringList {"--hub"} << 0;
+        QTest::newRow("ensure running hands no file") << QStringList {"--ensure-running", "$DIR/none.png"} << 0;
+    }
+    void fileThatCannotOpenFailsTheCommand()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QCOMPARE(startmodes::checkFileToEdit(parse(args)), exitCode);
+    }
+
     // A relative path is resolved here: the running instance has its own working folder.
     void relativePathsBecomeAbsolute()
     {
@@ -138,8 +177,10 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(m_dir.path()));
         const StartOptions bare = parse({QStringLiteral("shot.PNG")});
         const StartOptions edit = parse({QStringLiteral("--edit"), QStringLiteral("sub/../x.jpg")});
+        const StartOptions missing = parse({QStringLiteral("gone.png")});
         QDir::setCurrent(previous);
         QCOMPARE(bare.imageToEdit, m_image);
+        QCOMPARE(missing.imageToEdit, m_dir.filePath(QStringLiteral("gone.png")));
         QCOMPARE(edit.imageToEdit, m_dir.filePath(QStringLiteral("x.jpg")));
         QCOMPARE(forwardMessages(edit), QStringList {QStringLiteral("edit:") + m_dir.filePath(QStringLiteral("x.jpg"))});
     }

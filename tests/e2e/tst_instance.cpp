@@ -147,32 +147,94 @@ private Q_SLOTS:
 
         QVERIFY(waitForLine(first, QStringLiteral("command received · settings:3")));
 
-        // A file to edit that cannot be opened: the instance says so in its notice, the
-        // command says why on its terminal and fails.
-        const QString missing = m_home.filePath(QStringLiteral("gone.png"));
-        const QString broken = m_home.filePath(QStringLiteral("broken.png"));
-        QVERIFY(test::writeFile(broken, "not a picture"));
-        for (const auto &[file, why] : {std::pair{missing, QStringLiteral("no such file")},
-                                        std::pair{broken, QStringLiteral("not an image Vorpix can read, or the file is damaged")}}) {
-            QProcess *edit = start({QStringLiteral("--edit"), file}, display);
-            QVERIFY(edit->waitForFinished(15000));
-            QCOMPARE(edit->exitStatus(), QProcess::NormalExit);
-            QCOMPARE(edit->exitCode(), 1);
-            QCOMPARE(QString::fromLocal8Bit(edit->readAllStandardError()),
-                     QStringLiteral("vorpix: cannot open \"%1\": %2\n").arg(file, why));
-            QVERIFY(waitForLine(first, QStringLiteral("Open · unreadable · ") + file));
-        }
-
         // "--quit" ends the instance gracefully.
         QProcess *quitter = start({QStringLiteral("--quit")});
         QVERIFY(finishedCleanly(quitter, 15000));
         QVERIFY(finishedCleanly(first, 15000));
         QVERIFY(!linesOf(first).filter(QStringLiteral("收到 quit 命令")).isEmpty());
-        // Its log is complete now: each of the four earlier commands came once.
+        // Its log is complete now: each of the two earlier commands came once.
         QStringList received = linesOf(first).filter(QStringLiteral("command received"));
         received.removeIf([](const QString &l) { return l.contains(QLatin1String("quit")); });
-        QCOMPARE(received.size(), 4);
+        QCOMPARE(received.size(), 2);
         QCOMPARE(received.filter(QStringLiteral("command received · capture-region")).size(), 1);
+    }
+
+    // Every form of the command line that names a file, at a first start and handed to
+    // a running instance: a file that cannot be opened is named on the terminal with
+    // the reason, the instance says so in its notice and starts nothing else (no
+    // region capture, no hub), and a start that handed it over fails.
+    void fileThatCannotBeOpened_data()
+    {
+        QTest::addColumn<bool>("handedOver");
+        QTest::addColumn<QStringList>("args"); // FILE stands for the file
+        QTest::addColumn<QString>("file");     // in the home folder; "" for the home folder itself
+        QTest::addColumn<QString>("why");
+        const QString missing = QStringLiteral("no such file");
+        const QString folder = QStringLiteral("it is a folder, not an image");
+        const QString broken = QStringLiteral("not an image Vorpix can read, or the file is damaged");
+        for (const bool handedOver : {true, false}) {
+            const char *when = handedOver ? "handed over" : "first start";
+            for (const char *form : {"bare", "--edit"}) {
+                QStringList args{QStringLiteral("FILE")};
+                if (qstrcmp(form, "bare") != 0)
+                    args.prepend(QString::fromLatin1(form));
+                QTest::addRow("%s, %s, missing", when, form) << handedOver << args << QStringLiteral("gone.png") << missing;
+                if (!handedOver)
+                    continue;
+                QTest::addRow("%s, %s, folder", when, form) << handedOver << args << QString() << folder;
+                QTest::addRow("%s, %s, not an image", when, form) << handedOver << args << QStringLiteral("broken.png") << broken;
+            }
+        }
+        QTest::newRow("handed over, bare, missing, no suffix")
+            << true << QStringList{QStringLiteral("FILE")} << QStringLiteral("notes") << missing;
+    }
+    void fileThatCannotBeOpened()
+    {
+        QFETCH(bool, handedOver);
+        QFETCH(QStringList, args);
+        QFETCH(QString, file);
+        QFETCH(QString, why);
+        const QString path = file.isEmpty() ? m_home.path() : m_home.filePath(file);
+        QVERIFY(test::writeFile(m_home.filePath(QStringLiteral("broken.png")), "not a picture"));
+        args.replaceInStrings(QStringLiteral("FILE"), path);
+        const QString line = QStringLiteral("vorpix: cannot open \"%1\": %2\n").arg(path, why);
+        const QByteArray display = qgetenv("DISPLAY");
+
+        QProcess *instance = nullptr;
+        QProcess *command = nullptr;
+        if (handedOver) {
+            instance = start({QStringLiteral("--minimized")});
+            QVERIFY(waitForLine(instance, QStringLiteral("Single instance owner · listening")));
+            command = start(args, display);
+            QVERIFY(command->waitForFinished(15000));
+            QCOMPARE(command->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(command->exitCode(), 1);
+            QCOMPARE(QString::fromLocal8Bit(command->readAllStandardError()), line);
+        } else {
+            // The program that becomes the instance echoes its log on the terminal too:
+            // the reason is one line of it.
+            instance = command = start(args, display);
+            QVERIFY(waitForLine(instance, QStringLiteral("Single instance owner · listening")));
+            QString err;
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             err += QString::fromLocal8Bit(command->readAllStandardError());
+                             return err.startsWith(line) || err.contains(u'\n' + line);
+                         },
+                         15000),
+                     qPrintable(err.right(2000)));
+        }
+        QVERIFY2(waitForLine(instance, QStringLiteral("Open · unreadable · ") + path), qPrintable(lastLinesOf(instance)));
+
+        QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
+        QVERIFY(finishedCleanly(instance, 15000));
+        const QStringList received = linesOf(instance).filter(QStringLiteral("command received"));
+        QCOMPARE(received.filter(QStringLiteral("capture-region")), QStringList());
+        QCOMPARE(received.size(), handedOver ? 2 : 1); // the file (handed over) and the quit
+        if (handedOver)
+            QCOMPARE(received.filter(QStringLiteral("command received · edit:") + path).size(), 1);
+        QCOMPARE(linesOf(instance).filter(QStringLiteral("Control center · page")), QStringList());
+        QCOMPARE(linesOf(instance).filter(QStringLiteral("Region capture")), QStringList());
     }
 
     // "--quit" with pins on the desktop, the hub and the chat window open: every window

@@ -89,6 +89,59 @@ struct Scene {
     }
 };
 
+// An xterm, another program's terminal, showing `lines` in a monospaced font, dark on
+// white; its text area's top-left pixel once it shows them.
+class Terminal {
+public:
+    explicit Terminal(const QStringList &lines)
+    {
+        const QStringList args{QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("-fs"),
+                               QStringLiteral("11"), QStringLiteral("-b"), QStringLiteral("2"), QStringLiteral("-fg"),
+                               QStringLiteral("black"), QStringLiteral("-bg"), QStringLiteral("white"),
+                               QStringLiteral("-geometry"), QStringLiteral("60x6+300+200"), QStringLiteral("-e"),
+                               QStringLiteral("sh"), QStringLiteral("-c"),
+                               QStringLiteral("printf '%s\\n' \"$@\"; exec sleep 1000000"), QStringLiteral("sh")};
+        m_process.start(QStringLiteral("xterm"), args + lines);
+    }
+    ~Terminal()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    // Waits until the lines show; false when they do not.
+    bool waitReady()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                QByteArray ids;
+                if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(m_process.processId())},
+                             &ids))
+                    return false;
+                const QString id = QString::fromLatin1(ids.split('\n').value(0).trimmed());
+                m_origin = id.isEmpty() ? QPoint() : test::windowOrigin(id);
+                // 60 × 6 cells inside a border of 2 pixels.
+                const QSize size = id.isEmpty() ? QSize() : test::windowGeometry(id).size();
+                m_cell = QSize((size.width() - 4) / 60, (size.height() - 4) / 6);
+                return !m_origin.isNull() && !m_cell.isEmpty()
+                    && darkPixelsOnScreen(QRect(m_origin, QSize(200, 60))) > 100;
+            },
+            20000);
+    }
+    // The middle of a character cell (both counted from 0) on the screen.
+    QPoint cellCentre(int column, int line) const
+    {
+        return m_origin + QPoint(2 + column * m_cell.width() + m_cell.width() / 2, 2 + line * m_cell.height() + m_cell.height() / 2);
+    }
+    QPoint origin() const { return m_origin; }
+    QSize cell() const { return m_cell; }
+
+private:
+    QProcess m_process;
+    QPoint m_origin;
+    QSize m_cell;
+};
+
 } // namespace
 
 class TestOcrE2E : public QObject {
@@ -168,6 +221,36 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY2(vorpix.waitFor("Capture OCR · done", 60000), lastOutput(vorpix).constData());
         QVERIFY2(probeClipboardText(probe, kText) == kText, lastOutput(vorpix).constData());
+    }
+
+    // A quick OCR (the OCR hotkey, a drag, Return) over terminal text with a part
+    // selected, which the terminal shows turned over (light on black) from the middle
+    // of one line to the middle of the next: the clipboard gets every line whole and
+    // in its order, the selected words as well as the others.
+    void quickOcrReadsSelectedTerminalText()
+    {
+        const QStringList lines{QStringLiteral("total 48"), QStringLiteral("drwxr-xr-x 2 root root 4096 Mar 3 10:12 build"),
+                                QStringLiteral("-rw-r--r-- 1 root root 1234 Mar 3 10:12 CMakeLists.txt")};
+        Terminal terminal(lines);
+        QVERIFY(terminal.waitReady());
+        // The terminal's own selection: from the 28th character of the second line to
+        // the 16th of the third.
+        QVERIFY(test::dragWithXdotool(terminal.cellCentre(27, 1), terminal.cellCentre(15, 2)));
+        const QPoint text = terminal.origin();
+        const QPoint end = terminal.cellCentre(59, 3);
+
+        Program vorpix;
+        QVERIFY2(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), "[hotkey]\nocr=Ctrl+F9\n") && vorpix.start(),
+                 lastOutput(vorpix).constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F9")}));
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), lastOutput(vorpix).constData());
+        QVERIFY(test::dragWithXdotool(text, end));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(vorpix.waitFor("Capture OCR · done", 60000), lastOutput(vorpix).constData());
+        QProcess clip;
+        clip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+        QVERIFY(clip.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(clip.readAllStandardOutput()), lines.join(u'\n'));
     }
 };
 

@@ -131,18 +131,20 @@ bool escapeIsFree()
 }
 
 // An xterm, another program's terminal, showing the lines 1 to `lines` (`seq 1 300`
-// by default), each after the same `prefix` ("scroll line 1", "scroll line 2", …), in
-// the X server's own "fixed" font (6 × 13 cells), black on white, with the line after
-// the last holding its cursor.
+// by default), each number between the same `prefix` and `suffix` ("Line 1 of the
+// text", "Line 2 of the text", …), in the X server's own "fixed" font (6 × 13 cells),
+// black on white, with the line after the last holding its cursor.
 class SeqTerminal {
 public:
     static constexpr int kCell = 6, kLine = 13, kBorder = 2;
 
-    explicit SeqTerminal(int lines = 300, const QString &prefix = QString())
+    explicit SeqTerminal(int lines = 300, const QString &prefix = QString(), const QString &suffix = QString())
         : m_lines(lines)
         , m_prefix(prefix)
+        , m_suffix(suffix)
     {
-        const QString format = QString(prefix).replace(u'%', QStringLiteral("%%")) + QStringLiteral("%g");
+        const QString format = QString(prefix).replace(u'%', QStringLiteral("%%")) + QStringLiteral("%g")
+                               + QString(suffix).replace(u'%', QStringLiteral("%%"));
         m_process.setProgram(QStringLiteral("xterm"));
         m_process.setArguments({QStringLiteral("-fn"), QStringLiteral("fixed"), QStringLiteral("-b"),
                                 QString::number(kBorder), QStringLiteral("-fg"), QStringLiteral("black"),
@@ -182,13 +184,14 @@ public:
     // The top-left pixel of the first character cell on the screen.
     QPoint textOrigin() const { return m_origin; }
 
-    // The numbers a picture shows as whole lines (each after the whole prefix), top to
-    // bottom, with the row each starts at; its text column found as the one that reads
-    // the most lines.
+    // The numbers a picture shows as whole lines (each between the whole prefix and the
+    // whole suffix), top to bottom, with the row each starts at; its text column found
+    // as the one that reads the most lines.
     QList<QPair<int, int>> readLines(const QImage &picture) const
     {
         QList<QPair<int, int>> best;
-        for (int x0 = 0; x0 < std::min(64, picture.width() - (int(m_prefix.size()) + 4) * kCell); ++x0) {
+        const int lineCells = int(m_prefix.size() + m_suffix.size()) + 4; // three digits and a blank
+        for (int x0 = 0; x0 < std::min(64, picture.width() - lineCells * kCell); ++x0) {
             const QList<QPair<int, int>> lines = readLinesAt(picture, x0);
             if (lines.size() > best.size())
                 best = lines;
@@ -210,6 +213,7 @@ private:
     {
         m_glyphs.clear();
         m_prefixCells.clear();
+        m_suffixCells.clear();
         if (screen.isNull())
             return false;
         const int first = m_lines - 32, digitsAt = int(m_prefix.size());
@@ -229,10 +233,17 @@ private:
                     return false;
                 m_glyphs.insert(cell, digit);
             }
-            // Nothing after the number on its line.
-            if (cellAt(screen, m_origin.x() + (digitsAt + 3) * kCell, m_origin.y() + row * kLine)
-                != QByteArray(kCell * kLine, '.'))
-                return false;
+            // The suffix after the number, the same on every line, and nothing after it.
+            const int suffixAt = digitsAt + int(number.size());
+            for (int col = 0; col <= m_suffix.size(); ++col) {
+                const QByteArray cell =
+                    cellAt(screen, m_origin.x() + (suffixAt + col) * kCell, m_origin.y() + row * kLine);
+                if (col == m_suffix.size() ? cell != QByteArray(kCell * kLine, '.')
+                                           : row > 0 && cell != m_suffixCells.at(col))
+                    return false;
+                if (row == 0 && col < m_suffix.size())
+                    m_suffixCells.append(cell);
+            }
         }
         return m_glyphs.size() == 10 && !m_glyphs.contains(QByteArray(kCell * kLine, '.'));
     }
@@ -255,7 +266,12 @@ private:
                     break;
                 number += QLatin1Char(m_glyphs.value(cell));
             }
-            if (number.isEmpty() || col == 4 || cellAt(picture, x0 + (digitsAt + col) * kCell, y) != blank)
+            if (number.isEmpty() || col == 4)
+                continue;
+            bool suffixed = true;
+            for (int s = 0; s < m_suffixCells.size() && suffixed; ++s)
+                suffixed = cellAt(picture, x0 + (digitsAt + col + s) * kCell, y) == m_suffixCells.at(s);
+            if (!suffixed || cellAt(picture, x0 + (digitsAt + col + int(m_suffixCells.size())) * kCell, y) != blank)
                 continue;
             lines.append({y, number.toInt()});
         }
@@ -265,10 +281,12 @@ private:
     QProcess m_process;
     int m_lines;
     QString m_prefix;
+    QString m_suffix;
     QString m_window;
     QPoint m_origin;
     QHash<QByteArray, char> m_glyphs;
     QList<QByteArray> m_prefixCells;
+    QList<QByteArray> m_suffixCells;
 };
 
 } // namespace
@@ -424,7 +442,9 @@ private Q_SLOTS:
 
     // A terminal scrolls by whole lines of one font, so many places of its text look
     // alike, and it repaints the line of its cursor. Lines that all begin with the same
-    // words also stay put in their first columns while it scrolls, as a sidebar would.
+    // words also stay put in their first columns while it scrolls, as a sidebar would;
+    // lines that differ only in a number between the same words differ from each other
+    // by a few pixels, all in a narrow column.
     // Auto scroll over an xterm, from a line scrolled back to: the long image keeps the
     // whole width selected and holds every line whole (words and number) from the first
     // in the rectangle to the last it shows at the end, each once, in order, one line
@@ -433,19 +453,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("count");     // lines of output
         QTest::addColumn<QString>("prefix"); // before each number
+        QTest::addColumn<QString>("suffix"); // after it
         QTest::addColumn<int>("top");       // the line scrolled back to (the wheel moves 5 lines a notch)
         QTest::addColumn<QSize>("drag");    // from the first character cell
-        QTest::newRow("seq 1 300, from line 83, 33 lines high") << 300 << QString() << 83 << QSize(588, 430);
-        QTest::newRow("scroll line 1 to 200, from the top, 488 x 381") << 200 << QStringLiteral("scroll line ") << 1
-                                                                        << QSize(487, 380);
+        QTest::newRow("seq 1 300, from line 83, 33 lines high") << 300 << QString() << QString() << 83 << QSize(588, 430);
+        QTest::newRow("scroll line 1 to 200, from the top, 488 x 381")
+            << 200 << QStringLiteral("scroll line ") << QString() << 1 << QSize(487, 380);
+        // Lines that differ only in a number between the same words, in a rectangle too
+        // short to stitch after the first step of two notches (ten lines): that step is
+        // lost and the run goes on a notch at a time.
+        QTest::newRow("Line 1 to 120 of the text, from line 23, 19 lines high")
+            << 120 << QStringLiteral("Line ") << QStringLiteral(" of the scrolling capture test text") << 23
+            << QSize(588, 19 * 13 + 1);
     }
     void autoScrollOnATerminalKeepsEveryLine()
     {
         QFETCH(int, count);
         QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
         QFETCH(int, top);
         QFETCH(QSize, drag);
-        SeqTerminal terminal(count, prefix);
+        SeqTerminal terminal(count, prefix, suffix);
         QVERIFY(terminal.waitReady());
         const QPoint text = terminal.textOrigin();
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(text.x() + 300), QString::number(text.y() + 200)}));

@@ -69,6 +69,35 @@ QPixmap renderedText(const QString &text, const QString &family, QRect *drawn)
     return QPixmap::fromImage(image);
 }
 
+// Two lines of a terminal (a monospaced font, dark on white), part of them selected as
+// a terminal shows a selection: from `from` characters into the first line to `to`
+// characters into the second, on the `selection` colour in the `selected` text colour.
+QPixmap terminalSelection(const QStringList &lines, int from, int to, const QColor &selection, const QColor &selected)
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(15);
+    const QFontMetrics metrics(font);
+    const int cell = metrics.horizontalAdvance(u'M'), lineHeight = metrics.height() + 4;
+    QImage image(cell * 48 + 16, lineHeight * 2 + 24, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    for (int l = 0; l < lines.size(); ++l) {
+        const int top = 12 + l * lineHeight;
+        for (int c = 0; c < lines.at(l).size(); ++c) {
+            const bool chosen = (l == 0 && c >= from) || (l == 1 && c < to);
+            const QRect cellRect(8 + c * cell, top, cell, lineHeight);
+            if (chosen)
+                painter.fillRect(cellRect, selection);
+            painter.setPen(chosen ? selected : QColor(Qt::black));
+            painter.drawText(cellRect, Qt::AlignLeft | Qt::AlignVCenter, lines.at(l).mid(c, 1));
+        }
+        if (l == 0) // a selection runs on to the end of the line
+            painter.fillRect(QRect(8 + int(lines.at(l).size()) * cell, top, image.width(), lineHeight), selection);
+    }
+    return QPixmap::fromImage(image);
+}
+
 } // namespace
 
 class TestLocalOcrEngine : public QObject {
@@ -163,6 +192,40 @@ private slots:
                  qPrintable(QStringLiteral("box %1,%2 %3x%4")
                                 .arg(box.rect.x()).arg(box.rect.y()).arg(box.rect.width()).arg(box.rect.height())));
         QVERIFY(drawn.adjusted(-6, -6, 6, 6).contains(box.rect));
+    }
+
+    // A terminal's selection over the end of one line and the start of the next, in the
+    // colours terminals show it: both lines are read whole and in their order, the
+    // selected words as well as the others.
+    void readsSelectedTerminalText_data()
+    {
+        QTest::addColumn<QColor>("selection");
+        QTest::addColumn<QColor>("selected");
+        QTest::newRow("nothing selected") << QColor(Qt::white) << QColor(Qt::black);
+        QTest::newRow("light blue selection") << QColor(0xb5, 0xd5, 0xff) << QColor(Qt::black);
+        QTest::newRow("reversed (black on white turned over)") << QColor(Qt::black) << QColor(Qt::white);
+        QTest::newRow("white on blue") << QColor(0x34, 0x65, 0xa4) << QColor(Qt::white);
+        QTest::newRow("white on dark grey") << QColor(0x44, 0x44, 0x44) << QColor(Qt::white);
+    }
+    void readsSelectedTerminalText()
+    {
+        QFETCH(QColor, selection);
+        QFETCH(QColor, selected);
+        engine().setEnginePath(QStringLiteral(VORPIX_OCR_ENGINE));
+        const QStringList lines{QStringLiteral("The quick brown fox jumps over the lazy dog"),
+                                QStringLiteral("Pack my box with five dozen liquor jugs")};
+        Outcome outcome;
+        engine().recognize(
+            terminalSelection(lines, 22, 15, selection, selected),
+            [&](const QString &t, const QList<LocalOcrEngine::Box> &boxes) {
+                outcome.done = true;
+                outcome.text = t;
+                outcome.boxes = boxes;
+            },
+            [&](const QString &error) { outcome.error = error; });
+        QTRY_VERIFY_WITH_TIMEOUT(ended(outcome), 60000);
+        QVERIFY2(outcome.done, qPrintable(outcome.error));
+        QCOMPARE(outcome.text, lines.join(u'\n'));
     }
 
     void serviceHalvesBoxesAtDpr2()

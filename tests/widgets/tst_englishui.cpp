@@ -516,7 +516,11 @@ private Q_SLOTS:
             faults += allFaults(overlay, QStringLiteral("overlay with ") + tool->id());
             faults << QStringList(access.hudText()).filter(QRegularExpression(QStringLiteral("[\\x{3400}-\\x{9fff}]")));
         }
-        // Every export-styling option on, so each shows its controls.
+        // The export styling opened from the tool bar, every option on, so each shows
+        // its controls.
+        auto *openStyling = access.toolbar()->findChild<QToolButton *>(QStringLiteral("styling"));
+        QVERIFY(openStyling);
+        openStyling->click();
         QWidget *styling = access.beautifyBar();
         QVERIFY(styling);
         for (QToolButton *toggle : styling->findChildren<QToolButton *>(QStringLiteral("FxToggle")))

@@ -115,6 +115,7 @@ CaptureOverlay::CaptureOverlay(QList<ScreenSnapshot> screens, QWidget *parent)
         Q_EMIT scrollCaptureRequested(m_selection.translated(m_desktopOrigin));
         close();
     });
+    connect(m_toolbar, &FloatingToolbar::stylingToggled, this, &CaptureOverlay::setBeautifyBarOpen);
     connect(m_toolbar, &FloatingToolbar::aiRequested, this, &CaptureOverlay::aiSelection);
     connect(m_toolbar, &FloatingToolbar::ocrRequested, this, &CaptureOverlay::ocrSelection);
     connect(m_toolbar, &FloatingToolbar::translateRequested, this, &CaptureOverlay::translateSelection);

@@ -353,6 +353,8 @@ private:
     QRect roundedHandleRect() const;
     void drawBeautifyPreview(QPainter &painter) const;
     void buildBeautifyBar();
+    // Opens or closes the export-styling bar (the tool bar's styling toggle).
+    void setBeautifyBarOpen(bool open);
     void positionBeautifyBar();
     void refreshBeautifyControls();
     void hideBars();
@@ -439,6 +441,7 @@ private:
     QPoint m_pressPos;
     BeautifyOptions m_beautify;
     QWidget *m_beautifyBar = nullptr;
+    bool m_beautifyBarOpen = false; // closed until the user opens it
     QWidget *m_radiusRow = nullptr;
     QWidget *m_borderRow = nullptr;
     QWidget *m_strengthRow = nullptr;

@@ -439,10 +439,24 @@ void CaptureOverlay::refreshBeautifyControls()
     positionBeautifyBar();
 }
 
+void CaptureOverlay::setBeautifyBarOpen(bool open)
+{
+    m_beautifyBarOpen = open;
+    m_toolbar->setStylingOpen(open);
+    if (open)
+        positionBeautifyBar();
+    else if (m_beautifyBar)
+        m_beautifyBar->hide();
+}
+
 void CaptureOverlay::positionBeautifyBar()
 {
-    if (m_pickerMode)
+    // The bar shows when the user opens it from the tool bar, not with every selection.
+    if (m_pickerMode || !m_beautifyBarOpen) {
+        if (m_beautifyBar)
+            m_beautifyBar->hide();
         return;
+    }
     buildBeautifyBar();
     if (m_selection.isEmpty()) {
         m_beautifyBar->hide();

@@ -91,6 +91,19 @@ bool matchFitsContent(quint64 sad, quint64 detail, int rows, int cols)
     return sad <= quint64(std::max(rows, 0)) * quint64(std::max(cols, 0)) || sad <= detail / 4;
 }
 
+bool onlyLooksAlike(const QImage &a, int aStart, const QImage &b, int bStart, int rows, int cols)
+{
+    int runs = 0;
+    bool inRun = false;
+    for (int j = 0; j < rows; ++j) {
+        const bool changed = rowClearChanges(a, aStart + j, b, bStart + j, cols) > 0;
+        if (changed && !inRun && ++runs >= kLookAlikeRuns)
+            return true;
+        inRun = changed;
+    }
+    return false;
+}
+
 quint64 rowDetailScore(const QImage &img, int row, int cols)
 {
     const int n = std::min(img.width(), cols);
@@ -168,8 +181,10 @@ BandMatch matchBand(const QImage &a, int aStart, int rows, const QImage &b, int 
     if (m.bestY < 0)
         return m;
     for (int y = yMin; y <= yMax; ++y) {
-        if (std::abs(y - m.bestY) > 3 && sums[y - yMin] < m.secondBestSad)
+        if (std::abs(y - m.bestY) > 3 && sums[y - yMin] < m.secondBestSad) {
             m.secondBestSad = sums[y - yMin];
+            m.secondBestY = y;
+        }
     }
     m.ambiguous = m.secondBestSad != unset && m.secondBestSad <= m.bestSad * 3 / 2 + slack;
     return m;
@@ -179,48 +194,24 @@ BandMatch matchBand(const QImage &a, int aStart, int rows, const QImage &b, int 
 
 using namespace scrollmatch;
 
-int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage &next, int topMargin,
-                                                int bottomMargin)
-{
-    if (prev.isNull() || next.isNull() || prev.width() != next.width() || prev.format() != QImage::Format_RGB32
-        || next.format() != QImage::Format_RGB32)
-        return -1;
-    const int band = std::min({128, prev.height(), std::max(0, next.height() - topMargin - bottomMargin)});
-    if (band < 32)
-        return -1;
-    const int yMax = next.height() - bottomMargin - band;
-    if (topMargin > yMax)
-        return -1;
-    const int cols = std::max(1, prev.width() - kRightColumnsLeftOut);
-    const quint64 threshold = sadThresholdPerRow(cols);
+namespace {
 
-    const BandMatch m = matchBand(prev, prev.height() - band, band, next, topMargin, yMax, cols);
-    if (m.bestY < 0) {
-        qCWarning(vpService) << "ScrollCapture · no candidate completed full match";
-        return -1;
-    }
-    const quint64 avg = m.bestSad / quint64(band);
-    if (avg > threshold) {
-        qCWarning(vpService).noquote() << "ScrollCapture · best SAD over threshold · bestAvgPerRow =" << avg
-                                       << "threshold =" << threshold << "(bestY =" << m.bestY << ")";
-        return -1;
-    }
-    quint64 templateDetail = 0;
-    for (int r = prev.height() - band; r < prev.height(); ++r)
-        templateDetail += rowDetailScore(prev, r, cols);
-    if (!m.ambiguous) {
-        // The best place is still no answer when it differs from the template by much of
-        // what the template holds: the true place lay outside the search, and this is
-        // only text that looks alike.
-        if (!matchFitsContent(m.bestSad, templateDetail, band, cols)) {
-            qCWarning(vpService).noquote() << "ScrollCapture · best match differs from the content · bestSad ="
-                                           << m.bestSad << "detail =" << templateDetail << "(bestY =" << m.bestY << ")";
-            return -1;
-        }
-        qCDebug(vpService).noquote() << "ScrollCapture · overlap found · y =" << m.bestY << "bestAvgPerRow =" << avg
-                                     << "threshold =" << threshold;
-        return m.bestY;
-    }
+// Whether the best place of a match stands out: it is not ambiguous, or its runner-up
+// only looks alike while the best place does not.
+bool standsOut(const BandMatch &m, const QImage &a, int aStart, const QImage &b, int rows, int cols)
+{
+    if (!m.ambiguous)
+        return true;
+    return m.secondBestY >= 0 && !onlyLooksAlike(a, aStart, b, m.bestY, rows, cols)
+        && onlyLooksAlike(a, aStart, b, m.secondBestY, rows, cols);
+}
+
+// The bottom band matches in more than one place (it is blank or repeats): the most
+// detailed band above it is matched instead, and the bottom band must agree where that
+// one puts it.
+int anchoredOffset(const QImage &prev, const QImage &next, int band, int topMargin, int yMax, int cols,
+                   quint64 threshold, quint64 templateDetail, const BandMatch &m)
+{
     qCWarning(vpService).noquote() << "ScrollCapture · ambiguous match (second too close) · bestSad =" << m.bestSad
                                    << "secondBestSad =" << m.secondBestSad << "(bestY =" << m.bestY << ")";
 
@@ -254,8 +245,8 @@ int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage
     quint64 anchorDetail = 0;
     for (int k = 0; k < band; ++k)
         anchorDetail += scores[c + k - start];
-    if (t.bestY < 0 || t.ambiguous || t.bestSad / quint64(band) > threshold
-        || !matchFitsContent(t.bestSad, anchorDetail, band, cols)) {
+    if (t.bestY < 0 || !standsOut(t, prev, c, next, band, cols) || t.bestSad / quint64(band) > threshold
+        || !matchFitsContent(t.bestSad, anchorDetail, band, cols) || onlyLooksAlike(prev, c, next, t.bestY, band, cols)) {
         qCWarning(vpService).noquote() << "ScrollCapture · textured-band fallback rejected · band at" << c
                                        << "bestSad =" << (t.bestY < 0 ? 0 : t.bestSad)
                                        << "ambiguous =" << (t.ambiguous ? "true" : "false");
@@ -265,13 +256,67 @@ int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage
     quint64 check = 0;
     for (int k = 0; k < band; ++k)
         check += rowRgbSad(prev, prev.height() - band + k, next, y + k, cols);
-    if (check / quint64(band) > threshold || !matchFitsContent(check, templateDetail, band, cols)) {
+    if (check / quint64(band) > threshold || !matchFitsContent(check, templateDetail, band, cols)
+        || onlyLooksAlike(prev, prev.height() - band, next, y, band, cols)) {
         qCWarning(vpService).noquote() << "ScrollCapture · textured-band fallback: bottom rows disagree at y =" << y;
         return -1;
     }
     qCInfo(vpService).noquote() << "ScrollCapture · anchored on textured band at row" << c
                                 << "(bottom template was blank) · y =" << y;
     return y;
+}
+
+} // namespace
+
+int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage &next, int topMargin,
+                                                int bottomMargin)
+{
+    if (prev.isNull() || next.isNull() || prev.width() != next.width() || prev.format() != QImage::Format_RGB32
+        || next.format() != QImage::Format_RGB32)
+        return -1;
+    const int band = std::min({128, prev.height(), std::max(0, next.height() - topMargin - bottomMargin)});
+    if (band < 32)
+        return -1;
+    const int yMax = next.height() - bottomMargin - band;
+    if (topMargin > yMax)
+        return -1;
+    const int cols = std::max(1, prev.width() - kRightColumnsLeftOut);
+    const quint64 threshold = sadThresholdPerRow(cols);
+
+    const BandMatch m = matchBand(prev, prev.height() - band, band, next, topMargin, yMax, cols);
+    if (m.bestY < 0) {
+        qCWarning(vpService) << "ScrollCapture · no candidate completed full match";
+        return -1;
+    }
+    const quint64 avg = m.bestSad / quint64(band);
+    if (avg > threshold) {
+        qCWarning(vpService).noquote() << "ScrollCapture · best SAD over threshold · bestAvgPerRow =" << avg
+                                       << "threshold =" << threshold << "(bestY =" << m.bestY << ")";
+        return -1;
+    }
+    quint64 templateDetail = 0;
+    for (int r = prev.height() - band; r < prev.height(); ++r)
+        templateDetail += rowDetailScore(prev, r, cols);
+    const int templateStart = prev.height() - band;
+    // Lines that differ only in a number look alike wherever they are: the true place
+    // is the one where the picture is the same, so a runner-up that only looks alike
+    // leaves the best place unique, and when the search does not reach the true place,
+    // a place that only looks alike is no answer either.
+    if (!standsOut(m, prev, templateStart, next, band, cols))
+        return anchoredOffset(prev, next, band, topMargin, yMax, cols, threshold, templateDetail, m);
+    const bool bestLooksAlike = onlyLooksAlike(prev, templateStart, next, m.bestY, band, cols);
+    // The best place is still no answer when it differs from the template by much of
+    // what the template holds, or in a few places of line after line: the true place
+    // lay outside the search, and this is only text that looks alike.
+    if (!matchFitsContent(m.bestSad, templateDetail, band, cols) || bestLooksAlike) {
+        qCWarning(vpService).noquote() << "ScrollCapture · best match differs from the content · bestSad ="
+                                       << m.bestSad << "detail =" << templateDetail << "· looks alike only ="
+                                       << (bestLooksAlike ? "true" : "false") << "(bestY =" << m.bestY << ")";
+        return -1;
+    }
+    qCDebug(vpService).noquote() << "ScrollCapture · overlap found · y =" << m.bestY << "bestAvgPerRow =" << avg
+                                 << "threshold =" << threshold;
+    return m.bestY;
 }
 
 int ScrollCaptureService::findOverlapOffset(const QImage &prev, const QImage &next)

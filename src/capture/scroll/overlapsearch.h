@@ -33,6 +33,7 @@ struct BandMatch {
     int bestY = -1;
     quint64 bestSad = std::numeric_limits<quint64>::max();
     quint64 secondBestSad = std::numeric_limits<quint64>::max();
+    int secondBestY = -1; // the row of the runner-up, -1 when none
     bool ambiguous = false;
 };
 
@@ -65,5 +66,13 @@ bool rowsUnchanged(const QImage &a, const QImage &b, int cols);
 // per compared pixel. Thin text (a terminal's lines of digits) differs from itself one
 // line further on by little in absolute terms, but by much of what it holds.
 bool matchFitsContent(quint64 sad, quint64 detail, int rows, int cols);
+
+// Whether rows [aStart, aStart + rows) of a and rows [bStart, …) of b only look alike:
+// their clear changes come back in kLookAlikeRuns or more separate runs of rows. Lines
+// of one text that differ only in a number or a word ("Line 23 of the text", "Line 33
+// of the text") differ like this in every line; the same picture differs at most in a
+// caret or an animated spot or two, each in one run of rows.
+inline constexpr int kLookAlikeRuns = 3;
+bool onlyLooksAlike(const QImage &a, int aStart, const QImage &b, int bStart, int rows, int cols);
 
 } // namespace vorpix::scrollmatch

@@ -7,6 +7,9 @@
 //   {"code":100,"data":[{"text":...,"score":...,"box":[[x,y],[x,y],[x,y],[x,y]]},...]}
 //   {"code":101,"data":"no text"}             the image holds no text
 //   {"code":2xx,"data":"message"}             the request failed
+// The lines come in reading order; text on dark blocks (a selection) is turned over and
+// light tints made white before the picture is read, inside a white margin
+// (readingimage.h).
 // It ends at the end of its input, so it never outlives the program that feeds it.
 
 #include <QByteArray>
@@ -18,6 +21,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "readingimage.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -25,6 +30,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+
+namespace reading = vorpix::ocrreading;
 
 namespace {
 
@@ -90,19 +97,20 @@ QByteArray modelsPath(const QString &argument)
 void recognize(tesseract::TessBaseAPI &api, const QString &path)
 {
     // Qt reads every BMP flavour (Leptonica refuses bit-field BMPs).
-    QImage image(path);
+    const QImage image(path);
     if (image.isNull()) {
         fail(kCodeBadImage, QStringLiteral("cannot read image"));
         return;
     }
-    image = image.convertToFormat(QImage::Format_RGB888);
-    api.SetImage(image.constBits(), image.width(), image.height(), 3, int(image.bytesPerLine()));
+    constexpr int kMargin = 16;
+    const QImage read = reading::withMargin(reading::readingImage(image), kMargin);
+    api.SetImage(read.constBits(), read.width(), read.height(), 3, int(read.bytesPerLine()));
     if (api.Recognize(nullptr) != 0) {
         api.Clear();
         fail(kCodeRecognitionFailed, QStringLiteral("recognition failed"));
         return;
     }
-    QJsonArray lines;
+    QList<reading::Line> found;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (it) {
         do {
@@ -113,14 +121,23 @@ void recognize(tesseract::TessBaseAPI &api, const QString &path)
             int left = 0, top = 0, right = 0, bottom = 0;
             if (text.isEmpty() || !it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
                 continue;
-            const QJsonArray box{QJsonArray{left, top}, QJsonArray{right, top}, QJsonArray{right, bottom},
-                                 QJsonArray{left, bottom}};
-            lines.append(QJsonObject{{"text", text},
-                                     {"score", double(it->Confidence(tesseract::RIL_TEXTLINE)) / 100.0},
-                                     {"box", box}});
+            // Back to the picture's own pixels, inside it.
+            const QRect box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(-kMargin, -kMargin)
+                                  & image.rect();
+            if (box.isEmpty())
+                continue;
+            found.append({text, double(it->Confidence(tesseract::RIL_TEXTLINE)) / 100.0, box});
         } while (it->Next(tesseract::RIL_TEXTLINE));
     }
     api.Clear();
+    QJsonArray lines;
+    for (const reading::Line &line : reading::inReadingOrder(found)) {
+        const int left = line.box.left(), top = line.box.top(), right = line.box.right() + 1,
+                  bottom = line.box.bottom() + 1;
+        const QJsonArray box{QJsonArray{left, top}, QJsonArray{right, top}, QJsonArray{right, bottom},
+                             QJsonArray{left, bottom}};
+        lines.append(QJsonObject{{"text", line.text}, {"score", line.score}, {"box", box}});
+    }
     if (lines.isEmpty())
         reply(QJsonObject{{"code", kCodeNoText}, {"data", QStringLiteral("no text")}});
     else

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 
 using namespace vorpix;
@@ -458,14 +459,37 @@ private Q_SLOTS:
         QCOMPARE(o->selection(), QRect(100, 100, 200, 100));
     }
 
-    void stylingBarFollowsTheToolbarButNeverInPickerMode()
+    // A selection shows the tool bar, not the export styling: the tool bar's styling
+    // toggle opens it beside the selection, it follows later selections while it is
+    // open, and the toggle closes it again. It never shows in picker mode.
+    void stylingBarOpensFromTheToolbarOnly()
     {
         auto o = plainOverlay();
         Access a{*o};
-        a.selection() = QRect(100, 100, 200, 100);
-        a.positionToolbar();
-        QVERIFY(a.beautifyBar());
+        drag(o.get(), QPoint(100, 100), QPoint(300, 200));
+        QVERIFY(a.toolbar()->isVisibleTo(o.get()));
+        QVERIFY(!a.beautifyBar() || !a.beautifyBar()->isVisibleTo(o.get()));
+        auto *styling = a.toolbar()->findChild<QToolButton *>(QStringLiteral("styling"));
+        QVERIFY(styling && styling->isVisibleTo(a.toolbar()));
+        QCOMPARE(styling->accessibleName(), QStringLiteral("出图美化 · 圆角、边框、阴影"));
+        QVERIFY(!styling->isChecked());
+
+        styling->click();
+        QVERIFY(styling->isChecked());
+        QVERIFY(a.beautifyBar() && a.beautifyBar()->isVisibleTo(o.get()));
+        QVERIFY(!a.beautifyBar()->geometry().intersects(o->selection()));
+
+        // A new selection: both bars go while it is drawn and come back with it.
+        drag(o.get(), QPoint(400, 300), QPoint(600, 450));
+        QVERIFY(o->selection().contains(QPoint(500, 375)) && !o->selection().contains(QPoint(200, 150)));
         QVERIFY(a.beautifyBar()->isVisibleTo(o.get()));
+        QVERIFY(!a.beautifyBar()->geometry().intersects(o->selection()));
+
+        styling->click();
+        QVERIFY(!styling->isChecked());
+        QVERIFY(!a.beautifyBar()->isVisibleTo(o.get()));
+        drag(o.get(), QPoint(100, 100), QPoint(300, 200));
+        QVERIFY(!a.beautifyBar()->isVisibleTo(o.get()));
 
         auto picker = plainOverlay();
         picker->setRegionPicker({});
@@ -487,7 +511,6 @@ private Q_SLOTS:
         a.selection() = QRect(0, 0, 800, 600);
         a.positionToolbar();
         a.toolbar()->setGeometry(0, 0, 800, 600);
-        a.beautifyBar()->hide();
         a.magnifierPos() = QPoint(300, 200);
         QCOMPARE(a.magnifierPanelPos(), QPoint(316, 216));
     }

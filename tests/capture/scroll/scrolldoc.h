@@ -50,12 +50,29 @@ inline QImage makeDocument(int width, int height, quint32 seed = 1, bool blank =
     return doc;
 }
 
-// A terminal's page: lines 1, 2, 3, … `lines` of 13 rows each, every line holding its
-// number in black 5 × 7 digits on 6-pixel cells at the left, on white (`seq 1 300` in
-// a small fixed font). Lines differ only by a few pixels of their digits. With
-// `prefixCells`, every line begins with the same glyphs in that many cells before its
-// number ("scroll line 1", "scroll line 2", …).
-inline QImage makeTerminal(int width, int lines, int prefixCells = 0)
+// `makeDocument` whose every line also holds the same block of words in columns
+// [x0, x1) (a log's status column, a list's fixed labels): between two frames scrolled
+// by whole lines those columns stay put as a sidebar's would, yet they move with the page.
+inline QImage makeDocumentWithAlikeColumns(int width, int height, int x0, int x1, quint32 seed = 1)
+{
+    QImage doc = makeDocument(width, height, seed);
+    const QImage same = makeDocument(width, 26, seed + 1000);
+    QPainter p(&doc);
+    for (int top = 0; top < height; top += 26) {
+        p.fillRect(x0, top, x1 - x0, 26, QColor(252, 252, 250));
+        p.drawImage(QPoint(x0, top), same, QRect(x0, 0, x1 - x0, 26));
+    }
+    return doc;
+}
+
+// A terminal's page: lines 1, 2, 3, … `lines` of 13 rows each, black 5 × 7 glyphs on
+// 6-pixel cells from the left, on white, each line `prefix`, its number and `suffix`
+// (`seq -f "Line %g of the text" 1 120` in a small fixed font). Digits have their own
+// glyphs; any other character but a space is drawn as the digit glyph of its code
+// modulo 10, so words differ from each other but are the same on every line. Lines
+// differ only by a few pixels of their numbers, and the text after a number moves one
+// cell to the right where the numbers grow by a digit.
+inline QImage makeTerminalText(int width, int lines, const QByteArray &prefix, const QByteArray &suffix)
 {
     static const char *const kDigits[10][7] = {
         {"01110", "10001", "10011", "10101", "11001", "10001", "01110"},
@@ -71,20 +88,30 @@ inline QImage makeTerminal(int width, int lines, int prefixCells = 0)
     };
     QImage doc(width, lines * 13, QImage::Format_RGB32);
     doc.fill(Qt::white);
-    QByteArray prefix;
-    for (int cell = 0; cell < prefixCells; ++cell)
-        prefix += char('0' + (cell * 3 + 5) % 10);
     for (int line = 1; line <= lines; ++line) {
-        const QByteArray number = prefix + QByteArray::number(line);
-        for (int col = 0; col < number.size(); ++col) {
-            const int digit = number.at(col) - '0';
+        const QByteArray text = prefix + QByteArray::number(line) + suffix;
+        for (int col = 0; col < text.size() && 2 + col * 6 + 5 <= width; ++col) {
+            const char ch = text.at(col);
+            if (ch == ' ')
+                continue;
+            const int glyph = ch >= '0' && ch <= '9' ? ch - '0' : (unsigned char)ch % 10;
             for (int r = 0; r < 7; ++r)
                 for (int c = 0; c < 5; ++c)
-                    if (kDigits[digit][r][c] == '1')
+                    if (kDigits[glyph][r][c] == '1')
                         doc.setPixel(2 + col * 6 + c, (line - 1) * 13 + 3 + r, 0xff000000u);
         }
     }
     return doc;
+}
+
+// Lines of numbers only (`seq 1 300`); with `prefixCells`, every line begins with the
+// same glyphs in that many cells before its number ("scroll line 1", "scroll line 2", …).
+inline QImage makeTerminal(int width, int lines, int prefixCells = 0)
+{
+    QByteArray prefix;
+    for (int cell = 0; cell < prefixCells; ++cell)
+        prefix += char('0' + (cell * 3 + 5) % 10);
+    return makeTerminalText(width, lines, prefix, QByteArray());
 }
 
 // A window frame showing `doc` from row `offset`, `height` rows high in all.
@@ -96,6 +123,7 @@ struct ScrollWindow {
     int sidebar = 0;
     bool plainSidebar = false;
     int scrollBar = 10;
+    bool sidebarRight = false; // the sidebar at the right edge (over the scroll bar's place)
 
     int pageRows() const { return height - header - footer; }
     int maxOffset() const { return std::max(0, doc.height() - pageRows()); }
@@ -114,11 +142,12 @@ struct ScrollWindow {
         for (int y = 0; y < footer; ++y)
             p.fillRect(0, height - footer + y, w, 1, QColor::fromRgb(scrollMix(900 + quint32(y)) | 0xff000000u));
         if (sidebar > 0) {
+            const int x0 = sidebarRight ? w - sidebar : 0;
             if (plainSidebar) {
-                p.fillRect(0, 0, sidebar, height - footer, QColor(210, 220, 230));
+                p.fillRect(x0, 0, sidebar, height - footer, QColor(210, 220, 230));
             } else {
                 for (int y = 0; y < height - footer; y += 5)
-                    p.fillRect(0, y, sidebar, 5, QColor::fromRgb(scrollMix(7000 + quint32(y)) | 0xff000000u));
+                    p.fillRect(x0, y, sidebar, 5, QColor::fromRgb(scrollMix(7000 + quint32(y)) | 0xff000000u));
             }
         }
         if (scrollBar > 0) {

@@ -16,6 +16,7 @@ using namespace vorpix;
 using platform::InputEvent;
 using test::differingPixels;
 using test::makeDocument;
+using test::makeTerminalText;
 using test::ScrollWindow;
 
 namespace {
@@ -160,6 +161,47 @@ private Q_SLOTS:
         QCOMPARE(runToEnd(), int(ScrollCaptureService::ReachedEnd));
         QVERIFY(log.contains(QStringLiteral("post failed → real input")));
         QVERIFY(platform::fake::wheelPoster().posts.isEmpty());
+    }
+
+    // A terminal's lines that differ only in their number (the wheel moves 5 lines of
+    // 13 rows a notch), in a rectangle too short to stitch after the first step of two
+    // notches: that frame is lost, not taken for an unmoved one although its lines look
+    // like the ones it had, so the run steps back, goes on a notch at a time and keeps
+    // every line to the end of the output.
+    void lookAlikeLinesRunToTheEnd_data()
+    {
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QByteArray>("suffix");
+        QTest::addColumn<int>("linesHigh");
+        QTest::addColumn<int>("top"); // the first line in the rectangle
+        const QByteArray words = " of the scrolling capture test text";
+        QTest::newRow("Line 40 of the text on, 19 lines high") << QByteArray("Line ") << words << 19 << 40;
+        QTest::newRow("Line 43 of the text on, 22 lines high") << QByteArray("Line ") << words << 22 << 43;
+        QTest::newRow("Line 63 of the text on, 21 lines high") << QByteArray("Line ") << words << 21 << 63;
+        QTest::newRow("41 of the text on, 20 lines high") << QByteArray() << words << 20 << 41;
+    }
+    void lookAlikeLinesRunToTheEnd()
+    {
+        QFETCH(QByteArray, prefix);
+        QFETCH(QByteArray, suffix);
+        QFETCH(int, linesHigh);
+        QFETCH(int, top);
+        m_rowsPerNotch = 5 * 13;
+        ScrollWindow win{makeTerminalText(590, 120, prefix, suffix), linesHigh * 13};
+        win.scrollBar = 0;
+        QVERIFY(ScrollCaptureService::maxStitchableScrollRows(win.height) < 2 * m_rowsPerNotch);
+        QVERIFY(ScrollCaptureService::maxStitchableScrollRows(win.height) >= m_rowsPerNotch);
+        m_win = win;
+        m_offset = (top - 1) * 13;
+        QVERIFY(service().start(QRect(0, 0, 590, win.height)));
+        QCOMPARE(runToEnd(), int(ScrollCaptureService::ReachedEnd));
+        QCOMPARE(m_offset, m_win.maxOffset());
+        QSignalSpy done(&service(), &ScrollCaptureService::finishedWithImage);
+        service().finish();
+        const QImage result = done.first().first().value<QPixmap>().toImage();
+        const QImage ideal = m_win.doc.copy(0, (top - 1) * 13, 590, m_win.doc.height() - (top - 1) * 13);
+        QCOMPARE(result.size(), ideal.size());
+        QCOMPARE(differingPixels(result, ideal), 0);
     }
 
     void nothingMovesEndsWithReasonTwo()

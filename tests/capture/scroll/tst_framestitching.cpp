@@ -95,24 +95,40 @@ private Q_SLOTS:
     // (a line one further on differs from it by only a few pixels in each row), no
     // footer is taken from the lines that happen to agree, and the long image is the
     // whole page. Lines that all begin with the same words keep those words: their
-    // columns stay put like a sidebar's, but they move with the page too.
+    // columns stay put like a sidebar's, but they move with the page too. So do lines
+    // that differ only in a number between the same words on either side, whose
+    // columns right of the number stay put as well.
     void terminalLinesStitchWhole_data()
     {
         QTest::addColumn<int>("step");
-        QTest::addColumn<int>("prefixCells");
-        QTest::newRow("5 lines a step (one wheel notch)") << 5 * 13 << 0;
-        QTest::newRow("10 lines a step") << 10 * 13 << 0;
-        QTest::newRow("3 lines a step") << 3 * 13 << 0;
-        QTest::newRow("lines beginning alike, 5 lines a step") << 5 * 13 << 12;
-        QTest::newRow("lines beginning alike, 10 lines a step") << 10 * 13 << 12;
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QByteArray>("suffix");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("top"); // the first line in the frame
+        const QByteArray alike = "581470369258"; // the same twelve glyphs on every line
+        const QByteArray words = " of the scrolling capture test text";
+        QTest::newRow("5 lines a step (one wheel notch)") << 5 * 13 << QByteArray() << QByteArray() << 300 << 83;
+        QTest::newRow("10 lines a step") << 10 * 13 << QByteArray() << QByteArray() << 300 << 83;
+        QTest::newRow("3 lines a step") << 3 * 13 << QByteArray() << QByteArray() << 300 << 83;
+        QTest::newRow("lines beginning alike, 5 lines a step") << 5 * 13 << alike << QByteArray() << 300 << 83;
+        QTest::newRow("lines beginning alike, 10 lines a step") << 10 * 13 << alike << QByteArray() << 300 << 83;
+        QTest::newRow("words around the number, 10 lines a step")
+            << 10 * 13 << QByteArray("Line ") << words << 120 << 23;
+        QTest::newRow("words around the number, 5 lines a step")
+            << 5 * 13 << QByteArray("Line ") << words << 120 << 23;
+        QTest::newRow("words around the number, from line 1, 10 lines a step")
+            << 10 * 13 << QByteArray("Line ") << words << 120 << 1;
     }
     void terminalLinesStitchWhole()
     {
         QFETCH(int, step);
-        QFETCH(int, prefixCells);
-        m_win = ScrollWindow{test::makeTerminal(590, 300, prefixCells), 33 * 13};
+        QFETCH(QByteArray, prefix);
+        QFETCH(QByteArray, suffix);
+        QFETCH(int, lines);
+        QFETCH(int, top);
+        m_win = ScrollWindow{test::makeTerminalText(590, lines, prefix, suffix), 33 * 13};
         m_win.scrollBar = 0;
-        m_offset = 82 * 13;
+        m_offset = (top - 1) * 13;
         service().setFrameGrabber([this](const QRect &) { return m_win.frameAt(m_offset); });
         QVERIFY(service().start(QRect(0, 0, 590, 33 * 13)));
         while (m_offset < m_win.maxOffset()) {
@@ -124,32 +140,73 @@ private Q_SLOTS:
         // text is taken for a footer.
         QVERIFY2(service().fixedFooterRows() < 13, qPrintable(QString::number(service().fixedFooterRows())));
         const QImage result = finish().toImage();
-        const QImage ideal = m_win.doc.copy(0, 82 * 13, 590, m_win.doc.height() - 82 * 13);
+        const QImage ideal = m_win.doc.copy(0, (top - 1) * 13, 590, m_win.doc.height() - (top - 1) * 13);
         QCOMPARE(result.size(), ideal.size());
         QCOMPARE(differingPixels(result, ideal), 0);
     }
 
-    // A static textured sidebar of 200 columns on a 1600-wide frame is cut off: the
-    // long image is the 1400-wide pane. A plain one (uniform columns) stays.
+    // A static textured sidebar of 200 columns on a 1600-wide frame is cut off, on
+    // either side: the long image is the 1400-wide pane. A plain one (uniform columns)
+    // stays.
     void sidebarIsCutOff_data()
     {
         QTest::addColumn<bool>("plain");
+        QTest::addColumn<bool>("onRight");
         QTest::addColumn<int>("paneLeft");
-        QTest::newRow("textured sidebar") << false << 200;
-        QTest::newRow("plain sidebar") << true << 0;
+        QTest::addColumn<int>("paneRight");
+        QTest::newRow("textured sidebar") << false << false << 200 << 1600;
+        QTest::newRow("plain sidebar") << true << false << 0 << 1600;
+        QTest::newRow("textured sidebar on the right") << false << true << 0 << 1400;
+        QTest::newRow("plain sidebar on the right") << true << true << 0 << 1600;
     }
     void sidebarIsCutOff()
     {
         QFETCH(bool, plain);
+        QFETCH(bool, onRight);
         QFETCH(int, paneLeft);
+        QFETCH(int, paneRight);
         m_win = ScrollWindow{makeDocument(1600, 1500, 4), 360, 0, 30, 200, plain};
+        if (onRight) {
+            m_win.sidebarRight = true;
+            m_win.scrollBar = 0;
+        }
         QVERIFY(open());
         while (m_offset < m_win.maxOffset())
             QCOMPARE(scrollAndCapture(120), R::Stitched);
         QCOMPARE(service().paneLeftColumn(), paneLeft);
+        QCOMPARE(service().paneRightColumn(), paneRight);
         const QImage result = finish().toImage();
-        QCOMPARE(result.width(), 1600 - paneLeft);
-        QCOMPARE(differingPixels(result, m_win.ideal(paneLeft, 1600), m_win.scrollBar), 0);
+        QCOMPARE(result.width(), paneRight - paneLeft);
+        QCOMPARE(differingPixels(result, m_win.ideal(paneLeft, paneRight), m_win.scrollBar), 0);
+    }
+
+    // Columns in which every line holds the same words look static between frames
+    // scrolled by whole lines, like a sidebar, on either side of the page; they move
+    // with it all the same, so nothing of them is cut off and every line keeps them.
+    void bandsMovingWithThePageAreKept_data()
+    {
+        QTest::addColumn<int>("x0");
+        QTest::addColumn<int>("x1");
+        QTest::newRow("on the right") << 700 << 1000;
+        QTest::newRow("on the left") << 0 << 300;
+    }
+    void bandsMovingWithThePageAreKept()
+    {
+        QFETCH(int, x0);
+        QFETCH(int, x1);
+        m_win = ScrollWindow{test::makeDocumentWithAlikeColumns(1000, 2600, x0, x1, 6), 26 * 15};
+        m_win.scrollBar = 0;
+        QVERIFY(open());
+        // The last scroll may be too short to stitch; the final frame takes it.
+        while (m_offset < m_win.maxOffset()) {
+            const R r = scrollAndCapture(26 * 4);
+            QVERIFY(r == R::Stitched || (m_offset == m_win.maxOffset() && r == R::TooLittleMotion));
+        }
+        QCOMPARE(service().paneLeftColumn(), 0);
+        QCOMPARE(service().paneRightColumn(), 1000);
+        const QImage result = finish().toImage();
+        QCOMPARE(result.size(), m_win.doc.size());
+        QCOMPARE(differingPixels(result, m_win.doc), 0);
     }
 
     // Static bands that would leave a pane under 30 % of the width keep the full

@@ -155,6 +155,39 @@ private Q_SLOTS:
         QCOMPARE(ScrollCaptureService::findOverlapOffset(win.frameAt(146 * 13), win.frameAt(170 * 13)), -1);
     }
 
+    // Lines that differ only in their number, between the same words: a frame whose
+    // rows the long image holds is placed exactly; one scrolled beyond the search's
+    // reach is lost, although its lines look like the ones the long image ends with
+    // (the tens digit aside) wherever the search looks, at the very bottom as well.
+    void lookAlikeLinesOutOfReach_data()
+    {
+        QTest::addColumn<int>("lines"); // scrolled by
+        QTest::addColumn<bool>("final");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("offset");
+        const int content = 19 * 13;
+        QTest::newRow("5 lines on") << 5 << false << int(R::Stitched) << content - 128 - 5 * 13;
+        QTest::newRow("5 lines on, final") << 5 << true << int(R::Stitched) << content - 128 - 5 * 13;
+        QTest::newRow("unmoved") << 0 << false << int(R::NoMotion) << -1;
+        QTest::newRow("10 lines on") << 10 << false << int(R::TrackingLost) << -1;
+        QTest::newRow("10 lines on, final") << 10 << true << int(R::TrackingLost) << -1;
+        QTest::newRow("20 lines on") << 20 << false << int(R::TrackingLost) << -1;
+    }
+    void lookAlikeLinesOutOfReach()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, final);
+        QFETCH(int, result);
+        QFETCH(int, offset);
+        ScrollWindow win{test::makeTerminalText(590, 120, "Line ", " of the scrolling capture test text"), 19 * 13};
+        win.scrollBar = 0;
+        const QImage prev = win.frameAt(39 * 13); // lines 40 to 58
+        const ScrollCaptureService::FrameAnalysis a =
+            ScrollCaptureService::analyzeFrame(prev, prev, win.frameAt((39 + lines) * 13), final);
+        QCOMPARE(int(a.result), result);
+        QCOMPARE(a.offset, offset);
+    }
+
     // The scroll bar's thumb moves in the rightmost columns; those never count.
     void scrollBarColumnsDoNotCount()
     {
