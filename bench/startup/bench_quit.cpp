@@ -187,7 +187,7 @@ public:
         m_seen += m_proc.readAll();
         return times;
     }
-    bool wasForced() const { return m_seen.contains("改为强制退出"); }
+    bool wasForced() const { return m_seen.contains("quitting anyway"); }
     // The pins' sessions were written before the end: the program said so, and the
     // history holds one row for each.
     bool pinsSaved(int pins) const

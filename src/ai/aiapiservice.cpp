@@ -344,10 +344,12 @@ void AiApiService::onReplyFinished(const Ctx &ctx, QNetworkReply *reply)
         if (seen != QNetworkReply::NoError && shouldRetry(ctx, status, seen)) {
             const int delay = std::max(1000 << ctx->retryAttempt, retryAfterMs(reply));
             ++ctx->retryAttempt;
-            qCInfo(vpService).noquote() << "AI request · 可重试错误,指数退避" << "attempt =" << ctx->retryAttempt
-                                        << "delay =" << delay << "ms" << "httpCode =" << status << "netErr =" << int(seen)
+            qCInfo(vpService).noquote() << "AI request · failed, trying again after a pause ·"
+                                        << "attempt =" << ctx->retryAttempt << "delay =" << delay << "ms"
+                                        << "httpCode =" << status << "netErr =" << int(seen)
                                         << (cutOff ? QStringLiteral("the answer ended before its first byte")
-                                                   : aiprovider::scrubSecrets(reply->errorString(), reply->url(), ctx->key));
+                                                   : aiprovider::scrubSecrets(
+                                                       reply->errorString(), reply->url(), ctx->key));
             reply->deleteLater();
             ctx->reply.clear();
             auto *timer = new QTimer(this);
@@ -362,10 +364,11 @@ void AiApiService::onReplyFinished(const Ctx &ctx, QNetworkReply *reply)
             return;
         } else if (error == QNetworkReply::NoError) {
             if (ctx->textDeltaCount == 0 && ctx->parseContext->toolUses.isEmpty()) {
-                qCWarning(vpService).noquote() << "AI · HTTP 200 但 0 delta · sseBuffer remainder =" << ctx->sse.pendingSize()
-                                               << "bytes ·"
-                                               << aiprovider::scrubSecrets(QString::fromUtf8(ctx->sse.pending().left(500)),
-                                                                           reply->url(), ctx->key);
+                qCWarning(vpService).noquote()
+                    << "AI request · the service answered without any text · unread stream bytes ="
+                    << ctx->sse.pendingSize() << "bytes ·"
+                    << aiprovider::scrubSecrets(
+                           QString::fromUtf8(ctx->sse.pending().left(500)), reply->url(), ctx->key);
                 endWithError(ctx, emptyResponseText(ctx, reply, status));
             } else {
                 emitFinishedChunkOnce(ctx);
@@ -375,7 +378,9 @@ void AiApiService::onReplyFinished(const Ctx &ctx, QNetworkReply *reply)
             const bool overflow = ctx->request.onContextOverflow && ctx->textDeltaCount == 0
                 && aiprofile::isContextOverflow(status, QString::fromUtf8(ctx->rawBody), aiprofile::Spec::instance().rules);
             if (overflow)
-                qCInfo(vpService).noquote() << "AI request · 上下文超长，交给调用方裁历史重试 · httpCode =" << status;
+                qCInfo(vpService).noquote() << "AI request · the conversation is too long for the model; the caller "
+                                               "shortens it and tries again · httpCode ="
+                                            << status;
             endWithError(ctx, text, overflow);
         }
     }

@@ -254,8 +254,9 @@ void AiChatSession::onError(const QString &message)
         return;
     if (isChatPathActive() && m_toolsSent && m_toolRounds == 0 && !m_toolsDisabled
         && looksLikeToolsUnsupported(message)) {
-        qCInfo(vpService).noquote() << "AiChatSession: 端点不支持 tools,本段对话降级为纯文字 ·"
-                                    << QStringLiteral("\"%1\"").arg(message.left(200));
+        qCInfo(vpService).noquote()
+            << "AI chat · the service does not take tools; this conversation goes on in text only ·"
+            << QStringLiteral("\"%1\"").arg(message.left(200));
         m_toolsDisabled = true;
         m_reply.reset();
         m_resendSameRound = true;
@@ -552,8 +553,8 @@ void AiChatSession::retryAfterOverflow(const QString &message)
             ++m_overflowRetries;
             m_request.messages = copy.messages;
             m_toolTurns = copy.rawTurns;
-            qCInfo(vpService).noquote() << "AiChatSession: 服务端报上下文超长，裁掉" << dropped << "条后重试 · 第"
-                                        << m_overflowRetries << "次";
+            qCInfo(vpService).noquote() << "AI chat · the service says the conversation is too long · dropped"
+                                        << dropped << "earlier messages, trying again · attempt =" << m_overflowRetries;
             m_trimmedPending += dropped;
             m_resendSameRound = true;
             scheduleSend();
@@ -572,7 +573,8 @@ void AiChatSession::applyHistoryBudget(AiRequest &copy)
         return;
     m_request.messages = copy.messages;
     m_toolTurns = copy.rawTurns;
-    qCInfo(vpService).noquote() << "AiChatSession: 历史超出上下文窗口预算，发送前裁掉" << dropped << "条";
+    qCInfo(vpService).noquote() << "AI chat · the history is longer than the model's context window · dropped"
+                                << dropped << "earlier messages before sending";
     m_trimmedPending += dropped;
 }
 

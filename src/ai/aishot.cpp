@@ -123,7 +123,8 @@ void finishEntries(const QList<Plan::Entry> &entries, const QList<Written> &writ
             }
             continue;
         }
-        qCWarning(vpService).noquote() << "aishot::persistResultImages: 原图落盘失败" << entry.path << w.error;
+        qCWarning(vpService).noquote() << "AI pictures · a picture from a tool could not be saved ·" << entry.path
+                                       << "·" << w.error;
         QFile::remove(entry.path);
         if (entry.id > 0)
             store.abandonPlannedShot(entry.id);
@@ -214,7 +215,8 @@ Plan planResultImages(const QJsonObject &result, const std::function<QImage(cons
             QImageReader reader(&buffer);
             pixels = reader.canRead() ? reader.size() : QSize();
             if (pixels.isEmpty()) {
-                qCWarning(vpService).noquote() << "aishot::persistResultImages: PNG 解码失败,跳过该图";
+                qCWarning(vpService).noquote()
+                    << "AI pictures · a picture from a tool could not be read; it is skipped";
                 continue;
             }
             dpr = 1.0;
@@ -225,7 +227,8 @@ Plan planResultImages(const QJsonObject &result, const std::function<QImage(cons
             folder = aiFolder();
         entry.path = claimNewFile(folder);
         if (entry.path.isEmpty()) {
-            qCWarning(vpService).noquote() << "aishot::persistResultImages: 原图落盘失败" << folder;
+            qCWarning(vpService).noquote()
+                << "AI pictures · no file could be created for a picture from a tool ·" << folder;
             continue;
         }
         Persisted record;
@@ -332,11 +335,11 @@ int sweepAiDir()
             ++removed;
     }
     if (removed > 0)
-        qCInfo(vpService).noquote() << QStringLiteral("AI 图目录清理 · 删除 %1 个超出保留上限(%2)的旧文件%3 · %4")
-                                           .arg(QString::number(removed), QString::number(kKeepFiles),
-                                                kept > 0 ? QStringLiteral(",另有 %1 个仍被历史引用故保留").arg(kept)
-                                                         : QString(),
-                                                folder);
+        qCInfo(vpService).noquote()
+            << QStringLiteral("AI pictures folder cleanup · deleted = %1 · newest kept = %2%3 · %4")
+                   .arg(QString::number(removed), QString::number(kKeepFiles),
+                       kept > 0 ? QStringLiteral(" · kept because the history shows them = %1").arg(kept) : QString(),
+                       folder);
     return removed;
 }
 

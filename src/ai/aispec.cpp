@@ -21,15 +21,15 @@ QJsonObject readSpecFile(const QString &path, QString *errorOut)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *errorOut = QStringLiteral("打不开规范文件 %1").arg(path);
+        *errorOut = QStringLiteral("cannot open the catalogue file %1").arg(path);
         return {};
     }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        *errorOut = QStringLiteral("规范文件不是合法 JSON：%1（%2）")
+        *errorOut = QStringLiteral("the catalogue file %1 is not valid JSON (%2)")
                         .arg(path, parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                                  : QStringLiteral("not an object"));
+                                                                                : QStringLiteral("not an object"));
         return {};
     }
     const QJsonObject obj = doc.object();
@@ -37,7 +37,10 @@ QJsonObject readSpecFile(const QString &path, QString *errorOut)
     double d = version.isDouble() ? version.toDouble() : -1;
     const int read = (d == std::floor(d) && std::abs(d) < 2e9) ? int(d) : -1;
     if (read != 1) {
-        *errorOut = QStringLiteral("规范文件 %1 的 specVersion=%2，本实现只认 %3").arg(path).arg(read).arg(1);
+        *errorOut = QStringLiteral("the catalogue file %1 has specVersion=%2; this version of the program reads %3")
+                        .arg(path)
+                        .arg(read)
+                        .arg(1);
         return {};
     }
     return obj;
@@ -153,7 +156,7 @@ Spec Spec::loadFrom(const QString &dir)
     if (spec.presets.isEmpty() || r.nonChatMarkers.isEmpty() || r.contextWindowFields.isEmpty()
         || r.maxOutputFields.isEmpty() || r.patterns.isEmpty() || r.anthropicDefaultBaseUrl.isEmpty()
         || r.openAiCompatibleDefaultBaseUrl.isEmpty())
-        spec.error = QStringLiteral("规范文件缺少 presets 或 rules 数据表（目录 %1）").arg(dir);
+        spec.error = QStringLiteral("the catalogue lacks its presets or rules tables (folder %1)").arg(dir);
     return spec;
 }
 
@@ -162,10 +165,10 @@ const Spec &Spec::instance()
     static const Spec spec = [] {
         Spec s = loadFrom(QStringLiteral(":/aispec"));
         if (!s.error.isEmpty())
-            qCWarning(vpConfig).noquote() << "Tessary 规范加载失败:" << s.error;
+            qCWarning(vpConfig).noquote() << "AI provider catalogue (Tessary) · could not be loaded ·" << s.error;
         else
-            qCInfo(vpConfig).noquote() << "Tessary 规范已加载 · catalogue" << s.catalogueVersion << "·"
-                                       << s.presets.size() << "条预置";
+            qCInfo(vpConfig).noquote() << "AI provider catalogue (Tessary) · loaded · catalogue" << s.catalogueVersion
+                                       << "·" << s.presets.size() << "presets";
         return s;
     }();
     return spec;

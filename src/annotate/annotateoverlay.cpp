@@ -168,9 +168,8 @@ AnnotateOverlay::AnnotateOverlay(QWidget *parent)
     m_strokeTools.insert(Ellipse, new EllipseTool(this));
     for (const AnnotateTool tool : AnnotateToolbar::allTools()) {
         if (tool != Pointer && tool != Text && !m_strokeTools.contains(tool))
-            qCWarning(vpUi).noquote() << "屏幕批注 · 工具条上的笔画工具" << int(tool)
-                                      << "没有对应的 Tool 实现 —— 点它画不出东西。kTools (annotatetoolbar) 与 "
-                                         "m_strokeTools (annotateoverlay) 两张表要一起改";
+            qCWarning(vpUi).noquote() << "Screen annotation · the tool bar's drawing tool" << int(tool)
+                                      << "has nothing behind it: choosing it draws nothing";
     }
     connect(&m_stack, &CommandStack::changed, this, [this] {
         for (AnnotateOverlay *c : canvases()) {

@@ -224,7 +224,7 @@ void Application::applyLanguage()
         qCInfo(vpCore) << "Language → zh_CN(source language)· loaded qtbase_zh_CN.qm for built-in widget menus";
     } else {
         qCWarning(vpCore).noquote() << "Language → zh_CN · qtbase_zh_CN.qm not found (resource :/i18n nor" << qtDir
-                                    << ")· built-in menus (right-click 复制/全选) will stay English";
+                                    << ")· the toolkit's own menus (a text field's right-click menu) stay English";
         m_qtTranslator->deleteLater();
         m_qtTranslator = nullptr;
     }

@@ -25,7 +25,7 @@ void announceCrashes(const QString &dataDir, bool installed)
     const qint64 since = stampInfo.exists() ? stampInfo.lastModified().toMSecsSinceEpoch() : -1;
     const QStringList dumps = platform::recentCrashDumps(folder, since);
     if (!dumps.isEmpty()) {
-        qCWarning(vpCore).noquote() << QStringLiteral("上次运行后发生过 %1 次崩溃,转储:%2/%3")
+        qCWarning(vpCore).noquote() << QStringLiteral("Crash report · crashes since the last start = %1 · dump = %2/%3")
                                            .arg(dumps.size())
                                            .arg(folder, dumps.first());
         const QStringList lines = platform::crashReportText(folder, dumps.first()).split(u'\n', Qt::SkipEmptyParts);

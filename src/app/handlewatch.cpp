@@ -11,12 +11,13 @@ void check(qint64 count, qint64 limit)
 {
     if (count < 0 || limit <= 0)
         return;
-    const QString line = QStringLiteral("资源句柄 · FD %1 / %2").arg(count).arg(limit);
+    const QString line = QStringLiteral("Open files · %1 of %2 in use").arg(count).arg(limit);
     if (10 * count < 7 * limit) {
         qCInfo(vpCore).noquote() << line;
         return;
     }
-    qCWarning(vpCore).noquote() << line + QStringLiteral(" —— 已超七成,用尽后打开文件、网络连接和窗口都会失败");
+    qCWarning(vpCore).noquote() << line + QStringLiteral(" · more than 70 %; when none are left, opening files, "
+                                                         "network connections and windows fails");
 }
 
 void start(QObject *parent)
@@ -30,7 +31,7 @@ void start(QObject *parent)
                      [] { check(platform::openDescriptorCount(), platform::openDescriptorLimit()); });
     timer->start();
     qCInfo(vpCore).noquote()
-        << QStringLiteral("资源句柄 · 启动时 FD %1 / %2").arg(platform::openDescriptorCount()).arg(limit);
+        << QStringLiteral("Open files · %1 of %2 in use at start").arg(platform::openDescriptorCount()).arg(limit);
 }
 
 } // namespace vorpix::handlewatch

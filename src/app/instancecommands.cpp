@@ -89,7 +89,7 @@ void handleInstanceCommand(const QString &message, const InstanceCommandTargets 
             targets.runWorkflow(cmd.argument);
         break;
     case InstanceCommand::Quit:
-        qCInfo(vpCore).noquote() << "收到 quit 命令(来自 --quit),开始优雅退出";
+        qCInfo(vpCore).noquote() << "Quit requested by another start (--quit) · closing";
         if (targets.quit)
             targets.quit();
         else
@@ -116,8 +116,9 @@ void requestGracefulQuit(const QString &reason, int forceAfterMs)
             if (w->isVisible())
                 visible << QStringLiteral("%1(%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
         }
-        qCWarning(vpCore).noquote() << QStringLiteral("%1 被取消 · 仍可见的顶层窗口: %2 · 改为强制退出")
-                                           .arg(reason, visible.isEmpty() ? QStringLiteral("(无)") : visible.join(QStringLiteral(", ")));
+        qCWarning(vpCore).noquote() << QStringLiteral("%1 did not finish · windows still open: %2 · quitting anyway")
+                                           .arg(reason, visible.isEmpty() ? QStringLiteral("(none)")
+                                                                          : visible.join(QStringLiteral(", ")));
         QCoreApplication::exit(0);
     });
 }

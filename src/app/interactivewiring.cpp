@@ -236,7 +236,7 @@ void InteractiveWiring::dispatchHotkey(int id)
         if (workflow > 0)
             app::runWorkflowByRef(QString::number(workflow));
         else
-            qCWarning(vpCore).noquote() << "收到操作流热键但映射里没有它 · id =" << id;
+            qCWarning(vpCore).noquote() << "Workflow hotkey pressed but no workflow is bound to it · id =" << id;
         return;
     }
     switch (id) {

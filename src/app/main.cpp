@@ -193,7 +193,8 @@ int qMain(int argc, char **argv)
         return 1;
     }
     if (options.ensureRunning && !guard.isOwner()) {
-        qCWarning(vpCore).noquote() << "--ensure-running: 未能干净获得单实例锁(降级态),放弃后台拉起,直接退出";
+        qCWarning(vpCore).noquote()
+            << "--ensure-running · the single-instance lock could not be taken cleanly; not starting in the background";
         return 0;
     }
     ConfigManager::instance().setWriteMode(ConfigManager::WriteMode::AllKeys);

@@ -23,17 +23,17 @@ QNetworkProxy NetworkProxy::manualProxy(const ConfigManager::NetworkProxySetting
 QString NetworkProxy::describe(const ConfigManager::NetworkProxySettings &settings)
 {
     if (settings.mode == QLatin1String("none"))
-        return QStringLiteral("直连（不使用代理）");
+        return QStringLiteral("direct (no proxy)");
     if (settings.mode == QLatin1String("manual")) {
         const QString host = settings.host.trimmed();
         if (host.isEmpty() || settings.port <= 0 || settings.port > 65535)
-            return QStringLiteral("手动（地址不完整，按直连处理）");
-        return QStringLiteral("手动 %1://%2:%3%4")
+            return QStringLiteral("manual (address incomplete, connecting directly)");
+        return QStringLiteral("manual %1://%2:%3%4")
             .arg(settings.type == QLatin1String("socks5") ? QStringLiteral("socks5") : QStringLiteral("http"), host)
             .arg(settings.port)
-            .arg(settings.user.isEmpty() ? QString() : QStringLiteral("（带认证）"));
+            .arg(settings.user.isEmpty() ? QString() : QStringLiteral(" (with sign-in)"));
     }
-    return QStringLiteral("跟随系统代理");
+    return QStringLiteral("the system's proxy");
 }
 
 void NetworkProxy::apply(const ConfigManager::NetworkProxySettings &settings, const QString &password)
@@ -48,7 +48,7 @@ void NetworkProxy::apply(const ConfigManager::NetworkProxySettings &settings, co
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
         QNetworkProxyFactory::setUseSystemConfiguration(true);
     }
-    qCInfo(vpCore).noquote() << "网络代理已应用 ·" << describe(settings);
+    qCInfo(vpCore).noquote() << "Network proxy applied ·" << describe(settings);
 }
 
 void NetworkProxy::applyFromConfig()

@@ -70,12 +70,16 @@ void moveToTrash(const QStringList &paths, int keptReferenced, const QHash<QStri
             ++failed;
         }
     }
-    const QString failures = failed > 0 ? QStringLiteral(" · 失败 %1 个").arg(failed) : QString();
-    const QString kept = keptReferenced > 0 ? QStringLiteral(" · %1 个仍被历史引用故保留").arg(keptReferenced) : QString();
-    qCInfo(vpService).noquote() << QStringLiteral("截图目录清理 · 移到回收站 %1 个(腾出 %2)· 清理前 %3 / 上限 %4%5%6 · %7")
-                                       .arg(trashed)
-                                       .arg(bytesize::forDisplay(freed), bytesize::forDisplay(totalBytes),
-                                            bytesize::forDisplay(capBytes), failures, kept, folders);
+    const QString failures = failed > 0 ? QStringLiteral(" · failed = %1").arg(failed) : QString();
+    const QString kept = keptReferenced > 0
+                             ? QStringLiteral(" · kept because the history shows them = %1").arg(keptReferenced)
+                             : QString();
+    qCInfo(vpService).noquote()
+        << QStringLiteral("Screenshot folder cleanup · moved to the trash = %1 · freed = %2 · before = %3 · limit = "
+                          "%4%5%6 · %7")
+               .arg(trashed)
+               .arg(bytesize::forDisplay(freed), bytesize::forDisplay(totalBytes), bytesize::forDisplay(capBytes),
+                    failures, kept, folders);
 }
 
 } // namespace

@@ -229,7 +229,7 @@ void WindowMemory::onScreensChanged()
     QStringList names;
     for (const Screen &s : screens)
         names.append(QStringLiteral("%1 %2x%3").arg(s.name).arg(s.pixelWidth).arg(s.pixelHeight));
-    qCInfo(vpWinpos).noquote() << QStringLiteral("[winpos] 显示器变化:") + names.join(QStringLiteral(", "));
+    qCInfo(vpWinpos).noquote() << QStringLiteral("[winpos] screens changed: ") + names.join(QStringLiteral(", "));
     scheduleCorrect(1700);
     scheduleCorrect(6000);
 }
@@ -278,7 +278,7 @@ void WindowMemory::capture()
         quiet = sameScreen;
     }
     if (!quiet)
-        qCInfo(vpWinpos).noquote() << QStringLiteral("[winpos] 记录位置:%1 · %2 · (%3,%4) %5x%6")
+        qCInfo(vpWinpos).noquote() << QStringLiteral("[winpos] place remembered: %1 · %2 · (%3,%4) %5x%6")
                                           .arg(key, slot.screen)
                                           .arg(slot.x)
                                           .arg(slot.y)
@@ -359,9 +359,10 @@ bool WindowMemory::correct()
     m_window->resize(target.size());
     if (endMaximized)
         m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
-    qCInfo(vpWinpos).noquote() << QStringLiteral("[winpos] 纠偏:%1 · (%2,%3) %4x%5")
-                                      .arg(record != m_layouts.cend() ? QStringLiteral("放回记录的屏")
-                                                                      : QStringLiteral("没有记录,放主屏"))
+    qCInfo(vpWinpos).noquote() << QStringLiteral("[winpos] window put back on screen: %1 · (%2,%3) %4x%5")
+                                      .arg(record != m_layouts.cend()
+                                               ? QStringLiteral("on the remembered screen")
+                                               : QStringLiteral("nothing remembered, on the primary screen"))
                                       .arg(target.x())
                                       .arg(target.y())
                                       .arg(target.width())

@@ -68,10 +68,12 @@ void msgHandler(QtMsgType type, const QMessageLogContext &context, const QString
     if (!g_logFile || !g_logFile->isOpen())
         return;
     if (g_logFile->size() > logger::kFileCapBytes - 1) {
-        const QString notice = QStringLiteral("[%1 %2] W [vorpix.core] 日志文件已达 %3 上限,今天余下的日志不再写入文件(stderr 照常)")
-                                   .arg(now.toString(QStringLiteral("HH:mm:ss.zzz")))
-                                   .arg(pid)
-                                   .arg(QStringLiteral("50.0 MB"));
+        const QString notice
+            = QStringLiteral("[%1 %2] W [vorpix.core] Logger · the log file reached its %3 limit · the rest of today's "
+                             "log goes to standard error only")
+                  .arg(now.toString(QStringLiteral("HH:mm:ss.zzz")))
+                  .arg(pid)
+                  .arg(QStringLiteral("50.0 MB"));
         g_logFile->write(notice.toUtf8() + '\n');
         g_logFile->flush();
         g_logFile->close();

@@ -223,7 +223,8 @@ void CaptureManager::onOverlayConfirmed(const QPixmap &pixmap)
     }
     const qint64 totalMs = total.elapsed();
     qCInfo(vpCapture).noquote()
-        << QStringLiteral("Confirm · 记指纹+选区 %1ms · 收起遮罩 %2ms · 恢复钉图 %3ms · 后续处理 %4ms · 遮罩在第 %5ms 收起 / 全部 %6ms")
+        << QStringLiteral("Confirm · remember the region %1ms · close the overlay %2ms · show the pins again %3ms · "
+                          "hand on %4ms · overlay closed at %5ms / total %6ms")
                .arg(rememberMs)
                .arg(closedAt - rememberMs)
                .arg(restoredAt - closedAt)
@@ -586,7 +587,8 @@ bool CaptureManager::pinLastShot()
     if (pin && lastCaptureHistoryId > 0)
         pin->setHistoryShotId(lastCaptureHistoryId);
     qCInfo(vpCapture).noquote()
-        << QStringLiteral("F7 pin-last-shot · 无 overlay/剪贴板 · 钉本会话最近截图 (%1,%2)")
+        << QStringLiteral("Paste as pin · no overlay and no picture on the clipboard · pinned this session's last "
+                          "capture at (%1,%2)")
                .arg(lastCaptureOrigin.x())
                .arg(lastCaptureOrigin.y());
     return true;

@@ -99,8 +99,8 @@ void ConfigManager::loadAiProfiles()
         for (AiProfile &p : m_aiProfiles) {
             const AiProfile before = p;
             migrateAiProfileToSchema2(p);
-            qCInfo(vpConfig) << "AI 档案迁移到 schema 2 ·" << p.name << "· preset" << before.preset << "→" << p.preset
-                             << "· endpoint" << before.endpoint << "→" << p.endpoint;
+            qCInfo(vpConfig) << "AI services · profile brought to schema 2 ·" << p.name << "· preset" << before.preset
+                             << "→" << p.preset << "· endpoint" << before.endpoint << "→" << p.endpoint;
         }
         saveAiProfiles();
     }
@@ -138,9 +138,10 @@ void ConfigManager::loadAiProfiles()
         }
         saveAiProfiles();
         if (older || !key.isEmpty())
-            qCInfo(vpConfig) << "AI: 老单档配置已迁移为默认 profile ·" << p.id;
+            qCInfo(vpConfig) << "AI services · the one service of an older version is now the default profile ·"
+                             << p.id;
         else
-            qCInfo(vpConfig) << "AI: 新配置 · 已建默认 profile ·" << p.id;
+            qCInfo(vpConfig) << "AI services · new configuration · default profile created ·" << p.id;
     }
 
     if (!m_aiProfiles.isEmpty() && indexOfProfile(m_activeAiProfileId) < 0)

@@ -122,13 +122,15 @@ QString ConfigManager::s3SecretKey() const
 {
     const QString path = sideFilePath(s3Slot().file);
     moveLeftoverPlainValue(path, s3Slot());
-    return readSecret(path, s3Slot(), QStringLiteral("upload-secrets: S3 密钥解密失败 —— 可能是跨用户拷贝过来的配置,需要重新填"));
+    return readSecret(path, s3Slot(),
+                      QStringLiteral("upload-secrets: the S3 secret key could not be decrypted (copied from another "
+                                     "user or computer?); enter it again"));
 }
 
 void ConfigManager::setS3SecretKey(const QString &key)
 {
     writeSecret(sideFilePath(s3Slot().file), s3Slot(), key,
-                QStringLiteral("upload-secrets: 系统密钥库不可用,S3 密钥将以明文存储"));
+                QStringLiteral("upload-secrets: encryption is unavailable; the S3 secret key is stored in plain text"));
 }
 
 bool ConfigManager::isKeyableProfileId(const QString &profileId)
@@ -144,7 +146,9 @@ QString ConfigManager::aiProfileKey(const QString &profileId) const
         return {};
     const SecretSlot slot = aiSlot(profileId);
     return readSecret(sideFilePath(slot.file), slot,
-                      QStringLiteral("ai-secrets: profile \"%1\" DPAPI 解密失败 — 可能跨用户拷贝过来,需重新填 Key").arg(profileId));
+                      QStringLiteral("ai-secrets: the key of profile \"%1\" could not be decrypted (copied from "
+                                     "another user or computer?); enter it again")
+                          .arg(profileId));
 }
 
 QStringList ConfigManager::aiProfileIdsWithKey() const
@@ -167,7 +171,9 @@ void ConfigManager::setAiProfileKey(const QString &profileId, const QString &key
         return;
     const SecretSlot slot = aiSlot(profileId);
     writeSecret(sideFilePath(slot.file), slot, key,
-                QStringLiteral("ai-secrets: DPAPI 不可用,profile \"%1\" 退回明文存储 — 切勿同步整个目录到云盘").arg(profileId));
+                QStringLiteral("ai-secrets: encryption is unavailable; the key of profile \"%1\" is stored in plain "
+                               "text (do not sync this folder to a cloud drive)")
+                    .arg(profileId));
 }
 
 QString ConfigManager::aiApiKey() const
@@ -183,7 +189,8 @@ void ConfigManager::setAiApiKey(const QString &key)
 QString ConfigManager::networkProxyPassword() const
 {
     return readSecret(sideFilePath(proxySlot().file), proxySlot(),
-                      QStringLiteral("network-secrets: 代理密码解密失败 —— 可能跨用户拷贝过来，需要重新填"));
+                      QStringLiteral("network-secrets: the proxy password could not be decrypted (copied from another "
+                                     "user or computer?); enter it again"));
 }
 
 void ConfigManager::setNetworkProxyPassword(const QString &password)
@@ -191,7 +198,7 @@ void ConfigManager::setNetworkProxyPassword(const QString &password)
     if (password == networkProxyPassword())
         return;
     writeSecret(sideFilePath(proxySlot().file), proxySlot(), password,
-                QStringLiteral("network-secrets: 系统密钥库不可用，代理密码将以明文存储"));
+                QStringLiteral("network-secrets: encryption is unavailable; the proxy password is stored in plain text"));
     announce([this] { Q_EMIT networkProxyChanged(); });
 }
 

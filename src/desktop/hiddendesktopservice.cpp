@@ -80,7 +80,7 @@ DesktopWorkerThread::DesktopWorkerThread(vdesk::DeskHandle desk, QObject *parent
 void DesktopWorkerThread::run()
 {
     if (vdesk::bindCurrentThread(m_desk, &m_previous, &m_bindError)) {
-        qCInfo(vpService).noquote() << "HiddenDesktop · worker 已绑定桌面";
+        qCInfo(vpService).noquote() << "HiddenDesktop · worker attached to the hidden desktop";
         // The element functions of this thread see the hidden desktop's windows.
         a11y::DesktopView view;
         platform::WindowBackend *windows = vdesk::currentDeskWindows();
@@ -90,7 +90,8 @@ void DesktopWorkerThread::run()
         view.responsive = [windows](quint64 hwnd, int ms) { return windows->isWindow(hwnd) && !windows->isHung(hwnd, ms); };
         a11y::setThreadDesktopView(view);
     } else {
-        qCWarning(vpService).noquote() << "HiddenDesktop · 绑定桌面失败:" << ('"' + m_bindError + '"');
+        qCWarning(vpService).noquote() << "HiddenDesktop · the worker could not attach to the hidden desktop ·"
+                                       << ('"' + m_bindError + '"');
     }
     exec();
     a11y::releaseThreadState();
@@ -235,7 +236,7 @@ void HiddenDesktopService::stop()
         worker->quit();
         ended = worker->wait(3000);
         if (!ended)
-            qCWarning(vpService).noquote() << "HiddenDesktop · worker 线程 3s 未退出";
+            qCWarning(vpService).noquote() << "HiddenDesktop · the worker thread did not end within 3 s";
     }
     if (ended) {
         delete context;

@@ -623,8 +623,8 @@ void SandboxPanel::refreshIcons()
             b->setIcon(IconFactory::make(IconFactory::Kind(kind.toInt()), ui::c(ui::Role::TextSecondary), 13));
         }
         if (untagged)
-            qCWarning(vpUi).noquote() << "Sandbox · 行内动作按钮有" << untagged
-                                      << "颗没打 iconKind 标,切主题不会重染 —— 造按钮请走 addAct()";
+            qCWarning(vpUi).noquote() << "Sandbox · row buttons without an icon kind =" << untagged
+                                      << "· their icons keep the old colours after a theme change";
     }
     for (QLabel *icon : findChildren<QLabel *>(QStringLiteral("SbQuickIcon")))
         icon->setPixmap(iconPixmap(IconFactory::Monitor, ui::c(ui::Role::TextSecondary), 15, icon));

@@ -7,10 +7,10 @@ namespace vorpix::bytesize {
 QString forDisplay(qint64 bytes)
 {
     if (bytes < 0) {
-        qWarning().noquote() << QStringLiteral(
-                                    "Vorpix · bytesize::forDisplay 收到负的字节数 %1 —— 已按 0 B 显示。"
-                                    "字节数的来源都非负,负值只可能来自上游缺陷(哨兵 -1 / 溢出 / 未初始化)。")
-                                    .arg(bytes);
+        qWarning().noquote()
+            << QStringLiteral("Byte size · negative byte count = %1 · shown as 0 B (an overflow, or a value that was "
+                              "never set)")
+                   .arg(bytes);
         bytes = 0;
     }
     if (bytes <= 1023)

@@ -128,7 +128,8 @@ HistoryPanel::HistoryPanel(QWidget *parent)
     ++s_liveCount;
     if (s_liveCount > 1)
         qCWarning(vpUi).noquote()
-            << QStringLiteral("HistoryPanel 实例数 = %1 —— 入口收口被破坏了。历史只能有控制中心里那一份(P9-S1),请检查是不是又开了一条「另开一个历史窗」的路。")
+            << QStringLiteral("History · history panels open at once = %1 · there should be only the one in the "
+                              "control center")
                    .arg(s_liveCount);
 
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -457,8 +457,8 @@ void HistoryPanel::refreshRowIcons()
         }
     }
     if (unmarked > 0)
-        qCWarning(vpUi).noquote() << "HistoryPanel · 行内动作按钮有" << unmarked
-                                  << "颗没打 iconKind 标,切主题不会重染 —— 造按钮请走 makeRowActions()";
+        qCWarning(vpUi).noquote() << "History · row buttons without an icon kind =" << unmarked
+                                  << "· their icons keep the old colours after a theme change";
 }
 
 bool HistoryPanel::selectedIsVideo() const

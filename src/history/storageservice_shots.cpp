@@ -335,7 +335,9 @@ void StorageService::trimOldest(bool byAi, int count)
                                  .arg(QFileInfo(v.path).fileName(),
                                       pathdisplay::forDisplay(QFileInfo(v.path).absolutePath())));
         } else if (deleteUserFiles && QFile::remove(v.path)) {
-            qCInfo(vpService).noquote() << "容量裁剪连磁盘原图一起删(用户已开启该开关):" << v.path;
+            qCInfo(vpService).noquote()
+                << "History · over its limit; the file of the dropped entry is deleted too (the user chose so) ·"
+                << v.path;
         }
     }
 }

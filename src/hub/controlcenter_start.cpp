@@ -670,10 +670,11 @@ void ControlCenter::rebuildStatusRows()
 QString ControlCenter::countdownText(int secondsLeft)
 {
     if (secondsLeft < 0) {
-        qCWarning(vpUi).noquote() << QStringLiteral("Vorpix · duration::%1 收到负的秒数 %2 —— 已按 0 显示。秒数的来源都非负,"
-                                                    "负值只可能来自上游缺陷(系统时间被改 / 哨兵值 / 未初始化)。")
-                                         .arg(QStringLiteral("countdown"))
-                                         .arg(secondsLeft);
+        qCWarning(vpUi).noquote()
+            << QStringLiteral("Duration %1 · negative seconds = %2 · shown as 0 (the system clock was set back, or "
+                              "the value was never set)")
+                   .arg(QStringLiteral("countdown"))
+                   .arg(secondsLeft);
         secondsLeft = 0;
     }
     return QStringLiteral("%1:%2").arg(secondsLeft / 60).arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
@@ -738,9 +739,8 @@ void ControlCenter::refreshPageIcons()
             ++tiles;
     }
     if (recoloured != tiles) {
-        qCWarning(vpUi).noquote() << "ControlCenter · 重染了" << recoloured
-                                  << "枚打过 hubIconKind 标的图标,而 HubTile* 一共" << tiles
-                                  << "枚 —— 两个数应当相等。少了=有方块漏打标(切主题不会重染),多了=有人给别的控件打了这个标";
+        qCWarning(vpUi).noquote() << "ControlCenter · icons recoloured for the theme =" << recoloured
+                                  << "· tiles =" << tiles << "· a tile without an icon kind keeps its old colours";
     }
 }
 

@@ -133,14 +133,14 @@ void runWorkflowByRef(const QString &reference)
     else
         started = g_workflowPlayer.startByName && g_workflowPlayer.startByName(ref);
     if (started) {
-        qCInfo(vpCore).noquote() << "run-workflow · 已启动 ·" << ref;
+        qCInfo(vpCore).noquote() << "run-workflow · started ·" << ref;
         return;
     }
     const QString message =
         wasBusy ? QCoreApplication::translate("vorpix::HotkeyTable", "已有一条操作流正在回放,等它跑完再试")
                 : QCoreApplication::translate("vorpix::HotkeyTable", "没找到叫「%1」的操作流").arg(ref);
     ToastNotification::notify(QCoreApplication::translate("vorpix::HotkeyTable", "操作流没能启动"), message, 4000);
-    qCWarning(vpCore).noquote() << "run-workflow · 失败 ·" << ref << "·" << message;
+    qCWarning(vpCore).noquote() << "run-workflow · failed ·" << ref << "·" << message;
 }
 
 } // namespace vorpix::app

@@ -107,7 +107,7 @@ void trimClip(const ShotRecord &shot)
     const QString output = recordingfiles::claimTrimmedCopy(shot.path, &why);
     if (output.isEmpty()) {
         pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪辑失败，原文件没有被动过") + QStringLiteral(" · ") + why);
-        qCWarning(vpService).noquote() << "Recording · 剪辑输出建不了 ·" << why;
+        qCWarning(vpService).noquote() << "Recording · no file could be made for the trimmed copy ·" << why;
         return;
     }
     pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "正在重编码…（帧精确切割，会跑几秒）"), 3000);
@@ -129,7 +129,8 @@ void trimClip(const ShotRecord &shot)
         // The trimmed copy becomes a history entry of its own, with the copy's own size,
         // duration and first picture; the original keeps its entry.
         if (addRecordingToHistory(output, outcome.facts, rate) < 1)
-            qCWarning(vpService).noquote() << "Recording · 剪好的文件没能记进历史 ·" << output;
+            qCWarning(vpService).noquote()
+                << "Recording · the trimmed copy could not be added to the history ·" << output;
         ToastNotification::notify(title,
                                   QCoreApplication::translate("vorpix::RecordPage", "已另存为 %1（原文件没动）· 点击打开位置")
                                       .arg(QFileInfo(output).fileName()),
@@ -140,7 +141,7 @@ void trimClip(const ShotRecord &shot)
         TrimOutcome outcome;
         outcome.ok = trimVideo(source, working, keepUs, {}, {}, &outcome.error);
         if (!outcome.ok) {
-            qCWarning(vpService).noquote() << "Recording · 剪辑失败 ·" << outcome.error;
+            qCWarning(vpService).noquote() << "Recording · trimming failed ·" << outcome.error;
             return outcome;
         }
         outcome.facts = readVideoFileFacts(working);
@@ -160,7 +161,7 @@ void exportClip(const ShotRecord &shot)
     if (recordingfiles::exportCopy(shot.path, target, &why)) {
         pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "已导出到 %1").arg(target));
     } else {
-        qCWarning(vpService).noquote() << "Recording · 导出失败 ·" << target << "·" << why;
+        qCWarning(vpService).noquote() << "Recording · export failed ·" << target << "·" << why;
         pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "导出失败") + QStringLiteral(" · ") + why);
     }
 }

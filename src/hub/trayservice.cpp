@@ -269,7 +269,7 @@ void TrayService::buildMenu()
 
     applyMenuIcons();
     for (const QString &key : missingHotkeyRows())
-        qCWarning(vpService).noquote() << "托盘菜单漏标快捷键 · 登记表说它有入口,菜单里却没有 ·" << key;
+        qCWarning(vpService).noquote() << "Tray menu · a hotkey that belongs in the menu has no row there ·" << key;
 }
 
 QAction *TrayService::addMenuRow(QMenu *menu, const QString &text, const char *hotkeyKey)
@@ -279,7 +279,8 @@ QAction *TrayService::addMenuRow(QMenu *menu, const QString &text, const char *h
         return action;
     const HotkeyRow *row = findHotkeyRow(hotkeyKey);
     if (!row) {
-        qCWarning(vpService).noquote() << "托盘菜单引用了未登记的热键 id ·" << QLatin1String(hotkeyKey);
+        qCWarning(vpService).noquote() << "Tray menu · a row names a hotkey that does not exist ·"
+                                       << QLatin1String(hotkeyKey);
         return action;
     }
     ConfigManager &config = ConfigManager::instance();

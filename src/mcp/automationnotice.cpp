@@ -103,7 +103,7 @@ AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString
 void noteProgramLaunched(const QString &caller, const QString &commandLine)
 {
     const QString name = automationCallerName(caller);
-    qCInfo(vpService).noquote() << QStringLiteral("MCP 启动程序 · 调用方 %1 · %2").arg(name, commandLine);
+    qCInfo(vpService).noquote() << QStringLiteral("MCP · program started · caller %1 · %2").arg(name, commandLine);
     if (state().hook)
         state().hook(programLaunchNoticeFor(name, commandLine, McpToolDispatcher::currentCallIsUsers()));
 }
@@ -116,7 +116,8 @@ void noteDesktopDrivingCall(const QString &caller)
         return;
     s.seen.insert(key);
     const AutomationNotice notice = automationNoticeFor(automationCallerName(caller));
-    qCInfo(vpService).noquote() << QStringLiteral("MCP 自动化提示 · 首次桌面操作 · 调用方 %1").arg(automationCallerName(caller));
+    qCInfo(vpService).noquote() << QStringLiteral("MCP · automation notice · first desktop action · caller %1")
+                                       .arg(automationCallerName(caller));
     if (s.hook)
         s.hook(notice);
 }

@@ -96,9 +96,9 @@ bool refuseIfFocusMayHaveMoved(const QJsonObject &args, const QString &tool, QJs
     // The log keeps where; the answer names it only while the screen may be read.
     const QString whereShown = screenTextAllowed() ? where : QString();
     if (vpService().isInfoEnabled())
-        qCInfo(vpService).noquote() << QStringLiteral("焦点护栏 · 拒绝 %1 · 用户 %2ms 前在别处点击/按键%3,晚于 AI 上次操作(%4ms 前)")
-                                           .arg(tool, QString::number(inputAgo), where,
-                                                QString::number(actionAgo));
+        qCInfo(vpService).noquote() << QStringLiteral("Focus guard · refused %1 · the user clicked or typed elsewhere "
+                                                      "%2 ms ago%3, after the AI's last action (%4 ms ago)")
+                                           .arg(tool, QString::number(inputAgo), where, QString::number(actionAgo));
     const QString hint = tool == QLatin1String("type_text")
                              ? QStringLiteral("pass the target to this call (type_text{id} / {automation_id|name} / "
                                               "{x,y}), use type_into_element, or click the field again")

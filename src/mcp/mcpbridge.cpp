@@ -125,14 +125,17 @@ void McpBridge::start()
         probe.connectToServer(path, QIODevice::ReadWrite);
         if (probe.waitForConnected(150)) {
             probe.disconnectFromServer();
-            qCWarning(vpService).noquote() << QStringLiteral("McpBridge: 已有活 bridge 占用 %1 — 跳过重复监听").arg(path);
+            qCWarning(vpService).noquote()
+                << QStringLiteral("McpBridge · another running bridge already listens at %1 · not listening twice")
+                       .arg(path);
             delete server;
             return;
         }
         localsockets::removeSocketFile(path); // only the instance (the lock holder) runs the bridge
         if (!server->listen(path)) {
             qCCritical(vpService).noquote()
-                << QStringLiteral("McpBridge listen FAILED(清陈旧套接字后仍失败)· %1 · %2").arg(path, server->errorString());
+                << QStringLiteral("McpBridge · cannot listen, even after removing the stale socket · %1 · %2")
+                       .arg(path, server->errorString());
             delete server;
             return;
         }
@@ -140,7 +143,8 @@ void McpBridge::start()
     // The token is written only once this instance owns the socket: a duplicate
     // start must not replace the token of the bridge that is really listening.
     if (!writeToken()) {
-        qCCritical(vpService).noquote() << "McpBridge: 写鉴权令牌失败,不启动 bridge";
+        qCCritical(vpService).noquote()
+            << "McpBridge · the access token could not be written; the bridge does not start";
         server->close();
         delete server;
         return;
@@ -168,9 +172,10 @@ void McpBridge::writeToolCatalog()
             .toJson(QJsonDocument::Compact);
     QString error;
     if (checkedfile::write(path, json, &error))
-        qCInfo(vpService).noquote() << QStringLiteral("McpBridge · 工具目录快照已写 · %1").arg(path);
+        qCInfo(vpService).noquote() << QStringLiteral("McpBridge · tool catalogue written · %1").arg(path);
     else
-        qCWarning(vpService).noquote() << QStringLiteral("McpBridge · 写工具目录快照失败 · %1").arg(path) << error;
+        qCWarning(vpService).noquote()
+            << QStringLiteral("McpBridge · the tool catalogue could not be written · %1").arg(path) << error;
 }
 
 void McpBridge::onNewConnection()
@@ -193,11 +198,12 @@ void McpBridge::onNewConnection()
         socket->setProperty(kConnectionProperty, ++g_nextConnectionId);
         // The caller's chain as this side sees it, from the peer's process id.
         socket->setProperty(kChainProperty, peerChain(quint64(peer.pid)));
-        qCInfo(vpService).noquote() << QStringLiteral("McpBridge · 新连接 · 对端 pid=%1 会话=%2 · 本进程会话=%3 · 来源=%4")
-                                           .arg(peer.pid)
-                                           .arg(session.ok ? QString::number(session.sessionId) : QStringLiteral("?"))
-                                           .arg(own)
-                                           .arg(mcplock::originKey(origin));
+        qCInfo(vpService).noquote()
+            << QStringLiteral("McpBridge · new connection · peer pid=%1 session=%2 · own session=%3 · origin=%4")
+                   .arg(peer.pid)
+                   .arg(session.ok ? QString::number(session.sessionId) : QStringLiteral("?"))
+                   .arg(own)
+                   .arg(mcplock::originKey(origin));
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
             buffer->append(socket->readAll());
@@ -263,7 +269,8 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
         const QJsonObject &arguments = request.arguments;
         const QByteArray &token = request.token;
         if (!mcpproto::bridgeTokenMatches(m_token, token)) {
-            qCWarning(vpService).noquote() << QStringLiteral("McpBridge · 鉴权失败,已拒绝 · tool=%1").arg(clientbounds::clipped(name));
+            qCWarning(vpService).noquote()
+                << QStringLiteral("McpBridge · wrong access token, call refused · tool=%1").arg(clientbounds::clipped(name));
             reply(socket, mcpproto::makeError(QStringLiteral(
                               "Refused: bridge authentication failed — the MCP sidecar and the running Vorpix are from "
                               "different installs/users, or Vorpix restarted mid-call. Restart the MCP client (it "

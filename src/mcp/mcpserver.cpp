@@ -46,7 +46,8 @@ QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments,
     QLocalSocket socket;
     bool connected = connectToBridge(socket, 300);
     if (!connected && autoLaunch) {
-        qCInfo(vpService).noquote() << "MCP · bridge 未连上,mcpAutoLaunchGui=on → 静默拉起 GUI 主实例…";
+        qCInfo(vpService).noquote()
+            << "MCP · no bridge to connect to; mcpAutoLaunchGui=on · starting the program in the background";
         // Standard input and output are the client's pipes: the program started here must
         // not hold them (the client's close would wait for it for ever), and it gets a
         // session of its own so that the client's terminal signals do not reach it.

@@ -214,10 +214,10 @@ QJsonObject hostWindowRefusal(const winquery::WindowInfo &info, const QString &t
     const QString desc =
         QStringLiteral("\"%1\" (%2, pid %3, hwnd %4)").arg(info.title, info.exeName).arg(info.pid).arg(info.hwnd);
     const QString named = screenTextAllowed() ? desc : QStringLiteral("hwnd %1").arg(info.hwnd);
-    qCWarning(vpService).noquote() << QStringLiteral("MCP 宿主护栏 · 拒绝 %1 · 目标%2是调用方自己的宿主 · %3 · 宿主链 %4")
-                                          .arg(tool,
-                                               explicitTarget ? QStringLiteral("(显式指定)") : QStringLiteral("(前台)"),
-                                               desc, hostguard::describeChain(callerHostChain()));
+    qCWarning(vpService).noquote()
+        << QStringLiteral("MCP host guard · refused %1 · the target %2 is the caller's own host · %3 · host chain %4")
+               .arg(tool, explicitTarget ? QStringLiteral("(named by the call)") : QStringLiteral("(in front)"), desc,
+                    hostguard::describeChain(callerHostChain()));
     if (explicitTarget)
         return mcpRefused(QStringLiteral("Refused: the target window %1 is the terminal/host app that YOU (the AI) are "
                                          "running in — %2 would type into your own input box (e.g. '/exit' + Enter ends "

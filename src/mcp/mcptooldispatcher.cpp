@@ -90,8 +90,9 @@ void watchdogLoop()
         if (elapsed >= g_watchdogWarnMs.load()) {
             w.warned = true;
             qCWarning(vpService).noquote()
-                << QStringLiteral("MCP · 工具 %1 已在主线程上跑了 %2 ms 仍未返回 —— 多半卡在对目标程序的同步调用上"
-                                  "(无障碍接口 / 截图),这段时间主程序不响应别的 MCP 调用")
+                << QStringLiteral("MCP · tool %1 has run for %2 ms and has not returned; it probably waits on the "
+                                  "target program (accessibility or a screenshot); until then no other MCP call is "
+                                  "answered")
                        .arg(w.tool)
                        .arg(elapsed);
         }
@@ -118,7 +119,7 @@ void leaveWatchdog()
     QMutexLocker lock(&w.mutex);
     if (w.active && w.warned)
         qCWarning(vpService).noquote()
-            << QStringLiteral("MCP · 工具 %1 终于返回,共 %2 ms")
+            << QStringLiteral("MCP · tool %1 returned at last, after %2 ms")
                    .arg(w.tool)
                    .arg(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
                                                                              - w.startedAt)

@@ -446,7 +446,8 @@ bool PinManager::pinLatestFromHistory(QString *pinnedName)
         return false;
     QPixmap pixmap(chosen->path);
     if (pixmap.isNull()) {
-        qCWarning(vpCapture).noquote() << "F7 pin-from-history · 历史最新图加载失败(文件已删/损坏):" << chosen->path;
+        qCWarning(vpCapture).noquote()
+            << "Pin from history · the newest picture could not be read (deleted or damaged) ·" << chosen->path;
         return false;
     }
     if (chosen->width > 0 && double(pixmap.width()) / chosen->width > 1.01)
@@ -455,7 +456,7 @@ bool PinManager::pinLatestFromHistory(QString *pinnedName)
         pin->setHistoryShotId(chosen->id);
     if (pinnedName)
         *pinnedName = QFileInfo(chosen->path).fileName();
-    qCInfo(vpCapture).noquote() << QStringLiteral("F7 pin-from-history · 钉历史最新图 id=%1 · %2x%3")
+    qCInfo(vpCapture).noquote() << QStringLiteral("Pin from history · pinned the newest picture id=%1 · %2x%3")
                                        .arg(chosen->id)
                                        .arg(pixmap.width())
                                        .arg(pixmap.height());

@@ -15,12 +15,12 @@ VorpixReadBarcodes barcodeReader()
     static const VorpixReadBarcodes read = [] {
         static platform::ProgramModule module;
         if (!module.open(barcodemodule::kStem)) {
-            qCWarning(vpCore).noquote() << "QrDecode · 条码识别模块未能载入:" << module.error();
+            qCWarning(vpCore).noquote() << "QrDecode · the barcode reader could not be loaded ·" << module.error();
             return VorpixReadBarcodes(nullptr);
         }
         auto function = reinterpret_cast<VorpixReadBarcodes>(module.find(barcodemodule::kReadSymbol));
         if (!function)
-            qCWarning(vpCore).noquote() << "QrDecode · 条码识别模块缺少" << barcodemodule::kReadSymbol;
+            qCWarning(vpCore).noquote() << "QrDecode · the barcode reader lacks" << barcodemodule::kReadSymbol;
         return function;
     }();
     return read;
@@ -41,7 +41,7 @@ bool readBarcodesInto(VorpixReadBarcodes reader, const QImage &grey, QList<Code>
     if (reader(grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine()), collectCode, codes, error,
                int(sizeof error))
         != 0) {
-        qCWarning(vpCore).noquote() << "QrDecode · 解码异常:" << error;
+        qCWarning(vpCore).noquote() << "QrDecode · reading failed ·" << error;
         return false;
     }
     return true;

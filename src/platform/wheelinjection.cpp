@@ -89,7 +89,7 @@ bool sendWheelAt(const QPoint &physicalPoint, int notches)
     const int sent = input.send(events);
     if (sent == events.size())
         return true;
-    qCWarning(vpCore).noquote() << "WheelInject · SendInput sent" << sent << "of" << events.size()
+    qCWarning(vpCore).noquote() << "WheelInject · sent" << sent << "of" << events.size() << "input events"
                                 << "· error =" << (sent < events.size() ? 1 : 0);
     return false;
 }

@@ -65,7 +65,8 @@ protected:
             if (alive) {
                 QByteArray pcm;
                 if (!stream->read(&pcm)) {
-                    qCWarning(vpService) << "AudioSource · 采集设备失效，后续只补静音";
+                    qCWarning(vpService)
+                        << "AudioSource · the sound device stopped working · silence is recorded from here on";
                     lastError = captureText(QT_TRANSLATE_NOOP("AudioSource", "录制中音频设备失效，该时段没有声音"));
                     alive = false;
                 } else if (!isPaused && pcm.size() >= block) {
@@ -90,12 +91,14 @@ protected:
             if (!alive)
                 QThread::msleep(10); // a live stream paces the loop by its reads
         }
-        const char *hint = packets == 0 ? "← 一个包都没收到，流没跑起来"
+        const char *hint = packets == 0 ? "· no sound arrived at all: the stream never ran"
                            : realPackets == 0
-                               ? "← 全是静音包：系统此刻没有声音在播（音量为 0 / 被静音 / 音频被远程重定向）"
+                               ? "· only silence arrived: nothing was playing (volume 0, muted, or the sound "
+                                 "plays on a remote computer)"
                                : "";
-        qCInfo(vpService).noquote() << "AudioSource ·" << (m_loopback ? "环回" : "麦克风") << "采集结束 · 包"
-                                    << packets << "（真实" << realPackets << "/ 静音" << silentPackets << "）" << hint;
+        qCInfo(vpService).noquote() << "AudioSource ·" << (m_loopback ? "system sound" : "microphone")
+                                    << "capture ended · blocks =" << packets << "(with sound" << realPackets
+                                    << "/ silent" << silentPackets << ")" << hint;
     }
 
 private:
@@ -128,8 +131,8 @@ public:
             rate = device.sampleRate;
         m_converted = rate != device.sampleRate;
         if (m_converted) {
-            qCInfo(vpService).noquote() << "AudioSource ·" << name() << "设备混音率" << device.sampleRate
-                                        << "Hz，经系统转换为" << rate << "Hz";
+            qCInfo(vpService).noquote() << "AudioSource ·" << name() << "· the device runs at" << device.sampleRate
+                                        << "Hz · the system converts it to" << rate << "Hz";
         }
         m_format = {rate, channels};
         if (format)
@@ -147,9 +150,10 @@ public:
         stop();
         m_thread = std::make_unique<WasapiThread>(m_format, m_loopback, std::move(onPcm));
         m_thread->start();
-        qCInfo(vpService).noquote() << "AudioSource ·" << name() << "已启动 ·" << m_format.sampleRate << "Hz ·"
+        qCInfo(vpService).noquote() << "AudioSource ·" << name() << "started ·" << m_format.sampleRate << "Hz ·"
                                     << m_format.channels << "ch"
-                                    << (m_converted ? "· 系统转换（设备混音率不被 AAC 支持）" : "");
+                                    << (m_converted ? "· converted by the system (AAC does not take the device's rate)"
+                                                    : "");
         return true;
     }
 
@@ -159,11 +163,11 @@ public:
             return;
         m_thread->stopRequested = true;
         if (!m_thread->wait(5000)) {
-            qCWarning(vpService) << "AudioSource · 采集线程未在 5 秒内退出";
+            qCWarning(vpService) << "AudioSource · the capture thread did not end within 5 s";
             m_thread->wait(); // never destroyed while it runs
         }
         if (!m_thread->lastError.isEmpty())
-            qCWarning(vpService).noquote() << "AudioSource · 采集线程报错 ·" << m_thread->lastError;
+            qCWarning(vpService).noquote() << "AudioSource · the capture thread reported ·" << m_thread->lastError;
         m_thread.reset();
     }
 

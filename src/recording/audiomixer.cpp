@@ -161,8 +161,8 @@ public:
             return false;
         }
         if (!m_systemOpen || !m_microphoneOpen) {
-            qCWarning(vpService).noquote() << "Audio · 混音只有一路可用 ·"
-                                           << (m_systemOpen ? microphoneError : systemError);
+            qCWarning(vpService).noquote()
+                << "Audio · only one of the two inputs opened ·" << (m_systemOpen ? microphoneError : systemError);
         }
         QMutexLocker lock(&m_mutex);
         m_mixer = std::make_unique<AudioMixer>(m_systemOpen ? systemFormat : AudioFormat{},
@@ -235,7 +235,8 @@ private:
     {
         const int inputPeak = pcm16Peak(pcm);
         if (inputPeak > 500 && !m_heardInput[input].exchange(true))
-            qCInfo(vpService).noquote() << "AudioMixer · 输入有声音 · 第" << input << "路 · 峰值 =" << inputPeak;
+            qCInfo(vpService).noquote() << "AudioMixer · sound on an input · input =" << input
+                                        << "· peak =" << inputPeak;
         QMutexLocker lock(&m_mutex);
         if (!m_mixer)
             return;
@@ -245,7 +246,7 @@ private:
             return;
         const int peak = pcm16Peak(out);
         if (peak > 500 && !m_heardOutput.exchange(true))
-            qCInfo(vpService).noquote() << "AudioMixer · 混音输出有声音 · 峰值 =" << peak;
+            qCInfo(vpService).noquote() << "AudioMixer · sound in the mix · peak =" << peak;
         if (m_onPcm)
             m_onPcm(out, timestamp);
     }

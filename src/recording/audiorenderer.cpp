@@ -53,8 +53,9 @@ protected:
         }
         const int frameBytes = m_channels * 2;
         const qsizetype chunkBytes = qsizetype(m_rate / 100) * frameBytes; // 10 ms
-        qCInfo(vpService).noquote() << "AudioRenderer · wasapi-render 已打开 ·" << m_rate << "Hz ·" << m_channels
-                                    << "ch · 设备缓冲" << m_rate / 5 << "帧 · 预热" << m_warmupBytes / frameBytes << "帧";
+        qCInfo(vpService).noquote() << "AudioRenderer · sound output opened ·" << m_rate << "Hz ·" << m_channels
+                                    << "ch · device buffer =" << m_rate / 5
+                                    << "frames · warm-up =" << m_warmupBytes / frameBytes << "frames";
         state = 1;
         bool started = false;
         QByteArray chunk;
@@ -84,14 +85,15 @@ protected:
             const qint64 frames = chunk.size() / frameBytes;
             chunk.append(QByteArray(chunkBytes - chunk.size(), '\0'));
             if (!stream->write(chunk.constData(), chunk.size())) {
-                qCWarning(vpService) << "AudioRenderer · 输出设备失效，预览后续静音";
+                qCWarning(vpService)
+                    << "AudioRenderer · the sound device stopped working · the preview goes on without sound";
                 break;
             }
             framesRendered += frames;
         }
         if (started)
             stream->drop();
-        qCInfo(vpService).noquote() << "AudioRenderer · wasapi-render 已关闭 · 累计推送" << framesRendered.load() << "帧";
+        qCInfo(vpService).noquote() << "AudioRenderer · sound output closed · frames played =" << framesRendered.load();
     }
 
 private:
@@ -178,10 +180,11 @@ public:
             m_shared.wake.wakeAll();
         }
         if (!m_thread->wait(5000)) {
-            qCWarning(vpService) << "AudioRenderer · 渲染线程未在 5 秒内退出";
+            qCWarning(vpService) << "AudioRenderer · the playback thread did not end within 5 s";
             m_thread->wait(); // never destroyed while it runs
         } else if (!m_thread->lastError.isEmpty() && !m_open) {
-            qCWarning(vpService).noquote() << "AudioRenderer · 打不开输出设备 ·" << m_thread->lastError;
+            qCWarning(vpService).noquote()
+                << "AudioRenderer · the sound device could not be opened ·" << m_thread->lastError;
         }
         m_lastFramesRendered = m_thread->framesRendered;
         m_thread.reset();

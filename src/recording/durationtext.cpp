@@ -7,10 +7,11 @@ namespace vorpix::duration {
 QString elapsed(qint64 seconds)
 {
     if (seconds < 0) {
-        qWarning().noquote() << QStringLiteral("Vorpix · duration::%1 收到负的秒数 %2 —— 已按 0 显示。秒数的来源都非负,"
-                                               "负值只可能来自上游缺陷(系统时间被改 / 哨兵值 / 未初始化)。")
-                                    .arg(QStringLiteral("elapsed"))
-                                    .arg(seconds);
+        qWarning().noquote()
+            << QStringLiteral("Duration %1 · negative seconds = %2 · shown as 0 (the system clock was set back, or "
+                              "the value was never set)")
+                   .arg(QStringLiteral("elapsed"))
+                   .arg(seconds);
         seconds = 0;
     }
     const qint64 minutes = seconds / 60 % 60;

@@ -69,7 +69,7 @@ std::unique_ptr<TrimFrameSource> makeTrimFrameSource(const QString &path, int fp
         return makePngDirFrameSource(path);
     if (info.isFile())
         return makeVideoFrameSource(path, fps);
-    qCWarning(vpService) << "TrimFrameSource · 源既不是目录也不是文件 ·" << path;
+    qCWarning(vpService) << "TrimFrameSource · the source is neither a folder nor a file ·" << path;
     return std::make_unique<EmptyFrameSource>();
 }
 

@@ -76,7 +76,8 @@ public:
             if (!m_audioError.isEmpty()) {
                 m_audioStream = -1;
                 m_audioChannels = 0;
-                qCWarning(vpService).noquote() << "MP4 writer · 音频流配置失败，降级为纯视频 ·" << m_audioError;
+                qCWarning(vpService).noquote()
+                    << "MP4 writer · the sound track could not be set up · recording pictures only ·" << m_audioError;
             }
         }
 
@@ -90,11 +91,11 @@ public:
         m_nextTimestamp = 0;
         if (!m_probe) {
             qCInfo(vpService).noquote()
-                << "MP4 writer · 已就绪 ·" << m_width << "x" << m_height << "·" << m_fps << "fps ·"
+                << "MP4 writer · ready ·" << m_width << "x" << m_height << "·" << m_fps << "fps ·"
                 << m_bitrate / 1000 << "kbps"
-                << "· 音频"
+                << "· sound"
                 << (m_audioChannels >= 1 ? QStringLiteral("%1Hz/%2ch").arg(m_audioSampleRate).arg(m_audioChannels)
-                                         : QStringLiteral("无"));
+                                         : QStringLiteral("none"));
         }
         return true;
     }
@@ -116,7 +117,8 @@ public:
             m_nextTimestamp += duration;
             ++m_framesWritten;
         } else if (m_framesDropped++ == 0) {
-            qCWarning(vpService) << "MP4 writer · 帧写入失败，后续同类不再逐条记录";
+            qCWarning(vpService)
+                << "MP4 writer · a frame could not be written · further such failures are only counted";
         }
         noteFullDisk();
     }
@@ -147,10 +149,10 @@ public:
             }
         }
         if (!m_probe) {
-            qCInfo(vpService).noquote()
-                << "MP4 writer · 收尾 · 写入" << m_framesWritten << "帧 · 丢" << m_framesDropped
-                << "帧 · 音频" << bytesize::forDisplay(m_audioBytes) << "（丢" << m_audioWriteFailures
-                << "）·" << bytesize::forDisplay(QFileInfo(m_path).size());
+            qCInfo(vpService).noquote() << "MP4 writer · finished · frames written =" << m_framesWritten
+                                        << "· dropped =" << m_framesDropped << "· sound"
+                                        << bytesize::forDisplay(m_audioBytes) << "(dropped" << m_audioWriteFailures
+                                        << ") ·" << bytesize::forDisplay(QFileInfo(m_path).size());
         }
         m_writer.reset();
         // An unfinished MP4 does not play: it goes, and the failure is reported. Only a
@@ -185,7 +187,7 @@ public:
         if (rc == 0) {
             m_audioBytes += pcm.size();
         } else if (m_audioWriteFailures++ == 0) {
-            qCWarning(vpService) << "MP4 writer · 音频写入失败，后续同类不再逐条记录";
+            qCWarning(vpService) << "MP4 writer · sound could not be written · further such failures are only counted";
         }
         noteFullDisk();
     }
@@ -265,8 +267,8 @@ bool hardwareEncoderUsable()
         }
     }
     cached = usable ? 1 : 0;
-    qCInfo(vpService).noquote() << "MP4 writer · 硬件 H.264 编码器探测 ·"
-                                << (usable ? "可用" : "不可用 —— 本进程改用软件编码器");
+    qCInfo(vpService).noquote() << "MP4 writer · hardware H.264 encoder check ·"
+                                << (usable ? "usable" : "not usable · this run encodes in software");
     return usable;
 }
 

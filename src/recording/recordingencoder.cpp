@@ -27,7 +27,7 @@ void RecordingEncoder::beginMp4Encode(const QString &path, int width, int height
     if (channels >= 1 && sink && sink->audioTrack()) {
         QString error;
         if (!sink->audioTrack()->beginAudio(sampleRate, channels, &error)) {
-            qCWarning(vpService) << "RecordingEncoder · 音频轨配置被拒 ·" << error;
+            qCWarning(vpService) << "RecordingEncoder · the sound track was refused ·" << error;
             emit degraded(error);
         }
     }
@@ -57,7 +57,7 @@ void RecordingEncoder::encodeFrame(const QImage &frame, int delayMs)
         framesWritten.store(int(m_sink->framesWritten()));
         tellOutOfRoom();
     } else {
-        qCWarning(vpService) << "RecordingEncoder · encodeFrame 时无 sink；丢帧";
+        qCWarning(vpService) << "RecordingEncoder · a frame arrived with no output open · frame dropped";
     }
     pendingFrames.fetch_sub(1);
 }
@@ -67,7 +67,7 @@ void RecordingEncoder::finish()
     if (m_sink) {
         QString error;
         if (!m_sink->close(&error)) {
-            qCWarning(vpService) << "RecordingEncoder · 收尾失败 ·" << error;
+            qCWarning(vpService) << "RecordingEncoder · finishing the file failed ·" << error;
             // The file is missing or incomplete: never let it pass for a recording.
             emit failed(error);
         }
@@ -87,8 +87,7 @@ void RecordingEncoder::startSink(std::unique_ptr<VideoSink> sink)
     }
     QString error;
     if (!sink->open(&error)) {
-        qCWarning(vpService).noquote()
-            << "RecordingEncoder ·" << sink->name() << "打开失败 ·" << error;
+        qCWarning(vpService).noquote() << "RecordingEncoder ·" << sink->name() << "could not be opened ·" << error;
         emit failed(error);
         return;
     }

@@ -146,7 +146,8 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
         if (gifskiframes::setAsideUnselected(folder, all, selected)) {
             args = args.mid(0, fixedArgs);
             args.append(QLatin1String(gifskiframes::kFramePattern));
-            qCInfo(vpService) << "Exporting GIF · 帧数过多,改传通配符 · frames =" << selected.size();
+            qCInfo(vpService) << "Exporting GIF · too many frames to name one by one, passing a pattern · frames ="
+                              << selected.size();
         }
         length = commandLineLength(m_gifskiPath, args);
     }
@@ -154,8 +155,9 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
         m_trimFramesDir->setAutoRemove(false);
         m_trimFramesDir.reset();
         m_pendingOutPath.clear();
-        qCWarning(vpService).noquote() << "Exporting GIF 预检未过 · frames =" << selected.size() << "· cmdline ="
-                                       << length << ">=" << kCommandLineLimit << "· 帧目录已保留 =" << folder;
+        qCWarning(vpService).noquote() << "Exporting GIF · the command would be too long · frames =" << selected.size()
+                                       << "· cmdline =" << length << ">=" << kCommandLineLimit
+                                       << "· frames kept in =" << folder;
         emit recordingFailed(QCoreApplication::translate(
                                  "RecordingService",
                                  "这段录制有 %n 帧，一次合成放不下（命令行上限 %1 字符，本次需要 %2）。\n"
@@ -187,8 +189,8 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
         const QString text =
             error == QProcess::FailedToStart ? platform::startFailureText(*process) : process->errorString();
         const QString dir = frames ? frames->path() : QString();
-        qCWarning(vpService).noquote() << "gifski 启动/运行失败 · error =" << int(error) << "·" << text
-                                       << "· 帧目录已保留 =" << dir;
+        qCWarning(vpService).noquote() << "gifski could not start or run · error =" << int(error) << "·" << text
+                                       << "· frames kept in =" << dir;
         emit recordingFailed(QCoreApplication::translate("RecordingService",
                                                          "gifski 没能运行起来：%1\n录制帧已保留在：%2")
                                  .arg(text, dir.isEmpty() ? QString() : pathdisplay::forDisplay(dir)));
@@ -207,12 +209,13 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
                                       << "bytes";
                     finishWith(outPath, size, selectedCount, rate, shownAs);
                     if (!QDir(dir).removeRecursively())
-                        qCWarning(vpService).noquote() << "帧目录清理失败(不影响成片)=" << dir;
+                        qCWarning(vpService).noquote()
+                            << "Exporting GIF · the frames folder could not be removed (the GIF is fine) =" << dir;
                     return;
                 }
                 const QString err = QString::fromUtf8(process->readAllStandardError());
                 qCWarning(vpService).noquote() << "gifski(trim) exit" << exitCode << "· stderr:" << err;
-                qCWarning(vpService).noquote() << "帧目录已保留 =" << dir;
+                qCWarning(vpService).noquote() << "Exporting GIF · frames kept in =" << dir;
                 // What gifski wrote before it failed is no GIF: it goes (the frames stay).
                 QFile::remove(outPath);
                 const QString target = QFileInfo(outPath).absolutePath();
@@ -243,7 +246,7 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
 
     if (keep.isEmpty() || (keep.size() == 1 && keep.first().first <= 0 && keep.first().second >= n - 1)) {
         const qint64 size = QFileInfo(src).size();
-        qCInfo(vpService) << "Recording finished(mp4, 未裁剪)·" << size << "bytes";
+        qCInfo(vpService) << "Recording finished (mp4, not trimmed) ·" << size << "bytes";
         finishWith(src, size, n, rate, shownAs);
         return;
     }
@@ -282,10 +285,11 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
                 if (const VideoFileFacts facts = readVideoFileFacts(src); !facts.firstFrame.isNull())
                     m_firstFrameImage = facts.firstFrame;
                 const qint64 size = QFileInfo(src).size();
-                qCInfo(vpService) << "Recording finished(mp4, 已裁剪)·" << size << "bytes";
+                qCInfo(vpService) << "Recording finished (mp4, trimmed) ·" << size << "bytes";
                 finishWith(src, size, keptFrames, rate, shownAs, keptMs);
             } else {
-                qCWarning(vpService).noquote() << "Recording · 裁剪结果替换原文件失败,保留" << dst << "·" << error;
+                qCWarning(vpService).noquote()
+                    << "Recording · the trimmed file could not replace the recording · kept" << dst << "·" << error;
                 finishWith(dst, QFileInfo(dst).size(), keptFrames, rate, shownAs, keptMs);
             }
             return;
@@ -317,7 +321,7 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
             },
             {}, &error);
         if (!cut.ok)
-            qCWarning(vpService).noquote() << "Recording · 裁剪失败 ·" << error;
+            qCWarning(vpService).noquote() << "Recording · trimming failed ·" << error;
         return cut;
     }));
 }

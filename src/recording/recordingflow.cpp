@@ -206,7 +206,8 @@ void RecordingFlow::launch(const QRect &asked, const QString &format, bool fromM
         QTimer::singleShot(maxSeconds * 1000, this, [this, generation] {
             if (generation != m_generation || !m_startedByMcp || !recorder().isRecording())
                 return;
-            qCInfo(vpService).noquote() << "Recording · MCP 那场到达时长上限,自动停止 · gen =" << generation;
+            qCInfo(vpService).noquote()
+                << "Recording · the AI client's recording reached its time limit · stopped · gen =" << generation;
             recorder().stop();
         });
     }

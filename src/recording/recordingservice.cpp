@@ -292,7 +292,7 @@ void RecordingService::followWindow(quint64 windowHandle)
         return;
     m_followedWindow = windowHandle;
     m_lastFollowCheckMs = -1;
-    qCInfo(vpService).noquote() << "Recording · 录制区跟随窗口" << QString::number(windowHandle, 16);
+    qCInfo(vpService).noquote() << "Recording · the region follows window" << QString::number(windowHandle, 16);
 }
 
 void RecordingService::setupEncoderThread()

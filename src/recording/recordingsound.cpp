@@ -65,7 +65,7 @@ AudioFormat RecordingService::setupAudioSource()
 {
     m_audioSource.reset();
     if (m_audioMode == Audio::ForceOff) {
-        qCInfo(vpService).noquote() << "Recording · 本场强制静音(Audio::ForceOff),不打开任何音频设备";
+        qCInfo(vpService).noquote() << "Recording · no sound for this recording · no sound device is opened";
         return {};
     }
     const QString which = ConfigManager::instance().recordingAudio();
@@ -82,7 +82,8 @@ AudioFormat RecordingService::setupAudioSource()
     AudioFormat format;
     QString error;
     if (!source->open(&format, &error)) {
-        qCWarning(vpService).noquote() << "Recording · 音频设备打开失败,降级为纯视频 ·" << error;
+        qCWarning(vpService).noquote() << "Recording · the sound device could not be opened · recording pictures only ·"
+                                       << error;
         tellRecordingWithoutSound(error);
         return {};
     }
@@ -118,14 +119,14 @@ void RecordingService::startAudioCapture()
         const int peak = pcm16Peak(block);
         raiseTo(m_recordingPeak, peak);
         if (peak > 500 && !m_signalLogged.exchange(true))
-            qCInfo(vpService) << "Recording · 已采到声音 · 首个明显峰值 =" << peak;
+            qCInfo(vpService) << "Recording · sound is coming in · first clear peak =" << peak;
         QMetaObject::invokeMethod(this, [this, peak] { reportAudioLevel(peak); }, Qt::QueuedConnection);
         QMetaObject::invokeMethod(enc, [enc, block, timestampUs] { enc->encodeAudio(block, timestampUs); },
                                   Qt::QueuedConnection);
     };
     QString error;
     if (!m_audioSource->start(onPcm, &error)) {
-        qCWarning(vpService).noquote() << "Recording · 音频采集启动失败 ·" << error;
+        qCWarning(vpService).noquote() << "Recording · sound capture could not start ·" << error;
         tellRecordingWithoutSound(error);
         m_audioSource.reset();
         return;
@@ -146,7 +147,7 @@ void RecordingService::reportSoundAtStop()
 {
     const int p = m_recordingPeak.load();
     const double db = p > 0 ? 20.0 * std::log10(p / 32767.0) : -99.0;
-    qCInfo(vpService).noquote() << "Recording · 音频整场峰值 =" << p << "/ 32767"
+    qCInfo(vpService).noquote() << "Recording · loudest sound of the recording =" << p << "/ 32767"
                                 << QStringLiteral("(%1 dB)").arg(db, 0, 'f', 1);
     if (p == 0) {
         emit recordingDegraded(QCoreApplication::translate(
@@ -171,7 +172,7 @@ bool RecordingService::startInputMonitor(AudioSourceKind kind)
     AudioFormat format;
     QString error;
     if (!source->open(&format, &error)) {
-        qCInfo(vpService).noquote() << "InputMonitor · 打不开设备 ·" << error;
+        qCInfo(vpService).noquote() << "InputMonitor · the device could not be opened ·" << error;
         return false;
     }
     applyGainFromConfig(m_monitorGain);
@@ -184,12 +185,12 @@ bool RecordingService::startInputMonitor(AudioSourceKind kind)
         QMetaObject::invokeMethod(this, [this, peak] { reportMonitorLevel(peak); }, Qt::QueuedConnection);
     };
     if (!source->start(onPcm, &error)) {
-        qCInfo(vpService).noquote() << "InputMonitor · 启动采集失败 ·" << error;
+        qCInfo(vpService).noquote() << "InputMonitor · capture could not start ·" << error;
         return false;
     }
     m_monitorSource = std::move(source);
     m_monitorKind = kind;
-    qCInfo(vpService).noquote() << "InputMonitor · 开始试麦 ·"
+    qCInfo(vpService).noquote() << "InputMonitor · level meter started ·"
                                 << (kind == AudioSourceKind::Microphone ? "mic" : "loopback");
     return true;
 }
@@ -211,7 +212,7 @@ void RecordingService::stopInputMonitor()
         return;
     m_monitorSource->stop();
     m_monitorSource.reset();
-    qCInfo(vpService).noquote() << "InputMonitor · 已停止试麦(采集通路关闭)";
+    qCInfo(vpService).noquote() << "InputMonitor · level meter stopped (capture closed)";
     emit audioLevel(0.0);
 }
 

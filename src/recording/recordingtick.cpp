@@ -134,9 +134,11 @@ QImage RecordingService::grabRegionFrame_(int *inset, double *ratio)
     }
     if (single == m_composedCapture) { // the mode changes
         m_composedCapture = !single;
-        qCInfo(vpService).noquote() << "Recording · 抓帧方式切换为"
-                                    << (single ? QStringLiteral("单屏直接抠") : QStringLiteral("逐屏合成(跨屏或缩放不同)"))
-                                    << "· region =" << m_region;
+        qCInfo(vpService).noquote()
+            << "Recording · frames are now taken"
+            << (single ? QStringLiteral("from one screen")
+                       : QStringLiteral("screen by screen and put together (the region spans screens or scales)"))
+            << "· region =" << m_region;
     }
 
     ScreenCaptureService &capture = ScreenCaptureService::instance();
@@ -181,7 +183,7 @@ QImage RecordingService::grabRegionFrame_(int *inset, double *ratio)
     }
     const QImage composed = recordregion::compose(m_region, entries, images, m_dpr);
     if (composed.isNull()) {
-        qCWarning(vpService) << "逐屏合成没有抓到任何一块屏 · skip frame";
+        qCWarning(vpService) << "Recording · no screen could be grabbed for the frame · frame skipped";
         return {};
     }
     *ratio = m_dpr;
@@ -221,7 +223,7 @@ void RecordingService::updateFollowedRegion_()
     m_lastFollowCheckMs = now;
     const winquery::WindowInfo info = winquery::windowInfo(m_followedWindow);
     if (info.hwnd == 0) {
-        qCInfo(vpService).noquote() << "Recording · 跟随的窗口已不存在,录制区停在最后位置";
+        qCInfo(vpService).noquote() << "Recording · the followed window is gone · the region stays where it was last";
         m_followedWindow = 0;
         return;
     }

@@ -238,8 +238,8 @@ void RecordPanel::syncMonitor()
         return;
     m_monitorRequested = on;
     const QWidget *top = window();
-    qCInfo(vpUi).noquote() << "RecordPanel · 试麦请求 =" << boolWord(on) << "· onScreen =" << boolWord(onScreen)
-                           << "(visible =" << boolWord(isVisible())
+    qCInfo(vpUi).noquote() << "RecordPanel · level meter wanted =" << boolWord(on)
+                           << "· onScreen =" << boolWord(onScreen) << "(visible =" << boolWord(isVisible())
                            << "· minimized =" << boolWord(top && top->isMinimized()) << ")"
                            << "· recording =" << boolWord(m_recording) << "· audio =" << ('"' + audio + '"');
     Q_EMIT inputMonitorRequested(on, wantMic);

@@ -46,7 +46,7 @@ public:
                                            << "·" << m_path;
         } else if (!m_encoder->writeError().isEmpty() && !m_loggedWriteError) {
             m_loggedWriteError = true;
-            qCWarning(vpService) << "GifSink · 写入失败 ·" << m_path << m_encoder->writeError();
+            qCWarning(vpService) << "GifSink · writing failed ·" << m_path << m_encoder->writeError();
         }
     }
 
@@ -117,7 +117,7 @@ public:
         buffer.open(QIODevice::WriteOnly);
         if (!frame.save(&buffer, "PNG")) {
             ++m_failures;
-            qCWarning(vpService) << "PngDumpSink · 存帧失败 ·" << path;
+            qCWarning(vpService) << "PngDumpSink · a frame could not be saved ·" << path;
             return;
         }
         platform::HeldRoomFile file;
@@ -138,7 +138,7 @@ public:
             return;
         }
         ++m_failures;
-        qCWarning(vpService) << "PngDumpSink · 存帧失败 ·" << path << file.errorString();
+        qCWarning(vpService) << "PngDumpSink · a frame could not be saved ·" << path << file.errorString();
     }
 
     bool outOfRoom() const override { return m_full; }

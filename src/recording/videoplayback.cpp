@@ -27,7 +27,7 @@ VideoPlayback::VideoPlayback(const QString &path, int frameCount_, int fps_, QOb
             QString error;
             if (!m_renderer
                 || !m_renderer->open(m_audio->sampleRate(), m_audio->channels(), 1000000 / fps, &error)) {
-                qCWarning(vpService).noquote() << "VideoPlayback · 出声不可用,静音播放 ·" << error;
+                qCWarning(vpService).noquote() << "VideoPlayback · no sound output · playing without sound ·" << error;
                 m_renderer.reset();
             }
         }

@@ -101,11 +101,10 @@ VideoPlayerWindow::VideoPlayerWindow(QWidget *parent) : QWidget(parent, Qt::Wind
     setAttribute(Qt::WA_DeleteOnClose);
     ++s_liveCount;
     if (s_liveCount > 1) {
-        qCWarning(vpUi).noquote() << QStringLiteral(
-                                         "VideoPlayerWindow 实例数 = %1 —— 入口收口被破坏了。播放器占着音频输出这一路,"
-                                         "多开就是多路声音同时响;再放一个片子应当走 setSource 换片,"
-                                         "请检查是不是又开了一条「另开一个播放器窗」的路。")
-                                         .arg(s_liveCount);
+        qCWarning(vpUi).noquote()
+            << QStringLiteral("Video player · players open at once = %1 · each plays its own sound, so their sounds "
+                              "play together; there should be one")
+                   .arg(s_liveCount);
     }
     setMinimumSize(560, 360);
     setFocusPolicy(Qt::StrongFocus);
@@ -275,7 +274,9 @@ bool VideoPlayerWindow::setSource(const QString &path, int fps)
 {
     auto *next = new VideoPlayback(path, 0, fps, this);
     if (!next->sourceUsable()) {
-        qCWarning(vpUi).noquote() << QStringLiteral("VideoPlayerWindow · 解不出画面,不换片 · %1").arg(path);
+        qCWarning(vpUi).noquote()
+            << QStringLiteral("VideoPlayerWindow · the video shows no pictures · the clip playing stays · %1")
+                   .arg(path);
         delete next;
         return false;
     }
@@ -314,11 +315,11 @@ bool VideoPlayerWindow::setSource(const QString &path, int fps)
     m_titleBar->adjustSize();
     layoutChrome();
     update();
-    qCInfo(vpUi).noquote() << QStringLiteral("VideoPlayer opened · %1 · %2 帧 @ %3fps · 音轨=%4")
+    qCInfo(vpUi).noquote() << QStringLiteral("VideoPlayer opened · %1 · %2 frames @ %3fps · sound=%4")
                                   .arg(path)
                                   .arg(next->frameCount)
                                   .arg(next->fps)
-                                  .arg(next->hasAudio() ? QStringLiteral("有") : QStringLiteral("无"));
+                                  .arg(next->hasAudio() ? QStringLiteral("yes") : QStringLiteral("no"));
     return true;
 }
 

@@ -30,13 +30,13 @@ public:
     {
         m_reader = platform::makeMediaFileReader();
         if (m_reader->open(path) != 0) {
-            qCWarning(vpService) << "TrimFrameSource · 打不开视频 ·" << path;
+            qCWarning(vpService) << "TrimFrameSource · the video could not be opened ·" << path;
             m_reader.reset();
             return;
         }
         const int stream = firstStream(*m_reader, MediaFileReader::StreamKind::Video);
         if (stream < 0 || m_reader->setVideoOutput(stream, platform::PixelLayout::Rgb32) != 0) {
-            qCWarning(vpService) << "TrimFrameSource · 无法把解码输出设成 RGB32";
+            qCWarning(vpService) << "TrimFrameSource · the video cannot be decoded to RGB32 pictures";
             m_reader.reset();
             return;
         }
@@ -50,8 +50,8 @@ public:
         m_endUs = m_reader->duration() / 10;
         m_frameCount = !m_times.isEmpty() ? int(m_times.size()) : int(double(m_reader->duration()) / 10000000.0 * m_fps + 0.5);
         if (m_width == 0 || m_height == 0 || m_frameCount < 1) {
-            qCWarning(vpService).noquote() << "TrimFrameSource · 视频信息不全 · 尺寸" << m_width << "x"
-                                           << m_height << "· 帧数" << m_frameCount;
+            qCWarning(vpService).noquote() << "TrimFrameSource · the video lacks its size or length · size" << m_width
+                                           << "x" << m_height << "· frames =" << m_frameCount;
             m_reader.reset();
             m_frameCount = 0;
         }
@@ -125,19 +125,20 @@ public:
     {
         m_reader = platform::makeMediaFileReader();
         if (m_reader->open(path) != 0) {
-            qCWarning(vpService) << "TrimAudioSource · 打不开视频 ·" << path;
+            qCWarning(vpService) << "TrimAudioSource · the video could not be opened ·" << path;
             m_reader.reset();
             return;
         }
         const int stream = firstStream(*m_reader, MediaFileReader::StreamKind::Audio);
         if (stream < 0) {
-            qCInfo(vpService) << "TrimAudioSource · 文件没有音轨，预览静音 ·" << path;
+            qCInfo(vpService) << "TrimAudioSource · the file has no sound · the preview is silent ·" << path;
             m_reader.reset();
             return;
         }
         int rate = 0, channels = 0;
         if (m_reader->setAudioOutputPcm16(stream, &rate, &channels) != 0 || rate <= 0 || channels <= 0) {
-            qCWarning(vpService) << "TrimAudioSource · 音轨解不成 16-bit PCM，预览静音";
+            qCWarning(vpService)
+                << "TrimAudioSource · the sound cannot be decoded to 16-bit PCM · the preview is silent";
             m_reader.reset();
             return;
         }

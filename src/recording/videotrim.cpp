@@ -194,7 +194,7 @@ bool trimVideo(const QString &source, const QString &destination,
     int sampleRate = 0, channels = 0;
     if (audioStream >= 0 && (reader->setAudioOutputPcm16(audioStream, &sampleRate, &channels) != 0
                              || sampleRate <= 0 || channels <= 0)) {
-        qCWarning(vpService) << "VideoTrim · 音频轨解码不了，输出将只有画面";
+        qCWarning(vpService) << "VideoTrim · the sound cannot be decoded · the result has pictures only";
         audioStream = -1;
     }
 
@@ -217,8 +217,9 @@ bool trimVideo(const QString &source, const QString &destination,
         if (rc == 0)
             rc = writer->setAudioInput(outAudio);
         if (rc != 0) {
-            qCWarning(vpService).noquote() << "VideoTrim · 输出音频流配置失败，结果将只有画面 ·"
-                                           << mediaStepFailed(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置输出音频流")), rc);
+            qCWarning(vpService).noquote()
+                << "VideoTrim · the sound track of the result could not be set up · the result has pictures only ·"
+                << mediaStepFailed(trimText(QT_TRANSLATE_NOOP("VideoTrim", "配置输出音频流")), rc);
             outAudio = -1;
         }
     }
@@ -226,9 +227,9 @@ bool trimVideo(const QString &source, const QString &destination,
     if (rc != 0)
         return fail(mediaStepFailed(QCoreApplication::translate("Mp4Sink", "开始写入"), rc));
     writing = true;
-    qCInfo(vpService).noquote() << "VideoTrim · 开始 ·" << width << "x" << height << "· 保留"
+    qCInfo(vpService).noquote() << "VideoTrim · started ·" << width << "x" << height << "· kept"
                                 << map.total() / 1000 << "ms"
-                                << "· 音频" << (outAudio >= 0 ? "有" : "无");
+                                << "· sound" << (outAudio >= 0 ? "yes" : "no");
 
     const qint64 lastEnd = map.items.last().end;
     int counter = 0;
@@ -277,7 +278,7 @@ bool trimVideo(const QString &source, const QString &destination,
     writer.reset();
     if (progress)
         progress(100);
-    qCInfo(vpService).noquote() << "VideoTrim · 完成 ·" << destination;
+    qCInfo(vpService).noquote() << "VideoTrim · done ·" << destination;
     return true;
 }
 

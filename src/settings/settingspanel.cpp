@@ -100,8 +100,8 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     setObjectName(QStringLiteral("SettingsPanel"));
     if (++s_liveCount > 1) {
         qCWarning(vpConfig).noquote()
-            << QStringLiteral("SettingsPanel 实例数 = %1 —— 入口收口被破坏了。设置只能有一份(两份 UI = 两份状态要同步),"
-                              "请检查是不是又开了一条「另开一个设置窗」的路。")
+            << QStringLiteral("Settings · settings panels open at once = %1 · there should be one: two hold two "
+                              "states of the same settings")
                    .arg(s_liveCount);
     }
     setAttribute(Qt::WA_StyledBackground);

@@ -176,7 +176,8 @@ std::optional<QJsonObject> forwardToGuiBridge(const QString &name, const QJsonOb
     if (!line) {
         const QString what = kind.isEmpty() ? name : kind;
         const bool readOnly = kind.isEmpty() && mcpproto::catalogSaysReadOnly(readToolCatalog(), name);
-        qCWarning(vpCore).noquote() << QStringLiteral("MCP sidecar · %1 未在 %2 ms 内收到主程序回包").arg(what).arg(elapsed);
+        qCWarning(vpCore).noquote()
+            << QStringLiteral("MCP sidecar · %1 · no answer from the program within %2 ms").arg(what).arg(elapsed);
         return mcpproto::makeError(mcpproto::bridgeTimeoutText(what, elapsed, readOnly));
     }
     const QJsonDocument doc = QJsonDocument::fromJson(*line);

@@ -88,7 +88,7 @@ void Card::addHeadWidget(QWidget *widget)
     if (!widget)
         return;
     if (!m_header) {
-        qCWarning(vpUi).noquote() << "Card::addHeadWidget 在 setHeader 之前调用,控件被忽略";
+        qCWarning(vpUi).noquote() << "Card · a head control was added before the card had a header; it is left out";
         return;
     }
     widget->setParent(m_header);

@@ -127,8 +127,8 @@ WorkflowPanel::WorkflowPanel(QWidget *parent)
     ++s_liveInstances;
     if (s_liveInstances > 1)
         qCWarning(vpUi).noquote()
-            << QStringLiteral("WorkflowPanel 实例数 = %1 —— 入口收口被破坏了。操作流只能有控制中心里那一份(P9-S1),"
-                              "请检查是不是又开了一条「另开一个操作流窗」的路。")
+            << QStringLiteral("Workflows · workflow panels open at once = %1 · there should be only the one in the "
+                              "control center")
                    .arg(s_liveInstances);
     setWindowTitle(tr("操作流"));
     resize(980, 600);

@@ -53,12 +53,13 @@ void WorkflowPlayer::schedule(int ms, void (WorkflowPlayer::*next)())
 bool WorkflowPlayer::start(qint64 id, StartedBy by)
 {
     if (m_running) {
-        qCWarning(vpService).noquote() << "WorkflowPlayer: 已有流程在回放,拒绝并行 —— 两条流会互相抢鼠标";
+        qCWarning(vpService).noquote()
+            << "WorkflowPlayer · another workflow is playing · refused: two would fight over the mouse";
         return false;
     }
     const std::optional<WorkflowRecord> record = WorkflowStore::instance().find(id);
     if (!record || record->steps.isEmpty()) {
-        qCWarning(vpService).noquote() << "WorkflowPlayer: 流程不存在或没有步骤 · id =" << id;
+        qCWarning(vpService).noquote() << "WorkflowPlayer · no such workflow, or it has no steps · id =" << id;
         return false;
     }
     m_workflow = *record;
@@ -70,7 +71,7 @@ bool WorkflowPlayer::start(qint64 id, StartedBy by)
     // over: its first step does not wait for them to end.
     if (by == StartedBy::User)
         UserPresenceService::instance().discountRequestInput();
-    qCInfo(vpService) << "Workflow 回放开始 ·" << m_workflow.name << "·" << m_workflow.steps.size() << "步";
+    qCInfo(vpService) << "Workflow playback started ·" << m_workflow.name << "· steps =" << m_workflow.steps.size();
     Q_EMIT started(m_workflow.id, m_workflow.name, int(m_workflow.steps.size()));
     schedule(0, &WorkflowPlayer::runNextStep);
     return true;
@@ -80,7 +81,7 @@ bool WorkflowPlayer::startByName(const QString &name, StartedBy by)
 {
     const std::optional<WorkflowRecord> record = WorkflowStore::instance().findByName(name);
     if (!record) {
-        qCWarning(vpService) << "WorkflowPlayer: 找不到流程 ·" << name;
+        qCWarning(vpService) << "WorkflowPlayer · no workflow of that name ·" << name;
         return false;
     }
     return start(record->id, by);
@@ -91,7 +92,7 @@ void WorkflowPlayer::stop()
     if (!m_running || m_stopRequested)
         return;
     m_stopRequested = true;
-    qCInfo(vpService).noquote() << "Workflow 回放:收到停止请求";
+    qCInfo(vpService).noquote() << "Workflow playback · stop requested";
     // A wait under way (a delay, a retry wait, the gap between steps) ends now.
     if (m_timer.isActive())
         m_timer.start(0);
@@ -193,7 +194,7 @@ bool WorkflowPlayer::relocateCurrentElement()
     const QString newId = relocateElement(m_label);
     if (newId.isEmpty() || newId == idText(m_args.value(QStringLiteral("id"))))
         return false;
-    qCInfo(vpService) << "Workflow 回放 · 元素重定位成功 ·" << m_label << "→" << newId;
+    qCInfo(vpService) << "Workflow playback · control found again ·" << m_label << "→" << newId;
     m_args.insert(QStringLiteral("id"), newId);
     return true;
 }
@@ -246,7 +247,7 @@ void WorkflowPlayer::stepDone(bool ok, const QString &error, bool screenshot, bo
     if (screenshot)
         callTool(QStringLiteral("screenshot_fullscreen"), {}, nullptr);
     if (m_startedBy == StartedBy::User) {
-        qCWarning(vpService).noquote() << "Workflow 回放 · 第" << m_index + 1 << "步的工具回答:" << error;
+        qCWarning(vpService).noquote() << "Workflow playback · step" << m_index + 1 << "· the tool answered:" << error;
         const QString said = toolAnswer ? userWordsFor(error) : error;
         finishRun(false, tr("第 %1/%2 步失败(%3):%4").arg(m_index + 1).arg(total).arg(tool, said));
         return;
@@ -367,9 +368,9 @@ void WorkflowPlayer::finishRun(bool ok, const QString &message)
     m_next = nullptr;
     m_timer.stop();
     if (ok)
-        qCInfo(vpService) << "Workflow 回放完成 ·" << m_workflow.name << "·" << message;
+        qCInfo(vpService) << "Workflow playback finished ·" << m_workflow.name << "·" << message;
     else
-        qCWarning(vpService) << "Workflow 回放中断 ·" << m_workflow.name << "·" << message;
+        qCWarning(vpService) << "Workflow playback stopped early ·" << m_workflow.name << "·" << message;
     Q_EMIT finished(ok, message);
 }
 

@@ -14,8 +14,8 @@ void WorkflowRecorder::start(const QString &name, Initiator initiator)
     m_pendingName = name;
     m_initiator = initiator;
     m_recording = true;
-    qCInfo(vpService) << "Workflow 录制开始 ·" << (name.isEmpty() ? QStringLiteral("(未命名)") : name) << "· 发起方 ="
-                      << (initiator == Ai ? "AI" : "用户");
+    qCInfo(vpService) << "Workflow recording started ·" << (name.isEmpty() ? QStringLiteral("(no name)") : name)
+                      << "· started by =" << (initiator == Ai ? "AI" : "user");
     Q_EMIT recordingChanged(true);
     Q_EMIT stepRecorded(0);
 }
@@ -28,7 +28,7 @@ void WorkflowRecorder::cancel()
     const qsizetype discarded = m_steps.size();
     m_steps.clear();
     m_pendingName.clear();
-    qCInfo(vpService) << "Workflow 录制已取消 · 丢弃" << discarded << "步";
+    qCInfo(vpService) << "Workflow recording cancelled · steps dropped =" << discarded;
     Q_EMIT recordingChanged(false);
 }
 
@@ -39,7 +39,7 @@ qint64 WorkflowRecorder::stopAndSave(const QString &name, const QString &descrip
     if (m_steps.isEmpty()) {
         m_recording = false;
         m_pendingName.clear();
-        qCInfo(vpService).noquote() << "Workflow 录制结束 · 没录到任何步骤,不落库";
+        qCInfo(vpService).noquote() << "Workflow recording ended · no steps recorded · nothing saved";
         Q_EMIT recordingChanged(false);
         return -1;
     }
@@ -58,14 +58,15 @@ qint64 WorkflowRecorder::stopAndSave(const QString &name, const QString &descrip
     record.description = description;
     record.steps = m_steps;
     if (!store.save(record)) {
-        qCWarning(vpService) << "Workflow 录制结果落库失败(重名?)·" << record.name << "· 录制继续,步骤保留";
+        qCWarning(vpService) << "Workflow recording could not be saved (name taken?) ·" << record.name
+                             << "· recording goes on, the steps are kept";
         return -1;
     }
     m_recording = false;
     m_steps.clear();
     m_pendingName.clear();
-    qCInfo(vpService) << "Workflow 已保存 · id =" << record.id << "·" << record.name << "·" << record.steps.size()
-                      << "步";
+    qCInfo(vpService) << "Workflow saved · id =" << record.id << "·" << record.name
+                      << "· steps =" << record.steps.size();
     Q_EMIT recordingChanged(false);
     return record.id;
 }
@@ -77,7 +78,8 @@ void WorkflowRecorder::noteCall(const QString &tool, const QJsonObject &args, bo
     if (m_steps.size() >= WorkflowRecord::kMaxSteps) {
         if (!m_atStepLimit) {
             m_atStepLimit = true;
-            qCWarning(vpService) << "Workflow 录制 · 已到" << WorkflowRecord::kMaxSteps << "步上限,后面的调用不再记录";
+            qCWarning(vpService) << "Workflow recording · reached the limit of" << WorkflowRecord::kMaxSteps
+                                 << "steps · further calls are not recorded";
             Q_EMIT stepRecorded(int(m_steps.size()));
         }
         return;
@@ -91,7 +93,8 @@ void WorkflowRecorder::noteCall(const QString &tool, const QJsonObject &args, bo
         && !args.value(QStringLiteral("id")).toString().isEmpty())
         step.args.insert(QStringLiteral("_elementName"), actedElement);
     if (targetsControlElement(tool, step.args, controlElementNames(), actedElement)) {
-        qCDebug(vpService) << "Workflow 录制 · 跳过(点的是录制器自己的控件)·" << tool << "· 目标 =" << actedElement;
+        qCDebug(vpService) << "Workflow recording · skipped (a click on the recorder's own controls) ·" << tool
+                           << "· target =" << actedElement;
         return;
     }
     // What goes into a password field is never kept: not in history.db, not in an
@@ -105,7 +108,7 @@ void WorkflowRecorder::noteCall(const QString &tool, const QJsonObject &args, bo
         step.args.insert(QLatin1String(kSecretTextKey), true);
     }
     m_steps.append(step);
-    qCDebug(vpService) << "Workflow 录制 · 第" << m_steps.size() << "步 ·" << tool;
+    qCDebug(vpService) << "Workflow recording · step" << m_steps.size() << "·" << tool;
     Q_EMIT stepRecorded(int(m_steps.size()));
 }
 

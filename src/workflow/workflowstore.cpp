@@ -72,7 +72,7 @@ WorkflowRecord readRow(const QSqlQuery &q)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(q.value(QStringLiteral("steps_json")).toString().toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-        qCWarning(vpService) << "workflow" << r.id << r.name << "steps_json 解析失败 ·"
+        qCWarning(vpService) << "workflow" << r.id << r.name << "· steps_json cannot be read ·"
                              << (doc.isNull() ? error.errorString() : QStringLiteral("not an array"));
         return r;
     }
@@ -152,7 +152,7 @@ bool WorkflowStore::initialize()
     QSqlDatabase db = historyDb();
     if (!db.isValid() || !db.isOpen()) {
         qCWarning(vpService).noquote()
-            << "WorkflowStore: history.db 未就绪 —— 必须在 StorageService::initialize() 之后调用";
+            << "WorkflowStore · history.db is not open yet · the workflows are not available";
         return false;
     }
     QSqlQuery create(db);
@@ -166,7 +166,8 @@ bool WorkflowStore::initialize()
                                     "last_run_at TEXT, "
                                     "run_count INTEGER NOT NULL DEFAULT 0, "
                                     "hotkey TEXT NOT NULL DEFAULT '')"))) {
-        qCWarning(vpService).noquote() << "WorkflowStore 建表失败 ·" << create.lastError().text();
+        qCWarning(vpService).noquote() << "WorkflowStore · the table could not be created ·"
+                                       << create.lastError().text();
         return false;
     }
     // Tables from before hotkeys existed gain the column; on a current table the
@@ -182,7 +183,7 @@ bool WorkflowStore::writeRow(WorkflowRecord &record)
 {
     const QString name = record.name.trimmed();
     if (name.isEmpty() || record.steps.isEmpty()) {
-        qCWarning(vpService).noquote() << "WorkflowStore::save 拒绝无效记录(名字为空或没有步骤)";
+        qCWarning(vpService).noquote() << "WorkflowStore::save refused · the workflow has no name or no steps";
         return false;
     }
     if (record.steps.size() > WorkflowRecord::kMaxSteps) {
@@ -207,12 +208,12 @@ bool WorkflowStore::writeRow(WorkflowRecord &record)
     q.bindValue(QStringLiteral(":hotkey"), record.hotkey.isNull() ? QVariant() : QVariant(record.hotkey));
     q.bindValue(QStringLiteral(":now"), stamp);
     if (!q.exec()) {
-        qCWarning(vpService).noquote() << "WorkflowStore::save 失败 ·" << q.lastError().text();
+        qCWarning(vpService).noquote() << "WorkflowStore::save failed ·" << q.lastError().text();
         return false;
     }
     // An update whose row has gone stored nothing: saying "saved" would lose the edits.
     if (!insert && q.numRowsAffected() < 1) {
-        qCWarning(vpService).noquote() << "WorkflowStore::save 失败 · 没有 id =" << record.id << "的流程";
+        qCWarning(vpService).noquote() << "WorkflowStore::save failed · no workflow with id =" << record.id;
         return false;
     }
     const QDateTime stored = fromIso(stamp);
@@ -270,7 +271,7 @@ bool WorkflowStore::remove(qint64 id)
     q.prepare(QStringLiteral("DELETE FROM workflows WHERE id = :id"));
     q.bindValue(QStringLiteral(":id"), id);
     if (!q.exec()) {
-        qCWarning(vpService).noquote() << "WorkflowStore::remove 失败 ·" << q.lastError().text();
+        qCWarning(vpService).noquote() << "WorkflowStore::remove failed ·" << q.lastError().text();
         return false;
     }
     if (q.numRowsAffected() < 1)
@@ -289,7 +290,7 @@ bool WorkflowStore::noteRun(qint64 id)
     q.bindValue(QStringLiteral(":now"), isoText(now()));
     q.bindValue(QStringLiteral(":id"), id);
     if (!q.exec()) {
-        qCWarning(vpService).noquote() << "WorkflowStore::noteRun 失败 ·" << q.lastError().text();
+        qCWarning(vpService).noquote() << "WorkflowStore::noteRun failed ·" << q.lastError().text();
         return false;
     }
     walsync::noteWrite();
@@ -331,7 +332,7 @@ QList<WorkflowRecord> WorkflowStore::list(int limit) const
         sql += QStringLiteral(" LIMIT %1").arg(limit);
     QSqlQuery q(historyDb());
     if (!q.exec(sql)) {
-        qCWarning(vpService).noquote() << "WorkflowStore::list 失败 ·" << q.lastError().text();
+        qCWarning(vpService).noquote() << "WorkflowStore::list failed ·" << q.lastError().text();
         return out;
     }
     while (q.next())

@@ -324,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(call->trace.join(u'|'), QStringLiteral("usage:12/1|text:Hello|text:, 世界|usage:12/6|done:end_turn[]"));
         QCOMPARE(server.requests.size(), 3);
         QCOMPARE(started.size(), 1);
-        const QStringList retries = log.matching(QStringLiteral("可重试错误"));
+        const QStringList retries = log.matching(QStringLiteral("AI request · failed, trying again after a pause"));
         QCOMPARE(retries.size(), 2);
         QVERIFY2(retries[0].contains(QLatin1String("attempt = 1 delay = 1000 ms httpCode = 503")), qPrintable(retries[0]));
         QVERIFY2(retries[1].contains(QLatin1String("attempt = 2 delay = 3000 ms httpCode = 429")), qPrintable(retries[1]));
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QCOMPARE(call->ends, 1);
         QVERIFY2(call->trace.first().contains(QLatin1String("(HTTP 503)")), qPrintable(call->trace.first()));
         QCOMPARE(started.size(), 1);
-        const QStringList retries = log.matching(QStringLiteral("可重试错误"));
+        const QStringList retries = log.matching(QStringLiteral("AI request · failed, trying again after a pause"));
         QCOMPARE(retries.size(), 3);
         QVERIFY(retries[2].contains(QLatin1String("attempt = 3 delay = 4000 ms")));
 
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(QStringLiteral("error:AI 请求失败 · ")) && text.contains(reason), qPrintable(text));
         // No HTTP answer came, so none is named.
         QVERIFY2(!text.contains(QLatin1String("HTTP")), qPrintable(text));
-        QVERIFY2(!log.contains(QStringLiteral("可重试错误")), qPrintable(log.matching(QStringLiteral("可重试错误")).join(u'\n')));
+        QVERIFY2(!log.contains(QStringLiteral("AI request · failed, trying again after a pause")), qPrintable(log.matching(QStringLiteral("AI request · failed, trying again after a pause")).join(u'\n')));
         QCOMPARE(log.matching(QStringLiteral("AI request · provider =")).size(), 1);
     }
 
@@ -414,7 +414,7 @@ private Q_SLOTS:
         QSignalSpy finished(&AiApiService::instance(), &AiApiService::requestFinished);
         auto call = send(request(server));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
-        const QStringList retries = log.matching(QStringLiteral("可重试错误"));
+        const QStringList retries = log.matching(QStringLiteral("AI request · failed, trying again after a pause"));
         if (!retried) {
             QVERIFY2(call->trace.join(u'|').startsWith(QStringLiteral("error:AI 的回答里没有文字（HTTP 200")),
                      qPrintable(call->trace.join(u'|')));
@@ -438,7 +438,7 @@ private Q_SLOTS:
         server.answers = {LoopbackAiServer::status(503), LoopbackAiServer::sse(aitest::fixture(QStringLiteral("anthropic_text.sse")))};
         QSignalSpy finished(&AiApiService::instance(), &AiApiService::requestFinished);
         auto call = send(request(server));
-        QTRY_VERIFY(log.contains(QStringLiteral("可重试错误")));
+        QTRY_VERIFY(log.contains(QStringLiteral("AI request · failed, trying again after a pause")));
         QVERIFY(call->handle.isActive());
         QVERIFY(!call->handle.reply());
         call->handle.cancel();

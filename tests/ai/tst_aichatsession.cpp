@@ -691,7 +691,7 @@ private Q_SLOTS:
         } else if (stage == QLatin1String("back-off")) {
             m_server->answers = {LoopbackAiServer::status(429), LoopbackAiServer::sse(chatscript::round(Path::Chat, "x"))};
             session->start(request(Path::Chat));
-            QTRY_VERIFY(log.contains(QStringLiteral("AI request · 可重试错误,指数退避")));
+            QTRY_VERIFY(log.contains(QStringLiteral("AI request · failed, trying again after a pause")));
         } else if (stage == QLatin1String("retry wait")) {
             AiChatSession::setRetryWaitForTesting([&session](int) { session->abort(); });
             m_server->answers = {
@@ -715,7 +715,7 @@ private Q_SLOTS:
         if (stage == QLatin1String("back-off")) {
             // The retry was due `delay` ms after the 429: once every timer due by then
             // has fired, a retry still waiting would have been sent (and logged).
-            const QString backoff = log.matching(QStringLiteral("指数退避")).value(0);
+            const QString backoff = log.matching(QStringLiteral("trying again after a pause")).value(0);
             const int delay =
                 QRegularExpression(QStringLiteral("delay = (\\d+) ms")).match(backoff).captured(1).toInt();
             QVERIFY2(delay > 0, qPrintable(backoff));

@@ -51,13 +51,13 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(dir.filePath("conformance/history.json"), QJsonDocument(history).toJson()));
         Spec spec = Spec::loadFrom(dir.path());
         QCOMPARE(spec.presets.size(), 25);
-        QVERIFY(spec.error.startsWith(QStringLiteral("规范文件缺少 presets 或 rules 数据表")));
+        QVERIFY(spec.error.startsWith(QStringLiteral("the catalogue lacks its presets or rules tables")));
 
         // A missing file leaves the catalogue empty, naming the file.
         QFile::remove(dir.filePath("conformance/history.json"));
         spec = Spec::loadFrom(dir.path());
         QVERIFY(spec.presets.isEmpty());
-        QCOMPARE(spec.error, QStringLiteral("打不开规范文件 %1").arg(dir.filePath("conformance/history.json")));
+        QCOMPARE(spec.error, QStringLiteral("cannot open the catalogue file %1").arg(dir.filePath("conformance/history.json")));
     }
 
     void legacyEndpoint_data()

@@ -180,7 +180,7 @@ private Q_SLOTS:
         test::MessageCapture log;
         const int before = shotCount();
         QVERIFY(aishot::persistResultImages(mcptools::mcpOkImage(filled(200, 200, Qt::red))).isEmpty());
-        QVERIFY(log.contains(QStringLiteral("aishot::persistResultImages: 原图落盘失败")));
+        QVERIFY(log.contains(QStringLiteral("AI pictures · a picture from a tool could not be saved")));
         QCOMPARE(shotCount(), before);
     }
 

@@ -3,15 +3,20 @@
 // Chinese left over, the same %1 … as its source), counts are Qt plurals (%n) in both
 // catalogues, and the translation memory they are filled from holds no such entries.
 // The fixture table shows that each kind of fault is caught when it comes back.
+// The log is English in every language: no log statement of the sources prints a
+// Chinese text of its own (a translated text it passes on is the user's).
 
 #include "testsupport.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QMetaEnum>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace CatalogueFaults {
 Q_NAMESPACE
@@ -199,6 +204,145 @@ QByteArray catalogueOf(const QString &messages, const QString &language = QStrin
         .toUtf8();
 }
 
+// Han characters and the Chinese punctuation ("，", "：", "（", "「") an English line does
+// not carry.
+bool hasChinese(const QString &text)
+{
+    static const QRegularExpression chinese(QStringLiteral("[\\x{3001}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff01}-\\x{ff60}]"));
+    return chinese.match(text).hasMatch();
+}
+
+// What a C++ source holds for the log scan: names, string literals (their contents) and
+// brackets; comments, character literals, numbers and directives are left out.
+struct Token {
+    enum Kind { Name, Text, Bracket } kind;
+    QString value;
+    qsizetype at;
+};
+
+QList<Token> tokensOf(const QString &s)
+{
+    QList<Token> tokens;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    bool lineStart = true;
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (c.isSpace()) {
+            lineStart = lineStart || c == u'\n';
+            ++i;
+            continue;
+        }
+        if (lineStart && c == u'#') { // a directive, to the end of its line
+            i = s.indexOf(u'\n', i);
+            i = i < 0 ? n : i;
+            continue;
+        }
+        lineStart = false;
+        if (QStringView(s).mid(i, 2) == u"//") {
+            i = s.indexOf(u'\n', i);
+            i = i < 0 ? n : i;
+        } else if (QStringView(s).mid(i, 2) == u"/*") {
+            i = s.indexOf(QLatin1String("*/"), i + 2);
+            i = i < 0 ? n : i + 2;
+        } else if (c == u'"' || c == u'\'') {
+            const qsizetype from = i++;
+            QString text;
+            while (i < n && s.at(i) != c) {
+                if (s.at(i) == u'\\' && i + 1 < n)
+                    text += s.at(i++);
+                text += s.at(i++);
+            }
+            ++i;
+            if (c == u'"')
+                tokens.append({Token::Text, text, from});
+        } else if (c.isDigit()) {
+            while (i < n && (s.at(i).isLetterOrNumber() || s.at(i) == u'.' || s.at(i) == u'\''))
+                ++i;
+        } else if (c.isLetter() || c == u'_') {
+            const qsizetype from = i;
+            while (i < n && (s.at(i).isLetterOrNumber() || s.at(i) == u'_'))
+                ++i;
+            const QString name = s.mid(from, i - from);
+            if (name.endsWith(u'R') && i < n && s.at(i) == u'"') { // a raw literal: R"x(…)x"
+                const qsizetype open = s.indexOf(u'(', i);
+                const QString close = u')' + s.mid(i + 1, open - i - 1) + u'"';
+                const qsizetype end = open < 0 ? -1 : s.indexOf(close, open);
+                tokens.append({Token::Text, end < 0 ? s.mid(i) : s.mid(open + 1, end - open - 1), from});
+                i = end < 0 ? n : end + close.size();
+            } else {
+                tokens.append({Token::Name, name, from});
+            }
+        } else {
+            if (QStringView(u"()[]{};").contains(c))
+                tokens.append({Token::Bracket, QString(c), i});
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+struct LogStatement {
+    int line = 0;
+    QString text;    // the statement, on one line
+    bool chinese = false;
+};
+
+// The log statements of a source (qCInfo(…) << …; qWarning() << …; however many lines
+// they take) and whether a text of their own holds Chinese. The texts a statement
+// passes through tr() or QT_TRANSLATE_NOOP are the user's, in the user's language.
+QList<LogStatement> logStatementsOf(const QString &source)
+{
+    static const QStringList logs{QStringLiteral("qDebug"),    QStringLiteral("qInfo"),     QStringLiteral("qWarning"),
+                                  QStringLiteral("qCritical"), QStringLiteral("qFatal"),    QStringLiteral("qCDebug"),
+                                  QStringLiteral("qCInfo"),    QStringLiteral("qCWarning"), QStringLiteral("qCCritical"),
+                                  QStringLiteral("qCFatal")};
+    static const QStringList translated{QStringLiteral("tr"),
+                                        QStringLiteral("translate"),
+                                        QStringLiteral("QT_TR_NOOP"),
+                                        QStringLiteral("QT_TR_N_NOOP"),
+                                        QStringLiteral("QT_TRANSLATE_NOOP"),
+                                        QStringLiteral("QT_TRANSLATE_NOOP3"),
+                                        QStringLiteral("QT_TRANSLATE_N_NOOP"),
+                                        QStringLiteral("QT_TRANSLATE_N_NOOP3"),
+                                        QStringLiteral("qtTrId")};
+    const QList<Token> tokens = tokensOf(source);
+    const auto opens = [&tokens](qsizetype k) {
+        return k < tokens.size() && tokens[k].kind == Token::Bracket && tokens[k].value == u"(";
+    };
+    QList<LogStatement> statements;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != Token::Name || !logs.contains(tokens[i].value) || !opens(i + 1))
+            continue;
+        LogStatement statement;
+        int depth = 0;
+        int translatedFrom = -1; // the bracket depth inside which texts are translated
+        qsizetype j = i + 1;
+        for (; j < tokens.size(); ++j) {
+            const Token &t = tokens[j];
+            if (t.kind == Token::Bracket) {
+                if (t.value == u";" && depth == 0)
+                    break;
+                if (t.value == u"(" || t.value == u"[" || t.value == u"{")
+                    ++depth;
+                else if (t.value != u";" && --depth < translatedFrom)
+                    translatedFrom = -1;
+            } else if (t.kind == Token::Name) {
+                if (translatedFrom < 0 && translated.contains(t.value) && opens(j + 1))
+                    translatedFrom = depth + 1;
+            } else if (translatedFrom < 0 && hasChinese(t.value)) {
+                statement.chinese = true;
+            }
+        }
+        const qsizetype end = j < tokens.size() ? tokens[j].at + 1 : source.size();
+        statement.line = int(QStringView(source).left(tokens[i].at).count(u'\n')) + 1;
+        statement.text = source.mid(tokens[i].at, end - tokens[i].at).simplified();
+        statements.append(statement);
+        i = j;
+    }
+    return statements;
+}
+
 } // namespace
 
 
@@ -345,6 +489,76 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qUtf8Printable(error));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messageFault(messages.first(), language), expected);
+    }
+
+    // The log is read by the user and by whoever helps them, in one language: the
+    // program's own lines are English. Each form of a log statement with a Chinese text
+    // of its own is found; the look-alikes that are right are not.
+    void logScanFindsEachForm_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("statements");
+        QTest::addColumn<int>("chinese");
+        QTest::newRow("qCInfo") << QStringLiteral("qCInfo(vpCore).noquote() << \"收到 quit 命令\";") << 1 << 1;
+        QTest::newRow("qCWarning over lines") << QStringLiteral("qCWarning(vpService).noquote() << \"Recording ·\"\n"
+                                                                "    << why\n    << \"剪辑失败\";")
+                                              << 1 << 1;
+        QTest::newRow("qCDebug") << QStringLiteral("qCDebug(vpService) << \"Workflow ·\" << n << \"步\";") << 1 << 1;
+        QTest::newRow("qCCritical, a literal split over lines")
+            << QStringLiteral("qCCritical(vpService).noquote()\n    << QStringLiteral(\"McpBridge · \"\n"
+                              "                      \"写鉴权令牌失败 %1\").arg(path);")
+            << 1 << 1;
+        QTest::newRow("qWarning, qInfo, qDebug, qCritical")
+            << QStringLiteral("qWarning() << \"负值\"; qInfo() << \"已启动\";\nqDebug() << \"调试\"; qCritical() << \"失败\";")
+            << 4 << 4;
+        QTest::newRow("Chinese punctuation") << QStringLiteral("qCInfo(vpCore) << \"done：\" << n;") << 1 << 1;
+        QTest::newRow("after an escaped quote") << QStringLiteral("qCInfo(vpCore) << \"say \\\"hi\\\";\" << \"完成\";") << 1 << 1;
+        QTest::newRow("after a lambda") << QStringLiteral("qCInfo(vpCore) << [] { return 1; }() << \"完成\";") << 1 << 1;
+        QTest::newRow("raw literal") << QStringLiteral("qCInfo(vpCore) << R\"x(目录 \"%1\")x\";") << 1 << 1;
+        QTest::newRow("a condition's texts") << QStringLiteral("qCInfo(vpCore) << (ok ? \"可用\" : \"不可用\");") << 1 << 1;
+
+        QTest::newRow("right: English") << QStringLiteral("qCInfo(vpCore).noquote() << \"Quit requested ·\" << reason;") << 1 << 0;
+        QTest::newRow("right: a translated text")
+            << QStringLiteral("qCWarning(vpUi) << \"Save failed ·\" << tr(\"磁盘已满\");\n"
+                              "qCWarning(vpService) << \"VideoTrim ·\"\n    << failed(trimText(QT_TRANSLATE_NOOP(\"VideoTrim\", "
+                              "\"配置输出音频流\")), rc);\n"
+                              "qCInfo(vpCore) << QCoreApplication::translate(\"vorpix::Tray\", \"已启动\") << \"·\" << n;")
+            << 3 << 0;
+        QTest::newRow("right: a comment") << QStringLiteral("qCInfo(vpCore) << \"Started\" // 启动\n    << n; /* 完成 */") << 1 << 0;
+        QTest::newRow("right: Chinese after the statement")
+            << QStringLiteral("qCInfo(vpCore) << \"ok\";\nconst QString s = QStringLiteral(\"中文\");") << 1 << 0;
+        QTest::newRow("right: a log name in a comment or a text")
+            << QStringLiteral("// qCInfo(vpCore) << \"中文\";\nconst char *s = \"qWarning( 中文\"; myqInfo(\"中文\");") << 0 << 0;
+    }
+    void logScanFindsEachForm()
+    {
+        QFETCH(QString, source);
+        const QList<LogStatement> found = logStatementsOf(source);
+        QTEST(int(found.size()), "statements");
+        QTEST(int(std::count_if(found.cbegin(), found.cend(), [](const LogStatement &s) { return s.chinese; })), "chinese");
+    }
+
+    void logStatementsAreEnglish()
+    {
+        const QString root = QStringLiteral(VORPIX_SOURCE_DIR "/src/");
+        QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        int statements = 0;
+        QStringList chinese;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            for (const LogStatement &s : logStatementsOf(QString::fromUtf8(vorpix::test::readFile(path)))) {
+                ++statements;
+                if (s.chinese)
+                    chinese << QStringLiteral("%1:%2: %3").arg(path.mid(root.size())).arg(s.line).arg(s.text);
+            }
+        }
+        for (const QString &line : std::as_const(chinese))
+            qWarning().noquote() << line;
+        QVERIFY2(chinese.isEmpty(), qUtf8Printable(QStringLiteral("%1 log statement(s) with Chinese of their own (listed "
+                                                                  "above): write them in English")
+                                                       .arg(chinese.size())));
+        // The scan reads the sources it is meant to: the program logs in some 700 places.
+        QVERIFY2(statements > 600, qPrintable(QString::number(statements)));
     }
 };
 

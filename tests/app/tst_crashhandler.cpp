@@ -232,14 +232,14 @@ private Q_SLOTS:
         };
         QVERIFY(runQuit());
         QString log = logText();
-        QVERIFY2(log.contains(QStringLiteral("上次运行后发生过 1 次崩溃,转储:%1/%2").arg(crashes, dumpName)), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("Crash report · crashes since the last start = 1 · dump = %1/%2").arg(crashes, dumpName)), qPrintable(log));
         QVERIFY(log.contains(QStringLiteral("  │ Vorpix crash report")));
         QVERIFY(log.contains(QStringLiteral("  │ reason=abort()")));
         QVERIFY(log.contains(QStringLiteral("Crash handler installed → ") + crashes));
 
         QVERIFY(runQuit());
         log = logText();
-        QCOMPARE(log.count(QStringLiteral("次崩溃")), 1);
+        QCOMPARE(log.count(QStringLiteral("Crash report ·")), 1);
     }
 };
 

@@ -358,8 +358,8 @@ private Q_SLOTS:
         press(1101);
         press(1102);
         QCOMPARE(started, QList<qint64>{7});
-        QCOMPARE(log.matching(QStringLiteral("收到操作流热键但映射里没有它 · id =")).size(), 2);
-        QVERIFY(log.contains(QStringLiteral("收到操作流热键但映射里没有它 · id = 1102")));
+        QCOMPARE(log.matching(QStringLiteral("Workflow hotkey pressed but no workflow is bound to it · id =")).size(), 2);
+        QVERIFY(log.contains(QStringLiteral("Workflow hotkey pressed but no workflow is bound to it · id = 1102")));
         app::g_workflowPlayer = {};
     }
 

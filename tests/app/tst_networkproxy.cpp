@@ -109,17 +109,17 @@ private Q_SLOTS:
         QTest::addColumn<Settings>("s");
         QTest::addColumn<QString>("description");
         QTest::addColumn<int>("type");
-        QTest::newRow("none") << settings("none", "http", "h", 1) << "直连（不使用代理）" << int(QNetworkProxy::HttpProxy);
-        QTest::newRow("http") << settings("manual", "http", " h ", 8080) << "手动 http://h:8080" << int(QNetworkProxy::HttpProxy);
-        QTest::newRow("socks with user") << settings("manual", "socks5", "h", 1080, "u") << "手动 socks5://h:1080（带认证）"
+        QTest::newRow("none") << settings("none", "http", "h", 1) << "direct (no proxy)" << int(QNetworkProxy::HttpProxy);
+        QTest::newRow("http") << settings("manual", "http", " h ", 8080) << "manual http://h:8080" << int(QNetworkProxy::HttpProxy);
+        QTest::newRow("socks with user") << settings("manual", "socks5", "h", 1080, "u") << "manual socks5://h:1080 (with sign-in)"
                                          << int(QNetworkProxy::Socks5Proxy);
-        QTest::newRow("upper-case SOCKS5 is http") << settings("manual", "SOCKS5", "h", 1080) << "手动 http://h:1080"
+        QTest::newRow("upper-case SOCKS5 is http") << settings("manual", "SOCKS5", "h", 1080) << "manual http://h:1080"
                                                     << int(QNetworkProxy::HttpProxy);
-        QTest::newRow("host of spaces") << settings("manual", "http", "   ", 8080) << "手动（地址不完整，按直连处理）"
+        QTest::newRow("host of spaces") << settings("manual", "http", "   ", 8080) << "manual (address incomplete, connecting directly)"
                                         << int(QNetworkProxy::NoProxy);
-        QTest::newRow("port 0") << settings("manual", "http", "h", 0) << "手动（地址不完整，按直连处理）" << int(QNetworkProxy::NoProxy);
-        QTest::newRow("Manual is not manual") << settings("Manual", "http", "h", 1) << "跟随系统代理" << int(QNetworkProxy::HttpProxy);
-        QTest::newRow("system") << settings("system", "http", "", 0) << "跟随系统代理" << int(QNetworkProxy::NoProxy);
+        QTest::newRow("port 0") << settings("manual", "http", "h", 0) << "manual (address incomplete, connecting directly)" << int(QNetworkProxy::NoProxy);
+        QTest::newRow("Manual is not manual") << settings("Manual", "http", "h", 1) << "the system's proxy" << int(QNetworkProxy::HttpProxy);
+        QTest::newRow("system") << settings("system", "http", "", 0) << "the system's proxy" << int(QNetworkProxy::NoProxy);
     }
     void describeAndManualProxy()
     {

@@ -118,18 +118,18 @@ private slots:
         QVERIFY(QFile::exists(dir + QStringLiteral("/holiday.png")));
         QVERIFY(QFileInfo(dir + QStringLiteral("/Vorpix_link.png")).isSymLink());
         QVERIFY(QFile::exists(outside));
-        const QStringList lines = log.matching(QStringLiteral("截图目录清理"));
+        const QStringList lines = log.matching(QStringLiteral("Screenshot folder cleanup"));
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains(QStringLiteral("移到回收站 1 个(腾出 300.0 MB)")), qPrintable(lines[0]));
-        QVERIFY2(lines[0].contains(QStringLiteral("· 1 个仍被历史引用故保留")), qPrintable(lines[0]));
-        QVERIFY2(!lines[0].contains(QStringLiteral("失败")), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(QStringLiteral("moved to the trash = 1 · freed = 300.0 MB")), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(QStringLiteral("· kept because the history shows them = 1")), qPrintable(lines[0]));
+        QVERIFY2(!lines[0].contains(QStringLiteral("failed =")), qPrintable(lines[0]));
 
         // Within the cap now: a second sweep finds nothing and says nothing.
         log.clear();
         savedir::runSweepNow();
         QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), 10000);
         QVERIFY(QFile::exists(shots[2]));
-        QVERIFY(log.matching(QStringLiteral("截图目录清理")).isEmpty());
+        QVERIFY(log.matching(QStringLiteral("Screenshot folder cleanup")).isEmpty());
         config.setDefaultDir(QString());
     }
 };

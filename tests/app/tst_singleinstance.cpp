@@ -437,7 +437,7 @@ private Q_SLOTS:
         const int code = QApplication::exec();
         QCOMPARE(code, 0);
         QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
-        QVERIFY(!m_log->matching(QStringLiteral("quit 被取消 · 仍可见的顶层窗口: VxStubborn(")).isEmpty());
+        QVERIFY(!m_log->matching(QStringLiteral("quit did not finish · windows still open: VxStubborn(")).isEmpty());
     }
 };
 

@@ -141,10 +141,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line"); // empty: nothing logged
         QTest::addColumn<bool>("warning");
         QTest::newRow("70 %") << qint64(700) << qint64(1000)
-                              << "资源句柄 · FD 700 / 1000 —— 已超七成,用尽后打开文件、网络连接和窗口都会失败" << true;
-        QTest::newRow("one below") << qint64(699) << qint64(1000) << "资源句柄 · FD 699 / 1000" << false;
-        QTest::newRow("70 % of 1024, rounded up") << qint64(717) << qint64(1024) << "资源句柄 · FD 717 / 1024 —— 已超七成,用尽后打开文件、网络连接和窗口都会失败" << true;
-        QTest::newRow("just below 70 % of 1024") << qint64(716) << qint64(1024) << "资源句柄 · FD 716 / 1024" << false;
+                              << "Open files · 700 of 1000 in use · more than 70 %; when none are left, opening files, network connections and windows fails" << true;
+        QTest::newRow("one below") << qint64(699) << qint64(1000) << "Open files · 699 of 1000 in use" << false;
+        QTest::newRow("70 % of 1024, rounded up") << qint64(717) << qint64(1024) << "Open files · 717 of 1024 in use · more than 70 %; when none are left, opening files, network connections and windows fails" << true;
+        QTest::newRow("just below 70 % of 1024") << qint64(716) << qint64(1024) << "Open files · 716 of 1024 in use" << false;
         QTest::newRow("count unknown") << qint64(-1) << qint64(1000) << "" << false;
         QTest::newRow("no limit") << qint64(10) << qint64(0) << "" << false;
     }
@@ -158,7 +158,7 @@ private Q_SLOTS:
         if (!line.isEmpty())
             QTest::ignoreMessage(warning ? QtWarningMsg : QtInfoMsg, line.toUtf8().constData());
         handlewatch::check(count, limit);
-        QCOMPARE(log.matching(QStringLiteral("资源句柄")).size(), line.isEmpty() ? 0 : 1);
+        QCOMPARE(log.matching(QStringLiteral("Open files ·")).size(), line.isEmpty() ? 0 : 1);
     }
 
     // The count is the process's own open descriptors: one more while a file is open.

@@ -119,7 +119,7 @@ private Q_SLOTS:
             const QRegularExpression line(QStringLiteral(R"(^\[\d\d:\d\d:\d\d\.\d\d\d \d+\] I \[vorpix\.core\] Logger initialized → .*app-\d{8}\.log$)"));
             QVERIFY2(line.match(lines.first()).hasMatch(), added.constData());
         }
-        QVERIFY2(lines.last().contains(QStringLiteral("W [vorpix.core] 日志文件已达 50.0 MB 上限")), added.constData());
+        QVERIFY2(lines.last().contains(QStringLiteral("W [vorpix.core] Logger · the log file reached its 50.0 MB limit")), added.constData());
         QVERIFY(added.endsWith('\n'));
         QVERIFY(logger::currentLogFilePath().isEmpty());
     }

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(cm.aiEndpointEffective(), QStringLiteral("https://api.anthropic.com/v1"));
         QCOMPARE(cm.aiChatModelEffective(), QStringLiteral("claude-haiku-4-5"));
         QVERIFY(!cm.aiKeyOptional());
-        QVERIFY(m_log->messages().contains(QStringLiteral("AI: 新配置 · 已建默认 profile · \"%1\"").arg(p.id)));
+        QVERIFY(m_log->messages().contains(QStringLiteral("AI services · new configuration · default profile created · \"%1\"").arg(p.id)));
 
         // The next start reads it back as it is.
         ConfigManager again;
@@ -179,15 +179,15 @@ private Q_SLOTS:
             QCOMPARE(list.at(1).preset, QStringLiteral("openai_compatible_custom"));
             QCOMPARE(list.at(1).endpoint, QStringLiteral("http://myhost:9000/v1"));
             QCOMPARE(cm.activeAiProfileId(), QStringLiteral("a")); // repaired to the first
-            QCOMPARE(m_log->matching(QStringLiteral("AI 档案迁移到 schema 2")).size(), 2);
-            QVERIFY(m_log->messages().contains(QStringLiteral("AI 档案迁移到 schema 2 · \"A\" · preset \"\" → \"deepseek\" · endpoint "
+            QCOMPARE(m_log->matching(QStringLiteral("AI services · profile brought to schema 2")).size(), 2);
+            QVERIFY(m_log->messages().contains(QStringLiteral("AI services · profile brought to schema 2 · \"A\" · preset \"\" → \"deepseek\" · endpoint "
                                                        "\"https://api.deepseek.com/v1/chat/completions\" → \"https://api.deepseek.com/v1\"")));
             QCOMPARE(fileValue(QStringLiteral("aiProfiles/schema")).toInt(), 2);
         }
         m_log->clear();
         ConfigManager again;
         again.loadFile(path());
-        QVERIFY(m_log->matching(QStringLiteral("AI 档案迁移")).isEmpty());
+        QVERIFY(m_log->matching(QStringLiteral("profile brought to schema")).isEmpty());
         QCOMPARE(again.aiProfiles().at(1).endpoint, QStringLiteral("http://myhost:9000/v1"));
     }
 

@@ -34,14 +34,14 @@ SecretKind secretKind(const QString &name)
         return {[](ConfigManager &cm, const QString &v) { cm.setAiProfileKey(QStringLiteral("p1"), v); },
                 [](ConfigManager &cm) { return cm.aiProfileKey(QStringLiteral("p1")); }, "ai-secrets.ini",
                 QStringLiteral("keysPlain/p1"),
-                QStringLiteral("ai-secrets: profile \"p1\" DPAPI 解密失败 — 可能跨用户拷贝过来,需重新填 Key")};
+                QStringLiteral("ai-secrets: the key of profile \"p1\" could not be decrypted (copied from another user or computer?); enter it again")};
     if (name == QLatin1String("proxy password"))
         return {[](ConfigManager &cm, const QString &v) { cm.setNetworkProxyPassword(v); },
                 [](ConfigManager &cm) { return cm.networkProxyPassword(); }, "network-secrets.ini", QString(),
-                QStringLiteral("network-secrets: 代理密码解密失败 —— 可能跨用户拷贝过来，需要重新填")};
+                QStringLiteral("network-secrets: the proxy password could not be decrypted (copied from another user or computer?); enter it again")};
     return {[](ConfigManager &cm, const QString &v) { cm.setS3SecretKey(v); }, [](ConfigManager &cm) { return cm.s3SecretKey(); },
             "upload-secrets.ini", QString(),
-            QStringLiteral("upload-secrets: S3 密钥解密失败 —— 可能是跨用户拷贝过来的配置,需要重新填")};
+            QStringLiteral("upload-secrets: the S3 secret key could not be decrypted (copied from another user or computer?); enter it again")};
 }
 
 void secretRows()
@@ -197,9 +197,9 @@ private Q_SLOTS:
             cm.setAiProfileKey(QStringLiteral("p1"), QStringLiteral("new-key"));
             cm.setNetworkProxyPassword(QStringLiteral("new-pass"));
             cm.setS3SecretKey(QStringLiteral("new-s3"));
-            QVERIFY(m_log->messages().contains(QStringLiteral("ai-secrets: DPAPI 不可用,profile \"p1\" 退回明文存储 — 切勿同步整个目录到云盘")));
-            QVERIFY(m_log->messages().contains(QStringLiteral("network-secrets: 系统密钥库不可用，代理密码将以明文存储")));
-            QVERIFY(m_log->messages().contains(QStringLiteral("upload-secrets: 系统密钥库不可用,S3 密钥将以明文存储")));
+            QVERIFY(m_log->messages().contains(QStringLiteral("ai-secrets: encryption is unavailable; the key of profile \"p1\" is stored in plain text (do not sync this folder to a cloud drive)")));
+            QVERIFY(m_log->messages().contains(QStringLiteral("network-secrets: encryption is unavailable; the proxy password is stored in plain text")));
+            QVERIFY(m_log->messages().contains(QStringLiteral("upload-secrets: encryption is unavailable; the S3 secret key is stored in plain text")));
             // The user is told, once for the three.
             QCOMPARE(m_log->matching(QStringLiteral("Vorpix · 密钥以明文保存")).size(), 1);
         }

@@ -279,7 +279,7 @@ private Q_SLOTS:
                                                                        {"args", QJsonArray{"-title", "OCR Target"}}}}}}));
         QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("prepare")}), 0);
         // One replay at a time: the next starts once this one has ended.
-        QVERIFY2(vorpix.waitFor("Workflow 回放完成 · \"prepare\"", 30000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("Workflow playback finished · \"prepare\"", 30000), vorpix.out.right(3000).constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("background_windows")));
         qint64 hwnd = 0;
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(test::readHistory(db, QStringLiteral("SELECT source, verdict FROM mcp_audit WHERE tool = 'launch_app'"),
                                   [&](const QSqlQuery &q) { launches << q.value(0).toString() + u' ' + q.value(1).toString(); }));
         QCOMPARE(launches, QStringList{QStringLiteral("ai_chat denied")});
-        QVERIFY2(!vorpix.out.contains("MCP 启动程序"), vorpix.out.right(3000).constData());
+        QVERIFY2(!vorpix.out.contains("MCP · program started"), vorpix.out.right(3000).constData());
     }
 
     // A hostile model narrates a round with markup that names a local picture, then asks

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
         QVERIFY(vorpix.process.waitForFinished(10000));
         QCOMPARE(vorpix.process.exitCode(), 0);
-        QVERIFY2(!vorpix.out.contains("改为强制退出"), vorpix.out.constData());
+        QVERIFY2(!vorpix.out.contains("quitting anyway"), vorpix.out.constData());
     }
 
     void startPageListsTheLastCapture()

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QProcess *quitter = start({QStringLiteral("--quit")});
         QVERIFY(finishedCleanly(quitter, 15000));
         QVERIFY(finishedCleanly(first, 15000));
-        QVERIFY(!linesOf(first).filter(QStringLiteral("收到 quit 命令")).isEmpty());
+        QVERIFY(!linesOf(first).filter(QStringLiteral("Quit requested by another start")).isEmpty());
         // Its log is complete now: each of the two earlier commands came once.
         QStringList received = linesOf(first).filter(QStringLiteral("command received"));
         received.removeIf([](const QString &l) { return l.contains(QLatin1String("quit")); });
@@ -269,8 +269,8 @@ private Q_SLOTS:
         QVERIFY(finishedCleanly(owner, 15000));
         holder.kill();
         holder.waitForFinished(5000);
-        QVERIFY(!linesOf(owner).filter(QStringLiteral("收到 quit 命令")).isEmpty());
-        const QStringList forced = linesOf(owner).filter(QStringLiteral("改为强制退出"));
+        QVERIFY(!linesOf(owner).filter(QStringLiteral("Quit requested by another start")).isEmpty());
+        const QStringList forced = linesOf(owner).filter(QStringLiteral("quitting anyway"));
         QVERIFY2(forced.isEmpty(), qPrintable(forced.join(u'\n')));
         QVERIFY(!linesOf(owner).filter(QStringLiteral("Pin sessions saved before quit · 2 pins")).isEmpty());
         QCOMPARE(test::historyRows(dataDir() + QStringLiteral("/history.db"), QStringLiteral("pinned_sessions")), 2);
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QProcess *quitter = start({QStringLiteral("--quit")}, QByteArray());
         QVERIFY(finishedCleanly(quitter, 15000));
         QVERIFY(finishedCleanly(first, 15000));
-        QVERIFY(!linesOf(first).filter(QStringLiteral("收到 quit 命令")).isEmpty());
+        QVERIFY(!linesOf(first).filter(QStringLiteral("Quit requested by another start")).isEmpty());
     }
 
     // With no instance to take the command, and no display to become one on, each

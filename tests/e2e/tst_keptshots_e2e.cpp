@@ -182,7 +182,7 @@ private Q_SLOTS:
         start(config("png", "mp4"));
         captureRegion();
         captureRegion();
-        record(45, "Recording finished(mp4");
+        record(45, "Recording finished (mp4");
         start(config("jpg", "gif"));
         captureRegion();
         record(15, "Trimmed GIF done");

@@ -2,12 +2,14 @@
 // screen reader does: started in an English session on a fresh configuration, the
 // tray menu and the control center speak English; Chinese chosen in General and
 // applied, the open control center and the tray menu speak Chinese, without a restart;
-// Restore defaults and the wipe keep the session's language.
+// Restore defaults and the wipe keep the session's language. The log of an English
+// session, read from its file, is English too.
 
 #include "a11yclient.h"
 #include "e2eprogram.h"
 #include "traymenu.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -19,6 +21,14 @@ bool hasChinese(const QString &text)
 {
     static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
     return han.match(text).hasMatch();
+}
+
+// Han characters, or the Chinese punctuation ("，", "：", "（", "「") an English line
+// does not carry either.
+bool hasChineseOrItsPunctuation(const QString &text)
+{
+    static const QRegularExpression chinese(QStringLiteral("[\\x{3001}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff01}-\\x{ff60}]"));
+    return chinese.match(text).hasMatch();
 }
 
 // The names among `names` with Chinese in them; a language's own name ("简体中文", the
@@ -53,6 +63,58 @@ class TestLanguageE2E : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_a11y.start(), "pyatspi did not start"); }
+
+    // An English session's day as a user has it: the program starts, every page of the
+    // control center opens, a region is captured, the start's own checks run, and the
+    // program is told to quit from outside. The log file, which these starts all append
+    // to, holds no line with Chinese in it.
+    void englishSessionLogsInEnglish()
+    {
+        test::Program vorpix;
+        speakEnglish(vorpix);
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+
+        for (const char *page : {"start", "history", "record", "pins", "ai", "workflow", "sandbox", "mcp", "settings"}) {
+            const QByteArray shown = QByteArray("Control center · page ") + page + '\n';
+            const int before = int(vorpix.out.count(shown));
+            QCOMPARE(vorpix.run({QStringLiteral("--hub"), QLatin1String(page)}), 0);
+            QVERIFY2(vorpix.waitFor(shown, test::kHubOpenMs, before + 1), vorpix.out.right(3000).constData());
+        }
+
+        // A plain second start asks the running program for a region.
+        QCOMPARE(vorpix.run({}), 0);
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.right(3000).constData());
+        QVERIFY(test::dragWithXdotool(QPoint(300, 200), QPoint(500, 320)));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(!vorpix.waitForScreenshot().isNull(), vorpix.out.right(3000).constData());
+        // The look for outdated AI usage rules that every start makes a few seconds in
+        // (whether it ran is checked after the language of the log).
+        const bool rulesChecked = vorpix.waitFor("AI usage rules · outdated check", test::scaledMs(30000));
+
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix.process.waitForFinished(15000));
+
+        const QDir logs(vorpix.dataDir() + QStringLiteral("/logs"));
+        const QStringList files = logs.entryList({QStringLiteral("app-*.log")}, QDir::Files, QDir::Name);
+        QVERIFY2(!files.isEmpty(), qPrintable(logs.path()));
+        QString log;
+        for (const QString &file : files)
+            log += QString::fromUtf8(test::readFile(logs.filePath(file)));
+        // The file holds the whole run, from the start to the quit.
+        QVERIFY2(log.contains(QStringLiteral("Vorpix ready")) && log.contains(QStringLiteral("command received · quit")),
+                 qUtf8Printable(log.right(3000)));
+        QStringList chinese;
+        for (const QString &line : log.split(u'\n', Qt::SkipEmptyParts)) {
+            if (hasChineseOrItsPunctuation(line))
+                chinese << line;
+        }
+        for (const QString &line : std::as_const(chinese))
+            qWarning().noquote() << line;
+        QVERIFY2(chinese.isEmpty(), qUtf8Printable(QStringLiteral("%1 log line(s) with Chinese in an English session "
+                                                                  "(listed above)")
+                                                       .arg(chinese.size())));
+        QVERIFY2(rulesChecked, vorpix.out.right(3000).constData());
+    }
 
     void englishSessionThenChineseChosen()
     {

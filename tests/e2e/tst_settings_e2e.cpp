@@ -460,7 +460,7 @@ private Q_SLOTS:
         QVERIFY(test::waitForSteadyChange(button, dimmed, 30000));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(vorpix.waitFor("S3 上传成功", 15000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("S3 upload done", 15000), vorpix.out.right(3000).constData());
         const QStringList keys = s3.keys(QStringLiteral("shots"));
         QCOMPARE(keys.size(), 1);
         QVERIFY2(keys.first().startsWith(QStringLiteral("from-settings/")), qPrintable(keys.first()));

@@ -68,7 +68,7 @@ private Q_SLOTS:
 
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(vorpix.waitFor("S3 上传成功", 15000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("S3 upload done", 15000), vorpix.out.right(3000).constData());
 
         // The object in s3rver's folder: the 401 x 301 region as a PNG.
         const QStringList keys = s3.keys(kBucket);

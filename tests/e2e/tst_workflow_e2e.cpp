@@ -288,7 +288,7 @@ private Q_SLOTS:
 
         // The kill switch ends a replay the user started.
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F11")}));
-        QVERIFY2(vorpix.waitFor("Workflow 回放开始 · \"long\"", 20000), vorpix.out.right(2000).constData());
+        QVERIFY2(vorpix.waitFor("Workflow playback started · \"long\"", 20000), vorpix.out.right(2000).constData());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
         QVERIFY2(!a11y.waitFor(pid, test::A11yQuery{QStringLiteral("已被用户停止(第 0/1 步)"), QString(), true}, 20000).isNull(),
                  qPrintable(a11y.names(pid).join(u'|')));

@@ -56,7 +56,7 @@ private Q_SLOTS:
     void workflowStoreNeedsTheHistoryConnection()
     {
         WorkflowStore early;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("WorkflowStore: history.db 未就绪")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("WorkflowStore · history.db is not open yet")));
         QVERIFY(!early.initialize());
         QVERIFY(!early.isReady());
         QCOMPARE(early.count(), 0);

@@ -366,7 +366,7 @@ private Q_SLOTS:
 
     void negativeByteSizeReadsZeroAndWarns()
     {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("收到负的字节数 -1")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("negative byte count = -1")));
         QCOMPARE(bytesize::forDisplay(-1), QStringLiteral("0 B"));
     }
 };

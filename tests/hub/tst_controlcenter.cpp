@@ -264,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(banner->isVisible());
         QCOMPARE(banner->titleLabel()->text(), QStringLiteral("鼠键控制已授权 · 剩余 5:05"));
         QCOMPARE(ControlCenter::countdownText(59), QStringLiteral("0:59"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("duration::countdown 收到负的秒数 -3")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Duration countdown · negative seconds = -3")));
         hub.setAutomationState(true, -3);
         QCOMPARE(banner->titleLabel()->text(), QStringLiteral("鼠键控制已授权 · 剩余 0:00"));
         hub.setAutomationState(false, 100);
@@ -353,7 +353,7 @@ private Q_SLOTS:
         };
         QCOMPARE(dotColour(), ui::Light::Success);
         QCOMPARE(homeIconColour(), ui::Light::BrandText);
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("重染了")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("icons recoloured for the theme")));
         test::useTheme(true);
         QCOMPARE(hub.placeholder(Page::Start), start);
         QCOMPARE(dotColour(), ui::Color::SuccessV2);

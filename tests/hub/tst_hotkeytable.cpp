@@ -216,9 +216,9 @@ private Q_SLOTS:
         QCOMPARE(calls, startedBy.isEmpty() ? QStringList() : QStringList{startedBy});
         QCOMPARE(toastText(), toast);
         if (!toast.isEmpty())
-            QVERIFY(log.contains(QStringLiteral("run-workflow · 失败 · ") + reference.trimmed()));
+            QVERIFY(log.contains(QStringLiteral("run-workflow · failed · ") + reference.trimmed()));
         else if (!startedBy.isEmpty())
-            QVERIFY(log.contains(QStringLiteral("run-workflow · 已启动 · ") + reference.trimmed()));
+            QVERIFY(log.contains(QStringLiteral("run-workflow · started · ") + reference.trimmed()));
     }
 
     void withoutAPlayerNothingStarts()

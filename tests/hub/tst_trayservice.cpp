@@ -122,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(!rowAt(tray.menu(), QStringLiteral("区域截图"))->icon().isNull());
         QVERIFY(!tray.menu()->actions().first()->icon().isNull());
         QVERIFY(tray.missingHotkeyRows().isEmpty());
-        QVERIFY(!log.contains(QStringLiteral("托盘菜单")));
+        QVERIFY(!log.contains(QStringLiteral("Tray menu ·")));
         QVERIFY(tray.menu()->styleSheet().contains(QLatin1String("min-height: 14px")));
         QVERIFY(!tray.menu()->styleSheet().contains(u'@'));
     }
@@ -216,7 +216,7 @@ private Q_SLOTS:
         test::MessageCapture log;
         QAction *odd = tray.addMenuRow(&menu, QStringLiteral("x"), "nope");
         QVERIFY(odd->shortcut().isEmpty());
-        QVERIFY(log.contains(QStringLiteral("托盘菜单引用了未登记的热键 id · nope")));
+        QVERIFY(log.contains(QStringLiteral("Tray menu · a row names a hotkey that does not exist · nope")));
         QCOMPARE(tray.missingHotkeyRows().size(), 12); // the menu itself was never built
     }
 

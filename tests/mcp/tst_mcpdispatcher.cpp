@@ -934,12 +934,12 @@ private Q_SLOTS:
         test::MessageCapture log;
         d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("quick"), {});
         d().dispatch(QStringLiteral("ai_chat"), QStringLiteral("stuck"), {});
-        QCOMPARE(log.matching(QStringLiteral("MCP · 工具 stuck 已在主线程上跑了")).size(), 1);
-        QCOMPARE(log.matching(QStringLiteral("MCP · 工具 stuck 终于返回")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("MCP · tool stuck has run for")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("MCP · tool stuck returned at last")).size(), 1);
         // The watchdog looked at the quick call's time before the stuck one's warning:
         // the quick one, long over, was never called slow.
-        QVERIFY(log.matching(QStringLiteral("工具 quick")).isEmpty());
-        QCOMPARE(log.matching(QStringLiteral("仍未返回")).size(), 1);
+        QVERIFY(log.matching(QStringLiteral("MCP · tool quick")).isEmpty());
+        QCOMPARE(log.matching(QStringLiteral("has not returned")).size(), 1);
         setDispatchWatchdogTimingForTesting(20, 15000);
     }
 

@@ -175,7 +175,7 @@ private slots:
         QString error;
         QVERIFY(mic->open(&format, &error));
         QCOMPARE(format.sampleRate, 44100);
-        QVERIFY(log.contains("设备混音率 48000 Hz，经系统转换为 44100 Hz"));
+        QVERIFY(log.contains("the device runs at 48000 Hz · the system converts it to 44100 Hz"));
         Capture capture;
         QVERIFY(mic->start(capture.callback(), &error));
         QTRY_VERIFY(capture.bytes() >= 44100 * 2 / 4);

@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(format.sampleRate, 48000);
         QCOMPARE(format.channels, 2);
         QCOMPARE(mixed->name(), QStringLiteral("wasapi-mic"));
-        QVERIFY(log.contains("Audio · 混音只有一路可用 · 找不到音频输出设备"));
+        QVERIFY(log.contains("Audio · only one of the two inputs opened · 找不到音频输出设备"));
         qint64 received = 0;
         QVERIFY(mixed->start([&](const QByteArray &out, qint64) { received += out.size() / 4; }, &error));
         for (int i = 0; i < 50; ++i) // 500 ms

@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(source->name(), QStringLiteral("empty"));
         QCOMPARE(source->frameCount(), 0);
         QVERIFY(source->frameAt(0).isNull());
-        QVERIFY(log.contains("TrimFrameSource · 源既不是目录也不是文件"));
+        QVERIFY(log.contains("TrimFrameSource · the source is neither a folder nor a file"));
     }
 
     void setAsideUnselected_data()
@@ -226,7 +226,7 @@ private slots:
         std::unique_ptr<TrimFrameSource> source = makeVideoFrameSource(path, 30);
         QCOMPARE(source->frameCount(), 0);
         QVERIFY(source->frameAt(0).isNull());
-        QVERIFY(log.contains("TrimFrameSource · 打不开视频"));
+        QVERIFY(log.contains("TrimFrameSource · the video could not be opened"));
     }
 
     void soundIsCutPerFrame_data()

@@ -88,9 +88,9 @@ private slots:
             const QJsonObject video = test::probedStream(test::ffprobe(dir.filePath(name)), QStringLiteral("video"));
             QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
         }
-        const QStringList probes = log.matching(QStringLiteral("硬件 H.264 编码器探测"));
+        const QStringList probes = log.matching(QStringLiteral("hardware H.264 encoder check"));
         QCOMPARE(probes.size(), 1);
-        QVERIFY2(probes.first().contains(QStringLiteral("不可用")), qPrintable(probes.first()));
+        QVERIFY2(probes.first().contains(QStringLiteral("not usable")), qPrintable(probes.first()));
     }
 
     void automaticBitrate_data()

@@ -127,7 +127,7 @@ private Q_SLOTS:
         bar.updateProgress(120, elapsedMs);
         QTEST(bar.timeText(), "text");
         QCOMPARE(bar.toolTip(), QStringLiteral("已录 120 帧"));
-        QCOMPARE(log.contains(QStringLiteral("收到负的秒数")), warns);
+        QCOMPARE(log.contains(QStringLiteral("negative seconds =")), warns);
     }
 
     void longDurations()

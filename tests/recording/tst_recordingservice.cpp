@@ -358,8 +358,8 @@ private slots:
         const test::MessageCapture log;
         Outcome o;
         recordFrames(o, QRect(700, 100, 200, 100), m_dir.filePath("across.gif"), Format::Gif, 3);
-        QCOMPARE(log.matching(QStringLiteral("抓帧方式切换为")).size(), 1);
-        QVERIFY(log.contains(QStringLiteral("逐屏合成")));
+        QCOMPARE(log.matching(QStringLiteral("Recording · frames are now taken")).size(), 1);
+        QVERIFY(log.contains(QStringLiteral("screen by screen and put together")));
         const QImage first = service().firstFrame();
         QCOMPARE(first.size(), QSize(200, 100));
         QCOMPARE(first.pixelColor(20, 50), QColor(20, 120, 40));
@@ -680,7 +680,7 @@ private slots:
         service().exportSegments({{2, 4}, {7, 8}});
         QVERIFY(e.waitOne());
         QCOMPARE(e.failure(), QString());
-        QVERIFY(log.contains(QStringLiteral("帧数过多,改传通配符 · frames = 5")));
+        QVERIFY(log.contains(QStringLiteral("too many frames to name one by one, passing a pattern · frames = 5")));
         QCOMPARE(QString::fromUtf8(test::readFile(m_dir.filePath("args.txt"))).split('\n', Qt::SkipEmptyParts),
                  (QStringList{"--fps", QString::number(rate), "--quality", "90", "--width", "100", "--output",
                              recordingfiles::workingPath(out), "frame_000002.png",

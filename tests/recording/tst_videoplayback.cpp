@@ -81,7 +81,7 @@ private Q_SLOTS:
     void rendererThatCannotOpenPlaysSilently()
     {
         m_log.failOpen = true;
-        QTest::ignoreMessage(QtWarningMsg, "VideoPlayback · 出声不可用,静音播放 · no output device");
+        QTest::ignoreMessage(QtWarningMsg, "VideoPlayback · no sound output · playing without sound · no output device");
         VideoPlayback playback(mp4Clip(), 0, 10);
         QVERIFY(playback.hasAudio());
         playback.setPlaying(true);

@@ -60,11 +60,11 @@ private Q_SLOTS:
         test::MessageCapture log;
         SettingsPanel first;
         QCOMPARE(SettingsPanel::liveInstanceCount(), 1);
-        QVERIFY(log.matching(QStringLiteral("SettingsPanel 实例数")).isEmpty());
+        QVERIFY(log.matching(QStringLiteral("settings panels open at once")).isEmpty());
         {
             SettingsPanel second;
             QCOMPARE(SettingsPanel::liveInstanceCount(), 2);
-            QCOMPARE(log.matching(QStringLiteral("SettingsPanel 实例数 = 2")).size(), 1);
+            QCOMPARE(log.matching(QStringLiteral("settings panels open at once = 2")).size(), 1);
         }
         QCOMPARE(SettingsPanel::liveInstanceCount(), 1);
     }

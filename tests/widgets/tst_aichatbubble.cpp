@@ -185,7 +185,7 @@ private Q_SLOTS:
         bubble->showNextTo(QPoint(10, 10));
         bubble->launchPreset(QStringLiteral("explain"));
         if (inBackOff) {
-            QTRY_VERIFY(log.contains(QStringLiteral("AI request · 可重试错误,指数退避")));
+            QTRY_VERIFY(log.contains(QStringLiteral("AI request · failed, trying again after a pause")));
             QTest::keyClick(bubble, Qt::Key_Escape);
             QTRY_VERIFY(!guard); // closed and deleted
         } else {

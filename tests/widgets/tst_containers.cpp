@@ -164,7 +164,7 @@ private Q_SLOTS:
     {
         Card card;
         QPushButton stray;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("addHeadWidget 在 setHeader 之前调用")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a head control was added before the card had a header")));
         card.addHeadWidget(&stray);
         QVERIFY(!stray.parentWidget());
 

@@ -159,10 +159,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("steps");
         QTest::addColumn<qint64>("id");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("blank name") << "   " << 1 << qint64(-1) << "拒绝无效记录";
-        QTest::newRow("no steps") << "fine" << 0 << qint64(-1) << "拒绝无效记录";
-        QTest::newRow("name taken") << "old one" << 1 << qint64(-1) << "WorkflowStore::save 失败";
-        QTest::newRow("row gone") << "ghost" << 1 << qint64(987654) << "WorkflowStore::save 失败";
+        QTest::newRow("blank name") << "   " << 1 << qint64(-1) << "the workflow has no name or no steps";
+        QTest::newRow("no steps") << "fine" << 0 << qint64(-1) << "the workflow has no name or no steps";
+        QTest::newRow("name taken") << "old one" << 1 << qint64(-1) << "WorkflowStore::save failed";
+        QTest::newRow("row gone") << "ghost" << 1 << qint64(987654) << "WorkflowStore::save failed";
         QTest::newRow("one step over the limit") << "long" << 1001 << qint64(-1) << "at most 1000";
     }
     void refusedSaves()
@@ -282,7 +282,7 @@ private Q_SLOTS:
         const std::optional<WorkflowRecord> r = store().findByName(QStringLiteral("hand made"));
         QVERIFY(r);
         QCOMPARE(r->steps.size(), steps);
-        QCOMPARE(log.contains(QStringLiteral("steps_json 解析失败")), warns);
+        QCOMPARE(log.contains(QStringLiteral("steps_json cannot be read")), warns);
         QVERIFY(!r->createdAt.isValid());
     }
 

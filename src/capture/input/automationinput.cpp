@@ -134,7 +134,7 @@ bool clickAtCursor(const QString &button, bool doubleClick)
         if (i > 0)
             sleepMs(12);
         if (sendOne(InputEvent::mouseButton(b, true)) != 1) {
-            qCWarning(vpService).noquote() << "click: button-down SendInput 失败 ·" << button << "· 光标位置"
+            qCWarning(vpService).noquote() << "click: the button press could not be sent ·" << button << "· pointer at"
                                            << pointText(QCursor::pos());
             return false;
         }
@@ -142,7 +142,8 @@ bool clickAtCursor(const QString &button, bool doubleClick)
             // Never leave the button held down: one more release after a moment.
             sleepMs(10);
             sendOne(InputEvent::mouseButton(b, false));
-            qCWarning(vpService).noquote() << "click: button-up SendInput 失败 ·" << button << "· 鼠标可能停在按下状态";
+            qCWarning(vpService).noquote()
+                << "click: the button release could not be sent ·" << button << "· the button may still be held down";
             return false;
         }
     }
@@ -167,7 +168,7 @@ bool drag(int x1, int y1, int x2, int y2, const QString &button, int durationMs,
     bool fellBack = !absoluteMove({x1, y1});
     sleepMs(20);
     if (sendOne(InputEvent::mouseButton(b, true)) != 1) {
-        qCWarning(vpService).noquote() << "drag: button-down SendInput 失败 ·" << button << "· 起点"
+        qCWarning(vpService).noquote() << "drag: the button press could not be sent ·" << button << "· start"
                                        << pointText({x1, y1});
         return false;
     }
@@ -182,14 +183,15 @@ bool drag(int x1, int y1, int x2, int y2, const QString &button, int durationMs,
     fellBack = !absoluteMove({x2, y2}) || fellBack;
     sleepMs(30);
     if (fellBack)
-        qCWarning(vpService) << "drag: SendInput 移动注入失败,退回 SetCursorPos —— WinUI 3 界面可能拖不动";
+        qCWarning(vpService) << "drag: pointer moves could not be sent; the pointer was placed instead, and some "
+                                "programs may not follow the drag";
     if (sendOne(InputEvent::mouseButton(b, false)) == 1) {
         qCInfo(vpService).noquote() << "drag ok:" << pointText({x1, y1}) << "->" << pointText({x2, y2}) << button;
         return true;
     }
     sleepMs(10);
     sendOne(InputEvent::mouseButton(b, false));
-    qCWarning(vpService) << "drag: button-up SendInput failed, retried cleanup up";
+    qCWarning(vpService) << "drag: the button release could not be sent; sent it once more";
     return false;
 }
 
@@ -209,7 +211,7 @@ bool typeText(const QString &text)
     const QString units = text.left(kMaxTypedUnits);
     for (const QChar c : units) {
         if (platform::input().send({InputEvent::unicode(c.unicode(), true), InputEvent::unicode(c.unicode(), false)}) < 2) {
-            qCWarning(vpService) << "automation: typeText SendInput failed";
+            qCWarning(vpService) << "automation: typeText could not send the typed characters";
             return false;
         }
     }
@@ -330,7 +332,8 @@ bool pressKey(const QString &key, const QStringList &modifiers, int repeat)
     for (auto it = mods.crbegin(); it != mods.crend(); ++it)
         cleanup.append(InputEvent::key(*it, false));
     platform::input().send(cleanup);
-    qCWarning(vpService) << "pressKey: partial SendInput" << sent << "of" << events.size() << "— sent cleanup key-ups";
+    qCWarning(vpService) << "pressKey: only" << sent << "of" << events.size()
+                         << "key events were sent · released the keys again";
     return false;
 }
 

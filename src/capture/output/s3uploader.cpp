@@ -218,8 +218,8 @@ void S3Uploader::upload(const S3Config &config, const QString &objectName, const
     // do not name; it ends the upload as a failure instead.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    qCInfo(vpService).noquote() << QStringLiteral("S3 上传 · PUT %1 · %2")
-                                       .arg(url.toString(), bytesize::forDisplay(data.size()));
+    qCInfo(vpService).noquote()
+        << QStringLiteral("S3 upload · PUT %1 · %2").arg(url.toString(), bytesize::forDisplay(data.size()));
     QNetworkReply *reply = m_network->put(request, data);
     const QString publicUrl = publicUrlFor(config, objectName);
 
@@ -244,20 +244,21 @@ void S3Uploader::upload(const S3Config &config, const QString &objectName, const
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->property("vorpixTimedOut").toBool()) {
             const QString message = timeoutMessage(m_timeoutMs);
-            qCWarning(vpService).noquote() << QStringLiteral("S3 上传失败 · HTTP %1 · %2").arg(status).arg(message);
+            qCWarning(vpService).noquote()
+                << QStringLiteral("S3 upload failed · HTTP %1 · %2").arg(status).arg(message);
             Q_EMIT failed(message);
             return;
         }
         if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
             const QByteArray body = reply->readAll();
             const QString message = humanErrorFor(status, body, reply->errorString());
-            qCWarning(vpService).noquote() << QStringLiteral("S3 上传失败 · HTTP %1 · %2 · body=%3")
+            qCWarning(vpService).noquote() << QStringLiteral("S3 upload failed · HTTP %1 · %2 · body=%3")
                                                   .arg(status)
                                                   .arg(message, QString::fromUtf8(body.left(300)));
             Q_EMIT failed(message);
             return;
         }
-        qCInfo(vpService).noquote() << "S3 上传成功 ·" << publicUrl;
+        qCInfo(vpService).noquote() << "S3 upload done ·" << publicUrl;
         Q_EMIT succeeded(publicUrl);
     });
 }

@@ -48,19 +48,21 @@ void probeMainThread(const QString &label, int windowMs)
         qint64 longest = 0;
         qint64 total = 0;
         for (const auto &[start, duration] : std::as_const(state->stalls)) {
-            items.append(QStringLiteral("@%1ms 卡 %2ms").arg(start).arg(duration));
+            items.append(QStringLiteral("@%1ms stalled %2ms").arg(start).arg(duration));
             longest = std::max(longest, duration);
             total += duration;
         }
         const QString tail = items.isEmpty() ? QString() : QStringLiteral(" · ") + items.join(QStringLiteral(" , "));
-        qCInfo(vpCapture).noquote() << QStringLiteral("主线程卡顿探针 · %1 · %2ms 内超过 %3ms 的卡顿 %4 次 · 最长 %5ms · 合计 %6ms%7")
-                                           .arg(label)
-                                           .arg(windowMs)
-                                           .arg(kJankStallMs)
-                                           .arg(items.size())
-                                           .arg(longest)
-                                           .arg(total)
-                                           .arg(tail);
+        qCInfo(vpCapture).noquote()
+            << QStringLiteral("Main thread stalls · %1 · within %2ms, stalls over %3ms = %4 · longest %5ms · total "
+                              "%6ms%7")
+                   .arg(label)
+                   .arg(windowMs)
+                   .arg(kJankStallMs)
+                   .arg(items.size())
+                   .arg(longest)
+                   .arg(total)
+                   .arg(tail);
     });
     timer->start();
 }

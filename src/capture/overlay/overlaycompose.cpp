@@ -184,7 +184,7 @@ QPixmap CaptureOverlay::composeSelection()
 
 void CaptureOverlay::confirmSelection()
 {
-    jank::probeMainThread(QStringLiteral("区域截图确认"), 3000);
+    jank::probeMainThread(QStringLiteral("region capture confirmed"), 3000);
     QElapsedTimer timer;
     timer.start();
     ScreenCaptureService &diag = ScreenCaptureService::instance();
@@ -203,7 +203,7 @@ void CaptureOverlay::confirmSelection()
 
 void CaptureOverlay::confirmAsCopy()
 {
-    jank::probeMainThread(QStringLiteral("工具栏复制确认"), 3000);
+    jank::probeMainThread(QStringLiteral("copy from the tool bar"), 3000);
     QElapsedTimer timer;
     timer.start();
     const QPixmap image = composeSelection();

@@ -40,9 +40,10 @@ void GuidanceUpdateManager::checkNow()
     const QList<mcpguidance::OutdatedTarget> list = mcpguidance::scanOutdated(m_home);
     const QString current = mcpguidance::currentSignature();
     const QString dismissed = ConfigManager::instance().mcpGuidanceDismissedSignature();
-    qCInfo(vpService).noquote() << QStringLiteral("AI 规则过期检查 · 过期 %1 个 · 签名 \"%2\" · 已稍后 \"%3\"")
-                                       .arg(list.size())
-                                       .arg(current, dismissed.isEmpty() ? QStringLiteral("-") : dismissed);
+    qCInfo(vpService).noquote()
+        << QStringLiteral("AI usage rules · outdated check · outdated = %1 · version \"%2\" · postponed \"%3\"")
+               .arg(list.size())
+               .arg(current, dismissed.isEmpty() ? QStringLiteral("-") : dismissed);
     if (mcpguidance::shouldPrompt(list, current, dismissed))
         showPrompt(list, current);
 }
@@ -71,7 +72,8 @@ void GuidanceUpdateManager::showPrompt(const QList<mcpguidance::OutdatedTarget> 
             return;
         }
         ConfigManager::instance().setMcpGuidanceDismissedSignature(signature);
-        qCInfo(vpService).noquote() << QStringLiteral("AI 规则过期提示 · 用户选择稍后 · 记住签名 \"%1\"").arg(signature);
+        qCInfo(vpService).noquote()
+            << QStringLiteral("AI usage rules · the user chose Later · remembered version \"%1\"").arg(signature);
     });
     m_prompt = box;
     box->show();
@@ -81,7 +83,8 @@ void GuidanceUpdateManager::runUpdate(const QList<mcpguidance::OutdatedTarget> &
 {
     QList<mcpguidance::UpdateFailure> failures;
     const int ok = mcpguidance::updateAll(list, &failures, m_home);
-    qCInfo(vpService).noquote() << QStringLiteral("AI 规则过期提示 · 立即更新 · 成功 %1 · 失败 %2").arg(ok).arg(failures.size());
+    qCInfo(vpService).noquote()
+        << QStringLiteral("AI usage rules · Update now · updated = %1 · failed = %2").arg(ok).arg(failures.size());
     if (failures.isEmpty()) {
         Q_EMIT notify(tr("Vorpix · AI 规则已更新"), tr("已更新 %n 个规则文件。", nullptr, ok));
         return;

@@ -283,7 +283,7 @@ InstallResult installToFile(const QString &path, ClientFormat format)
     r.path = path;
     const QString sidecar = sidecarExePath();
     if (!QFileInfo(sidecar).isFile()) {
-        qCWarning(vpService).noquote() << "MCP install 中止:sidecar 不存在 ·" << sidecar;
+        qCWarning(vpService).noquote() << "MCP install stopped · vorpix-mcp is missing ·" << sidecar;
         r.error = QObject::tr("未找到 MCP sidecar:%1\n（它应与 vorpix 主程序在同一目录）。可能是安装包未携带或被杀软删除 —— "
                               "请重新安装 Vorpix 后再接入。")
                       .arg(shown(sidecar));

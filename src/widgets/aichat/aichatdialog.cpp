@@ -81,10 +81,11 @@ namespace duration {
 QString countdown(int secs)
 {
     if (secs < 0) {
-        qWarning().noquote() << QStringLiteral("Vorpix · duration::%1 收到负的秒数 %2 —— 已按 0 显示。秒数的来源都非负,"
-                                               "负值只可能来自上游缺陷(系统时间被改 / 哨兵值 / 未初始化)。")
-                                    .arg(QStringLiteral("countdown"))
-                                    .arg(secs);
+        qWarning().noquote()
+            << QStringLiteral("Duration %1 · negative seconds = %2 · shown as 0 (the system clock was set back, or "
+                              "the value was never set)")
+                   .arg(QStringLiteral("countdown"))
+                   .arg(secs);
         secs = 0;
     }
     return QStringLiteral("%1:%2").arg(secs / 60).arg(secs % 60, 2, 10, QLatin1Char('0'));
@@ -113,9 +114,10 @@ AiChatDialog::AiChatDialog(QWidget *parent)
     setAccessibleName(tr("AI 对话"));
     ++s_liveCount;
     if (s_liveCount > 1)
-        qCWarning(vpUi).noquote() << QStringLiteral("AiChatDialog 实例数 = %1 —— 单实例双宿主被破坏了。附件契约"
-                                                     "(aiAttachRequested → setPendingAttachment)认死唯一实例,多一个就会把图送错窗口。")
-                                         .arg(s_liveCount);
+        qCWarning(vpUi).noquote()
+            << QStringLiteral("AI chat · chat windows open at once = %1 · there should be one; an attached picture "
+                              "may reach the wrong window")
+                   .arg(s_liveCount);
     setWindowTitle(tr("AI 对话"));
     setAttribute(Qt::WA_TranslucentBackground);
     // Standalone, its rounded panel without a compositing manager; docked, the whole page.

@@ -200,8 +200,8 @@ private Q_SLOTS:
         test::MessageCapture log;
         QVERIFY(!automation::clickAtCursor(QStringLiteral("left"), false));
         QCOMPARE(seen, attempts);
-        QVERIFY(log.contains(failDown ? QStringLiteral("click: button-down SendInput 失败 · left · 光标位置")
-                                      : QStringLiteral("click: button-up SendInput 失败 · left · 鼠标可能停在按下状态")));
+        QVERIFY(log.contains(failDown ? QStringLiteral("click: the button press could not be sent · left · pointer at")
+                                      : QStringLiteral("click: the button release could not be sent · left · the button may still be held down")));
     }
 
     void dragSteps_data()
@@ -252,7 +252,7 @@ private Q_SLOTS:
         test::MessageCapture log;
         QVERIFY(!automation::drag(0, 0, 10, 10, QStringLiteral("right"), 0, 2));
         QCOMPARE(ups, 2);
-        QVERIFY(log.contains(QStringLiteral("drag: button-up SendInput failed, retried cleanup up")));
+        QVERIFY(log.contains(QStringLiteral("drag: the button release could not be sent; sent it once more")));
 
         // Moves that cannot be injected place the cursor instead; the drag goes on.
         resetInput();
@@ -260,7 +260,7 @@ private Q_SLOTS:
         log.clear();
         QVERIFY(automation::drag(20, 30, 40, 50, QStringLiteral("left"), 0, 1));
         QCOMPARE(QCursor::pos(), QPoint(40, 50));
-        QCOMPARE(log.matching(QStringLiteral("drag: SendInput 移动注入失败")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("drag: pointer moves could not be sent")).size(), 1);
     }
 
     void wheelIsClamped_data()
@@ -299,7 +299,7 @@ private Q_SLOTS:
         test::MessageCapture log;
         QVERIFY(!automation::typeText(QStringLiteral("abcdef")));
         QCOMPARE(typed(in.injected), QStringLiteral("abc"));
-        QVERIFY(log.contains(QStringLiteral("automation: typeText SendInput failed")));
+        QVERIFY(log.contains(QStringLiteral("automation: typeText could not send the typed characters")));
     }
 
     // The checks run before each chunk of 8 units; a pair split at the eighth unit
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QCOMPARE(in.callSizes, (QList<int>{6, 3}));
         QCOMPARE(in.injected.mid(2), (QList<InputEvent>{InputEvent::key(83, false), InputEvent::key(18, false),
                                                          InputEvent::key(17, false)}));
-        QVERIFY(log.contains(QStringLiteral("pressKey: partial SendInput 2 of 6 — sent cleanup key-ups")));
+        QVERIFY(log.contains(QStringLiteral("pressKey: only 2 of 6 key events were sent · released the keys again")));
     }
 
     void lockedSessionRefusesEverything()

@@ -376,7 +376,7 @@ private Q_SLOTS:
         QTEST(out.text, "message");
         verifyNothingSecretIn(out.text, QStringLiteral("S3RVER"));
         QCOMPARE(server.connections, 1);
-        QVERIFY(log.contains(QStringLiteral("S3 上传失败 · HTTP")));
+        QVERIFY(log.contains(QStringLiteral("S3 upload failed · HTTP")));
     }
 
     void refusedConnection()

@@ -753,10 +753,10 @@ private Q_SLOTS:
         MessageCapture log;
         jank::probeMainThread(QStringLiteral("blocked"), 400);
         QThread::msleep(200);
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("主线程卡顿探针 · blocked")), 3000);
-        const QString line = log.matching(QStringLiteral("主线程卡顿探针 · blocked")).first();
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Main thread stalls · blocked")), 3000);
+        const QString line = log.matching(QStringLiteral("Main thread stalls · blocked")).first();
         // The block right after the start is a stall that begins at 0 ms.
-        const QRegularExpression first(QStringLiteral("400ms 内超过 40ms 的卡顿 (\\d+) 次 · 最长 (\\d+)ms .* · @0ms 卡 (\\d+)ms"));
+        const QRegularExpression first(QStringLiteral("within 400ms, stalls over 40ms = (\\d+) · longest (\\d+)ms .* · @0ms stalled (\\d+)ms"));
         const QRegularExpressionMatch m = first.match(line);
         QVERIFY2(m.hasMatch(), qPrintable(line));
         QVERIFY(m.captured(1).toInt() >= 1);

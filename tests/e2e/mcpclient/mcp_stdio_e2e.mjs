@@ -80,7 +80,7 @@ async function connect(extraEnv) {
   await expectNeedGui(client, fs.realpathSync(vorpix));
   await client.close();
   // With automatic start off, no start of the program was tried (nor waited for).
-  assert.ok(!loggedLines(dataDir).some((l) => l.includes("静默拉起")), "no automatic start with mcpAutoLaunchGui=false");
+  assert.ok(!loggedLines(dataDir).some((l) => l.includes("starting the program in the background")), "no automatic start with mcpAutoLaunchGui=false");
   assert.ok(!fs.existsSync(path.join(dataDir, "mcp-bridge.token")), "no program was started");
   console.log("PASS: no program running");
 }
