@@ -29,10 +29,10 @@ bool allZero(const QByteArray &pcm)
 
 // Captures on its own thread until asked to stop; keeps the delivered time in step
 // with the clock by silence when the device delivers too little or has failed.
-class WasapiThread : public QThread
+class PulseCaptureThread : public QThread
 {
 public:
-    WasapiThread(AudioFormat format, bool loopback, AudioSource::PcmCallback onPcm)
+    PulseCaptureThread(AudioFormat format, bool loopback, AudioSource::PcmCallback onPcm)
         : m_format(format), m_loopback(loopback), m_onPcm(std::move(onPcm))
     {
     }
@@ -107,11 +107,11 @@ private:
     AudioSource::PcmCallback m_onPcm;
 };
 
-class WasapiAudioSource : public AudioSource
+class PulseAudioSource : public AudioSource
 {
 public:
-    explicit WasapiAudioSource(bool loopback) : m_loopback(loopback) {}
-    ~WasapiAudioSource() override { stop(); }
+    explicit PulseAudioSource(bool loopback) : m_loopback(loopback) {}
+    ~PulseAudioSource() override { stop(); }
 
     bool open(AudioFormat *format, QString *error) override
     {
@@ -148,7 +148,7 @@ public:
             return false;
         }
         stop();
-        m_thread = std::make_unique<WasapiThread>(m_format, m_loopback, std::move(onPcm));
+        m_thread = std::make_unique<PulseCaptureThread>(m_format, m_loopback, std::move(onPcm));
         m_thread->start();
         qCInfo(vpService).noquote() << "AudioSource ·" << name() << "started ·" << m_format.sampleRate << "Hz ·"
                                     << m_format.channels << "ch"
@@ -179,21 +179,21 @@ public:
 
     QString name() const override
     {
-        return m_loopback ? QStringLiteral("wasapi-loopback") : QStringLiteral("wasapi-mic");
+        return m_loopback ? QStringLiteral("pulse-monitor") : QStringLiteral("pulse-mic");
     }
 
 private:
     bool m_loopback;
     AudioFormat m_format;
     bool m_converted = false;
-    std::unique_ptr<WasapiThread> m_thread;
+    std::unique_ptr<PulseCaptureThread> m_thread;
 };
 
 } // namespace
 
 std::unique_ptr<AudioSource> makeAudioSource(AudioSourceKind kind)
 {
-    return std::make_unique<WasapiAudioSource>(kind == AudioSourceKind::System);
+    return std::make_unique<PulseAudioSource>(kind == AudioSourceKind::System);
 }
 
 bool audioCaptureSupported()

@@ -28,10 +28,10 @@ struct RenderShared {
 
 // Feeds the device from the queue, silence when it runs dry; the device's buffer
 // paces the loop.
-class WasapiRenderThread : public QThread
+class PulseRenderThread : public QThread
 {
 public:
-    WasapiRenderThread(int rate, int channels, qint64 warmupBytes, RenderShared *shared)
+    PulseRenderThread(int rate, int channels, qint64 warmupBytes, RenderShared *shared)
         : m_rate(rate), m_channels(channels), m_warmupBytes(warmupBytes), m_shared(shared)
     {
     }
@@ -103,10 +103,10 @@ private:
     RenderShared *m_shared;
 };
 
-class WasapiAudioRenderer : public AudioRenderer
+class PulseAudioRenderer : public AudioRenderer
 {
 public:
-    ~WasapiAudioRenderer() override { close(); }
+    ~PulseAudioRenderer() override { close(); }
 
     bool open(int sampleRate, int channels, qint64 bufferUs, QString *error) override
     {
@@ -117,7 +117,7 @@ public:
             return false;
         }
         const qint64 warmupBytes = (qint64(sampleRate) * qMax<qint64>(bufferUs, 0) / 1000000) * channels * 2;
-        m_thread = std::make_unique<WasapiRenderThread>(sampleRate, channels, warmupBytes, &m_shared);
+        m_thread = std::make_unique<PulseRenderThread>(sampleRate, channels, warmupBytes, &m_shared);
         m_thread->start();
         for (int i = 0; i < 200 && m_thread->state == 0; ++i)
             QThread::msleep(10);
@@ -196,11 +196,11 @@ public:
 
     qint64 framesRendered() const override { return m_thread ? m_thread->framesRendered.load() : m_lastFramesRendered; }
 
-    QString name() const override { return QStringLiteral("wasapi-render"); }
+    QString name() const override { return QStringLiteral("pulse-playback"); }
 
 private:
     RenderShared m_shared;
-    std::unique_ptr<WasapiRenderThread> m_thread;
+    std::unique_ptr<PulseRenderThread> m_thread;
     bool m_open = false;
     bool m_paused = false;
     qint64 m_lastFramesRendered = 0;
@@ -210,7 +210,7 @@ private:
 
 std::unique_ptr<AudioRenderer> makeAudioRenderer()
 {
-    return std::make_unique<WasapiAudioRenderer>();
+    return std::make_unique<PulseAudioRenderer>();
 }
 
 } // namespace vorpix

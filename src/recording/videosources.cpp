@@ -93,7 +93,7 @@ public:
         return {};
     }
 
-    QString name() const override { return QStringLiteral("mf-video"); }
+    QString name() const override { return QStringLiteral("ffmpeg-video"); }
 
     qint64 frameStartUs(int index, int fps) const override
     {
@@ -149,7 +149,7 @@ public:
     bool isValid() const override { return m_reader && m_sampleRate > 0 && m_channels > 0; }
     int sampleRate() const override { return isValid() ? m_sampleRate : 0; }
     int channels() const override { return m_reader && m_sampleRate > 0 ? qMax(0, m_channels) : 0; }
-    QString name() const override { return QStringLiteral("mf-audio"); }
+    QString name() const override { return QStringLiteral("ffmpeg-audio"); }
 
     QByteArray pcmForFrame(int index) override
     {

@@ -87,7 +87,7 @@ private slots:
     void microphoneDeliversTheSine()
     {
         std::unique_ptr<AudioSource> mic = makeAudioSource(AudioSourceKind::Microphone);
-        QCOMPARE(mic->name(), QStringLiteral("wasapi-mic"));
+        QCOMPARE(mic->name(), QStringLiteral("pulse-mic"));
         AudioFormat format;
         QString error;
         QVERIFY2(mic->open(&format, &error), qPrintable(error));

@@ -109,16 +109,16 @@ private slots:
     void oneInputAloneTrailsBy200ms()
     {
         test::MessageCapture log;
-        auto *microphone = new ScriptedSource("wasapi-mic", {48000, 1});
+        auto *microphone = new ScriptedSource("pulse-mic", {48000, 1});
         std::unique_ptr<AudioSource> mixed = makeMixedAudioSource(
-            std::make_unique<ScriptedSource>("wasapi-loopback", AudioFormat{}, "找不到音频输出设备"),
+            std::make_unique<ScriptedSource>("pulse-monitor", AudioFormat{}, "找不到音频输出设备"),
             std::unique_ptr<AudioSource>(microphone));
         AudioFormat format;
         QString error;
         QVERIFY(mixed->open(&format, &error));
         QCOMPARE(format.sampleRate, 48000);
         QCOMPARE(format.channels, 2);
-        QCOMPARE(mixed->name(), QStringLiteral("wasapi-mic"));
+        QCOMPARE(mixed->name(), QStringLiteral("pulse-mic"));
         QVERIFY(log.contains("Audio · only one of the two inputs opened · 找不到音频输出设备"));
         qint64 received = 0;
         QVERIFY(mixed->start([&](const QByteArray &out, qint64) { received += out.size() / 4; }, &error));
@@ -146,8 +146,8 @@ private slots:
 
     void deliveriesFromTwoThreadsNeverOverlap()
     {
-        auto *system = new ScriptedSource("wasapi-loopback", {48000, 2});
-        auto *microphone = new ScriptedSource("wasapi-mic", {44100, 1});
+        auto *system = new ScriptedSource("pulse-monitor", {48000, 2});
+        auto *microphone = new ScriptedSource("pulse-mic", {44100, 1});
         std::unique_ptr<AudioSource> mixed =
             makeMixedAudioSource(std::unique_ptr<AudioSource>(system), std::unique_ptr<AudioSource>(microphone));
         AudioFormat format;

@@ -61,7 +61,7 @@ private slots:
         QByteArray heard;
         QVERIFY2(listen(parec, &heard), parec.readAllStandardError().constData());
         std::unique_ptr<AudioRenderer> renderer = makeAudioRenderer();
-        QCOMPARE(renderer->name(), QStringLiteral("wasapi-render"));
+        QCOMPARE(renderer->name(), QStringLiteral("pulse-playback"));
         QString error;
         QVERIFY2(renderer->open(48000, 2, 1000000 / 30, &error), qPrintable(error));
         QVERIFY(renderer->isOpen());

@@ -130,7 +130,7 @@ private slots:
     void videoFramesByIndex()
     {
         std::unique_ptr<TrimFrameSource> source = makeTrimFrameSource(m_clip, 30);
-        QCOMPARE(source->name(), QStringLiteral("mf-video"));
+        QCOMPARE(source->name(), QStringLiteral("ffmpeg-video"));
         QCOMPARE(source->frameCount(), 300);
         QCOMPARE(makeVideoFrameSource(m_clip, 0)->frameCount(), 300);
         QVERIFY(source->frameAt(-1).isNull());
