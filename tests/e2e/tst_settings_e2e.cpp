@@ -693,16 +693,26 @@ private Q_SLOTS:
         QVERIFY(stored.contains("Loopback E2E"));
         QVERIFY(!stored.contains(key.toUtf8()));
 
-        // Made current, the service is what the chat (open since the start) talks to:
-        // "--ai-chat" brings its page back, its picker shows the new service and lists
-        // it beside the default one.
-        const QString defaultService = QSettings(config, QSettings::IniFormat).value(QStringLiteral("ai/activeId")).toString();
-        QVERIFY(!defaultService.isEmpty());
-        QVERIFY(press(hub, QStringLiteral("设为当前")));
-        // The press is answered before the card has run it: the stored choice is what counts.
-        QVERIFY(QTest::qWaitFor(
-            [&] { return QSettings(config, QSettings::IniFormat).value(QStringLiteral("ai/activeId")).toString() != defaultService; },
-            10000));
+        // Beside the default service, which has no key, the new one that can be used is
+        // made current at once (no press on "设为当前" needed): it is what the chat (open
+        // since the start) talks to. "--ai-chat" brings its page back, its picker shows
+        // the new service and lists it beside the default one.
+        const auto activeName = [&config] {
+            QSettings stored(config, QSettings::IniFormat);
+            const QString active = stored.value(QStringLiteral("ai/activeId")).toString();
+            const int count = stored.beginReadArray(QStringLiteral("aiProfiles/list"));
+            QString name;
+            for (int i = 0; i < count; ++i) {
+                stored.setArrayIndex(i);
+                if (!active.isEmpty() && stored.value(QStringLiteral("id")).toString() == active)
+                    name = stored.value(QStringLiteral("name")).toString();
+            }
+            stored.endArray();
+            return name;
+        };
+        QString active;
+        QVERIFY2(QTest::qWaitFor([&] { return (active = activeName()) == QStringLiteral("Loopback E2E"); }, 10000),
+                 qPrintable(active));
         QCOMPARE(vorpix.run({QStringLiteral("--ai-chat")}), 0);
         const QString current = pickerShows(hub, QStringLiteral("ai-provider-combo"), QRegularExpression(QStringLiteral("^Loopback E2E · ")));
         QVERIFY(!current.isEmpty());

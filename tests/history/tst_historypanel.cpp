@@ -309,9 +309,9 @@ private Q_SLOTS:
             QVERIFY(store().setMediaFile(id, QSize(640, 360), 4096, format));
         HistoryPanel panel;
         panel.selectId(id);
-        auto *box = panel.findChild<QLabel *>(QStringLiteral("OcrBox"));
+        auto *box = panel.findChild<QTextEdit *>(QStringLiteral("OcrBox"));
         QVERIFY(box);
-        QTRY_COMPARE(box->text(), shown);
+        QTRY_COMPARE(box->toPlainText(), shown);
     }
 
     // The viewer opened from the list gets the listed images only, the selected one

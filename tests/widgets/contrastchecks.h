@@ -97,7 +97,12 @@ inline QStringList lowContrastTexts(QWidget *root, const QString &name, const QS
         const QString text = run.text.trimmed();
         if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString &o) { return o.contains(text); }))
             continue;
-        const QRect rect = run.rect.toAlignedRect();
+        // Only what shows is read: a run a scroll area or a frame clips away entirely is
+        // no text the user sees, and the part that shows is what is measured.
+        const QRegion shown = run.visible.intersected(run.rect.toAlignedRect());
+        if (shown.isEmpty())
+            continue;
+        const QRect rect = shown.boundingRect();
         const QWidget *at = root->childAt(rect.center());
         if (!at)
             at = root;

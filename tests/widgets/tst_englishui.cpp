@@ -655,8 +655,8 @@ private Q_SLOTS:
         config.setMcpAllowScreenshot(true);
         config.setMcpAllowDelete(true);
 
-        // The corner brackets mark the names for the client.
-        QVERIFY2(!hasChinese(QString(text).remove(u'「').remove(u'」')), qUtf8Printable(text));
+        // Double quotes mark the names for the client.
+        QVERIFY2(!hasChinese(text), qUtf8Printable(text));
         ControlCenter *hub = app::hubGuard;
         hub->showPage(Page::Mcp);
         QTRY_COMPARE(hub->currentPage(), Page::Mcp);
@@ -666,7 +666,7 @@ private Q_SLOTS:
             if (!shown.isEmpty())
                 onScreen << plain(shown);
         }
-        static const QRegularExpression quoted(QStringLiteral("「([^」]+)」"));
+        static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
         QStringList names;
         for (const QRegularExpressionMatch &m : quoted.globalMatch(text))
             names << m.captured(1);
@@ -675,7 +675,7 @@ private Q_SLOTS:
             const bool shown =
                 std::any_of(onScreen.begin(), onScreen.end(), [&](const QString &t) { return t.startsWith(name); });
             QVERIFY2(shown, qUtf8Printable(
-                                QStringLiteral("「%1」 is on no control of the MCP page; the client read: %2").arg(name, text)));
+                                QStringLiteral("\"%1\" is on no control of the MCP page; the client read: %2").arg(name, text)));
         }
     }
 
