@@ -181,8 +181,6 @@ public:
     void setWorkflowSummary(int count, const QString &detail);
     void setAutomationState(bool armed, int secondsLeft);
 
-    // "m:ss" of a countdown; a negative count reads 0:00 and is logged.
-    static QString countdownText(int secondsLeft);
 
     CloseAction closeAction = CloseAction::MinimizeToTray;
 

@@ -1,6 +1,7 @@
 // The hub's start page (capture cards, recording strip, recent captures, AI and
 // automation pane) and the hub's style sheet.
 
+#include "base/durationtext.h"
 #include "base/logger.h"
 #include "hub/controlcenter.h"
 #include "widgets/badge.h"
@@ -667,19 +668,6 @@ void ControlCenter::rebuildStatusRows()
     refreshPageIcons();
 }
 
-QString ControlCenter::countdownText(int secondsLeft)
-{
-    if (secondsLeft < 0) {
-        qCWarning(vpUi).noquote()
-            << QStringLiteral("Duration %1 · negative seconds = %2 · shown as 0 (the system clock was set back, or "
-                              "the value was never set)")
-                   .arg(QStringLiteral("countdown"))
-                   .arg(secondsLeft);
-        secondsLeft = 0;
-    }
-    return QStringLiteral("%1:%2").arg(secondsLeft / 60).arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
-}
-
 void ControlCenter::setAutomationState(bool armed, int secondsLeft)
 {
     m_automationArmed = armed;
@@ -689,7 +677,7 @@ void ControlCenter::setAutomationState(bool armed, int secondsLeft)
     m_automationBanner->setVisible(armed);
     if (!armed)
         return;
-    m_automationBanner->setTitle(tr("鼠键控制已授权 · 剩余 %1").arg(countdownText(secondsLeft)));
+    m_automationBanner->setTitle(tr("鼠键控制已授权 · 剩余 %1").arg(duration::countdown(secondsLeft)));
     m_automationBanner->setText(m_hotkeys.killSwitch.isEmpty()
                                     ? tr("AI 现在可以点击和输入。你一动鼠标它就会主动让路；要收回授权，点「立即收回」。")
                                     : tr("AI 现在可以点击和输入。随时按 %1 收回授权；你一动鼠标它就会主动让路。")

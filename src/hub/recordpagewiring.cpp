@@ -13,7 +13,7 @@
 #include "hub/settingspagewiring.h"
 #include "hub/trayservice.h"
 #include "recording/audiocapture.h"
-#include "recording/durationtext.h"
+#include "base/durationtext.h"
 #include "recording/recordingfiles.h"
 #include "recording/recordingsupport.h"
 #include "recording/recordingtrimdialog.h"

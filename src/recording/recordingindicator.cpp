@@ -3,7 +3,7 @@
 #include "base/logger.h"
 #include "config/configmanager.h"
 #include "platform/windowfunctions.h"
-#include "recording/durationtext.h"
+#include "base/durationtext.h"
 #include "widgets/theme.h"
 
 #include <QGraphicsOpacityEffect>

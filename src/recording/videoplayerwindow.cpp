@@ -1,7 +1,7 @@
 #include "recording/videoplayerwindow.h"
 
 #include "base/logger.h"
-#include "recording/durationtext.h"
+#include "base/durationtext.h"
 #include "recording/videoplayback.h"
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"

@@ -1,6 +1,7 @@
 // The hub window: its page table and keys, first size, lazily installed pages, the
 // close actions, the style sheet in both themes and the start page's recent captures,
 // countdown and status rows.
+#include "base/durationtext.h"
 #include "base/quitwatch.h"
 #include "hub/controlcenter.h"
 #include "widgets/banner.h"
@@ -263,7 +264,7 @@ private Q_SLOTS:
         hub.setAutomationState(true, 305);
         QVERIFY(banner->isVisible());
         QCOMPARE(banner->titleLabel()->text(), QStringLiteral("鼠键控制已授权 · 剩余 5:05"));
-        QCOMPARE(ControlCenter::countdownText(59), QStringLiteral("0:59"));
+        QCOMPARE(duration::countdown(59), QStringLiteral("0:59"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Duration countdown · negative seconds = -3")));
         hub.setAutomationState(true, -3);
         QCOMPARE(banner->titleLabel()->text(), QStringLiteral("鼠键控制已授权 · 剩余 0:00"));

@@ -2,7 +2,7 @@
 // sound meter) and the dashed frame around the region.
 
 #include "config/configmanager.h"
-#include "recording/durationtext.h"
+#include "base/durationtext.h"
 #include "recording/recordingframe.h"
 #include "recording/recordingindicator.h"
 #include "testsupport.h"

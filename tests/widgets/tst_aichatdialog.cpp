@@ -6,6 +6,7 @@
 #include "ai/aiapiservice.h"
 #include "ai/aichatsession.h"
 #include "ai/aiprofile.h"
+#include "base/durationtext.h"
 #include "capture/input/automationarmer.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"

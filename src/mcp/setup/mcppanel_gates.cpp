@@ -1,6 +1,7 @@
 // The MCP page's safety section: the permission gates, the mouse-and-keyboard grant
 // with its countdown and emergency stop, and the one-line summary the hub shows.
 
+#include "base/durationtext.h"
 #include "capture/input/automationarmer.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -20,15 +21,6 @@
 #include <QVBoxLayout>
 
 namespace vorpix {
-
-namespace mcppanel {
-
-QString clockText(int seconds)
-{
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace mcppanel
 
 namespace {
 
@@ -259,7 +251,7 @@ void McpPanel::refreshArmState()
             state = tr("○ 未授权（AI 鼠键操作会被拒）");
             countdown = QStringLiteral("--:--");
         } else {
-            countdown = mcppanel::clockText(remaining);
+            countdown = duration::countdown(remaining);
             state = tr("✓ 已授权 · 剩余 %1").arg(countdown);
             role = ui::Role::Success;
         }
@@ -267,7 +259,7 @@ void McpPanel::refreshArmState()
         const int chatLeft = AutomationArmer::instance().remainingSecsFor(QStringLiteral("ai_chat"));
         if (chatLeft > 0 && !(master && always))
             state += u'\n'
-                     + tr("AI 对话另有自己的授权（剩余 %1），只放行对话本身；外部 AI 客户端不在其内").arg(mcppanel::clockText(chatLeft));
+                     + tr("AI 对话另有自己的授权（剩余 %1），只放行对话本身；外部 AI 客户端不在其内").arg(duration::countdown(chatLeft));
         m_armState->setText(state);
         m_armState->setStyleSheet(QStringLiteral("color:%1;").arg(ui::rgba(ui::c(role))));
         m_countdown->setText(countdown);
@@ -303,7 +295,7 @@ void McpPanel::refreshSummary()
     else if (remaining < 1)
         parts << tr("鼠键未授权");
     else
-        parts << tr("鼠键已授权 · 剩余 %1").arg(mcppanel::clockText(remaining));
+        parts << tr("鼠键已授权 · 剩余 %1").arg(duration::countdown(remaining));
     const QString key = emergencyStopKeyText();
     parts << (key.isEmpty() ? tr("急停未设置") : tr("急停 %1").arg(key));
     const StorageService::McpAuditStats calls = StorageService::instance().mcpAuditStats();

@@ -31,7 +31,4 @@ struct Chip {
 };
 Chip chipFor(mcpsetup::IntegrationStatus::State state, bool folderMissing);
 
-// Minutes, a colon and two-digit seconds ("4:05", "120:00").
-QString clockText(int seconds);
-
 } // namespace vorpix::mcppanel

@@ -7,6 +7,7 @@
 #include "ai/aichatsession.h"
 #include "ai/aispec.h"
 #include "ai/aiturnrecord.h"
+#include "base/durationtext.h"
 #include "app/application.h"
 #include "base/logger.h"
 #include "base/quitwatch.h"
@@ -75,23 +76,6 @@ void refillHeadRowCombo(QComboBox *combo, const QList<HeadRowItem> &items, int c
 }
 
 } // namespace
-
-namespace duration {
-
-QString countdown(int secs)
-{
-    if (secs < 0) {
-        qWarning().noquote()
-            << QStringLiteral("Duration %1 · negative seconds = %2 · shown as 0 (the system clock was set back, or "
-                              "the value was never set)")
-                   .arg(QStringLiteral("countdown"))
-                   .arg(secs);
-        secs = 0;
-    }
-    return QStringLiteral("%1:%2").arg(secs / 60).arg(secs % 60, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace duration
 
 QString endpointHost(const QString &endpoint, const QString &provider)
 {

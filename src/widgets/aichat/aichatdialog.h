@@ -28,11 +28,6 @@ class AiChatSession;
 class TurnCard;
 struct AiTurnRecord;
 
-namespace duration {
-// "m:ss" with the whole minutes unpadded: 300 → "5:00", 59 → "0:59", 7200 → "120:00".
-QString countdown(int secs);
-} // namespace duration
-
 // The host part of an endpoint for the consent line: the URL's host, else the vendor's
 // public API host for "openai" and "anthropic" providers, or "（自定义服务）".
 QString endpointHost(const QString &endpoint, const QString &provider);

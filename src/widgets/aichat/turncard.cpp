@@ -4,6 +4,7 @@
 
 #include "ai/aishot.h"
 #include "base/decodepool.h"
+#include "base/durationtext.h"
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -381,13 +382,7 @@ QString TurnCard::fmtMs(qint64 ms)
         return QStringLiteral("%1ms").arg(ms);
     if (ms < 60000)
         return QStringLiteral("%1s").arg(double(ms) / 1000.0, 0, 'f', 1);
-    const qint64 secs = ms / 1000;
-    if (ms < 3600000)
-        return QStringLiteral("%1:%2").arg(secs / 60, 2, 10, QLatin1Char('0')).arg(secs % 60, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2:%3")
-        .arg(secs / 3600)
-        .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(secs % 60, 2, 10, QLatin1Char('0'));
+    return duration::elapsed(ms / 1000);
 }
 
 QString TurnCard::fmtTokens(int n)

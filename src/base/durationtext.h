@@ -8,4 +8,8 @@ namespace vorpix::duration {
 // negative count is a fault upstream: it is logged and shown as 0.
 QString elapsed(qint64 seconds);
 
+// Seconds left as "m:ss", the whole minutes unpadded: 300 → "5:00", 59 → "0:59",
+// 7200 → "120:00". A negative count is logged and shown as "0:00".
+QString countdown(qint64 seconds);
+
 } // namespace vorpix::duration
