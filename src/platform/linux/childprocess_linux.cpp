@@ -1,5 +1,7 @@
 #include "platform/childprocess.h"
 
+#include "platform/linux/numberedentries.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,37 +33,15 @@ int descriptorCeiling() noexcept
     return int(files.rlim_cur);
 }
 
-// Calls `act` for every open descriptor from `first` up, read from /proc/self/fd with
-// raw system calls (no allocation); false when that folder cannot be read.
+// Calls `act` for every open descriptor from `first` up (see forEachNumberedEntry);
+// false when /proc/self/fd cannot be read.
 template <class Act>
 bool forEachOpenDescriptor(int first, Act act) noexcept
 {
-    const int dir = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return false;
-    alignas(8) char buf[4096];
-    for (;;) {
-        const long got = ::syscall(SYS_getdents64, dir, buf, sizeof buf);
-        if (got <= 0)
-            break;
-        for (long off = 0; off < got;) {
-            // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
-            unsigned short reclen = 0;
-            std::memcpy(&reclen, buf + off + 16, sizeof reclen);
-            const char *name = buf + off + 19;
-            off += reclen;
-            int fd = 0;
-            bool numeric = *name != 0;
-            for (const char *p = name; *p && numeric; ++p) {
-                numeric = *p >= '0' && *p <= '9';
-                fd = fd * 10 + (*p - '0');
-            }
-            if (numeric && fd >= first && fd != dir)
-                act(fd);
-        }
-    }
-    ::close(dir);
-    return true;
+    return forEachNumberedEntry("/proc/self/fd", [&](long fd, const char *, int walkFd) {
+        if (fd >= first && fd != walkFd)
+            act(int(fd));
+    });
 }
 
 // Gives `fd` the number `target`, open across exec.

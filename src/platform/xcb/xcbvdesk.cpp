@@ -7,6 +7,7 @@
 #include "base/logger.h"
 #include "platform/childprocess.h"
 #include "platform/inputinjector.h"
+#include "platform/linux/numberedentries.h"
 #include "platform/windowsystem.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
@@ -231,20 +232,6 @@ void keeperOnTerm(int)
 
 void keeperOnChild(int) {}
 
-// Decimal digits of a positive number into `out` (at least 12 bytes); their count.
-int keeperDigits(long value, char *out)
-{
-    char tmp[24];
-    int n = 0;
-    do {
-        tmp[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0 && n < 20);
-    for (int i = 0; i < n; ++i)
-        out[i] = tmp[n - 1 - i];
-    return n;
-}
-
 // The parent process id in /proc/PID/stat; -1 when it cannot be read.
 long keeperParentOf(const char *pidText)
 {
@@ -289,37 +276,11 @@ long keeperParentOf(const char *pidText)
 // The keeper's own children, read from /proc; at most `max` of them.
 int keeperChildren(pid_t self, pid_t *out, int max)
 {
-    const int dir = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return 0;
     int count = 0;
-    alignas(8) char buf[4096];
-    for (;;) {
-        const long got = ::syscall(SYS_getdents64, dir, buf, sizeof buf);
-        if (got <= 0)
-            break;
-        for (long off = 0; off < got;) {
-            // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name.
-            unsigned short reclen = 0;
-            std::memcpy(&reclen, buf + off + 16, sizeof reclen);
-            const char *name = buf + off + 19;
-            off += reclen;
-            if (name[0] < '1' || name[0] > '9')
-                continue;
-            bool numeric = true;
-            long pid = 0;
-            for (const char *p = name; *p; ++p) {
-                if (*p < '0' || *p > '9') {
-                    numeric = false;
-                    break;
-                }
-                pid = pid * 10 + (*p - '0');
-            }
-            if (numeric && keeperParentOf(name) == long(self) && count < max)
-                out[count++] = pid_t(pid);
-        }
-    }
-    ::close(dir);
+    platform::forEachNumberedEntry("/proc", [&](long pid, const char *name, int) {
+        if (pid > 0 && count < max && keeperParentOf(name) == long(self))
+            out[count++] = pid_t(pid);
+    });
     return count;
 }
 
