@@ -11,6 +11,8 @@
 #include "widgets/aichat/longanswerview.h"
 #include "widgets/aichat/turncard.h"
 
+#include "../common/peakmemory.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,17 +30,6 @@ using namespace vorpix;
 namespace {
 
 std::unique_ptr<QTemporaryDir> g_home;
-
-long rssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 AiToolStep toolStep(int round, AiToolStep::State state)
 {
@@ -241,7 +232,7 @@ static void BM_LoadConversation200Turns4k(benchmark::State &state)
         settle();
         return double(t.nsecsElapsed()) / 1e6;
     };
-    const long before = rssKiB();
+    const long before = processStatusKiB(QStringLiteral("self"), "VmRSS:");
     const int lookupsBefore = TurnCard::shotLookupsForTesting();
     const int loadsBefore = TurnCard::shotLoadsForTesting();
     QElapsedTimer thumbs;
@@ -253,7 +244,7 @@ static void BM_LoadConversation200Turns4k(benchmark::State &state)
     settle();
     state.counters["first_open_ms"] = firstOpen;
     state.counters["thumbs_in_ms"] = thumbsIn;
-    state.counters["rss_delta_MiB"] = double(rssKiB() - before) / 1024.0;
+    state.counters["rss_delta_MiB"] = double(processStatusKiB(QStringLiteral("self"), "VmRSS:") - before) / 1024.0;
     state.counters["store_lookups"] = TurnCard::shotLookupsForTesting() - lookupsBefore;
     state.counters["image_reads"] = TurnCard::shotLoadsForTesting() - loadsBefore;
     for (auto _ : state)

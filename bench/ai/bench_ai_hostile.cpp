@@ -15,6 +15,7 @@
 #include "mcp/mcptools.h"
 #include "widgets/aichat/turncard.h"
 
+#include "../common/peakmemory.h"
 #include "../common/privatehome.h"
 
 #include <QApplication>
@@ -30,17 +31,6 @@
 using namespace vorpix;
 
 namespace {
-
-long statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 // From here on the peak resident size counts anew.
 void resetPeak()
@@ -107,7 +97,7 @@ Outcome runHostileTurn(const char *mode, int count)
     QObject::connect(&heart, &QTimer::timeout, [&] {
         longest = std::max(longest, beat.restart());
     });
-    const long baseKiB = statusKiB("VmRSS:");
+    const long baseKiB = processStatusKiB(QStringLiteral("self"), "VmRSS:");
     resetPeak();
     QElapsedTimer clock;
     clock.start();
@@ -122,7 +112,7 @@ Outcome runHostileTurn(const char *mode, int count)
     heart.stop();
     out.endS = double(clock.elapsed()) / 1000.0;
     out.stallMs = double(longest);
-    out.peakMiB = double(statusKiB("VmHWM:") - baseKiB) / 1024.0;
+    out.peakMiB = double(processStatusKiB(QStringLiteral("self"), "VmHWM:") - baseKiB) / 1024.0;
     card->finish(session.record());
     const AiTurnRecord &r = session.record();
     out.ok = ended;

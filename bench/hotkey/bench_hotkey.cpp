@@ -15,6 +15,7 @@
 // dbus-run-session, which flameshot needs).
 #include "pressclock.h"
 
+#include "../common/peakmemory.h"
 #include "../common/programhome.h"
 #include "../common/ratioreporter.h"
 
@@ -89,18 +90,6 @@ double median(const std::string &name)
 }
 
 
-// VmRSS of a process in MB; 0 when it cannot be read.
-double residentMb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // The real program in a home of its own, up to its ready line.
 class Program {
@@ -243,7 +232,7 @@ void BM_HotkeyAgain(benchmark::State &state, Until until, int restMs, bool waitF
     }
     if (memory) {
         QThread::msleep(ulong(std::max<qint64>(0, 20000 - vorpix.sinceStartMs())));
-        g_memory["vorpix idle, 20 s after the start"] = residentMb(vorpix.pid());
+        g_memory["vorpix idle, 20 s after the start"] = double(processStatusKiB(QString::number(vorpix.pid()), "VmRSS:")) / 1024.0;
     }
     if (pressMs(until).shown < 0) {
         state.SkipWithError("no overlay after the hotkey");
@@ -266,7 +255,7 @@ void BM_HotkeyAgain(benchmark::State &state, Until until, int restMs, bool waitF
     }
     if (memory) {
         QThread::msleep(10000);
-        g_memory["vorpix 10 s after its last capture"] = residentMb(vorpix.pid());
+        g_memory["vorpix 10 s after its last capture"] = double(processStatusKiB(QString::number(vorpix.pid()), "VmRSS:")) / 1024.0;
     }
 }
 
@@ -390,7 +379,7 @@ void BM_FlameshotDaemonIdle(benchmark::State &state)
         daemon.start(path, {});
         daemon.waitForStarted(5000);
         QThread::msleep(20000);
-        const double mb = residentMb(daemon.processId());
+        const double mb = double(processStatusKiB(QString::number(daemon.processId()), "VmRSS:")) / 1024.0;
         state.SetIterationTime(1e-3);
         daemon.terminate();
         if (!daemon.waitForFinished(5000)) {
