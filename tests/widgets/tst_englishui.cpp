@@ -50,6 +50,7 @@
 #include "../mcp/tools/toolresults.h"
 #include "englishchecks.h"
 #include "hubtest.h"
+#include "mcpclientfiles.h"
 #include "widgettest.h"
 
 #include <QClipboard>
@@ -192,15 +193,7 @@ private Q_SLOTS:
                     > 0);
         // AI clients in every state on the MCP page: one connected here, one pointing at
         // an old program, one whose file cannot be read.
-        const QString home = QDir::homePath();
-        const QString sidecar = home + QStringLiteral("/bin/vorpix-mcp");
-        QVERIFY(test::writeFile(sidecar, "#!/bin/sh\n"));
-        mcpsetup::setSidecarExePathForTesting(sidecar);
-        QVERIFY(test::writeFile(home + QStringLiteral("/.claude.json"),
-                                "{\"mcpServers\": {\"vorpix\": {\"command\": \"" + sidecar.toUtf8() + "\"}}}\n"));
-        QVERIFY(test::writeFile(home + QStringLiteral("/.cline/mcp.json"),
-                                "{\"mcpServers\": {\"vorpix\": {\"command\": \"/opt/old/vorpix-mcp\"}}}\n"));
-        QVERIFY(test::writeFile(home + QStringLiteral("/.config/opencode/opencode.json"), "{\"mcp\": {\"vorpix\": "));
+        QVERIFY(test::writeMcpClientsInEveryState());
         QVERIFY(WorkflowStore::instance().initialize());
         WorkflowRecord flow;
         flow.name = QStringLiteral("Weekly report");

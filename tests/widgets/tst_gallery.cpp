@@ -48,6 +48,7 @@
 #include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
 #include "contrastchecks.h"
+#include "mcpclientfiles.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -1135,15 +1136,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         test::useTheme(dark);
+        QVERIFY(test::writeMcpClientsInEveryState());
         const QString home = QDir::homePath();
-        const QString sidecar = home + QStringLiteral("/bin/vorpix-mcp");
-        QVERIFY(test::writeFile(sidecar, "#!/bin/sh\n"));
-        mcpsetup::setSidecarExePathForTesting(sidecar);
-        QVERIFY(test::writeFile(home + QStringLiteral("/.claude.json"),
-                                "{\"mcpServers\": {\"vorpix\": {\"command\": \"" + sidecar.toUtf8() + "\"}}}\n"));
-        QVERIFY(test::writeFile(home + QStringLiteral("/.cline/mcp.json"),
-                                "{\"mcpServers\": {\"vorpix\": {\"command\": \"/opt/old/vorpix-mcp\"}}}\n"));
-        QVERIFY(test::writeFile(home + QStringLiteral("/.config/opencode/opencode.json"), "{\"mcp\": {\"vorpix\": "));
         QVERIFY(test::writeFile(home + QStringLiteral("/.config/Claude/claude_desktop_config.json"), "{\"mcpServers\": {}}\n"));
         McpPanel page;
         page.resize(1300, 1000);
