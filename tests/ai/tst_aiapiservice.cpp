@@ -452,7 +452,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(later->ends, 1, 15000);
         QCOMPARE(server.requests.size(), 3);
         QVERIFY(call->trace.isEmpty());
-        QCOMPARE(finished.size(), 2);
+        // The answer's end comes with its last event, before the reply closes.
+        QTRY_COMPARE(finished.size(), 2);
     }
 
     // Aborting the reply itself (before any byte) is a failure, never retried.
