@@ -5611,6 +5611,10 @@ Choose the folder that holds the engine program itself.</translation>
             <numerusform>%n of them hidden: press %1 to show them</numerusform>
         </translation>
     </message>
+    <message>
+        <source>AI 客户端钉图</source>
+        <translation>Pinned by an AI client</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::PinWindow</name>

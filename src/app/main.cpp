@@ -267,11 +267,7 @@ int qMain(int argc, char **argv)
     mcptools::setElementCaptureLookup(&a11y::elementCaptureInfoById);
     // pin_shot: a history shot an AI client asks for becomes a pin like any other.
     QObject::connect(&McpToolDispatcher::instance(), &McpToolDispatcher::pinShotRequested, pinManager,
-                     [pinManager](qint64 shotId, const QPixmap &pixmap) {
-                         if (PinWindow *pin = pinManager->createPin(
-                                 pixmap, QCoreApplication::translate("vorpix", "MCP pin_shot"), QString()))
-                             pin->setHistoryShotId(shotId);
-                     });
+                     [pinManager](qint64 shotId, const QPixmap &pixmap) { pinManager->createPinForAiClient(pixmap, shotId); });
     McpBridge::instance().start();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { McpBridge::instance().stop(); });
     // After an unlock, what remote callers did while the screen was locked; a click on

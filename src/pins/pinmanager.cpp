@@ -50,6 +50,14 @@ QString PinManager::name() const
     return QStringLiteral("PinManager");
 }
 
+PinWindow *PinManager::createPinForAiClient(const QPixmap &pixmap, qint64 shotId)
+{
+    PinWindow *pin = createPin(pixmap, tr("AI 客户端钉图"), QString());
+    if (pin)
+        pin->setHistoryShotId(shotId);
+    return pin;
+}
+
 PinWindow *PinManager::createPin(const QPixmap &pixmap, const QString &source, const QString &detail)
 {
     return createPin_(pixmap, nullptr, source.isEmpty() ? tr("截图") : source, detail);

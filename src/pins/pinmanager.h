@@ -72,6 +72,8 @@ public:
     // taken); an empty source reads "区域截图".
     PinWindow *createPinAt(const QPixmap &pixmap, const QPoint &topLeft, const QString &source,
                            const QString &detail);
+    // A pin of a history shot an AI client asked for, its source saying so.
+    PinWindow *createPinForAiClient(const QPixmap &pixmap, qint64 shotId);
     // Pins the clipboard's image; false when it holds none.
     bool pasteFromClipboard();
     // Pins the newest still image of the history; false when none loads. `pinnedName`
