@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QTime>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -58,10 +59,22 @@ QStringList recordings(const test::Program &vorpix, const QString &pattern)
     return out;
 }
 
+// The time the program wrote on its first log line holding `marker` ("[hh:mm:ss.zzz pid]
+// …"); invalid when there is none.
+QTime loggedAt(const QByteArray &out, const QByteArray &marker)
+{
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.contains(marker) && line.startsWith('['))
+            return QTime::fromString(QString::fromLatin1(line.mid(1, 12)), QStringLiteral("hh:mm:ss.zzz"));
+    }
+    return {};
+}
+
 // Hotkey, drag a 641 × 361 region over the probe's green window, Return, record for
 // `seconds`, stop from the bar, Save in the trim dialog. `recorded` gets the seconds
-// from the program's start line to its stop line, as seen from here: on a busy machine
-// finding and clicking the stop button can take seconds more than asked for.
+// from the program's start line to its stop line, by the times the program wrote on
+// them: on a busy machine finding and clicking the stop button can take seconds more
+// than asked for, and this test may see a line a while after it was written.
 void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &doneMarker, double *recorded)
 {
     QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
@@ -69,8 +82,6 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
     QVERIFY(test::dragWithXdotool(QPoint(300, 200), QPoint(940, 560)));
     QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
-    QElapsedTimer clock;
-    clock.start();
     QTest::qWait(seconds * 1000); // the length of the recording itself
 
     // The bar's stop button is the one area of its dark red.
@@ -78,7 +89,12 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
     QVERIFY2(!stop.isNull(), "no stop button on the screen");
     QVERIFY(test::clickAt(stop));
     QVERIFY2(vorpix.waitFor("Recording stopping", test::scaledMs(10000)), vorpix.out.constData());
-    *recorded = clock.elapsed() / 1000.0;
+    const QTime started = loggedAt(vorpix.out, "Recording started");
+    const QTime stopping = loggedAt(vorpix.out, "Recording stopping");
+    QVERIFY2(started.isValid() && stopping.isValid(), vorpix.out.constData());
+    const int ms = started.msecsTo(stopping);
+    *recorded = (ms < 0 ? ms + 24 * 3600 * 1000 : ms) / 1000.0; // past midnight
+    QVERIFY2(*recorded >= seconds, qPrintable(QStringLiteral("%1 s between the lines").arg(*recorded)));
 
     // The trim dialog: Save is the last button of its bottom row.
     const QString dialog = onlyVisibleWindow(QStringLiteral("剪辑录制片段"));
