@@ -9,7 +9,7 @@
 #include "settings/aboutsources.h"
 #include "settings/settingsui.h"
 #include "widgets/button.h"
-#include "widgets/floatingnotice.h"
+#include "widgets/noticestrip.h"
 #include "widgets/iconfactory.h"
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
@@ -153,7 +153,7 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     m_toastLabel->setAlignment(Qt::AlignCenter);
     m_toastLabel->setContentsMargins(16, 8, 16, 8);
     m_toastLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_toastHost = new ui::FloatingNotice(m_toastLabel, m_scroll);
+    m_toastHost = new ui::NoticeStrip(m_toastLabel, m_scroll);
     m_toastTimer = new QTimer(this);
     m_toastTimer->setSingleShot(true);
     connect(m_toastTimer, &QTimer::timeout, m_toastHost, &QWidget::hide);

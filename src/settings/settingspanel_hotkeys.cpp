@@ -9,7 +9,7 @@
 #include "settings/hotkeyrows_p.h"
 #include "settings/settingsui.h"
 #include "widgets/banner.h"
-#include "widgets/floatingnotice.h"
+#include "widgets/noticestrip.h"
 #include "widgets/kbd.h"
 #include "widgets/theme.h"
 #include "settings/workflowaccess.h"
@@ -186,7 +186,7 @@ QWidget *SettingsPanel::buildHotkeysTab()
     m_conflictBanner->setAccessibleName(QStringLiteral("hotkey-conflict"));
     m_conflictBanner->hide();
     // It shows under the page while keys clash: it covers no group's heading or row.
-    new ui::FloatingNotice(m_conflictBanner, m_scroll);
+    new ui::NoticeStrip(m_conflictBanner, m_scroll);
 
     // Workflows with a hotkey: a snapshot of the store at build time.
     layout->addWidget(settingsui::makeCard(

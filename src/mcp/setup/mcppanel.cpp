@@ -12,7 +12,7 @@
 #include "platform/shell.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
-#include "widgets/floatingnotice.h"
+#include "widgets/noticestrip.h"
 #include "widgets/button.h"
 #include "widgets/card.h"
 #include "widgets/formrow.h"
@@ -86,7 +86,7 @@ McpPanel::McpPanel(QWidget *parent)
     // it is and nothing of it is covered.
     m_banner = new ui::Banner(ui::Banner::Kind::Info);
     m_banner->setObjectName(QStringLiteral("McpToast"));
-    m_bannerHost = new ui::FloatingNotice(m_banner, m_scroll);
+    m_bannerHost = new ui::NoticeStrip(m_banner, m_scroll);
     m_bannerTimer = new QTimer(this);
     m_bannerTimer->setSingleShot(true);
     connect(m_bannerTimer, &QTimer::timeout, m_bannerHost, &QWidget::hide);

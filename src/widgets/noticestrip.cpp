@@ -1,4 +1,4 @@
-#include "widgets/floatingnotice.h"
+#include "widgets/noticestrip.h"
 
 #include "widgets/theme.h"
 
@@ -41,13 +41,13 @@ QBoxLayout *verticalLayoutHolding(QLayout *layout, QWidget *widget, int *index)
 
 } // namespace
 
-FloatingNotice::FloatingNotice(QWidget *notice, QWidget *host, int margin)
+NoticeStrip::NoticeStrip(QWidget *notice, QWidget *host, int margin)
     : QWidget(host->parentWidget() ? host->parentWidget() : host)
     , m_notice(notice)
     , m_host(host)
     , m_margin(margin)
 {
-    setObjectName(QStringLiteral("VxFloatingNotice"));
+    setObjectName(QStringLiteral("VxNoticeStrip"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(m_margin, kStripPadding, m_margin, kStripPadding);
     layout->setSpacing(0);
@@ -59,7 +59,7 @@ FloatingNotice::FloatingNotice(QWidget *notice, QWidget *host, int margin)
     hide();
 }
 
-bool FloatingNotice::joinHostLayout()
+bool NoticeStrip::joinHostLayout()
 {
     if (m_inLayout)
         return true;
@@ -74,7 +74,7 @@ bool FloatingNotice::joinHostLayout()
     return true;
 }
 
-bool FloatingNotice::eventFilter(QObject *watched, QEvent *event)
+bool NoticeStrip::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_notice) {
         switch (event->type()) {
@@ -100,14 +100,14 @@ bool FloatingNotice::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FloatingNotice::showEvent(QShowEvent *event)
+void NoticeStrip::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!joinHostLayout())
         placeOverHost();
 }
 
-void FloatingNotice::placeOverHost()
+void NoticeStrip::placeOverHost()
 {
     if (!isVisible() || !parentWidget())
         return;
@@ -123,7 +123,7 @@ void FloatingNotice::placeOverHost()
     raise();
 }
 
-void FloatingNotice::paintEvent(QPaintEvent *)
+void NoticeStrip::paintEvent(QPaintEvent *)
 {
     // An opaque ground under the notice's own (often translucent) tint, with an edge
     // that sets it off the page beside it.
@@ -137,7 +137,7 @@ void FloatingNotice::paintEvent(QPaintEvent *)
     p.drawPath(path);
 }
 
-void FloatingNotice::mousePressEvent(QMouseEvent *event)
+void NoticeStrip::mousePressEvent(QMouseEvent *event)
 {
     // Put away at a click.
     if (event->button() == Qt::LeftButton) {

@@ -14,10 +14,10 @@ namespace vorpix::ui {
 // so does showing or hiding it directly. A click on it puts the notice away. The strip
 // joins the host's layout the first time it shows (the page's layouts are complete
 // then); a host that no vertical layout holds gets the notice over its bottom instead.
-class FloatingNotice : public QWidget {
+class NoticeStrip : public QWidget {
     Q_OBJECT
 public:
-    FloatingNotice(QWidget *notice, QWidget *host, int margin = 16);
+    NoticeStrip(QWidget *notice, QWidget *host, int margin = 16);
 
     QWidget *notice() const { return m_notice; }
 
