@@ -5,7 +5,8 @@
 // For every input: the lines do not depend on how the bytes were split into reads and
 // are the input cut at its LFs, NUL bytes included, without a CR before the LF; a line
 // over the limit is refused alone and the next one still read; requests have a method
-// and an id a reply can echo; error replies are JSON-RPC errors with such an id; a
+// and an id a reply can echo; error replies are JSON-RPC errors with such an id (a parse
+// error, an invalid request, or invalid params for a name past its bound); a
 // batch is read only in the protocol version that has batches; initialize answers a
 // supported version, the one asked for when it is supported; a prompt is found exactly
 // when the prompt list names it.
@@ -123,8 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (line.tooLong || line.bytes.trimmed().contains('\0'))
             fuzz::check(incoming.requests.isEmpty() && incoming.errors.size() == 1, "a refused line was read");
         for (const QJsonObject &error : incoming.errors) {
-            const int code = error.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt();
-            fuzz::check(code == jsonrpc::kParseError || code == jsonrpc::kInvalidRequest, "an error reply of another code");
+            const QJsonObject body = error.value(QStringLiteral("error")).toObject();
+            const int code = body.value(QStringLiteral("code")).toInt();
+            // Invalid params only for a name, token or address past its bound.
+            const bool overlong = code == jsonrpc::kInvalidParams
+                && body.value(QStringLiteral("message")).toString().contains(QLatin1String(" are taken"));
+            fuzz::check(code == jsonrpc::kParseError || code == jsonrpc::kInvalidRequest || overlong,
+                        "an error reply of another code", body.value(QStringLiteral("message")).toString());
             fuzz::check(error.value(QStringLiteral("jsonrpc")).toString() == QLatin1String("2.0")
                             && echoableId(error.value(QStringLiteral("id"))) && error.contains(QStringLiteral("id")),
                         "an error reply that is no JSON-RPC error");
