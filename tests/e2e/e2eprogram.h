@@ -145,6 +145,15 @@ inline bool switchOffUpdateChecks(const QProcessEnvironment &env)
     return writeFile(path, lines.join('\n') + '\n');
 }
 
+// The ids of a process's windows that are on screen now.
+inline QStringList visibleWindows(qint64 pid)
+{
+    QByteArray ids;
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)},
+            &ids); // fails when there is none
+    return QString::fromLatin1(ids).split(u'\n', Qt::SkipEmptyParts);
+}
+
 // The real program, in a home of its own.
 class Program {
 public:
@@ -208,17 +217,10 @@ public:
     bool waitForOverlays(int count, QSize size, int ms = scaledMs(10000))
     {
         const auto shown = [&] {
-            QByteArray ids;
-            if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(process.processId())},
-                         &ids))
-                return 0;
             int n = 0;
-            for (const QByteArray &id : ids.split('\n')) {
+            for (const QString &id : visibleWindows(process.processId())) {
                 QByteArray shell;
-                if (!id.trimmed().isEmpty()
-                    && xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(id.trimmed())},
-                               &shell)
+                if (xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}, &shell)
                     && shell.contains(QByteArray("WIDTH=" + QByteArray::number(size.width()) + '\n'))
                     && shell.contains(QByteArray("HEIGHT=" + QByteArray::number(size.height()) + '\n')))
                     ++n;
@@ -331,15 +333,6 @@ inline QPoint trayIconCentre(const QString &windowClass)
             return QPoint(m.captured(3).toInt() + w / 2, m.captured(4).toInt() + h / 2);
     }
     return {};
-}
-
-// The ids of the program's windows that are on screen now.
-inline QStringList visibleWindows(qint64 pid)
-{
-    QByteArray ids;
-    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)},
-            &ids); // fails when there is none
-    return QString::fromLatin1(ids).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // Waits until a window of the program that was not among `before` is on screen (the

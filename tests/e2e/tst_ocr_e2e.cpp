@@ -113,12 +113,7 @@ public:
     {
         return QTest::qWaitFor(
             [&] {
-                QByteArray ids;
-                if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(m_process.processId())},
-                             &ids))
-                    return false;
-                const QString id = QString::fromLatin1(ids.split('\n').value(0).trimmed());
+                const QString id = test::visibleWindows(m_process.processId()).value(0);
                 m_origin = id.isEmpty() ? QPoint() : test::windowOrigin(id);
                 // 60 × 6 cells inside a border of 2 pixels.
                 const QSize size = id.isEmpty() ? QSize() : test::windowGeometry(id).size();

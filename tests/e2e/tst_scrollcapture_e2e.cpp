@@ -96,12 +96,8 @@ Difference compare(const QImage &a, const QImage &b, int ignoreRight)
 // Whether a window of the process of this size shows on the screen.
 bool windowShows(qint64 pid, QSize size)
 {
-    QByteArray ids;
-    if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)},
-                 &ids))
-        return false;
-    for (const QByteArray &id : ids.split('\n')) {
-        if (!id.trimmed().isEmpty() && test::windowGeometry(QString::fromLatin1(id.trimmed())).size() == size)
+    for (const QString &id : test::visibleWindows(pid)) {
+        if (test::windowGeometry(id).size() == size)
             return true;
     }
     return false;
@@ -164,12 +160,7 @@ public:
     {
         const bool mapped = QTest::qWaitFor(
             [&] {
-                QByteArray ids;
-                if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(m_process.processId())},
-                             &ids))
-                    return false;
-                m_window = QString::fromLatin1(ids.split('\n').value(0).trimmed());
+                m_window = test::visibleWindows(m_process.processId()).value(0);
                 return !m_window.isEmpty() && !test::windowOrigin(m_window).isNull();
             },
             20000);

@@ -84,6 +84,20 @@ QJsonObject objectSchemaForTest()
         {QStringLiteral("required"), QJsonArray{QStringLiteral("keyword")}}};
 }
 
+// "find_things" with objectSchemaForTest(), registered; the arguments of every call it
+// runs.
+std::shared_ptr<QList<QJsonObject>> registerFindThings()
+{
+    auto got = std::make_shared<QList<QJsonObject>>();
+    ToolSpec find = tool(QStringLiteral("find_things"), 0, [got](const QJsonObject &a) {
+        got->append(a);
+        return mcpOkText(QStringLiteral("found"));
+    });
+    find.inputSchema = objectSchemaForTest();
+    McpToolDispatcher::instance().registerTool(find);
+    return got;
+}
+
 // {x: integer, y: integer}, both required.
 QJsonObject pointSchemaForTest()
 {
@@ -395,13 +409,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, args);
         QFETCH(QString, refusedName);
         QFETCH(QJsonObject, seen);
-        auto got = std::make_shared<QList<QJsonObject>>();
-        ToolSpec find = tool(QStringLiteral("find_things"), 0, [got](const QJsonObject &a) {
-            got->append(a);
-            return mcpOkText(QStringLiteral("found"));
-        });
-        find.inputSchema = objectSchemaForTest();
-        d().registerTool(find);
+        const auto got = registerFindThings();
         const QJsonObject result = d().dispatch(caller, toolName, args);
         if (refusedName.isEmpty()) {
             QVERIFY2(!result.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(result)));
@@ -477,13 +485,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, args);
         QFETCH(QString, refusal);
         QFETCH(QJsonObject, seen);
-        auto got = std::make_shared<QList<QJsonObject>>();
-        ToolSpec find = tool(QStringLiteral("find_things"), 0, [got](const QJsonObject &a) {
-            got->append(a);
-            return mcpOkText(QStringLiteral("found"));
-        });
-        find.inputSchema = objectSchemaForTest();
-        d().registerTool(find);
+        const auto got = registerFindThings();
         const QJsonObject result = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("find_things"), args);
         if (refusal.isEmpty()) {
             QVERIFY2(!result.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(result)));
