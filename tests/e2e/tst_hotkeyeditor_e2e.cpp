@@ -2,7 +2,8 @@
 // pressed by accessible name over the accessibility bus (an independent pyatspi
 // client reads what the page shows), keys are typed with xdotool. A key box that
 // records takes the program's own hotkeys too (F6 starts no capture); a key that two
-// rows claim marks both rows at once and the banner names them as the page does; a
+// rows claim marks both rows at once and the banner names them as the page does, over
+// no heading or button, also of another group opened meanwhile; a
 // region hotkey moved to F2 and applied is the one the program grabs and the one the
 // start page shows.
 #include "a11yclient.h"
@@ -101,6 +102,36 @@ private Q_SLOTS:
         const A11yNode banner = m_a11y.waitFor(pid(), QStringLiteral("hotkey-conflict"));
         QVERIFY(!banner.isNull());
         QCOMPARE(banner.description, QStringLiteral("快捷键 F2 被多个动作占用：打开历史, 录屏"));
+
+        // The banner stays while the keys clash, on every group, and lies over nothing the
+        // user needs: the heading of a group opened meanwhile reads above it, and the
+        // page's buttons stay clear of it.
+        QVERIFY(m_a11y.press(pid(), QStringLiteral("settings-nav-privacy"), QStringLiteral("push button")));
+        A11yNode heading;
+        QRect settled;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                // Read until the page has come to rest at the group.
+                const QList<A11yNode> found = m_a11y.find(pid(), QStringLiteral("隐私与数据"), QStringLiteral("label"));
+                const A11yNode now = found.isEmpty() ? A11yNode() : found.last();
+                const bool still = !now.isNull() && now.rect == settled;
+                settled = now.rect;
+                heading = now;
+                return still;
+            },
+            10000));
+        const A11yNode shownBanner = m_a11y.refresh(banner);
+        QVERIFY(shownBanner.has("showing"));
+        QVERIFY2(!heading.rect.intersects(shownBanner.rect) && heading.rect.bottom() < shownBanner.rect.top(),
+                 qPrintable(QStringLiteral("heading %1,%2 %3×%4; banner %5,%6 %7×%8")
+                                .arg(heading.rect.x()).arg(heading.rect.y()).arg(heading.rect.width()).arg(heading.rect.height())
+                                .arg(shownBanner.rect.x()).arg(shownBanner.rect.y()).arg(shownBanner.rect.width())
+                                .arg(shownBanner.rect.height())));
+        for (const char *bar : {"settings-apply", "settings-ok", "settings-cancel"}) {
+            const A11yNode button = m_a11y.waitFor(pid(), QLatin1String(bar), QStringLiteral("push button"));
+            QVERIFY2(!button.isNull() && !button.rect.intersects(shownBanner.rect), bar);
+        }
+        QVERIFY(m_a11y.press(pid(), QStringLiteral("settings-nav-hotkeys"), QStringLiteral("push button")));
 
         // Both back to their factory keys, the region on F2, applied.
         QVERIFY(m_a11y.press(pid(), QStringLiteral("hotkey-reset-toggleHistory"), QStringLiteral("push button")));
