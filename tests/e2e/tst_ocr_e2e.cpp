@@ -200,6 +200,29 @@ private Q_SLOTS:
         QVERIFY2(rows.last().second.contains(QStringLiteral("HELLO")), qPrintable(rows.last().second));
     }
 
+    // What a pin's own text layer reads (on by default, when the pointer rests on it)
+    // reaches the history row of the capture the pin shows, so History shows it and
+    // its search finds it.
+    void pinTextLayerFillsTheCapturesRow()
+    {
+        Scene scene;
+        Program &vorpix = scene.vorpix;
+        QVERIFY2(scene.start(QByteArray()), lastOutput(vorpix).constData());
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QVERIFY2(openOverlayAndDrag(vorpix), lastOutput(vorpix).constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
+        QVERIFY2(vorpix.waitFor("Pin created at (", 10000), lastOutput(vorpix).constData());
+        const QPoint inPin = (kFrom + kTo) / 2 + QPoint(0, 30);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(inPin.x()), QString::number(inPin.y())}));
+        QVERIFY2(vorpix.waitFor("Pin · text layer · boxes = 1", 60000), lastOutput(vorpix).constData());
+        QString stored;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (stored.clear(), test::readHistory(db, QStringLiteral("SELECT COALESCE(ocr_text, '') FROM shots"),
+                                               [&](const QSqlQuery &q) { stored += q.value(0).toString(); }),
+             stored.contains(QStringLiteral("HELLO"))),
+            qPrintable(stored), 10000);
+    }
+
     // The OCR hotkey (set to Ctrl+F9 here; it has no default) opens the overlay for
     // reading: a drag and Return put the text on the clipboard.
     void ocrHotkeyReadsTheRegion()
