@@ -65,6 +65,19 @@ inline long procStatusKiB(const QString &pid, const char *field)
     return 0;
 }
 
+// A bound on memory growth, `plainKiB` in a plain build, in this build: with
+// AddressSanitizer every block is padded and freed blocks are held aside for a while
+// (its quarantine), so the same work holds a few times the memory. An unbounded growth
+// still passes either bound within seconds.
+inline long memoryBoundKiB(long plainKiB)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return plainKiB * 4;
+#else
+    return plainKiB;
+#endif
+}
+
 // Watches a process's resident memory on a thread of its own, every 10 ms, and ends the
 // process once it holds more than `limitKiB`: a program that kept what a hostile service
 // sends would take the machine's memory long before a test could look (its event loop

@@ -21,7 +21,7 @@ namespace {
 // let one response hold at a time (an event of 32 MiB, read and parsed), far below what
 // a service sends in the seconds such a request takes when the program holds it all
 // (gigabytes).
-constexpr long kMemoryGuardKiB = 768 * 1024;
+const long kMemoryGuardKiB = test::memoryBoundKiB(768 * 1024);
 
 // One request, with how it ended and how much text it delivered.
 struct Call {

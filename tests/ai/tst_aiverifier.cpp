@@ -246,7 +246,7 @@ private Q_SLOTS:
         refs.close();
         const long before = test::procStatusKiB(QStringLiteral("self"), "VmRSS:");
         // Far above the bound, far below what the service sends meanwhile.
-        constexpr long kGuardKiB = 256 * 1024;
+        const long kGuardKiB = test::memoryBoundKiB(256 * 1024);
         const test::MemoryGuard guard(QCoreApplication::applicationPid(), before + kGuardKiB);
         Verifier verifier;
         ServiceConfig c;

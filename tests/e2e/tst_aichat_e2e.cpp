@@ -438,7 +438,7 @@ private Q_SLOTS:
         QVERIFY(before > 0);
         // Far above what the bounds let one response hold at a time, far below what the
         // service sends while such a turn lasts.
-        const long guard = before + 1024 * 1024;
+        const long guard = before + test::memoryBoundKiB(1024 * 1024);
         const test::MemoryGuard killer(pid, guard);
         const struct {
             const char *message;
