@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -65,14 +66,17 @@ inline long procStatusKiB(const QString &pid, const char *field)
     return 0;
 }
 
-// A bound on memory growth, `plainKiB` in a plain build, in this build: with
-// AddressSanitizer every block is padded and freed blocks are held aside for a while
-// (its quarantine), so the same work holds a few times the memory. An unbounded growth
-// still passes either bound within seconds.
+// A bound on memory growth, `plainKiB` in a plain build, in this build. Under
+// AddressSanitizer the bound only guards the machine: the instrumented reader parses
+// many times slower than Qt's network layer (not instrumented) takes in what a fast
+// service sends, and in that build the layer took in all of it (4.6 GB for the million
+// empty events a plain build reads in 1.4 s at +4 MB, and still at +43 MB when its
+// reader was slowed to 10 MB/s), so what the memory holds there says nothing of the
+// program's bounds.
 inline long memoryBoundKiB(long plainKiB)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    return plainKiB * 4;
+    return std::max(plainKiB, 6L * 1024 * 1024);
 #else
     return plainKiB;
 #endif
