@@ -121,6 +121,13 @@ private Q_SLOTS:
         QFETCH(int, stallMs);
         QFETCH(int, requestMs);
         QFETCH(int, provider);
+#if defined(__SANITIZE_ADDRESS__)
+        // A million events take the instrumented reader many seconds, and Qt's network
+        // layer takes in gigabytes meanwhile in this build (docs/testing.md); the plain
+        // build checks these rows.
+        if (mode == QLatin1String("tiny") || mode == QLatin1String("comments") || mode == QLatin1String("blank"))
+            QSKIP("the sanitizer build cannot hold a million-event stream within any guard; the plain build checks it");
+#endif
         ConfigManager::instance().setAiUseResponsesApi(provider == AiRequest::OpenAi);
         AiApiService::setTimeLimitsForTesting(stallMs, requestMs);
         test::HostileAiService service;
