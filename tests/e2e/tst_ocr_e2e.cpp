@@ -166,6 +166,16 @@ private Q_SLOTS:
         const QPoint inPin = (kFrom + kTo) / 2 + QPoint(0, 30);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(inPin.x()), QString::number(inPin.y())}));
         QVERIFY2(vorpix.waitFor("Pin · text layer · boxes = 1", 60000), lastOutput(vorpix).constData());
+        // What the layer read is kept on the pinned capture's own row, so History shows
+        // it and its search finds it.
+        QString stored;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (stored.clear(),
+             test::readHistory(scene.vorpix.dataDir() + QStringLiteral("/history.db"),
+                               QStringLiteral("SELECT COALESCE(ocr_text, '') FROM shots ORDER BY id DESC LIMIT 1"),
+                               [&](const QSqlQuery &q) { stored = q.value(0).toString(); }),
+             stored.contains(QStringLiteral("HELLO"))),
+            qPrintable(stored), 10000);
         QCOMPARE(probeClipboardText(probe, QStringLiteral("nothing")), QStringLiteral("nothing"));
         QVERIFY(test::dragWithXdotool(kFrom + QPoint(3, 30), kTo - QPoint(3, 30)));
         QVERIFY2(probeClipboardText(probe, kText) == kText, lastOutput(vorpix).constData());
@@ -198,29 +208,6 @@ private Q_SLOTS:
             10000);
         QCOMPARE(rows.first().second, QString());
         QVERIFY2(rows.last().second.contains(QStringLiteral("HELLO")), qPrintable(rows.last().second));
-    }
-
-    // What a pin's own text layer reads (on by default, when the pointer rests on it)
-    // reaches the history row of the capture the pin shows, so History shows it and
-    // its search finds it.
-    void pinTextLayerFillsTheCapturesRow()
-    {
-        Scene scene;
-        Program &vorpix = scene.vorpix;
-        QVERIFY2(scene.start(QByteArray()), lastOutput(vorpix).constData());
-        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
-        QVERIFY2(openOverlayAndDrag(vorpix), lastOutput(vorpix).constData());
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
-        QVERIFY2(vorpix.waitFor("Pin created at (", 10000), lastOutput(vorpix).constData());
-        const QPoint inPin = (kFrom + kTo) / 2 + QPoint(0, 30);
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(inPin.x()), QString::number(inPin.y())}));
-        QVERIFY2(vorpix.waitFor("Pin · text layer · boxes = 1", 60000), lastOutput(vorpix).constData());
-        QString stored;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (stored.clear(), test::readHistory(db, QStringLiteral("SELECT COALESCE(ocr_text, '') FROM shots"),
-                                               [&](const QSqlQuery &q) { stored += q.value(0).toString(); }),
-             stored.contains(QStringLiteral("HELLO"))),
-            qPrintable(stored), 10000);
     }
 
     // The OCR hotkey (set to Ctrl+F9 here; it has no default) opens the overlay for
