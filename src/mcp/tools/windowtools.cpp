@@ -173,6 +173,9 @@ QJsonObject toolActivateWindow(const QJsonObject &args)
 // action changes the size (a window already the size it is given keeps its frame).
 constexpr int kWindowControlWaitMs = 2000;
 constexpr int kWindowFrameFollowMs = 500;
+// A window manager moves and resizes a frame in steps of their own (a size, then a place),
+// so a frame that has changed counts as placed once it has stayed the same this long.
+constexpr int kWindowFrameStillMs = 150;
 
 // Whether the window shows what the action asked for (`asked`: move_resize's logical
 // rectangle, each edge within a pixel for the rounding between logical and native).
@@ -237,8 +240,9 @@ QJsonObject toolWindowControl(const QJsonObject &args)
         return mcpOkText(QStringLiteral("Asked %1 to close (a polite close request through the window manager) — it may prompt to save.").arg(windowForAnswer(target)));
     // The window manager carries the request out on its own time: the answer gives the
     // state the window has come to, not the one it had. It sets the state first and
-    // gives the window its new frame after: a maximize or a restore out of the maximised
-    // state waits for the frame too, so the answer's rectangle is the one now on screen.
+    // gives the window its new frame after, in steps: a maximize or a restore out of the
+    // maximised state waits for the frame to change and come to rest, so the answer's
+    // rectangle is the one now on screen.
     // Waited as other tools wait, so the kill switch ends it and the program answers.
     const bool resizes = (action == QLatin1String("maximize") && !before.maximized)
                          || (action == QLatin1String("restore") && before.maximized);
@@ -246,14 +250,20 @@ QJsonObject toolWindowControl(const QJsonObject &args)
     waited.start();
     bool applied = false;
     qint64 appliedAt = -1;
+    QRect lastFrame = before.rect;
+    qint64 frameSince = 0;
     for (;;) {
         const winquery::WindowInfo now = winquery::windowInfo(target.hwnd);
         applied = now.hwnd != 0 && windowControlReached(action, asked, now);
         if (applied && appliedAt < 0)
             appliedAt = waited.elapsed();
+        if (now.rect != lastFrame) {
+            lastFrame = now.rect;
+            frameSince = waited.elapsed();
+        }
+        const bool framePlaced = now.rect != before.rect && waited.elapsed() - frameSince >= kWindowFrameStillMs;
         const bool settled = applied
-                             && (!resizes || now.rect != before.rect
-                                 || waited.elapsed() - appliedAt >= kWindowFrameFollowMs);
+                             && (!resizes || framePlaced || waited.elapsed() - appliedAt >= kWindowFrameFollowMs);
         if (settled || now.hwnd == 0 || waited.elapsed() >= kWindowControlWaitMs + (applied ? kWindowFrameFollowMs : 0))
             break;
         sleepResponsive(25);

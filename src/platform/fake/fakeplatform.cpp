@@ -239,27 +239,30 @@ bool FakeWindows::requestState(quint64 id, StateRequest request)
             }
         }
     });
-    // The frame follows the flag.
-    if (maximizedFrame.isValid() && request == StateRequest::Maximize) {
-        answer(
-            [this, id](QList<WindowProps> &list) {
+    // The frame follows the flag: its size, then (placeLagMs later) its place.
+    const auto giveFrame = [this, id](bool maximized, QRect frame) {
+        const auto step = [id, maximized](QRect to) {
+            return [id, maximized, to](QList<WindowProps> &list) {
                 for (WindowProps &w : list) {
-                    if (w.id == id && w.maximized && w.frameRect != maximizedFrame) {
-                        normalFrames.insert(id, w.frameRect);
-                        w.frameRect = maximizedFrame;
-                    }
+                    if (w.id == id && w.maximized == maximized)
+                        w.frameRect = to;
                 }
-            },
-            frameLagMs);
-    } else if (request == StateRequest::Restore) {
-        answer(
-            [this, id](QList<WindowProps> &list) {
-                for (WindowProps &w : list) {
-                    if (w.id == id && !w.maximized && normalFrames.contains(id))
-                        w.frameRect = normalFrames.take(id);
-                }
-            },
-            frameLagMs);
+            };
+        };
+        const QRect now = std::find_if(windowList.cbegin(), windowList.cend(), [id](const WindowProps &w) {
+                              return w.id == id;
+                          })->frameRect;
+        if (placeLagMs > 0)
+            answer(step(QRect(now.topLeft(), frame.size())), frameLagMs);
+        answer(step(frame), frameLagMs + placeLagMs);
+    };
+    const auto found = std::find_if(windowList.cbegin(), windowList.cend(), [id](const WindowProps &w) { return w.id == id; });
+    if (found != windowList.cend() && maximizedFrame.isValid() && request == StateRequest::Maximize
+        && found->frameRect != maximizedFrame) {
+        normalFrames.insert(id, found->frameRect);
+        giveFrame(true, maximizedFrame);
+    } else if (found != windowList.cend() && request == StateRequest::Restore && normalFrames.contains(id)) {
+        giveFrame(false, normalFrames.take(id));
     }
     return true;
 }
@@ -330,6 +333,7 @@ void FakeWindows::clear()
     answerDelayMs = 0;
     maximizedFrame = QRect();
     frameLagMs = 0;
+    placeLagMs = 0;
     pendingAnswers.clear();
     normalFrames.clear();
 }

@@ -130,6 +130,9 @@ public:
     // (0: with it), as a real window manager resizes after it has set the flag.
     QRect maximizedFrame;
     int frameLagMs = 0;
+    // When not 0, the new frame comes in two steps, as openbox gives it: first its size
+    // (at its old place), this much later its place.
+    int placeLagMs = 0;
     mutable QMutex mutex;
 
 private:

@@ -398,12 +398,21 @@ private Q_SLOTS:
     }
 
     // A window manager that sets the state at once and gives the window its new frame
-    // a moment later (as openbox does): the answer names the frame the window has on
-    // screen after the action, after a maximize as after the restore that undoes it.
+    // a moment later (as openbox does), whole or its size first and its place after:
+    // the answer names the frame the window has on screen after the action, after a
+    // maximize as after the restore that undoes it.
+    void windowControlAnswersTheFrameAfterTheAction_data()
+    {
+        QTest::addColumn<int>("placeLagMs");
+        QTest::newRow("whole frame") << 0;
+        QTest::newRow("size, then place") << 100;
+    }
     void windowControlAnswersTheFrameAfterTheAction()
     {
+        QFETCH(int, placeLagMs);
         windows().maximizedFrame = QRect(0, 0, 1920, 1080); // native pixels: 1280x720 logical
         windows().frameLagMs = 300;
+        windows().placeLagMs = placeLagMs;
         const auto control = [this](const char *action) {
             return textOf(call(QStringLiteral("window_control"), {{"action", action}, {"hwnd", 200}}));
         };
