@@ -43,6 +43,10 @@ struct DetachedStart {
 };
 int startDetached(const DetachedStart &start, qint64 *pid = nullptr);
 
+// The program file a start names: a path as it stands, else the name found on PATH
+// (empty when there is none).
+QString programFile(const QString &program);
+
 // Why a program could not start, in the user's words and naming it, from the errno of
 // the start (or of the fork or pipe before it): "「gifski」没有安装" for ENOENT. These are
 // the main program's texts (linux/startfailure_linux.cpp); the sidecar has none.

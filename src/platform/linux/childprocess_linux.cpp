@@ -1,6 +1,7 @@
 #include "platform/childprocess.h"
 
 #include "platform/linux/numberedentries.h"
+#include "platform/linux/startpipe.h"
 
 #include <QFile>
 #include <QProcess>
@@ -53,27 +54,14 @@ void placeAt(int fd, int target) noexcept
         ::dup2(fd, target);
 }
 
-// What the child of a detached start tells the starting thread.
-struct StartMessage {
-    int kind;  // 1 the program's process id, 2 its start failed
-    int value; // the process id or the errno
-};
+} // namespace
 
-void tell(int fd, int kind, int value) noexcept
-{
-    const StartMessage message{kind, value};
-    [[maybe_unused]] const ssize_t n = ::write(fd, &message, sizeof message);
-}
-
-// The program file a start names: a path as it stands, else the name found on PATH.
 QString programFile(const QString &program)
 {
     if (program.contains(u'/'))
         return program;
     return QStandardPaths::findExecutable(program);
 }
-
-} // namespace
 
 void closeOnExecFrom(int first) noexcept
 {
@@ -174,15 +162,15 @@ int startDetached(const DetachedStart &start, qint64 *pid)
             placeAt(output, 1);
             placeAt(output, 2);
             if (!folder.isEmpty() && ::chdir(folder.constData()) != 0) {
-                tell(status[1], 2, errno);
+                tellStarter(status[1], 2, errno);
                 ::_exit(127);
             }
             closeOnExecFrom(3);
             ::execv(argv[0], argv.data());
-            tell(status[1], 2, errno);
+            tellStarter(status[1], 2, errno);
             ::_exit(127);
         }
-        tell(status[1], program > 0 ? 1 : 2, program > 0 ? int(program) : errno);
+        tellStarter(status[1], program > 0 ? StartMessage::kStarted : 2, program > 0 ? int(program) : errno);
         ::_exit(0);
     }
     for (const int fd : {input, output, status[1]}) {
@@ -194,18 +182,9 @@ int startDetached(const DetachedStart &start, qint64 *pid)
         while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
         // The pipe ends when the program has started (close-on-exec) or failed.
-        StartMessage message{0, 0};
-        for (;;) {
-            const ssize_t got = ::read(status[0], &message, sizeof message);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got != ssize_t(sizeof message))
-                break;
-            if (message.kind == 1)
-                started = pid_t(message.value);
-            else
-                failure = message.value ? message.value : EIO;
-        }
+        const StartMessage told = readStarterMessages(status[0], &started);
+        if (told.kind != 0)
+            failure = told.value ? told.value : EIO;
         if (!failure && started <= 0)
             failure = ECHILD;
     }

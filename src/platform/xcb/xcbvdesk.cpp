@@ -8,6 +8,7 @@
 #include "platform/childprocess.h"
 #include "platform/inputinjector.h"
 #include "platform/linux/numberedentries.h"
+#include "platform/linux/startpipe.h"
 #include "platform/windowsystem.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
@@ -306,11 +307,6 @@ void keeperEndAll()
 }
 
 // What the keeper tells the launching thread: the program's id, or why it did not start.
-struct KeeperMessage {
-    int kind;  // 1 the program's pid, 2 exec failed, 3 fork failed
-    int value; // the pid or errno
-};
-
 // Starts `exec` under a keeper. Returns the keeper's pid with the program's in
 // `program`, or 0 with the error.
 pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QString *err)
@@ -376,12 +372,13 @@ pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QStr
             ::setpgid(0, 0);
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
-            const KeeperMessage failed{2, errno};
-            [[maybe_unused]] const ssize_t n = ::write(keep, &failed, sizeof failed);
+            platform::tellStarter(keep, 2, errno); // exec failed
             ::_exit(127);
         }
-        const KeeperMessage started{child > 0 ? 1 : 3, child > 0 ? int(child) : errno};
-        [[maybe_unused]] const ssize_t n = ::write(keep, &started, sizeof started);
+        if (child > 0)
+            platform::tellStarter(keep, platform::StartMessage::kStarted, int(child));
+        else
+            platform::tellStarter(keep, 3, errno); // fork failed
         ::close(keep);
         if (child < 0)
             ::_exit(127);
@@ -401,20 +398,8 @@ pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QStr
         }
     }
     ::close(status[1]);
-    KeeperMessage message{0, 0};
-    KeeperMessage failure{0, 0};
     pid_t started = 0;
-    for (;;) {
-        const ssize_t got = ::read(status[0], &message, sizeof message);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got != ssize_t(sizeof message))
-            break;
-        if (message.kind == 1)
-            started = pid_t(message.value);
-        else
-            failure = message;
-    }
+    const platform::StartMessage failure = platform::readStarterMessages(status[0], &started);
     ::close(status[0]);
     if (failure.kind != 0 || started <= 0) {
         reapWithin(keeper, kKeeperEndMs);
@@ -424,14 +409,6 @@ pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QStr
     }
     *program = started;
     return keeper;
-}
-
-// The program's full path: a name with a slash as it stands, else looked up on PATH.
-QString resolveProgram(const QString &exe)
-{
-    if (exe.contains(u'/'))
-        return exe;
-    return QStandardPaths::findExecutable(exe);
 }
 
 // The environment of a program on the desktop: only what names the user, the locale,
@@ -827,7 +804,7 @@ quint64 launchIn(const QString &desktopName, const QString &exe, const QStringLi
             *err = QCoreApplication::translate("vorpix::vdesk", "隐藏桌面已经停止，程序没有启动");
         return 0;
     }
-    const QString program = resolveProgram(exe);
+    const QString program = platform::programFile(exe);
     if (program.isEmpty()) {
         if (err)
             *err = platform::startFailureText(exe, ENOENT);
