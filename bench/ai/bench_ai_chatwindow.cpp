@@ -232,7 +232,7 @@ static void BM_LoadConversation200Turns4k(benchmark::State &state)
         settle();
         return double(t.nsecsElapsed()) / 1e6;
     };
-    const long before = processStatusKiB(QStringLiteral("self"), "VmRSS:");
+    const long before = vorpix::test::procStatusKiB(QStringLiteral("self"), "VmRSS:");
     const int lookupsBefore = TurnCard::shotLookupsForTesting();
     const int loadsBefore = TurnCard::shotLoadsForTesting();
     QElapsedTimer thumbs;
@@ -244,7 +244,7 @@ static void BM_LoadConversation200Turns4k(benchmark::State &state)
     settle();
     state.counters["first_open_ms"] = firstOpen;
     state.counters["thumbs_in_ms"] = thumbsIn;
-    state.counters["rss_delta_MiB"] = double(processStatusKiB(QStringLiteral("self"), "VmRSS:") - before) / 1024.0;
+    state.counters["rss_delta_MiB"] = double(vorpix::test::procStatusKiB(QStringLiteral("self"), "VmRSS:") - before) / 1024.0;
     state.counters["store_lookups"] = TurnCard::shotLookupsForTesting() - lookupsBefore;
     state.counters["image_reads"] = TurnCard::shotLoadsForTesting() - loadsBefore;
     for (auto _ : state)

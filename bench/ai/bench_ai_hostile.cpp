@@ -97,7 +97,7 @@ Outcome runHostileTurn(const char *mode, int count)
     QObject::connect(&heart, &QTimer::timeout, [&] {
         longest = std::max(longest, beat.restart());
     });
-    const long baseKiB = processStatusKiB(QStringLiteral("self"), "VmRSS:");
+    const long baseKiB = vorpix::test::procStatusKiB(QStringLiteral("self"), "VmRSS:");
     resetPeak();
     QElapsedTimer clock;
     clock.start();
@@ -112,7 +112,7 @@ Outcome runHostileTurn(const char *mode, int count)
     heart.stop();
     out.endS = double(clock.elapsed()) / 1000.0;
     out.stallMs = double(longest);
-    out.peakMiB = double(processStatusKiB(QStringLiteral("self"), "VmHWM:") - baseKiB) / 1024.0;
+    out.peakMiB = double(vorpix::test::procStatusKiB(QStringLiteral("self"), "VmHWM:") - baseKiB) / 1024.0;
     card->finish(session.record());
     const AiTurnRecord &r = session.record();
     out.ok = ended;

@@ -232,7 +232,7 @@ void BM_HotkeyAgain(benchmark::State &state, Until until, int restMs, bool waitF
     }
     if (memory) {
         QThread::msleep(ulong(std::max<qint64>(0, 20000 - vorpix.sinceStartMs())));
-        g_memory["vorpix idle, 20 s after the start"] = double(processStatusKiB(QString::number(vorpix.pid()), "VmRSS:")) / 1024.0;
+        g_memory["vorpix idle, 20 s after the start"] = double(vorpix::test::procStatusKiB(QString::number(vorpix.pid()), "VmRSS:")) / 1024.0;
     }
     if (pressMs(until).shown < 0) {
         state.SkipWithError("no overlay after the hotkey");
@@ -255,7 +255,7 @@ void BM_HotkeyAgain(benchmark::State &state, Until until, int restMs, bool waitF
     }
     if (memory) {
         QThread::msleep(10000);
-        g_memory["vorpix 10 s after its last capture"] = double(processStatusKiB(QString::number(vorpix.pid()), "VmRSS:")) / 1024.0;
+        g_memory["vorpix 10 s after its last capture"] = double(vorpix::test::procStatusKiB(QString::number(vorpix.pid()), "VmRSS:")) / 1024.0;
     }
 }
 
@@ -379,7 +379,7 @@ void BM_FlameshotDaemonIdle(benchmark::State &state)
         daemon.start(path, {});
         daemon.waitForStarted(5000);
         QThread::msleep(20000);
-        const double mb = double(processStatusKiB(QString::number(daemon.processId()), "VmRSS:")) / 1024.0;
+        const double mb = double(vorpix::test::procStatusKiB(QString::number(daemon.processId()), "VmRSS:")) / 1024.0;
         state.SetIterationTime(1e-3);
         daemon.terminate();
         if (!daemon.waitForFinished(5000)) {

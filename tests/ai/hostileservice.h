@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTest>
 
+#include "../common/procstatus.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -53,18 +55,6 @@ private:
     QProcess m_process;
     int m_port = 0;
 };
-
-// A field of /proc/<pid>/status in KiB ("VmRSS:", "VmHWM:"); 0 when it cannot be read.
-inline long procStatusKiB(const QString &pid, const char *field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 // A bound on memory growth, `plainKiB` in a plain build, in this build. Under
 // AddressSanitizer the bound only guards the machine: the instrumented reader parses

@@ -1,0 +1,23 @@
+#pragma once
+
+// The memory of a process as Linux reports it, for tests and benchmarks.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace vorpix::test {
+
+// A field of /proc/<pid>/status in KiB ("VmRSS:", "VmHWM:"); `pid` "self" for this
+// process. 0 when it cannot be read.
+inline long procStatusKiB(const QString &pid, const char *field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+} // namespace vorpix::test
