@@ -181,7 +181,6 @@ public:
     void setWorkflowSummary(int count, const QString &detail);
     void setAutomationState(bool armed, int secondsLeft);
 
-
     CloseAction closeAction = CloseAction::MinimizeToTray;
 
     bool hasHeightForWidth() const override { return false; }

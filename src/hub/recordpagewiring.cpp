@@ -2,6 +2,7 @@
 
 #include "app/appcallbacks.h"
 #include "platform/filereveal.h"
+#include "base/durationtext.h"
 #include "base/logger.h"
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
@@ -13,7 +14,6 @@
 #include "hub/settingspagewiring.h"
 #include "hub/trayservice.h"
 #include "recording/audiocapture.h"
-#include "base/durationtext.h"
 #include "recording/recordingfiles.h"
 #include "recording/recordingsupport.h"
 #include "recording/recordingtrimdialog.h"

@@ -9,8 +9,8 @@
 #include "settings/aboutsources.h"
 #include "settings/settingsui.h"
 #include "widgets/button.h"
-#include "widgets/noticestrip.h"
 #include "widgets/iconfactory.h"
+#include "widgets/noticestrip.h"
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
 

@@ -9,8 +9,8 @@
 #include "settings/hotkeyrows_p.h"
 #include "settings/settingsui.h"
 #include "widgets/banner.h"
-#include "widgets/noticestrip.h"
 #include "widgets/kbd.h"
+#include "widgets/noticestrip.h"
 #include "widgets/theme.h"
 #include "settings/workflowaccess.h"
 
