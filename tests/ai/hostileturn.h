@@ -22,6 +22,25 @@
 
 namespace vorpix::test {
 
+// The event loop's heartbeat while it lives: the longest gap between two beats is the
+// longest the window (and the kill switch's hotkey) waited.
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_beat.restart()); });
+        m_beat.start();
+        m_timer.start();
+    }
+    qint64 longestGapMs() const { return std::max(m_longest, m_beat.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_beat;
+    qint64 m_longest = 0;
+};
+
 struct HostileTurnOutcome {
     bool ended = false;
     AiTurnEnd end = AiTurnEnd::Running;
@@ -76,22 +95,17 @@ inline HostileTurnOutcome runHostileTurn(const AiRequest &request, int limitMs, 
     const long before = procStatusKiB(QStringLiteral("self"), "VmRSS:");
     const MemoryGuard guard(QCoreApplication::applicationPid(), before + memoryBoundKiB);
 
-    // The event loop's heartbeat: the longest gap between two beats is the longest the
-    // window waited.
-    QElapsedTimer beat;
-    QTimer heart;
-    heart.setInterval(5);
-    QObject::connect(&heart, &QTimer::timeout, [&] { out.longestGapMs = std::max(out.longestGapMs, beat.restart()); });
     QElapsedTimer clock;
     clock.start();
-    beat.start();
-    heart.start();
-    card->start(request.model);
-    session.start(request);
-    // Waits for events (the heart beats every 5 ms) rather than spinning.
-    while (!out.ended && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    heart.stop();
+    {
+        const Heartbeat heart;
+        card->start(request.model);
+        session.start(request);
+        // Waits for events (the heart beats every 5 ms) rather than spinning.
+        while (!out.ended && clock.elapsed() < limitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        out.longestGapMs = heart.longestGapMs();
+    }
     out.ms = clock.elapsed();
     out.peakKiB = procStatusKiB(QStringLiteral("self"), "VmHWM:") - before;
     out.memoryTripped = guard.tripped();

@@ -5,7 +5,8 @@
 // connection open, one that drips) ends its request with the reason, in each of the
 // three protocols and with each way of ending lines, and the next request is answered.
 // Meanwhile the memory stays far below what the service sends: the service waits for
-// the program instead of the program holding what it sent.
+// the program instead of the program holding what it sent; and the event loop never
+// waits a second, the events being parsed off the GUI thread.
 #include "ai/aiapiservice.h"
 #include "aitestutil.h"
 #include "history/storageservice.h"
@@ -146,9 +147,16 @@ private Q_SLOTS:
         const QString self = QStringLiteral("self");
         const long before = test::procStatusKiB(self, "VmRSS:");
         const test::MemoryGuard guard(QCoreApplication::applicationPid(), before + kMemoryGuardKiB);
+        qint64 longestGap = 0;
         auto call = send(AiRequest::Provider(provider), service.port());
-        QTRY_VERIFY_WITH_TIMEOUT(!call->end.isEmpty(), 120000);
+        {
+            const test::Heartbeat heart;
+            QTRY_VERIFY_WITH_TIMEOUT(!call->end.isEmpty(), 120000);
+            longestGap = heart.longestGapMs();
+        }
         const long peak = test::procStatusKiB(self, "VmHWM:") - before;
+        // The events are parsed off the GUI thread: one of 32 MB takes seconds to parse.
+        QVERIFY2(longestGap < 1000, qPrintable(QStringLiteral("the event loop waited %1 ms").arg(longestGap)));
         QVERIFY2(peak <= kMemoryGuardKiB, qPrintable(QStringLiteral("grew by %1 MiB").arg(peak / 1024)));
         QVERIFY2(call->end.startsWith(QStringLiteral("AI 请求失败 · ")) && call->end.contains(reason), qPrintable(call->end.left(300)));
         // Nothing past the bound reached the caller.
