@@ -231,6 +231,12 @@ void AiApiService::takeStep(const Ctx &ctx, const AiStreamParser::Step &step, bo
     }
     if (step.finished) {
         emitFinishedChunkOnce(ctx);
+        // A reply that ended while its last events were parsed ends the request now.
+        if (ctx->replyDone && ctx->reply) {
+            ctx->reply->deleteLater();
+            ctx->reply.clear();
+            finishContext(ctx);
+        }
         return;
     }
     ctx->moreEvents = step.moreEvents;

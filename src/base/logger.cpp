@@ -107,15 +107,27 @@ qint64 monotonicMs()
 }
 
 // What makes lines one kind: the level, the category and the message's first characters
-// with every digit alike (the part a log line's own words fill; what comes from outside
+// with every number alike (the part a log line's own words fill; what comes from outside
 // follows them).
 QString repeatKey(QtMsgType type, const char *category, const QString &message)
 {
     QString key = QString::number(int(type)) + u'|' + QLatin1String(category ? category : "") + u'|';
-    const QStringView head = QStringView(message).left(logger::kRepeatKeyChars);
-    key.reserve(key.size() + head.size());
-    for (const QChar c : head)
-        key += c.isDigit() ? u'#' : c;
+    // A number of any length is one "#".
+    qsizetype taken = 0;
+    bool inNumber = false;
+    for (qsizetype i = 0; i < message.size() && taken < logger::kRepeatKeyChars; ++i) {
+        const QChar c = message.at(i);
+        if (c.isDigit()) {
+            if (inNumber)
+                continue;
+            inNumber = true;
+            key += u'#';
+        } else {
+            inNumber = false;
+            key += c;
+        }
+        ++taken;
+    }
     return key;
 }
 

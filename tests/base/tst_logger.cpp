@@ -163,7 +163,7 @@ private Q_SLOTS:
         logger::writeRepeatCounts();
         const QString content = QString::fromUtf8(test::readFile(logger::currentLogFilePath()));
         QCOMPARE(content.count(QStringLiteral("] W [vorpix.service] ") + kindStart), logger::kRepeatLines);
-        QVERIFY(content.contains(QStringLiteral("] I [vorpix.ui] \"another kind of line\"")));
+        QVERIFY(content.contains(QStringLiteral("] I [vorpix.ui] another kind of line")));
         const QRegularExpression count(QStringLiteral("W \\[vorpix.core\\] Logger · (\\d+) more lines like \"%1")
                                            .arg(QRegularExpression::escape(kindStart)));
         const QRegularExpressionMatch m = count.match(content);
