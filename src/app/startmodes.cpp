@@ -124,20 +124,24 @@ int runScreenshot(const StartOptions &options, const ScreenGrab &grab)
         return 1;
     }
     QString output = options.screenshotOutput;
-    QString error;
+    // The terminal gets what the system said.
+    QString words, error;
     bool saved = false;
     if (!output.isEmpty()) {
-        saved = postcapture::writeImageFile(image, output, "png", -1, &error);
+        saved = postcapture::writeImageFile(image, output, "png", -1, &words, checkedfile::Existing::Replace, nullptr,
+                                            &error);
     } else {
         // Another run in the same second chooses the same name: a taken one gives way.
         output = defaultScreenshotPath(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
                                        QDateTime::currentDateTime());
-        const QString written = postcapture::writeImageFileUnderNewName(image, output, "png", -1, &error);
+        const QString written = postcapture::writeImageFileUnderNewName(image, output, "png", -1, &words, &error);
         saved = !written.isEmpty();
         if (saved)
             output = written;
     }
     writeLine(stdout, saved ? QStringLiteral("OK: ") + output : QStringLiteral("FAIL: %1 · %2").arg(output, error));
+    if (!saved)
+        writeLine(stderr, QStringLiteral("vorpix: the screenshot was not saved to \"%1\": %2").arg(output, error));
     qCInfo(vpCore).noquote() << QStringLiteral("Screenshot · %1×%2 · grab %3 ms · encode and write %4 ms")
                                     .arg(image.width())
                                     .arg(image.height())

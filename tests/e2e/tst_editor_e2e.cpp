@@ -130,6 +130,32 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(box.center()), QColor(Qt::white));
     }
 
+    // Save As under a name typed without an extension: the file gets the chosen
+    // format's (PNG, the dialog's first), as file dialogs do elsewhere on the desktop.
+    void saveAsATypedNameGetsTheFormatsExtension()
+    {
+        Program vorpix;
+        QString window;
+        QPoint middle;
+        QVERIFY2(openWithTool(vorpix, QStringLiteral("r"), "rect", &window, &middle), vorpix.out.constData());
+        QVERIFY(test::dragWithXdotool(middle - QPoint(100, 60), middle + QPoint(100, 60)));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+s")}));
+        QVERIFY2(vorpix.waitFor("Editor · save dialog", 10000), vorpix.out.constData());
+        // The dialog, once it shows, has its name field in focus with the suggestion.
+        QVERIFY(QTest::qWaitFor([] { return windowGeometry(QStringLiteral("^另存为$")).isValid(); }, 10000));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("myreport_alpha")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(vorpix.waitFor("Editor · saved", 10000), vorpix.out.constData());
+        const QString saved = vorpix.home.filePath(QStringLiteral("myreport_alpha.png"));
+        QVERIFY2(vorpix.out.contains(QByteArray(QByteArray("Editor · saved · ") + saved.toUtf8())), vorpix.out.constData());
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(8).startsWith("\x89PNG"));
+        QCOMPARE(redBox(QImage(saved)).isValid(), true);
+        QVERIFY(!QFileInfo::exists(vorpix.home.filePath(QStringLiteral("myreport_alpha"))));
+    }
+
     // A text note typed and ended with Esc is kept: the saved file shows it where it was
     // clicked.
     void escEndsTheTypingAndKeepsTheText()

@@ -206,6 +206,59 @@ private Q_SLOTS:
         // Nothing matches the word any more: no tile is left in the list.
         QVERIFY(QTest::qWaitFor([&] { return !greenBox(vorpix, listArea).isValid(); }, 5000));
     }
+
+    // The detail pane's Export under a name typed without an extension writes the
+    // shot as the chosen format (PNG, the dialog's first), named so; with the shot's
+    // own file gone, the export fails and its notice says why, not only that it did.
+    void exportUnderATypedNameAndWhyItFails()
+    {
+        const QColor colour(0x30, 0xa0, 0x50);
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), colour.name()});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
+        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == 1; }, 10000), vorpix.out.constData());
+        QString savedPath;
+        test::readHistory(db, QStringLiteral("SELECT path FROM shots"), [&](const QSqlQuery &q) { savedPath = q.value(0).toString(); });
+        QVERIFY2(QFile::exists(savedPath), qPrintable(savedPath));
+
+        const quint64 hub = test::showHubPage(vorpix, QStringLiteral("history"));
+        QVERIFY2(hub, vorpix.out.constData());
+        const QRect frame = test::windowGeometry(QString::number(hub));
+        const QRect listArea(frame.left(), frame.top(), frame.width() - 340, frame.height());
+        QRect tile;
+        QVERIFY(QTest::qWaitFor([&] { return (tile = greenBox(vorpix, listArea)).width() >= 40; }, 10000));
+        QVERIFY(test::clickAt(tile.center()));
+
+        const auto exportAs = [&](const QString &name) {
+            if (!test::pressControl(hub, QStringLiteral("导出")) || !test::waitForWindowTitled(QStringLiteral("导出截图")))
+                return false;
+            return test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")})
+                && test::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), name})
+                && test::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        };
+        QVERIFY(exportAs(QStringLiteral("exported1")));
+        const QString exported = vorpix.home.filePath(QStringLiteral("exported1.png"));
+        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(exported).startsWith("\x89PNG"); }, 10000),
+                 vorpix.out.constData());
+        QCOMPARE(QImage(exported).size(), QImage(savedPath).size());
+        QVERIFY(!QFileInfo::exists(vorpix.home.filePath(QStringLiteral("exported1"))));
+
+        QVERIFY(QFile::remove(savedPath));
+        QVERIFY(exportAs(QStringLiteral("exported2")));
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 导出失败", 10000), vorpix.out.constData());
+        const QString said = QStringLiteral("没有保存 exported2.png：原文件读不出来（已不在或已损坏）");
+        QVERIFY(!test::a11y().waitFor(vorpix.process.processId(), said, QStringLiteral("label")).isNull());
+        QVERIFY(!QFileInfo::exists(vorpix.home.filePath(QStringLiteral("exported2.png"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHistoryE2E)
