@@ -69,9 +69,13 @@ int runVersion()
     return 0;
 }
 
-int runBadOption(const QString &option)
+int runBadOption(const StartOptions &options)
 {
-    writeLine(stderr, QStringLiteral("vorpix: unknown option \"%1\" (vorpix --help lists the options)").arg(option));
+    if (!options.unknownOption.isEmpty())
+        writeLine(stderr, QStringLiteral("vorpix: unknown option \"%1\" (vorpix --help lists the options)")
+                              .arg(options.unknownOption));
+    else
+        writeLine(stderr, QStringLiteral("vorpix: %1 (vorpix --help lists the options)").arg(options.badArgument));
     return 2;
 }
 
@@ -82,25 +86,31 @@ int runQuit()
 
 int runForwardOnly(const QStringList &messages)
 {
-    return forwardOrSay(messages, noDesktopReason()
-                                      + QStringLiteral(" to start Vorpix (no running instance received \"%1\")")
-                                            .arg(messages.join(QStringLiteral("\", \""))));
+    SingleInstance guard;
+    if (guard.forward(messages))
+        return reportAnswers(guard);
+    writeLine(stderr, QStringLiteral("vorpix: ") + noDesktopReason()
+                          + QStringLiteral(" to start Vorpix (no running instance received \"%1\")")
+                                .arg(messages.join(QStringLiteral("\", \""))));
+    return 1;
 }
 
-int checkFileToEdit(const StartOptions &options)
+int reportAnswers(const SingleInstance &guard)
 {
-    // "--ensure-running" hands over nothing.
-    if (options.imageToEdit.isEmpty() || options.ensureRunning)
-        return 0;
-    const fileopencheck::Problem problem = fileopencheck::check(options.imageToEdit).problem;
-    sayWhyNotOpened(problem, options.imageToEdit);
-    return problem == fileopencheck::Problem::None ? 0 : 1;
+    for (const QString &reason : guard.refusals())
+        sayWhyNotDone(reason);
+    if (guard.answerMissing()) {
+        writeLine(stderr, QStringLiteral("vorpix: the running Vorpix took the command but did not say whether it "
+                                         "could do it (see its log)"));
+        return 1;
+    }
+    return guard.refusals().isEmpty() ? 0 : 1;
 }
 
-void sayWhyNotOpened(fileopencheck::Problem problem, const QString &path)
+void sayWhyNotDone(const QString &reason)
 {
-    if (problem != fileopencheck::Problem::None)
-        writeLine(stderr, fileopencheck::terminalLine(problem, path));
+    if (!reason.isEmpty())
+        writeLine(stderr, QStringLiteral("vorpix: ") + reason);
 }
 
 QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now)
@@ -165,7 +175,7 @@ void scheduleStartActions(const StartOptions &o, bool minimizeToTrayOnStart, con
     if (!o.workflowToRun.isEmpty() && targets.runWorkflow) {
         const QString ref = o.workflowToRun;
         const auto run = targets.runWorkflow;
-        QTimer::singleShot(600, context, [run, ref] { run(ref); });
+        QTimer::singleShot(600, context, [run, ref] { sayWhyNotDone(run(ref)); });
     }
     if (o.annotate && targets.startScreenAnnotation)
         targets.startScreenAnnotation();
@@ -192,7 +202,7 @@ void scheduleStartActions(const StartOptions &o, bool minimizeToTrayOnStart, con
     if (!o.imageToEdit.isEmpty() && targets.openFile) {
         const QString path = o.imageToEdit;
         const auto open = targets.openFile;
-        QTimer::singleShot(0, context, [open, path] { open(path); });
+        QTimer::singleShot(0, context, [open, path] { sayWhyNotDone(open(path)); });
     }
 }
 
