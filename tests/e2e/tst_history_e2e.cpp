@@ -7,6 +7,7 @@
 #include "e2eprogram.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -71,6 +72,28 @@ bool rightClickAndKeys(const test::Program &vorpix, QPoint at, const QStringList
     return test::xdotool(QStringList{QStringLiteral("key")} + keys);
 }
 
+// The probe's green window that the captures are made in.
+const QColor kGreen(0x30, 0xa0, 0x50);
+QStringList greenProbe()
+{
+    return {QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+            QStringLiteral("--colour"), kGreen.name()};
+}
+
+// F6 over the probe's window, a drag from `from` to `to` and Return: the `nth` capture
+// of the run, once it is in the history.
+bool captureInProbe(test::Program &vorpix, quint64 probeWindow, QPoint from, QPoint to, int nth)
+{
+    const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+    return test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)})
+        && test::xdotool({QStringLiteral("key"), QStringLiteral("F6")})
+        && waitForCount(vorpix, "Region capture · spawning 1 overlay(s)", nth, 10000)
+        && vorpix.waitForOverlays(1, QSize(1920, 1080)) && test::dragWithXdotool(from, to)
+        && test::xdotool({QStringLiteral("key"), QStringLiteral("Return")})
+        && waitForCount(vorpix, "Post-capture · clipboard", nth, 10000)
+        && QTest::qWaitFor([&] { return test::historyRows(db) == nth; }, 10000);
+}
+
 } // namespace
 
 class TestHistoryE2E : public QObject {
@@ -78,9 +101,7 @@ class TestHistoryE2E : public QObject {
 private Q_SLOTS:
     void searchCopyAndDeleteFromTheLibrary()
     {
-        const QColor colour(0x30, 0xa0, 0x50);
-        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
-                                  QStringLiteral("--colour"), colour.name()});
+        test::ProbeProcess probe(greenProbe());
         const quint64 probeWindow = probe.waitReady();
         QVERIFY(probeWindow);
         test::Program vorpix;
@@ -91,17 +112,9 @@ private Q_SLOTS:
         const QList<QPair<QPoint, QPoint>> drags = {{{350, 250}, {550, 350}},
                                                     {{320, 220}, {420, 300}},
                                                     {{400, 260}, {640, 440}}};
-        for (int i = 0; i < drags.size(); ++i) {
-            QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
-            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-            QVERIFY2(waitForCount(vorpix, "Region capture · spawning 1 overlay(s)", i + 1, 10000), vorpix.out.constData());
-            QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
-            QVERIFY(test::dragWithXdotool(drags[i].first, drags[i].second));
-            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-            QVERIFY2(waitForCount(vorpix, "Post-capture · clipboard", i + 1, 10000), vorpix.out.constData());
-            QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == i + 1; }, 10000),
+        for (int i = 0; i < drags.size(); ++i)
+            QVERIFY2(captureInProbe(vorpix, probeWindow, drags[i].first, drags[i].second, i + 1),
                      (vorpix.out += vorpix.process.readAll()).constData());
-        }
         const QList<StoredShot> shots = storedShots(db);
         QCOMPARE(shots.size(), 3);
         // The first shot's time of day and milliseconds, a word only its file name holds.
@@ -212,20 +225,13 @@ private Q_SLOTS:
     // own file gone, the export fails and its notice says why, not only that it did.
     void exportUnderATypedNameAndWhyItFails()
     {
-        const QColor colour(0x30, 0xa0, 0x50);
-        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
-                                  QStringLiteral("--colour"), colour.name()});
+        test::ProbeProcess probe(greenProbe());
         const quint64 probeWindow = probe.waitReady();
         QVERIFY(probeWindow);
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
-        QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
-        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
-        QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
-        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == 1; }, 10000), vorpix.out.constData());
+        QVERIFY2(captureInProbe(vorpix, probeWindow, QPoint(350, 250), QPoint(550, 350), 1), vorpix.out.constData());
         QString savedPath;
         test::readHistory(db, QStringLiteral("SELECT path FROM shots"), [&](const QSqlQuery &q) { savedPath = q.value(0).toString(); });
         QVERIFY2(QFile::exists(savedPath), qPrintable(savedPath));
