@@ -688,10 +688,6 @@ The recorded frames are kept in: %2</translation>
         <translation>Recorded frames are missing</translation>
     </message>
     <message>
-        <source>裁剪失败,已保留未裁剪的原始录制</source>
-        <translation>Trimming failed; the untrimmed recording was kept</translation>
-    </message>
-    <message>
         <source>无法写入 GIF 文件：%1</source>
         <translation>Can&apos;t write the GIF file: %1</translation>
     </message>
@@ -717,6 +713,10 @@ The recorded frames are kept in: %2</translation>
     <message>
         <source>录屏只录画面、不带声音：声音设备打不开。接上设备或在设置里换一个录音来源之前，之后的录像也都没有声音。</source>
         <translation>Recording the picture only, without sound: no sound device could be opened. Until a device is connected or another audio source is picked in Settings, later recordings have no sound either.</translation>
+    </message>
+    <message>
+        <source>裁剪失败：%1。已保留未裁剪的原始录制</source>
+        <translation>Trimming failed: %1. The untrimmed recording is kept.</translation>
     </message>
 </context>
 <context>
@@ -3722,6 +3722,10 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
         <source>（录像不做文字识别）</source>
         <translation>(Recordings are not read for text)</translation>
     </message>
+    <message>
+        <source>这就是原文件本身</source>
+        <translation>That is the original file itself</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::HotkeyTable</name>
@@ -3992,6 +3996,10 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     <message>
         <source>打印组件没能加载，没有开始打印</source>
         <translation>The print component could not be loaded; printing did not start</translation>
+    </message>
+    <message>
+        <source>Vorpix · 没有存成 PDF</source>
+        <translation>Vorpix · Not saved as PDF</translation>
     </message>
 </context>
 <context>
@@ -5286,10 +5294,6 @@ Tick the targets to connect — some or all:</translation>
         </translation>
     </message>
     <message>
-        <source>写不了这个文件：%1</source>
-        <translation>Cannot write this file: %1</translation>
-    </message>
-    <message>
         <source>已导出到 %1</source>
         <translation>Exported to %1</translation>
     </message>
@@ -5767,20 +5771,12 @@ Choose the folder that holds the engine program itself.</translation>
         <translation>This build has no AI chat yet</translation>
     </message>
     <message>
-        <source>不支持的图片格式：%1</source>
-        <translation>Unsupported image format: %1</translation>
-    </message>
-    <message>
         <source>保存截图</source>
         <translation>Save Screenshot</translation>
     </message>
     <message>
         <source>Vorpix · 保存失败</source>
         <translation>Vorpix · Save failed</translation>
-    </message>
-    <message>
-        <source>没有保存 %1：%2</source>
-        <translation>%1 was not saved: %2</translation>
     </message>
     <message>
         <source>网页搜索</source>
@@ -6208,16 +6204,8 @@ Choose the folder that holds the engine program itself.</translation>
         <translation>Export recording</translation>
     </message>
     <message>
-        <source>录像文件 (*.mp4 *.gif);;所有文件 (*)</source>
-        <translation>Recordings (*.mp4 *.gif);;All files (*)</translation>
-    </message>
-    <message>
         <source>已导出到 %1</source>
         <translation>Exported to %1</translation>
-    </message>
-    <message>
-        <source>导出失败</source>
-        <translation>Export failed</translation>
     </message>
     <message>
         <source>Vorpix · 删除录像</source>
@@ -6242,6 +6230,14 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>已另存为 %1（原文件没动）· 点击打开位置</source>
         <translation>Saved as %1 (the original is untouched) · click to show it</translation>
+    </message>
+    <message>
+        <source>录像文件 (*.%1)</source>
+        <translation>Recordings (*.%1)</translation>
+    </message>
+    <message>
+        <source>Vorpix · 导出失败</source>
+        <translation>Vorpix · Export Failed</translation>
     </message>
 </context>
 <context>
@@ -7406,6 +7402,14 @@ If the AI is working there, this also interrupts it halfway.</translation>
     <message>
         <source>没有有效内容 · 请重新滚动</source>
         <translation>No usable content — please scroll again</translation>
+    </message>
+    <message>
+        <source>Vorpix · 滚动截图只有一屏</source>
+        <translation>Vorpix · Scrolling capture kept one screen</translation>
+    </message>
+    <message>
+        <source>后面滚到的画面一帧也没有拼上，保存的只是开始时框里的画面</source>
+        <translation>Nothing scrolled after the first frame could be stitched on: only what the rectangle showed at the start was saved</translation>
     </message>
 </context>
 <context>
@@ -8796,10 +8800,6 @@ Local recognition will stop working, but you can download it again any time.</tr
         <translation>Couldn&apos;t read the current settings file.</translation>
     </message>
     <message>
-        <source>写不进 %1</source>
-        <translation>Couldn&apos;t write %1</translation>
-    </message>
-    <message>
         <source>打不开这个文件。</source>
         <translation>Couldn&apos;t open this file.</translation>
     </message>
@@ -8852,10 +8852,6 @@ AI keys, upload secrets and proxy passwords need to be entered again.</translati
         <translation>ZIP archive (*.zip)</translation>
     </message>
     <message>
-        <source>写入 ZIP 时出错</source>
-        <translation>Error writing the ZIP archive</translation>
-    </message>
-    <message>
         <source>数据库文件还不存在</source>
         <translation>The database file does not exist yet</translation>
     </message>
@@ -8886,10 +8882,6 @@ Make sure it holds nothing sensitive before sending it to anyone. Export anyway?
     <message>
         <source>SQLite 数据库 (*.db)</source>
         <translation>SQLite database (*.db)</translation>
-    </message>
-    <message>
-        <source>复制数据库文件失败</source>
-        <translation>Copying the database file failed</translation>
     </message>
     <message>
         <source>已导出到
@@ -11701,10 +11693,6 @@ What you do yourself with the mouse and keyboard is **not** recorded — whichev
         <translation>Export failed</translation>
     </message>
     <message>
-        <source>写不了文件：%1</source>
-        <translation>Cannot write the file: %1</translation>
-    </message>
-    <message>
         <source>已导出「%1」</source>
         <translation>Exported &quot;%1&quot;</translation>
     </message>
@@ -13179,6 +13167,21 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::filechooser</name>
+    <message>
+        <source>「%1」已经存在。要替换它吗？</source>
+        <translation>&quot;%1&quot; already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>换个名字</source>
+        <translation>Choose another name</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::fileopencheck</name>
     <message>
         <source>文件不存在：%1</source>
@@ -13234,10 +13237,12 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         </translation>
     </message>
     <message>
-        <source>「%1」所在的磁盘已满，ZIP 没能写完，没有留下写了一半的文件。
-%2</source>
-        <translation>The disk of &quot;%1&quot; is full: the ZIP could not be finished, and no half-written file was left.
-%2</translation>
+        <source>没有留下写了一半的文件。</source>
+        <translation>No half-written file was left behind.</translation>
+    </message>
+    <message>
+        <source>SQLite 没能写出副本：%1</source>
+        <translation>SQLite could not write the copy: %1</translation>
     </message>
 </context>
 <context>
@@ -13338,10 +13343,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>没有图像可保存</source>
         <translation>There is no image to save</translation>
-    </message>
-    <message>
-        <source>不支持的图片格式「%1」</source>
-        <translation>Unsupported image format &quot;%1&quot;</translation>
     </message>
     <message>
         <source>图像编码失败（内存不足？）</source>
@@ -13846,8 +13847,8 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>The recordings folder &quot;%1&quot; cannot be created; you can choose another place to save them in Settings</translation>
     </message>
     <message>
-        <source>录屏文件夹「%1」写不进去（%2），可以在设置里换一个保存位置</source>
-        <translation>Nothing can be written to the recordings folder &quot;%1&quot; (%2); you can choose another place to save them in Settings</translation>
+        <source>录屏文件没能建立：%1。可以在设置里换一个保存位置</source>
+        <translation>The recording file could not be created: %1. You can choose another save folder in the settings.</translation>
     </message>
 </context>
 <context>
@@ -13855,6 +13856,65 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>没有一帧读得出来</source>
         <translation>No frame could be read</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::savefailure</name>
+    <message>
+        <source>「%1」所在的磁盘空间不足</source>
+        <translation>The disk holding &quot;%1&quot; is full</translation>
+    </message>
+    <message>
+        <source>文件超出了这个磁盘或系统允许的大小</source>
+        <translation>The file is larger than this disk or the system allows</translation>
+    </message>
+    <message>
+        <source>没有在「%1」里写文件的权限</source>
+        <translation>No permission to write files in &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>「%1」所在的磁盘是只读的</source>
+        <translation>The disk holding &quot;%1&quot; is read-only</translation>
+    </message>
+    <message>
+        <source>文件夹「%1」不存在</source>
+        <translation>The folder &quot;%1&quot; does not exist</translation>
+    </message>
+    <message>
+        <source>「%1」是一个文件夹</source>
+        <translation>&quot;%1&quot; is a folder</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>The file name is too long</translation>
+    </message>
+    <message>
+        <source>已经有同名的文件</source>
+        <translation>A file of that name already exists</translation>
+    </message>
+    <message>
+        <source>文件没有写完整</source>
+        <translation>The file was not written completely</translation>
+    </message>
+    <message>
+        <source>系统报告：%1</source>
+        <translation>The system reports: %1</translation>
+    </message>
+    <message>
+        <source>原文件读不出来（已不在或已损坏）</source>
+        <translation>The original file cannot be read (it is gone or damaged)</translation>
+    </message>
+    <message>
+        <source>文件名没有扩展名，看不出要存成哪种格式（可用：%1）</source>
+        <translation>The name has no extension to tell the format (possible: %1)</translation>
+    </message>
+    <message>
+        <source>图片不能存成「.%1」格式（可用：%2）</source>
+        <translation>Images cannot be saved as &quot;.%1&quot; (possible: %2)</translation>
+    </message>
+    <message>
+        <source>没有保存 %1：%2</source>
+        <translation>%1 was not saved: %2</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,7 @@
 #include "platform/filereveal.h"
 #include "base/imagefilters.h"
 #include "base/logger.h"
+#include "base/savefailure.h"
 #include "capture/grab/clipboardservice.h"
 #include "capture/output/postcapture.h"
 #include "config/configmanager.h"
@@ -166,8 +167,8 @@ void EditorWindow::doSaveAs()
         qCInfo(vpCore).noquote() << "Editor · saved ·" << path;
         ToastNotification::notify(tr("Vorpix · 已保存"), QFileInfo(path).fileName(), 3500);
     } else {
-        qCWarning(vpCore).noquote() << "Editor · save failed ·" << path << "·" << error;
-        ToastNotification::notify(tr("Vorpix · 保存失败"), path, 3500);
+        qCWarning(vpCore).noquote() << "Editor · save failed ·" << path;
+        ToastNotification::notify(tr("Vorpix · 保存失败"), savefailure::notSaved(path, error), 3500);
     }
 }
 

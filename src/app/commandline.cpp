@@ -1,17 +1,35 @@
 #include "app/commandline.h"
 
+#include "app/instancecommands.h"
+
 #include <QFileInfo>
 
 namespace vorpix {
 
-StartOptions parseCommandLine(const QStringList &arguments, QStringList *warnings)
+StartOptions parseCommandLine(const QStringList &arguments)
 {
     StartOptions o;
     const qsizetype n = arguments.size();
+    // The first argument that names nothing is the one the refusal names.
+    const auto refuse = [&o](const QString &why) {
+        if (o.badArgument.isEmpty())
+            o.badArgument = why;
+    };
     for (qsizetype i = 1; i < n; ++i) {
         const QString &a = arguments.at(i);
         const bool hasNext = i + 1 < n;
         auto takeNext = [&]() { return arguments.at(++i); };
+        // The value an option needs: refused when it is missing or empty.
+        auto takeValue = [&](const QString &what) {
+            if (!hasNext) {
+                refuse(QStringLiteral("%1 needs %2").arg(a, what));
+                return QString();
+            }
+            const QString value = takeNext();
+            if (value.isEmpty())
+                refuse(QStringLiteral("%1 needs %2, not an empty argument").arg(a, what));
+            return value;
+        };
 
         if (a == QLatin1String("--minimized") || a == QLatin1String("--silent")) {
             o.minimized = true;
@@ -29,24 +47,29 @@ StartOptions parseCommandLine(const QStringList &arguments, QStringList *warning
             o.relaunch = o.minimized = true;
         } else if (a == QLatin1String("--elevated-restart")) {
             o.elevatedRestart = o.minimized = true;
-        } else if (a == QLatin1String("--screenshot") && hasNext) {
-            o.screenshotMode = takeNext();
-            o.screenshotOutput = i + 1 < n ? takeNext() : QString();
-        } else if (a == QLatin1String("--edit") && hasNext) {
-            const QString path = takeNext();
-            o.imageToEdit = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
-        } else if (a == QLatin1String("--dump-aichat") && hasNext) {
-            o.dumpAiChat = takeNext();
-        } else if (a == QLatin1String("--dump-hubpanels") && hasNext) {
-            o.dumpHubPanels = takeNext();
-        } else if (a == QLatin1String("--dump-softs") && hasNext) {
-            o.dumpSofts = takeNext();
-        } else if (a == QLatin1String("--dump-histlist") && hasNext) {
-            o.dumpHistList = takeNext();
-        } else if (a == QLatin1String("--dump-mcppin") && hasNext) {
-            o.dumpMcpPin = takeNext();
-        } else if (a == QLatin1String("--dump-aiset") && hasNext) {
-            o.dumpAiSet = takeNext();
+        } else if (a == QLatin1String("--screenshot")) {
+            o.screenshotMode = takeValue(QStringLiteral("its mode (vorpix --screenshot full [out.png])"));
+            if (i + 1 < n) {
+                o.screenshotOutput = takeNext();
+                if (o.screenshotOutput.isEmpty())
+                    refuse(QStringLiteral("--screenshot %1 needs a file to write, not an empty argument")
+                               .arg(o.screenshotMode));
+            }
+        } else if (a == QLatin1String("--edit")) {
+            const QString path = takeValue(QStringLiteral("the file to open"));
+            o.imageToEdit = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+        } else if (a == QLatin1String("--dump-aichat")) {
+            o.dumpAiChat = takeValue(QStringLiteral("a folder"));
+        } else if (a == QLatin1String("--dump-hubpanels")) {
+            o.dumpHubPanels = takeValue(QStringLiteral("a folder"));
+        } else if (a == QLatin1String("--dump-softs")) {
+            o.dumpSofts = takeValue(QStringLiteral("a folder"));
+        } else if (a == QLatin1String("--dump-histlist")) {
+            o.dumpHistList = takeValue(QStringLiteral("a folder"));
+        } else if (a == QLatin1String("--dump-mcppin")) {
+            o.dumpMcpPin = takeValue(QStringLiteral("a folder"));
+        } else if (a == QLatin1String("--dump-aiset")) {
+            o.dumpAiSet = takeValue(QStringLiteral("a folder"));
         } else if (a == QLatin1String("--settings")) {
             o.settings = true;
             o.settingsTab = -1;
@@ -56,6 +79,7 @@ StartOptions parseCommandLine(const QStringList &arguments, QStringList *warning
                 if (ok) {
                     o.settingsTab = tab;
                     ++i;
+                    refuse(settingsTabRefusal(tab));
                 }
             }
         } else if (a == QLatin1String("--workflows")) {
@@ -63,33 +87,36 @@ StartOptions parseCommandLine(const QStringList &arguments, QStringList *warning
         } else if (a == QLatin1String("--hub")) {
             o.hub = true;
             o.hubPage.clear();
-            if (hasNext && !arguments.at(i + 1).startsWith(u'-'))
+            if (hasNext && !arguments.at(i + 1).startsWith(u'-')) {
                 o.hubPage = takeNext();
+                if (o.hubPage.trimmed().isEmpty())
+                    refuse(QStringLiteral("--hub needs the page to open, not an empty argument"));
+                else
+                    refuse(hubPageRefusal(o.hubPage));
+            }
         } else if (a == QLatin1String("--ai-chat")) {
             o.aiChat = true;
         } else if (a == QLatin1String("--run-workflow")) {
-            if (hasNext) {
-                o.workflowToRun = takeNext().trimmed();
-            } else if (warnings) {
-                warnings->append(QStringLiteral("--run-workflow needs the name or id of a workflow; ignored"));
-            }
+            const QString ref = takeValue(QStringLiteral("the name or id of a workflow"));
+            o.workflowToRun = ref.trimmed();
+            if (!ref.isEmpty() && o.workflowToRun.isEmpty())
+                refuse(QStringLiteral("--run-workflow needs the name or id of a workflow, not blanks"));
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             o.help = true;
         } else if (a == QLatin1String("--version")) {
             o.version = true;
         } else if (a.startsWith(u'-')) {
-            // A value option without its value is ignored; anything else is a mistyped
-            // option, which must not turn into a capture of a second start.
-            static const QStringList kValueOptions = {
-                QStringLiteral("--screenshot"),    QStringLiteral("--edit"),        QStringLiteral("--dump-aichat"),
-                QStringLiteral("--dump-hubpanels"), QStringLiteral("--dump-softs"),  QStringLiteral("--dump-histlist"),
-                QStringLiteral("--dump-mcppin"),   QStringLiteral("--dump-aiset")};
-            if (!kValueOptions.contains(a) && o.unknownOption.isEmpty())
+            // A mistyped option must not turn into a capture of a second start.
+            if (o.unknownOption.isEmpty())
                 o.unknownOption = a;
-        } else if (!a.isEmpty()) {
+        } else if (a.isEmpty()) {
+            // An empty argument (a variable that was not set) names no file: taken for no
+            // argument, a second start would capture instead.
+            refuse(QStringLiteral("an empty argument names no file to open"));
+        } else {
             // Any other argument names a file to open, as "--edit" does: one that is
             // missing, a folder or no image is refused with its reason when it is
-            // opened, never passed over (a second start would then capture instead).
+            // opened, never passed over.
             o.imageToEdit = QFileInfo(a).absoluteFilePath();
         }
     }
@@ -113,7 +140,7 @@ RunKind chooseRun(const StartOptions &o)
 {
     if (o.help)
         return RunKind::Help;
-    if (!o.unknownOption.isEmpty())
+    if (!o.unknownOption.isEmpty() || !o.badArgument.isEmpty())
         return RunKind::BadOption;
     if (o.version)
         return RunKind::Version;

@@ -29,23 +29,30 @@ struct StartOptions {
     bool help = false;      // "--help" or "-h"
     bool version = false;   // "--version"
     QString unknownOption;  // the first argument that begins with "-" and is no option
+    // Why the first argument that names nothing cannot be taken: an option without the
+    // value it needs, an empty value or argument, a settings tab or hub page that does
+    // not exist. One line, for the terminal.
+    QString badArgument;
 };
 
 // Parses the arguments (the first one is the program and is skipped). The first
-// unknown option is kept in `unknownOption` (the run then refuses to start); missing
-// values are ignored; the one warning ("--run-workflow" without a value) goes to
-// `warnings`. A bare argument names the file to open, like "--edit" (the later one
-// wins), whether or not it exists: opening it says why it cannot be.
+// unknown option is kept in `unknownOption` and the first argument that names nothing
+// in `badArgument`: the run then refuses to start, and nothing is handed to a running
+// instance (an empty argument is never taken for no argument). A bare argument names
+// the file to open, like "--edit" (the later one wins), whether or not it exists:
+// opening it says why it cannot be.
 // Relative paths ("--edit", bare paths) are made absolute here, against this
 // process's working directory, because a running instance that receives them has
 // its own.
-StartOptions parseCommandLine(const QStringList &arguments, QStringList *warnings = nullptr);
+StartOptions parseCommandLine(const QStringList &arguments);
 
 enum class RunKind { Quit, RenderDump, Screenshot, HeadlessMcp, Interactive, Help, BadOption, UpdateManifest, Version };
 
 // Which run the options select, in order of precedence: the usage ("--help"), an
-// unknown option (refused), the version ("--version"), quit, the update check's child, a render dump, the
-// screenshot run, the headless MCP run, the interactive run. None of the first three reaches a running instance.
+// unknown option or an argument that names nothing (refused), the version
+// ("--version"), quit, the update check's child, a render dump, the screenshot run,
+// the headless MCP run, the interactive run. None of the first three reaches a running
+// instance.
 RunKind chooseRun(const StartOptions &options);
 
 // The render dump that runs: its option name ("--dump-hubpanels" …) and folder, in

@@ -49,9 +49,9 @@ QString noticeText(Problem problem, const QString &path)
     return {};
 }
 
-QString terminalLine(Problem problem, const QString &path)
+QString terminalReason(Problem problem, const QString &path)
 {
-    const QString head = QStringLiteral("vorpix: cannot open \"%1\": ").arg(QFileInfo(path).absoluteFilePath());
+    const QString head = QStringLiteral("cannot open \"%1\": ").arg(QFileInfo(path).absoluteFilePath());
     switch (problem) {
     case Problem::Missing:
         return head + QStringLiteral("no such file");

@@ -20,8 +20,8 @@ Result check(const QString &path);
 
 // What the notice says about a problem, in the interface's language.
 QString noticeText(Problem problem, const QString &path);
-// The line a command that named the file prints on standard error ("vorpix: cannot
+// Why the file does not open, for the terminal of the command that named it ("cannot
 // open …"); empty for Problem::None.
-QString terminalLine(Problem problem, const QString &path);
+QString terminalReason(Problem problem, const QString &path);
 
 } // namespace vorpix::fileopencheck

@@ -2,6 +2,8 @@
 
 #include "app/appcallbacks.h"
 #include "base/logger.h"
+#include "hub/controlcenter.h"
+#include "settings/settingspanel.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -52,13 +54,32 @@ ParsedInstanceCommand parseInstanceCommand(const QString &received)
     return parsed;
 }
 
-void handleInstanceCommand(const QString &message, const InstanceCommandTargets &targets)
+QString settingsTabRefusal(int tab)
+{
+    if (tab == -1 || (tab >= SettingsPanel::General && tab <= SettingsPanel::About))
+        return {};
+    return QStringLiteral("there is no settings tab %1 (0 general, 1 hotkeys, 2 capture, 3 pin, 4 AI, 5 privacy, "
+                          "6 about)")
+        .arg(tab);
+}
+
+QString hubPageRefusal(const QString &key)
+{
+    const QStringList pages = ControlCenter::pageKeys();
+    if (key.trimmed().isEmpty() || pages.contains(key.trimmed(), Qt::CaseInsensitive))
+        return {};
+    return QStringLiteral("the control center has no page \"%1\" (its pages: %2)")
+        .arg(key, pages.join(QStringLiteral(", ")));
+}
+
+QString handleInstanceCommand(const QString &message, const InstanceCommandTargets &targets)
 {
     const ParsedInstanceCommand cmd = parseInstanceCommand(message);
     if (cmd.command == InstanceCommand::None)
-        return;
+        return {};
     qCInfo(vpCore).noquote() << "SingleInstance · command received ·" << message;
 
+    QString refusal;
     switch (cmd.command) {
     case InstanceCommand::CaptureRegion:
         if (targets.captureRegion)
@@ -66,14 +87,16 @@ void handleInstanceCommand(const QString &message, const InstanceCommandTargets 
         break;
     case InstanceCommand::Edit:
         if (targets.openFile)
-            targets.openFile(cmd.argument);
+            refusal = targets.openFile(cmd.argument);
         break;
     case InstanceCommand::Settings:
-        if (app::g_openSettingsPage)
+        refusal = settingsTabRefusal(cmd.settingsTab);
+        if (refusal.isEmpty() && app::g_openSettingsPage)
             app::g_openSettingsPage(cmd.settingsTab);
         break;
     case InstanceCommand::Hub:
-        if (app::g_openHubAtPage)
+        refusal = hubPageRefusal(cmd.argument);
+        if (refusal.isEmpty() && app::g_openHubAtPage)
             app::g_openHubAtPage(cmd.argument);
         break;
     case InstanceCommand::AiChat:
@@ -86,7 +109,7 @@ void handleInstanceCommand(const QString &message, const InstanceCommandTargets 
         break;
     case InstanceCommand::RunWorkflow:
         if (targets.runWorkflow)
-            targets.runWorkflow(cmd.argument);
+            refusal = targets.runWorkflow(cmd.argument);
         break;
     case InstanceCommand::Quit:
         qCInfo(vpCore).noquote() << "Quit requested by another start (--quit) · closing";
@@ -102,6 +125,9 @@ void handleInstanceCommand(const QString &message, const InstanceCommandTargets 
     case InstanceCommand::None:
         break;
     }
+    if (!refusal.isEmpty())
+        qCWarning(vpCore).noquote() << "SingleInstance · command not done ·" << message << "·" << refusal;
+    return refusal;
 }
 
 void requestGracefulQuit(const QString &reason, int forceAfterMs)

@@ -23,17 +23,25 @@ ParsedInstanceCommand parseInstanceCommand(const QString &message);
 
 // Where the commands go. The settings, hub and AI chat commands go through the
 // process-wide callbacks of app/appcallbacks.h; the rest through these, each of
-// which may be empty (the command is then only logged).
+// which may be empty (the command is then only logged). The two that name something
+// return why they could not do it (one line, for a terminal), empty once done.
 struct InstanceCommandTargets {
     std::function<void()> captureRegion;                    // start a region capture
-    std::function<void(const QString &path)> openFile;      // open an image or video
-    std::function<void(const QString &ref)> runWorkflow;    // run a stored workflow by name or id
+    std::function<QString(const QString &path)> openFile;   // open an image or video
+    std::function<QString(const QString &ref)> runWorkflow; // run a stored workflow by name or id
     std::function<void()> quit;                             // empty: requestGracefulQuit()
     std::function<void()> startScreenAnnotation;           // live annotation, unless it is on already ("--annotate")
 };
 
-// Logs the received command and acts on it.
-void handleInstanceCommand(const QString &message, const InstanceCommandTargets &targets);
+// Logs the received command and acts on it. Returns why it could not be done (the
+// settings tab or hub page it names does not exist, the file does not open, the
+// workflow is not there), empty when it was done or asks for nothing.
+QString handleInstanceCommand(const QString &message, const InstanceCommandTargets &targets);
+
+// Why a settings tab or a page key of the control center names nothing, in a line
+// for a terminal; empty when it names one (-1 and the empty key: the window as it is).
+QString settingsTabRefusal(int tab);
+QString hubPageRefusal(const QString &key);
 
 // Quits through the event loop; when the process still runs `forceAfterMs` later (a
 // window refused to close), logs the windows still visible and exits with code 0.

@@ -132,10 +132,7 @@ int qMain(int argc, char **argv)
         qunsetenv("QT_SCALE_FACTOR");
 
     // Phase C: the command line and its one-shot, dump and headless branches.
-    QStringList argumentWarnings;
-    const StartOptions options = parseCommandLine(QCoreApplication::arguments(), &argumentWarnings);
-    for (const QString &warning : std::as_const(argumentWarnings))
-        qCWarning(vpCore).noquote() << warning;
+    const StartOptions options = parseCommandLine(QCoreApplication::arguments());
     const RunKind run = chooseRun(options);
     // Runs beside the interactive instance write only what they change themselves.
     if (run != RunKind::Interactive) {
@@ -146,7 +143,7 @@ int qMain(int argc, char **argv)
     case RunKind::Help:
         return startmodes::runHelp();
     case RunKind::BadOption:
-        return startmodes::runBadOption(options.unknownOption);
+        return startmodes::runBadOption(options);
     case RunKind::Version:
         return startmodes::runVersion();
     case RunKind::Quit:
@@ -174,8 +171,7 @@ int qMain(int argc, char **argv)
     const QStringList messages = forwardMessages(options);
     if (!platform::runsOnDesktop()) {
         logger::releaseConsoleEcho(false);
-        const int forwarded = startmodes::runForwardOnly(messages);
-        return forwarded != 0 ? forwarded : startmodes::checkFileToEdit(options);
+        return startmodes::runForwardOnly(messages);
     }
     SingleInstance guard;
     if (options.elevatedRestart)
@@ -186,9 +182,10 @@ int qMain(int argc, char **argv)
     // The command went to the running instance: its result is all the terminal shows.
     logger::releaseConsoleEcho(instance);
     if (!instance) {
-        // A file that cannot be opened: the instance shows its notice, this command fails.
+        // What the instance could not do (a file that does not open, a workflow that is
+        // not there) fails this command, with the instance's reason.
         if (guard.messageDelivered())
-            return startmodes::checkFileToEdit(options);
+            return startmodes::reportAnswers(guard);
         std::fputs("vorpix: another instance is running but did not take the command (see the log)\n", stderr);
         return 1;
     }
@@ -201,11 +198,8 @@ int qMain(int argc, char **argv)
     // Only the start that becomes the running program applies a staged settings import:
     // a start that hands its command on ends above, and the running one would save over it.
     ConfigManager::instance().adoptPendingImport();
-    // Commands of later starts that come while this one is still starting wait for
-    // their handler below ("--quit" too: it is obeyed as soon as the loop runs).
-    QStringList earlyCommands;
-    const QMetaObject::Connection earlyConnection = QObject::connect(
-        &guard, &SingleInstance::messageReceived, &app, [&earlyCommands](const QString &msg) { earlyCommands << msg; });
+    // Commands of later starts that come while this one is still starting wait in the
+    // guard for their handler below ("--quit" too: it is obeyed as soon as it is set).
     if (const QString notice = localsockets::socketDirNotice(); !notice.isEmpty()) {
         startup::postPrivateSocketFolderNotice(notice);
     }
@@ -395,20 +389,16 @@ int qMain(int argc, char **argv)
     // player it reports that none was found.
     InstanceCommandTargets commandTargets;
     commandTargets.captureRegion = [captureManager] { captureManager->requestRegion(); };
-    commandTargets.openFile = [wiring](const QString &path) { wiring->openPath(path); };
+    commandTargets.openFile = [wiring](const QString &path) {
+        return fileopencheck::terminalReason(wiring->openPath(path), path);
+    };
     commandTargets.startScreenAnnotation = [wiring] { wiring->startScreenAnnotation(); };
     commandTargets.runWorkflow = &app::runWorkflowByRef;
-    QObject::disconnect(earlyConnection);
-    QObject::connect(&guard, &SingleInstance::messageReceived, &app,
-                     [commandTargets](const QString &msg) { handleInstanceCommand(msg, commandTargets); });
-    for (const QString &msg : std::as_const(earlyCommands))
-        QTimer::singleShot(0, &app, [commandTargets, msg] { handleInstanceCommand(msg, commandTargets); });
-    // The file this start names: the terminal says why it does not open, beside the notice.
-    InstanceCommandTargets startTargets = commandTargets;
-    startTargets.openFile = [wiring](const QString &path) {
-        startmodes::sayWhyNotOpened(wiring->openPath(path), path);
-    };
-    startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), startTargets);
+    // Each command a later start hands over is answered with what came of it.
+    guard.setCommandHandler(
+        [commandTargets](const QString &msg) { return handleInstanceCommand(msg, commandTargets); });
+    // What this start names and cannot be done: its terminal says why, beside the notice.
+    startmodes::scheduleStartActions(options, ConfigManager::instance().minimizeToTrayOnStart(), commandTargets);
 
     // The session's autostart entry follows the setting.
     if (ConfigManager::instance().autoStart() != AutoStart::isEnabled())

@@ -117,8 +117,11 @@ void ScrollCaptureFlow::openSession(const QRect &rect)
     hud->setAutoScrolling(false);
     hud->show();
     const QPushButton *autoButton = hud->autoScrollButton();
+    const QPushButton *captureButton = hud->captureFrameButton();
     qCInfo(vpService).noquote() << "ScrollCapture · control bar at" << hud->geometry() << "· auto scroll button at"
-                                << QRect(autoButton->mapToGlobal(QPoint(0, 0)), autoButton->size());
+                                << QRect(autoButton->mapToGlobal(QPoint(0, 0)), autoButton->size())
+                                << "· capture button at"
+                                << QRect(captureButton->mapToGlobal(QPoint(0, 0)), captureButton->size());
 
     // What the bar asks and what the session reports. Rows to or from the reused bar
     // are unique connections; the others end with the session's preview.
@@ -128,6 +131,7 @@ void ScrollCaptureFlow::openSession(const QRect &rect)
     connect(hud, &ScrollCaptureHud::undoClicked, &service, &ScrollCaptureService::undoLastFrame, unique);
     connect(hud, &ScrollCaptureHud::captureClicked, preview, [this, &service] {
         const ScrollCaptureService::StitchResult r = service.captureNow();
+        qCInfo(vpService) << "ScrollCapture · capture button · result =" << int(r);
         if (!scrollHud)
             return;
         if (r == ScrollCaptureService::NoMotion)
@@ -136,6 +140,8 @@ void ScrollCaptureFlow::openSession(const QRect &rect)
             scrollHud->setHint(tr("滚得太少 · 再往下滚一点再点「捕获」"));
     });
     connect(&service, &ScrollCaptureService::frameStitched, hud, &ScrollCaptureHud::setStatus, unique);
+    m_framesKept = service.framesTaken();
+    connect(&service, &ScrollCaptureService::frameStitched, preview, [this](int frames) { m_framesKept = frames; });
     connect(hud, &ScrollCaptureHud::autoScrollClicked, preview, [this, &service] {
         if (service.isAutoRunning()) {
             service.stopAutoScroll();
@@ -253,6 +259,13 @@ void ScrollCaptureFlow::endSession(bool finished, const QPixmap &image)
         ToastNotification::notify(tr("Vorpix · 滚动截图"), tr("没有有效内容 · 请重新滚动"), 3500);
     } else if (m_capture) {
         m_capture->publishCapturedPixmap(image, QStringLiteral("scroll"));
+        // Nothing scrolled after the first frame was stitched on: the saved image is no
+        // longer than the rectangle, which the user must not have to find out later.
+        if (m_framesKept <= 1) {
+            qCInfo(vpService) << "ScrollCapture · only the first frame was kept";
+            ToastNotification::notify(tr("Vorpix · 滚动截图只有一屏"),
+                                      tr("后面滚到的画面一帧也没有拼上，保存的只是开始时框里的画面"), 6000);
+        }
     }
 }
 

@@ -19,7 +19,8 @@ class InteractiveWiring;
 // on the picked rectangle, shows the masks, the preview and the control bar, binds
 // Ctrl+Return (finish) and Esc (cancel) while the session runs, turns the service's
 // events into hints on the bar, and at the end hands the long image to the
-// post-capture pipeline as a "scroll" capture or reports the cancel. The control bar
+// post-capture pipeline as a "scroll" capture (saying so when nothing was stitched to
+// the first frame) or reports the cancel. The control bar
 // lives from the first session on and is reused; masks, preview and every
 // per-session connection (bound to the preview) die with the session. GUI thread.
 class ScrollCaptureFlow : public QObject {
@@ -57,6 +58,8 @@ private:
     QPointer<ScrollCapturePreview> scrollPreview;
     QPointer<ScrollCaptureHud> scrollHud;
     bool m_startPending = false;
+    // Frames the long image holds, the first one included.
+    int m_framesKept = 0;
 };
 
 } // namespace vorpix

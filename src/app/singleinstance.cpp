@@ -8,8 +8,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include <cerrno>
 #include <cstring>
@@ -25,6 +27,11 @@ constexpr int kConnectWaitMs = 250;
 constexpr int kProbeAttempts = 4;
 constexpr int kRetryPauseMs = 120;
 constexpr int kLockPollMs = 80;
+// How long a start waits for the instance to say whether it could do the commands: an
+// instance that is still starting answers once its handler is in place.
+constexpr int kAnswerWaitMs = 20000;
+const QByteArray kAnswerOk = QByteArrayLiteral("ok");
+const QByteArray kAnswerRefused = QByteArrayLiteral("refused ");
 const char *const kBufferProperty = "vxPending";
 const char *const kDroppedProperty = "vxDropped";
 
@@ -138,16 +145,103 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QSt
             lines += message.toUtf8() + '\n';
         const bool written = socket.write(lines) == lines.size() && socket.flush()
                              && (socket.bytesToWrite() == 0 || socket.waitForBytesWritten(kConnectWaitMs));
-        socket.disconnectFromServer();
         if (written) {
             for (const QString &message : messages)
                 qCInfo(vpCore).noquote() << "Already running · forwarded command:" << message;
+            readAnswers(socket, messages.size());
+            socket.disconnectFromServer();
             return HandOver::Delivered;
         }
+        socket.disconnectFromServer();
     }
     qCWarning(vpCore).noquote() << "Already running · the running instance does not answer · command not delivered:"
                                 << messages.join(QStringLiteral(" · "));
     return HandOver::NoAnswer;
+}
+
+void SingleInstance::readAnswers(QLocalSocket &socket, qsizetype count)
+{
+    m_refusals.clear();
+    m_answerMissing = false;
+    QByteArray pending;
+    qsizetype answered = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (answered < count) {
+        qsizetype newline;
+        while (answered < count && (newline = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(newline).trimmed();
+            pending.remove(0, newline + 1);
+            ++answered;
+            if (const QString why = refusalOf(line); !why.isEmpty()) {
+                qCWarning(vpCore).noquote() << "Already running · the running instance could not do it ·" << why;
+                m_refusals << why;
+            }
+        }
+        if (answered >= count)
+            break;
+        // An instance of an older make closes the connection without a word.
+        if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
+            return;
+        const qint64 left = kAnswerWaitMs - waited.elapsed();
+        if (left <= 0) {
+            m_answerMissing = true;
+            qCWarning(vpCore).noquote() << "Already running · the running instance took the command but did not say"
+                                        << "whether it could do it within" << kAnswerWaitMs << "ms";
+            return;
+        }
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(left)))
+            continue;
+        pending += socket.readAll();
+        if (pending.size() > kMaxMessageBytes)
+            return;
+    }
+}
+
+QByteArray SingleInstance::answerLine(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return kAnswerOk + '\n';
+    // One line, whatever the reason holds.
+    QString why = refusal;
+    for (QChar &c : why) {
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    return kAnswerRefused + why.trimmed().toUtf8().left(kMaxMessageBytes) + '\n';
+}
+
+QString SingleInstance::refusalOf(const QByteArray &line)
+{
+    if (!line.startsWith(kAnswerRefused))
+        return {};
+    const QString why = QString::fromUtf8(line.mid(kAnswerRefused.size())).trimmed();
+    return hasControlCharacters(why) ? QStringLiteral("the command could not be done") : why;
+}
+
+void SingleInstance::setCommandHandler(CommandHandler handler)
+{
+    m_handler = std::move(handler);
+    if (!m_handler || m_waiting.isEmpty())
+        return;
+    // Once the event loop runs, in their order, as later ones are.
+    QTimer::singleShot(0, this, [this] {
+        const auto waiting = std::exchange(m_waiting, {});
+        for (const auto &[socket, message] : waiting) {
+            if (m_handler)
+                answer(socket, message);
+        }
+    });
+}
+
+void SingleInstance::answer(QLocalSocket *socket, const QString &message)
+{
+    const QString refusal = m_handler(message);
+    // The sender may have gone meanwhile; the command was done all the same.
+    if (!socket || socket->state() != QLocalSocket::ConnectedState)
+        return;
+    socket->write(answerLine(refusal));
+    socket->flush();
 }
 
 bool SingleInstance::forward(const QStringList &messages)
@@ -298,17 +392,26 @@ void SingleInstance::readFrom(QLocalSocket *socket, bool atEnd)
         return;
     QByteArray pending = socket->property(kBufferProperty).toByteArray() + socket->readAll();
     const Received received = takeMessages(&pending, atEnd);
-    for (const QString &message : received.messages)
+    // What is left is stored before any command runs: a command may open a window that
+    // runs an event loop of its own, in which more of the connection is read, or the
+    // sender goes and its connection is deleted.
+    socket->setProperty(kBufferProperty, received.tooLong ? QByteArray() : pending);
+    if (received.tooLong)
+        socket->setProperty(kDroppedProperty, true);
+    const QPointer<QLocalSocket> alive(socket);
+    for (const QString &message : received.messages) {
         Q_EMIT messageReceived(message);
-    if (received.tooLong) {
+        // Commands answer in the order they came: none passes one still waiting.
+        if (m_handler && m_waiting.isEmpty())
+            answer(alive, message);
+        else
+            m_waiting.append({alive, message});
+    }
+    if (received.tooLong && alive) {
         qCWarning(vpCore).noquote() << "SingleInstance · a line longer than" << kMaxMessageBytes
                                     << "bytes · connection closed";
-        socket->setProperty(kDroppedProperty, true);
-        socket->setProperty(kBufferProperty, QByteArray());
-        socket->abort();
-        return;
+        alive->abort();
     }
-    socket->setProperty(kBufferProperty, pending);
 }
 
 } // namespace vorpix

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+#include <QLocalSocket>
+
 class QLocalServer;
-class QLocalSocket;
 
 namespace vorpix {
 
@@ -16,6 +20,11 @@ namespace vorpix {
 // holder listens on a local socket beside it; a later start hands its command (one
 // line) to it and exits. Only the holder ever removes the socket file. Connections
 // from other user ids are refused before anything is read.
+//
+// The holder answers every command it takes with one line on the same connection:
+// "ok" once it did what the command asks, or "refused " and the reason it could not
+// (a workflow that is not there, a page that does not exist), so that the start that
+// handed the command over can say so and fail.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +41,13 @@ public:
     // message; false when it did not answer in time (stalled, or still starting) or the
     // message cannot travel as one line (isForwardable()).
     bool messageDelivered() const { return m_delivered; }
+    // After a delivery: the reasons the running instance gave for the commands it could
+    // not do, in their order; empty when it did them all (or, being of an older make,
+    // closed the connection without answering).
+    QStringList refusals() const { return m_refusals; }
+    // A delivery whose answers did not come in time: the instance took the commands but
+    // did not say whether it could do them.
+    bool answerMissing() const { return m_answerMissing; }
     // Waits until no instance holds the lock any more, and then holds it itself; false
     // when one still does after `timeoutMs`.
     bool waitForPreviousExit(int timeoutMs);
@@ -65,6 +81,19 @@ public:
     // True only while this guard holds the lock and listens.
     bool isOwner() const { return m_owner; }
 
+    // What the instance does with a command a later start handed over: empty once it
+    // did it, else the reason it could not (one line, for the other start's terminal).
+    using CommandHandler = std::function<QString(const QString &message)>;
+    // From now on every command goes to `handler` and is answered with its result;
+    // commands that came before (while the instance was still starting) go to it once
+    // the event loop runs, in their order. Until a handler is set, commands wait.
+    void setCommandHandler(CommandHandler handler);
+
+    // The answer line for a handler's result, and the reason in an answer line (empty
+    // for "ok" and for lines that are no answer).
+    static QByteArray answerLine(const QString &refusal);
+    static QString refusalOf(const QByteArray &line);
+
 Q_SIGNALS:
     void messageReceived(const QString &message);
 
@@ -76,11 +105,19 @@ private:
     // Takes the lock when it is free (LockTaken), else hands the messages to its holder.
     HandOver handOver(const QString &path, const QStringList &messages);
     void readFrom(QLocalSocket *socket, bool atEnd);
+    void answer(QLocalSocket *socket, const QString &message);
+    // Reads the instance's answers to `count` commands from `socket`.
+    void readAnswers(QLocalSocket &socket, qsizetype count);
 
     QLocalServer *m_server = nullptr;
     int m_lockFd = -1;
     bool m_owner = false;
     bool m_delivered = false;
+    bool m_answerMissing = false;
+    QStringList m_refusals;
+    CommandHandler m_handler;
+    // Commands taken before there was a handler, with the connection each came on.
+    QList<QPair<QPointer<QLocalSocket>, QString>> m_waiting;
 };
 
 } // namespace vorpix

@@ -69,9 +69,13 @@ int runVersion()
     return 0;
 }
 
-int runBadOption(const QString &option)
+int runBadOption(const StartOptions &options)
 {
-    writeLine(stderr, QStringLiteral("vorpix: unknown option \"%1\" (vorpix --help lists the options)").arg(option));
+    if (!options.unknownOption.isEmpty())
+        writeLine(stderr, QStringLiteral("vorpix: unknown option \"%1\" (vorpix --help lists the options)")
+                              .arg(options.unknownOption));
+    else
+        writeLine(stderr, QStringLiteral("vorpix: %1 (vorpix --help lists the options)").arg(options.badArgument));
     return 2;
 }
 
@@ -82,25 +86,31 @@ int runQuit()
 
 int runForwardOnly(const QStringList &messages)
 {
-    return forwardOrSay(messages, noDesktopReason()
-                                      + QStringLiteral(" to start Vorpix (no running instance received \"%1\")")
-                                            .arg(messages.join(QStringLiteral("\", \""))));
+    SingleInstance guard;
+    if (guard.forward(messages))
+        return reportAnswers(guard);
+    writeLine(stderr, QStringLiteral("vorpix: ") + noDesktopReason()
+                          + QStringLiteral(" to start Vorpix (no running instance received \"%1\")")
+                                .arg(messages.join(QStringLiteral("\", \""))));
+    return 1;
 }
 
-int checkFileToEdit(const StartOptions &options)
+int reportAnswers(const SingleInstance &guard)
 {
-    // "--ensure-running" hands over nothing.
-    if (options.imageToEdit.isEmpty() || options.ensureRunning)
-        return 0;
-    const fileopencheck::Problem problem = fileopencheck::check(options.imageToEdit).problem;
-    sayWhyNotOpened(problem, options.imageToEdit);
-    return problem == fileopencheck::Problem::None ? 0 : 1;
+    for (const QString &reason : guard.refusals())
+        sayWhyNotDone(reason);
+    if (guard.answerMissing()) {
+        writeLine(stderr, QStringLiteral("vorpix: the running Vorpix took the command but did not say whether it "
+                                         "could do it (see its log)"));
+        return 1;
+    }
+    return guard.refusals().isEmpty() ? 0 : 1;
 }
 
-void sayWhyNotOpened(fileopencheck::Problem problem, const QString &path)
+void sayWhyNotDone(const QString &reason)
 {
-    if (problem != fileopencheck::Problem::None)
-        writeLine(stderr, fileopencheck::terminalLine(problem, path));
+    if (!reason.isEmpty())
+        writeLine(stderr, QStringLiteral("vorpix: ") + reason);
 }
 
 QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now)
@@ -124,20 +134,24 @@ int runScreenshot(const StartOptions &options, const ScreenGrab &grab)
         return 1;
     }
     QString output = options.screenshotOutput;
-    QString error;
+    // The terminal gets what the system said.
+    QString words, error;
     bool saved = false;
     if (!output.isEmpty()) {
-        saved = postcapture::writeImageFile(image, output, "png", -1, &error);
+        saved = postcapture::writeImageFile(image, output, "png", -1, &words, checkedfile::Existing::Replace, nullptr,
+                                            &error);
     } else {
         // Another run in the same second chooses the same name: a taken one gives way.
         output = defaultScreenshotPath(ConfigManager::instance().saveDirFor(ConfigManager::Screenshot),
                                        QDateTime::currentDateTime());
-        const QString written = postcapture::writeImageFileUnderNewName(image, output, "png", -1, &error);
+        const QString written = postcapture::writeImageFileUnderNewName(image, output, "png", -1, &words, &error);
         saved = !written.isEmpty();
         if (saved)
             output = written;
     }
     writeLine(stdout, saved ? QStringLiteral("OK: ") + output : QStringLiteral("FAIL: %1 · %2").arg(output, error));
+    if (!saved)
+        writeLine(stderr, QStringLiteral("vorpix: the screenshot was not saved to \"%1\": %2").arg(output, error));
     qCInfo(vpCore).noquote() << QStringLiteral("Screenshot · %1×%2 · grab %3 ms · encode and write %4 ms")
                                     .arg(image.width())
                                     .arg(image.height())
@@ -161,7 +175,7 @@ void scheduleStartActions(const StartOptions &o, bool minimizeToTrayOnStart, con
     if (!o.workflowToRun.isEmpty() && targets.runWorkflow) {
         const QString ref = o.workflowToRun;
         const auto run = targets.runWorkflow;
-        QTimer::singleShot(600, context, [run, ref] { run(ref); });
+        QTimer::singleShot(600, context, [run, ref] { sayWhyNotDone(run(ref)); });
     }
     if (o.annotate && targets.startScreenAnnotation)
         targets.startScreenAnnotation();
@@ -188,7 +202,7 @@ void scheduleStartActions(const StartOptions &o, bool minimizeToTrayOnStart, con
     if (!o.imageToEdit.isEmpty() && targets.openFile) {
         const QString path = o.imageToEdit;
         const auto open = targets.openFile;
-        QTimer::singleShot(0, context, [open, path] { open(path); });
+        QTimer::singleShot(0, context, [open, path] { sayWhyNotDone(open(path)); });
     }
 }
 

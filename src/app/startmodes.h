@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/fileopencheck.h"
 #include "app/instancecommands.h"
+#include "app/singleinstance.h"
 
 #include <QImage>
 
@@ -17,25 +18,28 @@ namespace vorpix::startmodes {
 int runHelp();
 // "--version": the version on standard output.
 int runVersion();
-// An unknown option: one line naming it on standard error; 2. Nothing is forwarded.
-int runBadOption(const QString &option);
+// An unknown option, or an argument that names nothing: one line naming it on
+// standard error; 2. Nothing is forwarded.
+int runBadOption(const StartOptions &options);
 
 // "--quit": hands "quit" to the running instance. 0 when one took it; 1, with a line
 // on standard error, when none did.
 int runQuit();
 
 // An interactive start on a process without a desktop: it cannot become the
-// instance, so it only hands `messages` to a running one. 0 when one took them; 1,
-// with a line on standard error saying that the display is missing, when none did.
+// instance, so it only hands `messages` to a running one. What reportAnswers() says
+// when one took them; 1, with a line on standard error saying that the display is
+// missing, when none did.
 int runForwardOnly(const QStringList &messages);
 
-// After the command went to the running instance: 1, with the reason on standard
-// error, when it names a file to edit that cannot be opened (the instance shows its
-// notice about it); else 0.
-int checkFileToEdit(const StartOptions &options);
-// The reason a file named on the command line did not open, on standard error;
-// nothing for Problem::None.
-void sayWhyNotOpened(fileopencheck::Problem problem, const QString &path);
+// After the commands went to the running instance: 0 when it did them all; 1 when it
+// could not do one (a file that does not open, a workflow that is not there), each
+// reason on standard error; 1 as well, with a line saying so, when it did not answer.
+int reportAnswers(const SingleInstance &guard);
+
+// "vorpix: " and why a command could not be done, on standard error; nothing for an
+// empty reason.
+void sayWhyNotDone(const QString &reason);
 
 // "--screenshot full [output]": 2 for another mode, 1 when the grab is empty or the
 // file cannot be written, 0 when saved. `grab` takes the whole virtual screen; when
@@ -50,7 +54,8 @@ QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now
 // the settings page, a workflow (600 ms later), the hub, workflows or AI chat page,
 // the plain-start hub (unless minimised or `minimizeToTrayOnStart`), then the image
 // to edit. Each goes through its process-wide callback or command target; an empty
-// one does nothing.
+// one does nothing. A file or workflow that cannot be opened or started is named on
+// standard error with the reason (sayWhyNotDone).
 void scheduleStartActions(const StartOptions &options, bool minimizeToTrayOnStart,
                           const InstanceCommandTargets &targets);
 

@@ -31,8 +31,6 @@ void openVideoInPlayer(const QString &path, int fps)
         ToastNotification::notify(title, QCoreApplication::translate("vorpix::VideoOpener", "文件不在了：%1").arg(pathdisplay::forDisplay(path)), 3500);
         return;
     }
-    if (fps < 1)
-        fps = 30;
     bool created = false;
     if (!playerGuard) {
         playerGuard = new VideoPlayerWindow(nullptr);

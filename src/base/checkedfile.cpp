@@ -16,8 +16,11 @@ namespace vorpix::checkedfile {
 
 namespace {
 
-bool failWith(QString *error, const QString &what, int err)
+thread_local Failure t_lastFailure;
+
+bool failWith(QString *error, const QString &what, int err, bool reading = false)
 {
+    t_lastFailure = Failure{err, reading};
     if (error)
         *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
     return false;
@@ -38,6 +41,11 @@ mode_t currentUmask()
 
 } // namespace
 
+Failure lastFailure()
+{
+    return t_lastFailure;
+}
+
 void syncFolderOf(const QString &path)
 {
     const int dirFd =
@@ -52,7 +60,8 @@ bool copy(const QString &source, const QString &target, QString *error)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(source), in.error() == QFileDevice::OpenError ? ENOENT : EIO);
+        return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(source), in.error() == QFileDevice::OpenError ? ENOENT : EIO,
+                        true);
     const QFileInfo targetInfo(target);
     QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".tmp-XXXXXX"));
     if (!out.open())
@@ -63,7 +72,7 @@ bool copy(const QString &source, const QString &target, QString *error)
             return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(target), errno ? errno : EIO);
     }
     if (in.error() != QFileDevice::NoError)
-        return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(source), EIO);
+        return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(source), EIO, true);
     if (!out.flush() || ::fsync(out.handle()) != 0 || out.size() != in.size())
         return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(target), errno ? errno : ENOSPC);
     ::fchmod(out.handle(), 0666 & ~mode_t(processUmask()));

@@ -77,6 +77,17 @@ bool replaceWith(const QString &temporary, const QString &target, QString *error
 // it was and `error` says why. For files of any size (recordings of several GB).
 bool copy(const QString &source, const QString &target, QString *error = nullptr);
 
+// What this thread's last failed write, copy or replace (of any of the functions
+// above, a Stream too) failed on: the system's error number (ENOSPC for a full disk,
+// EACCES, ENOENT for a missing folder, …) and whether it was the reading of a copy's
+// source rather than the writing of the target. Read it right after the failure, on
+// the thread that saw it; it is what a user is told (savefailure::why).
+struct Failure {
+    int errorNumber = 0;
+    bool reading = false;
+};
+Failure lastFailure();
+
 // Puts the names in the folder of `path` on the disk (a file created or renamed there
 // survives a power cut).
 void syncFolderOf(const QString &path);

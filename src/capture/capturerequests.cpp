@@ -6,6 +6,7 @@
 #include "platform/filereveal.h"
 #include "base/imagefilters.h"
 #include "base/logger.h"
+#include "base/savefailure.h"
 #include "capture/output/capturenaming.h"
 #include "capture/overlay/captureoverlay.h"
 #include "capture/output/postcapture.h"
@@ -344,8 +345,8 @@ QString CaptureManager::savePixmap(const QPixmap &shot, bool saveAs, const QStri
         }
         return written;
     }
-    qCWarning(vpCapture).noquote() << "Save FAILED to" << path << "·" << error;
-    ToastNotification::notify(tr("Vorpix · 保存失败"), path, 3500);
+    qCWarning(vpCapture).noquote() << "Save FAILED to" << path;
+    ToastNotification::notify(tr("Vorpix · 保存失败"), savefailure::notSaved(path, error), 3500);
     return {};
 }
 

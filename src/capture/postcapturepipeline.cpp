@@ -5,6 +5,7 @@
 
 #include "platform/filereveal.h"
 #include "base/logger.h"
+#include "base/savefailure.h"
 #include "base/pathdisplay.h"
 #include "capture/output/capturenaming.h"
 #include "capture/grab/capturememory.h"
@@ -270,7 +271,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                     lastCaptureHistoryId = historyId;
 
                 if (!savePath.isEmpty() && !r.saved) {
-                    qCWarning(vpCapture).noquote() << "Auto-save FAILED to" << savePath << "·" << r.error;
+                    qCWarning(vpCapture).noquote() << "Auto-save FAILED to" << savePath;
                     showSaveFailure(savePath, r.error);
                 } else if (r.saved) {
                     qCInfo(vpCapture).noquote() << "Auto-saved to" << savePath;
@@ -319,8 +320,8 @@ void CaptureManager::startSaveAs(const QImage &image, const QString &path, int q
                                       CaptureManager::tr("%1 · 点击打开位置").arg(QFileInfo(path).fileName()), 5000,
                                       [path] { revealFileInManager(path); });
         } else {
-            qCWarning(vpCapture).noquote() << "Async save FAILED to" << path << "·" << r.error;
-            ToastNotification::notify(CaptureManager::tr("Vorpix · 保存失败"), path, 3500);
+            qCWarning(vpCapture).noquote() << "Async save FAILED to" << path;
+            ToastNotification::notify(CaptureManager::tr("Vorpix · 保存失败"), savefailure::notSaved(path, r.error), 3500);
         }
         emit captureProcessed(path, r.saved, historyId);
         capturememory::noteActivity();

@@ -7,7 +7,9 @@
 #include "base/imagefilters.h"
 #include "base/logger.h"
 #include "base/pathdisplay.h"
+#include "base/savefailure.h"
 #include "capture/grab/clipboardservice.h"
+#include "capture/output/postcapture.h"
 #include "history/bytesize.h"
 #include "widgets/button.h"
 #include "widgets/iconfactory.h"
@@ -39,6 +41,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace vorpix {
@@ -597,35 +600,28 @@ bool HistoryPanel::isSameFile(const QString &a, const QString &b)
 
 bool HistoryPanel::exportShotFile(const ShotRecord &shot, const QString &target, QString *error)
 {
-    if (target.isEmpty() || shot.path.isEmpty() || isSameFile(shot.path, target)) {
+    auto fail = [error](const QString &why) {
         if (error)
-            *error = QStringLiteral("target is the source file");
+            *error = why;
         return false;
-    }
+    };
+    if (target.isEmpty() || shot.path.isEmpty() || isSameFile(shot.path, target))
+        return fail(tr("这就是原文件本身"));
     const QString sourceSuffix = QFileInfo(shot.path).suffix().toLower();
     const QString targetSuffix = QFileInfo(target).suffix().toLower();
     auto isJpeg = [](const QString &suffix) { return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"); };
-    QByteArray bytes;
     if (sourceSuffix == targetSuffix || (isJpeg(sourceSuffix) && isJpeg(targetSuffix)) || isVideoFile(shot.path)) {
         // Streamed: a recording can be several GB.
-        return checkedfile::copy(shot.path, target, error);
-    } else {
-        const QImage image(shot.path);
-        if (image.isNull()) {
-            if (error)
-                *error = QStringLiteral("cannot read %1").arg(shot.path);
-            return false;
-        }
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, targetSuffix.toLatin1());
-        if (!writer.write(image)) {
-            if (error)
-                *error = writer.errorString();
-            return false;
-        }
+        QString said;
+        if (checkedfile::copy(shot.path, target, &said))
+            return true;
+        qCWarning(vpUi).noquote() << "History · export not written ·" << target << "·" << said;
+        return fail(savefailure::why(target, checkedfile::lastFailure()));
     }
-    return checkedfile::write(target, bytes, error, checkedfile::Existing::Replace);
+    const QImage image(shot.path);
+    if (image.isNull())
+        return fail(savefailure::why(target, checkedfile::Failure{ENOENT, true}));
+    return postcapture::writeImageFile(image, target, QByteArray(), -1, error);
 }
 
 void HistoryPanel::onExportCurrent()
@@ -649,8 +645,8 @@ void HistoryPanel::onExportCurrent()
         const QString error = watcher->result();
         watcher->deleteLater();
         if (!error.isNull()) {
-            qCWarning(vpUi).noquote() << "history export failed:" << target << error;
-            ToastNotification::notify(tr("Vorpix · 导出失败"), QFileInfo(target).fileName(), kToastMs);
+            qCWarning(vpUi).noquote() << "history export failed:" << target;
+            ToastNotification::notify(tr("Vorpix · 导出失败"), savefailure::notSaved(target, error), kToastMs);
         }
         emit exportFinished(target, error.isNull());
     });

@@ -258,6 +258,14 @@ ControlCenter::Page ControlCenter::pageFromKey(const QString &key)
     return Page::Start;
 }
 
+QStringList ControlCenter::pageKeys()
+{
+    QStringList keys;
+    for (const NavSpec &spec : navSpecs())
+        keys << QLatin1String(spec.key);
+    return keys;
+}
+
 QSize ControlCenter::initialWindowSize(QScreen *screen)
 {
     if (!screen)

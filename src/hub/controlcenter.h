@@ -122,6 +122,8 @@ public:
     static const QList<NavSpec> &navSpecs();
     // The page whose key equals the trimmed key, ignoring case; Start otherwise.
     static Page pageFromKey(const QString &key);
+    // The keys of the pages, in the rail's order ("start", "history", …).
+    static QStringList pageKeys();
     // The first size: 78 % × 92 % of the available area, at most 1600 × 902; with no
     // screen at all 1120 × 720. A null screen means the one under the cursor.
     static QSize initialWindowSize(QScreen *screen);

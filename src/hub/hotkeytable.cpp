@@ -119,11 +119,11 @@ QStringList registerMissingHotkeys(HotkeyService &hotkeys, ConfigManager &config
     return failures;
 }
 
-void runWorkflowByRef(const QString &reference)
+QString runWorkflowByRef(const QString &reference)
 {
     const QString ref = reference.trimmed();
     if (ref.isEmpty())
-        return;
+        return QStringLiteral("no workflow named: the name or id is empty");
     const bool wasBusy = g_workflowPlayer.isReplaying && g_workflowPlayer.isReplaying();
     bool isNumber = false;
     const qint64 id = ref.toLongLong(&isNumber, 10);
@@ -134,13 +134,19 @@ void runWorkflowByRef(const QString &reference)
         started = g_workflowPlayer.startByName && g_workflowPlayer.startByName(ref);
     if (started) {
         qCInfo(vpCore).noquote() << "run-workflow · started ·" << ref;
-        return;
+        return {};
     }
     const QString message =
         wasBusy ? QCoreApplication::translate("vorpix::HotkeyTable", "已有一条操作流正在回放,等它跑完再试")
                 : QCoreApplication::translate("vorpix::HotkeyTable", "没找到叫「%1」的操作流").arg(ref);
     ToastNotification::notify(QCoreApplication::translate("vorpix::HotkeyTable", "操作流没能启动"), message, 4000);
     qCWarning(vpCore).noquote() << "run-workflow · failed ·" << ref << "·" << message;
+    return wasBusy ? QStringLiteral("workflow \"%1\" did not start: another workflow is playing; try again when it "
+                                    "has finished")
+                         .arg(ref)
+                   : QStringLiteral("workflow \"%1\" did not start: there is no workflow with that name or id, or "
+                                    "it has no steps")
+                         .arg(ref);
 }
 
 } // namespace vorpix::app

@@ -64,8 +64,9 @@ QStringList reregisterAllHotkeys(HotkeyService &hotkeys, ConfigManager &config);
 QStringList registerMissingHotkeys(HotkeyService &hotkeys, ConfigManager &config);
 
 // Starts a stored workflow named by its id (a positive decimal number) or its name;
-// explains a failure with a toast itself. Nothing for a blank reference.
-void runWorkflowByRef(const QString &reference);
+// explains a failure with a toast itself, and returns it in a line for a terminal
+// (empty once started). A blank reference names nothing and is refused as well.
+QString runWorkflowByRef(const QString &reference);
 
 // The workflow player as these functions reach it; empty until the workflow player
 // exists, and then nothing can start (every start reports "not found").

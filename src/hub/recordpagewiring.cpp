@@ -4,6 +4,7 @@
 #include "platform/filereveal.h"
 #include "base/durationtext.h"
 #include "base/logger.h"
+#include "base/savefailure.h"
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
@@ -153,16 +154,19 @@ void exportClip(const ShotRecord &shot)
 {
     const QString proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation))
                                  .filePath(QFileInfo(shot.path).fileName());
-    const QString target = filechooser::saveFile(hubGuard, QCoreApplication::translate("vorpix::RecordPage", "导出录像"), proposed,
-                                                        QCoreApplication::translate("vorpix::RecordPage", "录像文件 (*.mp4 *.gif);;所有文件 (*)"));
+    // The clip's own format: a copy keeps its bytes, so a name typed without an
+    // extension gets the clip's.
+    const QString target = filechooser::saveFile(
+        hubGuard, QCoreApplication::translate("vorpix::RecordPage", "导出录像"), proposed,
+        QCoreApplication::translate("vorpix::RecordPage", "录像文件 (*.%1)").arg(QFileInfo(shot.path).suffix().toLower()));
     if (target.isEmpty())
         return;
     QString why;
     if (recordingfiles::exportCopy(shot.path, target, &why)) {
         pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "已导出到 %1").arg(target));
     } else {
-        qCWarning(vpService).noquote() << "Recording · export failed ·" << target << "·" << why;
-        pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "导出失败") + QStringLiteral(" · ") + why);
+        qCWarning(vpService).noquote() << "Recording · export failed ·" << target;
+        pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 导出失败"), savefailure::notSaved(target, why));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/checkedfile.h"
 #include "base/logger.h"
+#include "base/savefailure.h"
 #include "pins/printmodule.h"
 #include "platform/programmodule.h"
 #include "widgets/toastnotification.h"
@@ -90,7 +91,11 @@ void ImagePrinter::print(QWidget *parent, const Job &job)
     case printmodule::Outcome::PdfMade: {
         QString error;
         if (!checkedfile::write(outcome.pdfPath, outcome.pdf, &error)) {
-            failed(outcome.printerLabel, error);
+            qCWarning(vpUi).noquote() << "Print to PDF failed ·" << outcome.pdfPath << "·" << error;
+            ToastNotification::notify(
+                tr("Vorpix · 没有存成 PDF"),
+                savefailure::notSaved(outcome.pdfPath, savefailure::why(outcome.pdfPath, checkedfile::lastFailure())),
+                3500);
             return;
         }
         ToastNotification::notify(tr("Vorpix · 已存为 PDF"), QFileInfo(outcome.pdfPath).fileName(), 3500);

@@ -27,10 +27,6 @@ class QrCodeBadge;
 // Where the ask-AI bubble (300 × 420) opens beside a pin's frame: right of it with a
 // 12 px gap, else left of it; its bottom kept 4 px inside the available area.
 QPoint askAiBubblePlacement(const QRect &frame, const QRect &avail);
-// Encodes the image in the format its path's suffix names and writes it through the
-// checked writer; false with the reason when the format is unknown or the write fails.
-bool writeImageFile(const QImage &image, const QString &path, QString *error);
-
 // Writes the image dragged out of a pin as "Vorpix_drag_<ms>.png" into the user's
 // private folder (0700), created exclusively with mode 0600; the drags before are
 // removed. The path, or empty when it could not be written whole.

@@ -2,7 +2,9 @@
 #include "base/checkedfile.h"
 #include "base/imagefilters.h"
 #include "base/logger.h"
+#include "base/savefailure.h"
 #include "capture/grab/clipboardservice.h"
+#include "capture/output/postcapture.h"
 #include "config/configmanager.h"
 #include "pins/imageprinter.h"
 #include "pins/pinwindow.h"
@@ -183,26 +185,6 @@ void PinWindow::copyToClipboard()
     ToastNotification::notify(tr("Vorpix · 已复制"), tr("钉图已复制到剪贴板"), 3500);
 }
 
-bool writeImageFile(const QImage &image, const QString &path, QString *error)
-{
-    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
-    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format)) {
-        if (error)
-            *error = PinWindow::tr("不支持的图片格式：%1").arg(QFileInfo(path).suffix());
-        return false;
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(image)) {
-        if (error)
-            *error = writer.errorString();
-        return false;
-    }
-    return checkedfile::write(path, bytes, error);
-}
-
 void PinWindow::saveAs()
 {
     const QString path = ImagePrinter::saveDialog
@@ -211,10 +193,9 @@ void PinWindow::saveAs()
     if (path.isEmpty())
         return;
     QString error;
-    if (!writeImageFile(m_pixmap.toImage(), path, &error)) {
-        qCWarning(vpCapture).noquote() << "Pin save-as failed ·" << path << "·" << error;
-        ToastNotification::notify(tr("Vorpix · 保存失败"), tr("没有保存 %1：%2").arg(QFileInfo(path).fileName(), error),
-                                  3500);
+    if (!postcapture::writeImageFile(m_pixmap.toImage(), path, QByteArray(), -1, &error)) {
+        qCWarning(vpCapture).noquote() << "Pin save-as failed ·" << path;
+        ToastNotification::notify(tr("Vorpix · 保存失败"), savefailure::notSaved(path, error), 3500);
     }
 }
 

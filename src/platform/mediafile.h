@@ -90,8 +90,9 @@ public:
     virtual qint64 duration() const = 0;
     // The times of a video stream's pictures as the file's index lists them, in the
     // order they show, counted from the first one (the list holds as many pictures as
-    // ffprobe counts); empty when the file has no index.
-    virtual QList<qint64> frameTimes(int index) const = 0;
+    // ffprobe counts); empty when the file has none. A file whose format keeps no index
+    // of its own (GIF) is read through once for it, and then again from its start.
+    virtual QList<qint64> frameTimes(int index) = 0;
     virtual MediaStatus setVideoOutput(int index, PixelLayout layout) = 0;
     // Decoded sound of that stream as interleaved 16-bit PCM at the rate and channel
     // count written back.

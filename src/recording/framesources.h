@@ -14,8 +14,9 @@ namespace vorpix {
 std::unique_ptr<TrimFrameSource> makeTrimFrameSource(const QString &path, int fps);
 // The frames of a folder written by the PNG dump sink, whether or not it exists.
 std::unique_ptr<TrimFrameSource> makePngDirFrameSource(const QString &dir);
-// The frames of a video file, numbered by its duration at `fps` (30 when below 1);
-// a file that cannot be read gives 0 frames.
+// The pictures of a video file (an MP4, a GIF), as many as the file holds, each at its
+// own time; `fps` (30 when below 1) places them only in a file that gives no times. A
+// file that cannot be read gives 0 frames.
 std::unique_ptr<TrimFrameSource> makeVideoFrameSource(const QString &path, int fps);
 // The sound of a video file cut per frame at `fps`; invalid when it has none.
 std::unique_ptr<TrimAudioSource> makeTrimAudioSource(const QString &path, int fps);

@@ -270,6 +270,7 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
     struct Cut {
         bool ok = false;
         qint64 keptUs = 0;
+        QString error;
     };
     auto *watcher = new QFutureWatcher<Cut>(this);
     connect(watcher, &QFutureWatcher<Cut>::finished, this, [this, watcher, src, dst, shownAs, rate, n, keptFrames] {
@@ -295,7 +296,8 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
             return;
         }
         QFile::remove(dst);
-        emit recordingFailed(QCoreApplication::translate("RecordingService", "裁剪失败,已保留未裁剪的原始录制"));
+        emit recordingFailed(QCoreApplication::translate("RecordingService", "裁剪失败：%1。已保留未裁剪的原始录制")
+                                 .arg(cut.error));
         const qint64 size = QFileInfo(src).size();
         if (size < 1)
             return;
@@ -312,16 +314,15 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
             ranges.append({times->frameStartUs(lo, rate), times->frameStartUs(hi + 1, rate)});
             cut.keptUs += std::max<qint64>(0, ranges.last().second - ranges.last().first);
         }
-        QString error;
         cut.ok = trimVideo(
             src, dst, ranges,
             [this](int percent) {
                 QMetaObject::invokeMethod(this, [this, percent] { emit trimProgress(percent); },
                                           Qt::QueuedConnection);
             },
-            {}, &error);
+            {}, &cut.error);
         if (!cut.ok)
-            qCWarning(vpService).noquote() << "Recording · trimming failed ·" << error;
+            qCWarning(vpService).noquote() << "Recording · trimming failed";
         return cut;
     }));
 }

@@ -1,6 +1,8 @@
 #include "recording/recordingfiles.h"
 
 #include "base/checkedfile.h"
+#include "base/logger.h"
+#include "base/savefailure.h"
 #include "capture/output/capturenaming.h"
 
 #include <QCoreApplication>
@@ -52,7 +54,7 @@ int claimEmpty(const QString &path, int mode = -1)
 bool renameOver(const QString &from, const QString &to, QString *error)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return failWith(error, QString::fromLocal8Bit(std::strerror(errno)));
+        return failWith(error, savefailure::why(to, errno));
     return true;
 }
 
@@ -80,8 +82,8 @@ QString reserveRecordingPath(const QString &folder, const QString &stamp, const 
                                                    return err == EEXIST; // taken: the next name
                                                });
     if (err != 0) {
-        failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "录屏文件夹「%1」写不进去（%2），可以在设置里换一个保存位置")
-                            .arg(shown, QString::fromLocal8Bit(std::strerror(err))));
+        failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "录屏文件没能建立：%1。可以在设置里换一个保存位置")
+                            .arg(savefailure::why(QDir(folder).filePath(QStringLiteral("Vorpix_") + stamp), err)));
         return {};
     }
     // The recording is written into the claimed file: its name survives a power cut.
@@ -113,14 +115,18 @@ bool exportCopy(const QString &source, const QString &target, QString *error)
         return failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "原文件不在了"));
     if (sameFile(source, target) || QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         return failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "目标就是这段录像本身，没有另存"));
-    return checkedfile::copy(source, target, error);
+    QString said;
+    if (checkedfile::copy(source, target, &said))
+        return true;
+    qCWarning(vpService).noquote() << "Recording · export not written ·" << target << "·" << said;
+    return failWith(error, savefailure::why(target, checkedfile::lastFailure()));
 }
 
 QString claimTrimmedCopy(const QString &source, QString *error)
 {
     struct stat original {};
     if (::stat(QFile::encodeName(source).constData(), &original) != 0) {
-        failWith(error, QString::fromLocal8Bit(std::strerror(errno)));
+        failWith(error, savefailure::why(source, checkedfile::Failure{errno, true}));
         return {};
     }
     const QFileInfo info(source);
@@ -134,7 +140,7 @@ QString claimTrimmedCopy(const QString &source, QString *error)
                                                    return err == EEXIST; // taken: the next name
                                                });
     if (err != 0) {
-        failWith(error, QString::fromLocal8Bit(std::strerror(err)));
+        failWith(error, savefailure::why(source, err));
         return {};
     }
     return path;

@@ -38,6 +38,7 @@ bool publish(const QString &working, const QString &wanted, QString *error = nul
 // Copies a recording to `target`, replacing what is there in one step: the copy is
 // written beside the target under a private name, checked and synced, then renamed
 // over it. Refuses a target that is the source itself (the same file under any name).
+// `error` says why in the user's words.
 bool exportCopy(const QString &source, const QString &target, QString *error = nullptr);
 
 // A free name beside `source` for a trimmed copy of it: "<name>_trimmed.<ext>", or

@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vorpix {
 
 namespace {
@@ -15,9 +17,16 @@ VideoPlayback::AudioFactory g_audioFactory;
 
 VideoPlayback::VideoPlayback(const QString &path, int frameCount_, int fps_, QObject *parent) : QObject(parent)
 {
-    fps = fps_ < 1 ? 1 : fps_;
-    m_frames = makeTrimFrameSource(path, fps);
-    frameCount = qMax(1, frameCount_ >= 1 ? frameCount_ : (m_frames ? m_frames->frameCount() : 0));
+    m_frames = makeTrimFrameSource(path, qMax(0, fps_));
+    const int sourceFrames = m_frames ? m_frames->frameCount() : 0;
+    if (fps_ >= 1) {
+        fps = fps_;
+    } else {
+        // A file opened without a hint plays at its own pace, not faster or slower.
+        const qint64 lengthUs = sourceFrames > 0 ? m_frames->frameStartUs(sourceFrames, 0) : 0;
+        fps = lengthUs > 0 ? int(std::clamp<qint64>((qint64(sourceFrames) * 1000000 + lengthUs / 2) / lengthUs, 1, 60)) : 30;
+    }
+    frameCount = qMax(1, frameCount_ >= 1 ? frameCount_ : sourceFrames);
 
     m_isMp4 = path.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive);
     if (m_isMp4) {

@@ -25,7 +25,8 @@ public:
     using RendererFactory = std::function<std::unique_ptr<AudioRenderer>()>;
     using AudioFactory = std::function<std::unique_ptr<TrimAudioSource>(const QString &path, int fps)>;
 
-    // frameCount below 1: the frame source's own count.
+    // frameCount below 1: the frame source's own count. fps below 1: the rate the clip
+    // itself runs at (its frames over its length; 30 for frames without times).
     VideoPlayback(const QString &path, int frameCount, int fps, QObject *parent = nullptr);
     ~VideoPlayback() override;
 

@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorpix {
@@ -429,9 +430,10 @@ void VideoPlayerWindow::refreshTimeLabel()
 {
     if (!m_playback)
         return;
-    const int fps = qMax(1, m_playback->fps);
-    m_timeLabel->setText(duration::elapsed(m_playback->position / fps) + QStringLiteral(" / ")
-                         + duration::elapsed(qMax(m_playback->frameCount - 1, 0) / fps));
+    // The clip's own times: where the shown frame starts, and where the clip ends.
+    const int shown = std::clamp(m_playback->position, 0, qMax(m_playback->frameCount - 1, 0));
+    m_timeLabel->setText(duration::elapsed(m_playback->frameStartUs(shown) / 1000000) + QStringLiteral(" / ")
+                         + duration::elapsed(m_playback->frameStartUs(m_playback->frameCount) / 1000000));
 }
 
 } // namespace vorpix

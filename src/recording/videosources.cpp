@@ -72,7 +72,10 @@ public:
             m_reader->seek(target * 10);
             m_lastDecodedUs = -1;
         }
-        for (int i = 0; i < 600; ++i) {
+        // A seek lands on a key frame at or before the target: in a GIF only its first
+        // picture is one, so every picture before the target may have to be read.
+        const int reads = m_frameCount + 600;
+        for (int i = 0; i < reads; ++i) {
             MediaFileReader::Sample sample;
             if (m_reader->readSample(&sample) != 0 || sample.endOfStream)
                 return {};

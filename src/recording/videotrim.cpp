@@ -3,6 +3,7 @@
 #include "recording/mp4sink.h"
 
 #include "base/logger.h"
+#include "base/savefailure.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "platform/mediafile.h"
@@ -14,6 +15,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -161,6 +163,13 @@ bool trimVideo(const QString &source, const QString &destination,
         return false;
     };
 
+    // A step on the output file that failed for the file's sake (a full disk, a folder
+    // closed to the user) says so in the user's words after the step.
+    auto failWriting = [&](const QString &step, MediaStatus status) {
+        const int err = writer && writer->outOfRoom() ? ENOSPC : status < 0 && status > -4096 ? int(-status) : 0;
+        return fail(err == 0 ? step : step + QStringLiteral(": ") + savefailure::why(destination, err));
+    };
+
     std::unique_ptr<MediaFileReader> reader = platform::makeMediaFileReader();
     MediaStatus rc = reader->open(source);
     if (rc != 0)
@@ -201,7 +210,8 @@ bool trimVideo(const QString &source, const QString &destination,
     writer = platform::makeMediaFileWriter();
     rc = writer->create(destination, hardwareEncoderUsable(), false);
     if (rc != 0)
-        return fail(mediaStepFailed(trimText(QT_TRANSLATE_NOOP("VideoTrim", "创建输出文件「%1」")).arg(destination), rc));
+        return failWriting(mediaStepFailed(trimText(QT_TRANSLATE_NOOP("VideoTrim", "创建输出文件「%1」")).arg(destination), rc),
+                           rc);
     int fps = rateDen > 0 ? rateNum / rateDen : 0;
     if (fps <= 0)
         fps = 30;
@@ -225,7 +235,7 @@ bool trimVideo(const QString &source, const QString &destination,
     }
     rc = writer->beginWriting();
     if (rc != 0)
-        return fail(mediaStepFailed(QCoreApplication::translate("Mp4Sink", "开始写入"), rc));
+        return failWriting(mediaStepFailed(QCoreApplication::translate("Mp4Sink", "开始写入"), rc), rc);
     writing = true;
     qCInfo(vpService).noquote() << "VideoTrim · started ·" << width << "x" << height << "· kept"
                                 << map.total() / 1000 << "ms"
@@ -254,7 +264,7 @@ bool trimVideo(const QString &source, const QString &destination,
                 rc = writer->writeSample(out, reinterpret_cast<const uchar *>(sample.data.constData()),
                                          sample.data.size(), sample.stride, outTime * 10, sample.duration);
                 if (rc != 0)
-                    return fail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "写入输出样本失败")));
+                    return failWriting(trimText(QT_TRANSLATE_NOOP("VideoTrim", "写入输出样本失败")), rc);
             }
         }
         if (++counter > 15) {
@@ -274,7 +284,7 @@ bool trimVideo(const QString &source, const QString &destination,
     writing = false;
     rc = writer->finalize();
     if (rc != 0)
-        return fail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "收尾输出文件失败")));
+        return failWriting(trimText(QT_TRANSLATE_NOOP("VideoTrim", "收尾输出文件失败")), rc);
     writer.reset();
     if (progress)
         progress(100);

@@ -4,12 +4,14 @@
 #include "base/datapaths.h"
 #include "base/logger.h"
 #include "base/pathdisplay.h"
+#include "base/savefailure.h"
 #include "settings/workflowaccess.h"
 #include "settings/zipwriter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,7 +23,10 @@
 #include <QSqlQuery>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorpix::localdata {
 
@@ -160,20 +165,22 @@ ZipOutcome exportHistoryZip(const QString &target, const QList<ShotRecord> &shot
         return outcome;
 
     ZipWriter zip(target);
-    if (!zip.isOpen()) {
-        outcome.error = zip.errorString();
+    // Why the archive's own file could not be written, in the user's words; the log
+    // keeps the writer's.
+    const auto failedToWrite = [&] {
+        qCWarning(vpService).noquote() << "History ZIP · not written ·" << target << "·" << zip.errorString();
+        outcome.diskFull = zip.outputErrorNumber() == ENOSPC || zip.outputErrorNumber() == EDQUOT;
+        outcome.error = savefailure::notSaved(target, savefailure::why(target, zip.outputErrorNumber()))
+                        + u'\n' + tr("没有留下写了一半的文件。");
         return outcome;
-    }
+    };
+    if (!zip.isOpen())
+        return failedToWrite();
     // The archive's own file failing (a full disk) ends the export: every later entry
     // would fail the same way, and the files are not missing.
     const auto failed = [&] {
-        outcome.diskFull = zip.outputErrorNumber() == ENOSPC || zip.outputErrorNumber() == EDQUOT;
-        outcome.error = outcome.diskFull
-                            ? tr("「%1」所在的磁盘已满，ZIP 没能写完，没有留下写了一半的文件。\n%2")
-                                  .arg(pathdisplay::forDisplay(QFileInfo(target).absolutePath()), zip.errorString())
-                            : zip.errorString();
         zip.abandon();
-        return outcome;
+        return failedToWrite();
     };
     for (int i = 0; i < shots.size(); ++i) {
         if (sources[i].isEmpty()) {
@@ -218,26 +225,46 @@ bool exportDatabase(const QString &target, QString *error)
             *error = tr("数据库没有打开");
         return false;
     }
-    // SQLite writes the copy itself; it must go to a name that does not exist yet.
+    // SQLite writes the copy itself, into an empty file of a name nobody else has: the
+    // file is claimed here first, so a folder that is missing or closed to the user is
+    // named as such.
     const QFileInfo info(wanted);
     QString temp;
-    do {
+    for (;;) {
         temp = info.absolutePath() + QStringLiteral("/.") + info.fileName()
                + QStringLiteral(".tmp-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    } while (QFileInfo::exists(temp));
+        const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            break;
+        }
+        if (errno != EEXIST) {
+            const int err = errno;
+            qCWarning(vpService).noquote() << "History database · export not written ·" << wanted << "·"
+                                           << QString::fromLocal8Bit(std::strerror(err));
+            if (error)
+                *error = savefailure::why(wanted, err);
+            return false;
+        }
+    }
     QSqlQuery vacuum(connection);
     vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
     vacuum.addBindValue(temp);
     if (!vacuum.exec()) {
         QFile::remove(temp);
+        const QSqlError failed = vacuum.lastError();
+        qCWarning(vpService).noquote() << "History database · export not written ·" << wanted << "·" << failed.text();
+        // SQLITE_FULL: the disk filled up while the copy was written.
         if (error)
-            *error = vacuum.lastError().text();
+            *error = failed.nativeErrorCode() == QLatin1String("13") ? savefailure::why(wanted, ENOSPC)
+                                                                      : tr("SQLite 没能写出副本：%1").arg(failed.databaseText());
         return false;
     }
     QString why;
     if (!checkedfile::replaceWith(temp, wanted, &why)) {
+        qCWarning(vpService).noquote() << "History database · export not written ·" << wanted << "·" << why;
         if (error)
-            *error = why;
+            *error = savefailure::why(wanted, checkedfile::lastFailure());
         return false;
     }
     qCInfo(vpService).noquote() << "History database exported ·" << wanted;

@@ -3,6 +3,7 @@
 #include "base/checkedfile.h"
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "base/savefailure.h"
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "ai/aispec.h"
@@ -687,6 +688,7 @@ ExportResult exportTo(const QString &path)
     if (!checkedfile::write(path, bundle, &why)) {
         qCWarning(vpService).noquote() << "Settings export failed ·" << why;
         result.status = WriteFailed;
+        result.why = savefailure::why(path, checkedfile::lastFailure());
         return result;
     }
     qCInfo(vpService).noquote() << "Settings exported · workflows =" << result.workflowCount;

@@ -32,6 +32,7 @@ bool stageConfig(const QByteArray &configText, QString *error = nullptr);
 struct ExportResult {
     int status = Ok;
     int workflowCount = 0;
+    QString why; // WriteFailed: why, in the user's words
 };
 // Writes a bundle of "config.ini" (less its secret lines) and every workflow to
 // `path`, atomically: an existing file there is replaced only by a complete bundle.

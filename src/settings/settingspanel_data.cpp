@@ -4,6 +4,7 @@
 #include "settings/settingspanel.h"
 
 #include "base/pathdisplay.h"
+#include "base/savefailure.h"
 #include "history/storageservice.h"
 #include "platform/filereveal.h"
 #include "settings/localdata.h"
@@ -368,7 +369,7 @@ void SettingsPanel::onExportSettings()
     } else if (result.status == settingsbackup::ReadFailed) {
         info(this, tr("Vorpix · 导出失败"), tr("读不到当前的配置文件。"));
     } else {
-        info(this, tr("Vorpix · 导出失败"), tr("写不进 %1").arg(pathdisplay::forDisplay(path)));
+        info(this, tr("Vorpix · 导出失败"), savefailure::notSaved(path, result.why));
     }
 }
 
@@ -405,7 +406,7 @@ void SettingsPanel::onExportShotsZip()
     const localdata::ZipOutcome outcome = localdata::exportHistoryZip(path, shots);
     QApplication::restoreOverrideCursor();
     if (!outcome.ok) {
-        info(this, tr("Vorpix · 导出失败"), outcome.error.isEmpty() ? tr("写入 ZIP 时出错") : outcome.error);
+        info(this, tr("Vorpix · 导出失败"), outcome.error);
         return;
     }
     QString text = tr("已导出 %n 张到\n%1", nullptr, outcome.added).arg(pathdisplay::forDisplay(path));
@@ -453,7 +454,7 @@ void SettingsPanel::onExportDatabase()
         return;
     QString why;
     if (!localdata::exportDatabase(path, &why)) {
-        info(this, tr("Vorpix · 导出失败"), tr("复制数据库文件失败") + (why.isEmpty() ? QString() : u'\n' + why));
+        info(this, tr("Vorpix · 导出失败"), savefailure::notSaved(path, why));
         return;
     }
     info(this, tr("Vorpix · 导出完成"), tr("已导出到\n%1").arg(path));

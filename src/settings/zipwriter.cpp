@@ -103,6 +103,7 @@ ZipWriter::ZipWriter(const QString &path)
     : m_out(std::make_unique<checkedfile::Stream>(path))
 {
     if (!m_out->isOpen()) {
+        m_outputErrno = m_out->errorNumber();
         m_error = QCoreApplication::translate("vorpix::ZipWriter", "无法写入 %1:%2").arg(path, m_out->error());
         m_out.reset();
     }

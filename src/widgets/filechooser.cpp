@@ -1,5 +1,8 @@
 #include "widgets/filechooser.h"
 
+#include "widgets/vorpixmessagebox.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -65,13 +68,78 @@ QString openFile(QWidget *parent, const QString &caption, const QString &filter,
     return chosen;
 }
 
+QStringList filterExtensions(const QString &entry)
+{
+    // The patterns stand in the entry's last parentheses: "Label (*.a *.b)".
+    const qsizetype open = entry.lastIndexOf(u'(');
+    const qsizetype close = entry.lastIndexOf(u')');
+    const QString patterns = open >= 0 && close > open ? entry.mid(open + 1, close - open - 1) : entry;
+    QStringList extensions;
+    for (const QString &pattern : patterns.split(u' ', Qt::SkipEmptyParts)) {
+        if (pattern.startsWith(QLatin1String("*.")) && pattern.size() > 2 && !pattern.mid(2).contains(u'*'))
+            extensions << pattern.mid(2).toLower();
+    }
+    return extensions;
+}
+
+QString withChosenExtension(const QString &path, const QString &chosen, const QString &filter)
+{
+    const QString name = QFileInfo(path).fileName().toLower();
+    if (name.isEmpty())
+        return path;
+    for (const QString &entry : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
+        for (const QString &extension : filterExtensions(entry)) {
+            if (name.endsWith(u'.' + extension) && name.size() > extension.size() + 1)
+                return path;
+        }
+    }
+    const QString extension = filterExtensions(chosen).value(0);
+    return extension.isEmpty() ? path : path + u'.' + extension;
+}
+
 QString saveFile(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter)
 {
     const QFileInfo named(proposed);
-    const QString in = startFolder(proposed.contains(u'/') ? named.absolutePath() : QString());
-    const QString chosen = QFileDialog::getSaveFileName(parent, caption, QDir(in).filePath(named.fileName()), filter);
-    remember(chosen, false);
-    return chosen;
+    QString offered = QDir(startFolder(proposed.contains(u'/') ? named.absolutePath() : QString())).filePath(named.fileName());
+    // The entry of the proposed name's format is the one chosen at first.
+    QString entry;
+    for (const QString &candidate : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
+        if (withChosenExtension(named.fileName(), candidate, candidate) == named.fileName()
+            && !filterExtensions(candidate).isEmpty()) {
+            entry = candidate;
+            break;
+        }
+    }
+    for (;;) {
+        QFileDialog dialog(parent, caption, offered, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // A file that is there is asked about below, under the name it is saved as.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!entry.isEmpty())
+            dialog.selectNameFilter(entry);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        entry = dialog.selectedNameFilter();
+        const QString chosen = withChosenExtension(dialog.selectedFiles().constFirst(), entry, filter);
+        if (QFileInfo(chosen).isDir()) {
+            offered = chosen + u'/';
+            continue;
+        }
+        if (QFileInfo::exists(chosen)) {
+            const auto answer = VorpixMessageBox::confirm(
+                parent, caption,
+                QCoreApplication::translate("vorpix::filechooser", "「%1」已经存在。要替换它吗？").arg(QFileInfo(chosen).fileName()),
+                QCoreApplication::translate("vorpix::filechooser", "替换"),
+                QCoreApplication::translate("vorpix::filechooser", "换个名字"));
+            if (answer != VorpixMessageBox::Yes) {
+                offered = chosen;
+                continue;
+            }
+        }
+        remember(chosen, false);
+        return chosen;
+    }
 }
 
 QString folder(QWidget *parent, const QString &caption, const QString &preferred)

@@ -5,6 +5,8 @@
 #include "workflow/workflowpanel.h"
 
 #include "base/checkedfile.h"
+#include "base/logger.h"
+#include "base/savefailure.h"
 #include "config/configmanager.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
@@ -242,7 +244,8 @@ void WorkflowPanel::onExport()
         return;
     QString error;
     if (!checkedfile::write(path, workflowfile::serialize(m_current), &error)) {
-        warn(tr("导出失败"), tr("写不了文件：%1").arg(error));
+        qCWarning(vpUi).noquote() << "Workflows · export not written ·" << path << "·" << error;
+        warn(tr("导出失败"), savefailure::notSaved(path, savefailure::why(path, checkedfile::lastFailure())));
         return;
     }
     toast(tr("已导出「%1」").arg(m_current.name));

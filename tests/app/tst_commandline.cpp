@@ -1,7 +1,9 @@
 #include "app/appcallbacks.h"
 #include "app/commandline.h"
+#include "app/fileopencheck.h"
 #include "app/instancecommands.h"
 #include "app/startmodes.h"
+#include "hub/hotkeytable.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -20,7 +22,7 @@ private:
     QString m_image;      // an existing image with an upper-case suffix
     QString m_textFile;   // an existing file with another suffix
 
-    StartOptions parse(QStringList args, QStringList *warnings = nullptr)
+    StartOptions parse(QStringList args)
     {
         args.prepend(QStringLiteral("vorpix"));
         for (QString &a : args) {
@@ -28,7 +30,7 @@ private:
             a.replace(QStringLiteral("$TXT"), m_textFile);
             a.replace(QStringLiteral("$DIR"), m_dir.path());
         }
-        return parseCommandLine(args, warnings);
+        return parseCommandLine(args);
     }
 
 private Q_SLOTS:
@@ -71,13 +73,11 @@ private Q_SLOTS:
         QTest::newRow("bare file of another suffix") << QStringList {"$TXT"} << QStringList {"edit:$TXT"};
         QTest::newRow("bare missing file") << QStringList {"$DIR/none.png"} << QStringList {"edit:$DIR/none.png"};
         QTest::newRow("bare missing name without suffix") << QStringList {"$DIR/none"} << QStringList {"edit:$DIR/none"};
-        QTest::newRow("empty argument names nothing") << QStringList {""} << QStringList {"capture-region"};
         QTest::newRow("later bare path wins") << QStringList {"--edit", "$TXT", "$DIR/none.png"}
                                               << QStringList {"edit:$DIR/none.png"};
         QTest::newRow("unknown option") << QStringList {"--frobnicate"} << QStringList {"capture-region"};
         QTest::newRow("edit keeps any file") << QStringList {"--edit", "$TXT"} << QStringList {"edit:$TXT"};
         QTest::newRow("later edit wins") << QStringList {"$IMG", "--edit", "$TXT"} << QStringList {"edit:$TXT"};
-        QTest::newRow("edit as last argument") << QStringList {"--edit"} << QStringList {"capture-region"};
         QTest::newRow("all at once") << QStringList {"--run-workflow", "w", "--ai-chat", "--annotate", "$IMG", "--settings", "2", "--hub"}
                                      << QStringList {"annotate", "settings:2", "hub:", "ai-chat", "edit:$IMG", "run-workflow:w"};
     }
@@ -119,8 +119,14 @@ private Q_SLOTS:
         app::g_openEmptyAiChat = [&acted] { acted << QStringLiteral("chat"); };
         InstanceCommandTargets targets;
         targets.captureRegion = [&acted] { acted << QStringLiteral("capture"); };
-        targets.openFile = [&acted](const QString &path) { acted << QStringLiteral("open ") + path; };
-        targets.runWorkflow = [&acted](const QString &ref) { acted << QStringLiteral("run ") + ref; };
+        targets.openFile = [&acted](const QString &path) {
+            acted << QStringLiteral("open ") + path;
+            return QString();
+        };
+        targets.runWorkflow = [&acted](const QString &ref) {
+            acted << QStringLiteral("run ") + ref;
+            return QString();
+        };
         targets.startScreenAnnotation = [&acted] { acted << QStringLiteral("annotate"); };
         const auto restore = qScopeGuard([] {
             app::g_openSettingsPage = nullptr;
@@ -141,33 +147,74 @@ private Q_SLOTS:
         QCOMPARE(acted, atFirstStart);
     }
 
-    // Every form that names a file fails the command that names it when the file
-    // cannot be opened (the exit status a start handed to a running instance ends
-    // with), and only then; "--ensure-running" hands no file over.
-    void fileThatCannotOpenFailsTheCommand_data()
+    // Every command handed to a running instance that names something answers why
+    // it could not do it (a file that does not open, a settings tab or page that does
+    // not exist, a workflow that is not there), and is done when it can; one that
+    // names nothing answers nothing.
+    void commandsThatNameSomethingSayWhyNot_data()
     {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("exitCode");
-        for (const char *form : {"bare", "--edit"}) {
-            const auto row = [form](const char *what, const QString &path, int code) {
-                QStringList args{path};
-                if (qstrcmp(form, "bare") != 0)
-                    args.prepend(QString::fromLatin1(form));
-                QTest::addRow("%s, %s", form, what) << args << code;
-            };
-            row("image", QStringLiteral("$IMG"), 0);
-            row("missing image", QStringLiteral("$DIR/none.png"), 1);
-            row("folder", QStringLiteral("$DIR"), 1);
-            row("not an image", QStringLiteral("$TXT"), 1);
-        }
-        QTest::newRow("no file") << QStringList {"--hub"} << 0;
-        QTest::newRow("ensure running hands no file") << QStringList {"--ensure-running", "$DIR/none.png"} << 0;
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("why"); // the start of the answer; empty: done
+        QTest::addColumn<QString>("done"); // what was done; empty: nothing
+        QTest::newRow("image") << "edit:$IMG" << "" << "open $IMG";
+        QTest::newRow("missing file") << "edit:$DIR/none.png" << "cannot open \"$DIR/none.png\": no such file" << "";
+        QTest::newRow("folder") << "edit:$DIR" << "cannot open \"$DIR\": it is a folder" << "";
+        QTest::newRow("not an image") << "edit:$TXT" << "cannot open \"$TXT\": not an image" << "";
+        QTest::newRow("settings tab") << "settings:3" << "" << "settings 3";
+        QTest::newRow("settings as they are") << "settings:-1" << "" << "settings -1";
+        QTest::newRow("settings tab past the last") << "settings:7" << "there is no settings tab 7" << "";
+        QTest::newRow("negative settings tab") << "settings:-2" << "there is no settings tab -2" << "";
+        QTest::newRow("hub page") << "hub:pins" << "" << "hub pins";
+        QTest::newRow("hub page in capitals") << "hub:HISTORY" << "" << "hub HISTORY";
+        QTest::newRow("hub as it is") << "hub:" << "" << "hub ";
+        QTest::newRow("no such hub page") << "hub:nowhere" << "the control center has no page \"nowhere\"" << "";
+        QTest::newRow("workflow") << "run-workflow:daily" << "" << "run daily";
+        QTest::newRow("workflow by id") << "run-workflow:7" << "" << "run id 7";
+        QTest::newRow("no such workflow") << "run-workflow:nonexistent"
+                                          << "workflow \"nonexistent\" did not start: there is no workflow" << "";
+        QTest::newRow("workflow that names nothing") << "run-workflow:   " << "no workflow named" << "";
+        QTest::newRow("a capture names nothing") << "capture-region" << "" << "capture";
+        QTest::newRow("unknown") << "frobnicate" << "" << "";
     }
-    void fileThatCannotOpenFailsTheCommand()
+    void commandsThatNameSomethingSayWhyNot()
     {
-        QFETCH(QStringList, args);
-        QFETCH(int, exitCode);
-        QCOMPARE(startmodes::checkFileToEdit(parse(args)), exitCode);
+        QFETCH(QString, message);
+        QFETCH(QString, why);
+        QFETCH(QString, done);
+        const auto fill = [this](QString text) {
+            return text.replace(QStringLiteral("$IMG"), m_image).replace(QStringLiteral("$TXT"), m_textFile).replace(QStringLiteral("$DIR"), m_dir.path());
+        };
+        QStringList acted;
+        app::g_openSettingsPage = [&acted](int tab) { acted << QStringLiteral("settings %1").arg(tab); };
+        app::g_openHubAtPage = [&acted](const QString &page) { acted << QStringLiteral("hub ") + page; };
+        app::g_workflowPlayer.start = [&acted](qint64 id) {
+            acted << QStringLiteral("run id %1").arg(id);
+            return true;
+        };
+        app::g_workflowPlayer.startByName = [&acted](const QString &name) {
+            if (name != QLatin1String("daily"))
+                return false;
+            acted << QStringLiteral("run ") + name;
+            return true;
+        };
+        const auto restore = qScopeGuard([] {
+            app::g_openSettingsPage = nullptr;
+            app::g_openHubAtPage = nullptr;
+            app::g_workflowPlayer = {};
+        });
+        InstanceCommandTargets targets;
+        targets.captureRegion = [&acted] { acted << QStringLiteral("capture"); };
+        targets.openFile = [&acted](const QString &path) {
+            const fileopencheck::Problem problem = fileopencheck::check(path).problem;
+            if (problem == fileopencheck::Problem::None)
+                acted << QStringLiteral("open ") + path;
+            return fileopencheck::terminalReason(problem, path);
+        };
+        targets.runWorkflow = &app::runWorkflowByRef;
+
+        const QString answer = handleInstanceCommand(fill(message), targets);
+        QVERIFY2(why.isEmpty() ? answer.isEmpty() : answer.startsWith(fill(why)), qPrintable(answer));
+        QCOMPARE(acted, done.isEmpty() ? QStringList() : QStringList{fill(done)});
     }
 
     // A relative path is resolved here: the running instance has its own working folder.
@@ -197,8 +244,8 @@ private Q_SLOTS:
         QTest::newRow("mcp") << QStringList {"--mcp-server"} << int(RunKind::HeadlessMcp);
         QTest::newRow("update manifest beats the others but quit")
             << QStringList {"--update-manifest", "--screenshot", "full", "--hub"} << int(RunKind::UpdateManifest);
-        QTest::newRow("screenshot as last argument") << QStringList {"--screenshot"} << int(RunKind::Interactive);
-        QTest::newRow("dump without folder") << QStringList {"--dump-aiset"} << int(RunKind::Interactive);
+        QTest::newRow("screenshot as last argument") << QStringList {"--screenshot"} << int(RunKind::BadOption);
+        QTest::newRow("dump without folder") << QStringList {"--dump-aiset"} << int(RunKind::BadOption);
         QTest::newRow("help beats everything") << QStringList {"--quit", "--frobnicate", "--help"} << int(RunKind::Help);
         QTest::newRow("short help") << QStringList {"-h"} << int(RunKind::Help);
         QTest::newRow("version beats quit") << QStringList {"--quit", "--version"} << int(RunKind::Version);
@@ -262,17 +309,50 @@ private Q_SLOTS:
         QVERIFY(parse({"--edit"}).unknownOption.isEmpty());
     }
 
-    void runWorkflowWithoutValueWarns()
+    // An argument that names nothing is refused, with the reason on one line, before
+    // anything reaches a running instance or starts: an option without its value, an
+    // empty value or argument (never taken for no argument, which would start a region
+    // capture), a settings tab or hub page that does not exist.
+    void argumentsThatNameNothingAreRefused_data()
     {
-        QStringList warnings;
-        const StartOptions o = parse({"--run-workflow"}, &warnings);
-        QVERIFY(o.workflowToRun.isEmpty());
-        QCOMPARE(warnings, QStringList {QStringLiteral("--run-workflow needs the name or id of a workflow; ignored")});
-        warnings.clear();
-        parse({"--screenshot"}, &warnings);
-        QVERIFY(warnings.isEmpty());
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("why"); // empty: accepted
+        QTest::newRow("empty bare argument") << QStringList {""} << "an empty argument names no file to open";
+        QTest::newRow("edit without a file") << QStringList {"--edit"} << "--edit needs the file to open";
+        QTest::newRow("edit of an empty name") << QStringList {"--edit", ""} << "--edit needs the file to open, not an empty argument";
+        QTest::newRow("workflow without a name") << QStringList {"--run-workflow"} << "--run-workflow needs the name or id of a workflow";
+        QTest::newRow("workflow of an empty name") << QStringList {"--run-workflow", ""}
+                                                   << "--run-workflow needs the name or id of a workflow, not an empty argument";
+        QTest::newRow("workflow of blanks") << QStringList {"--run-workflow", "   "}
+                                            << "--run-workflow needs the name or id of a workflow, not blanks";
+        QTest::newRow("screenshot without a mode") << QStringList {"--screenshot"} << "--screenshot needs its mode";
+        QTest::newRow("screenshot of an empty mode") << QStringList {"--screenshot", ""} << "--screenshot needs its mode";
+        QTest::newRow("screenshot to an empty path") << QStringList {"--screenshot", "full", ""}
+                                                     << "--screenshot full needs a file to write";
+        QTest::newRow("dump without a folder") << QStringList {"--dump-aiset"} << "--dump-aiset needs a folder";
+        QTest::newRow("dump to an empty folder") << QStringList {"--dump-softs", ""} << "--dump-softs needs a folder";
+        QTest::newRow("settings tab past the last") << QStringList {"--settings", "7"} << "there is no settings tab 7";
+        QTest::newRow("negative settings tab") << QStringList {"--settings", "-3"} << "there is no settings tab -3";
+        QTest::newRow("empty hub page") << QStringList {"--hub", ""} << "--hub needs the page to open";
+        QTest::newRow("no such hub page") << QStringList {"--hub", "nowhere"} << "the control center has no page \"nowhere\"";
+        QTest::newRow("the first one is named") << QStringList {"--hub", "nowhere", "--edit"}
+                                                << "the control center has no page \"nowhere\"";
+        QTest::newRow("settings as they are") << QStringList {"--settings", "-1"} << "";
+        QTest::newRow("last settings tab") << QStringList {"--settings", "6"} << "";
+        QTest::newRow("hub page in capitals") << QStringList {"--hub", "PINS"} << "";
+        QTest::newRow("hub alone") << QStringList {"--hub"} << "";
+        QTest::newRow("workflow") << QStringList {"--run-workflow", " daily "} << "";
+    }
+    void argumentsThatNameNothingAreRefused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, why);
+        const StartOptions options = parse(args);
+        QVERIFY2(why.isEmpty() ? options.badArgument.isEmpty() : options.badArgument.startsWith(why),
+                 qPrintable(options.badArgument));
+        QCOMPARE(chooseRun(options) == RunKind::BadOption, !why.isEmpty());
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+QTEST_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

@@ -7,12 +7,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
+
+#include <atomic>
+#include <memory>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -40,6 +48,53 @@ bool leaveStaleSocket(const QString &path)
 class Stubborn : public QWidget {
 protected:
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+// The running instance in a thread of its own, as it is in a process of its own: a
+// start made in the test's thread waits for its answers meanwhile. It records every
+// command it takes, and answers with `handler`, set `handlerAfterMs` after it listens
+// (an instance still starting).
+class ThreadedOwner {
+public:
+    explicit ThreadedOwner(SingleInstance::CommandHandler handler, int handlerAfterMs = 0)
+    {
+        QSemaphore ready;
+        m_thread.reset(QThread::create([this, handler, handlerAfterMs, &ready] {
+            SingleInstance owner;
+            m_acquired = owner.tryAcquire(QStringLiteral("x")) && owner.isOwner();
+            QObject::connect(&owner, &SingleInstance::messageReceived, &owner, [this](const QString &message) {
+                const QMutexLocker lock(&m_mutex);
+                m_received << message;
+            });
+            const auto answer = [handler](const QString &message) { return handler(message); };
+            if (handlerAfterMs <= 0)
+                owner.setCommandHandler(answer);
+            else
+                QTimer::singleShot(handlerAfterMs, &owner, [&owner, answer] { owner.setCommandHandler(answer); });
+            ready.release();
+            QEventLoop loop;
+            loop.exec();
+        }));
+        m_thread->start();
+        ready.acquire();
+    }
+    ~ThreadedOwner()
+    {
+        m_thread->exit();
+        m_thread->wait();
+    }
+    bool acquired() const { return m_acquired; }
+    QStringList received() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_received;
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_acquired = false;
+    mutable QMutex m_mutex;
+    QStringList m_received;
 };
 
 } // namespace
@@ -108,8 +163,14 @@ private Q_SLOTS:
         QStringList calls;
         InstanceCommandTargets targets;
         targets.captureRegion = [&] { calls << "capture"; };
-        targets.openFile = [&](const QString &p) { calls << "open " + p; };
-        targets.runWorkflow = [&](const QString &r) { calls << "run " + r; };
+        targets.openFile = [&](const QString &p) {
+            calls << "open " + p;
+            return QString();
+        };
+        targets.runWorkflow = [&](const QString &r) {
+            calls << "run " + r;
+            return QString();
+        };
         targets.quit = [&] { calls << "quit"; };
         targets.startScreenAnnotation = [&] { calls << "annotate"; };
         app::g_openSettingsPage = [&](int tab) { calls << QStringLiteral("settings %1").arg(tab); };
@@ -134,16 +195,15 @@ private Q_SLOTS:
 
     void secondStartForwardsOneMessage()
     {
-        SingleInstance owner;
-        QVERIFY(owner.tryAcquire(QStringLiteral("capture-region")));
-        QVERIFY(owner.isOwner());
-        QSignalSpy spy(&owner, &SingleInstance::messageReceived);
+        ThreadedOwner owner([](const QString &) { return QString(); });
+        QVERIFY(owner.acquired());
 
         SingleInstance second;
         QVERIFY(!second.tryAcquire(QStringLiteral("edit:/tmp/a b.png")));
         QVERIFY(!second.isOwner());
-        QTRY_COMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("edit:/tmp/a b.png"));
+        QVERIFY(second.messageDelivered());
+        // Answered once it was done: the instance has it by now.
+        QCOMPARE(owner.received(), QStringList{QStringLiteral("edit:/tmp/a b.png")});
 
         // A bare probe (connect, hang up) carries no message.
         SingleInstance waiter;
@@ -151,25 +211,59 @@ private Q_SLOTS:
         // A message sent after it is the next one to arrive.
         SingleInstance third;
         QVERIFY(!third.tryAcquire(QStringLiteral("after the probe")));
-        QTRY_COMPARE(spy.count(), 2);
-        QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("after the probe"));
+        QCOMPARE(owner.received().value(1), QStringLiteral("after the probe"));
         // Several messages of one start arrive each as sent, in their order; one that
         // cannot travel keeps them all back.
         SingleInstance fourth;
         QVERIFY(!fourth.tryAcquire(QStringList {QStringLiteral("hub:pins"), QStringLiteral("ai-chat")}));
         QVERIFY(fourth.messageDelivered());
-        QTRY_COMPARE(spy.count(), 4);
-        QCOMPARE(spy.at(2).at(0).toString(), QStringLiteral("hub:pins"));
-        QCOMPARE(spy.at(3).at(0).toString(), QStringLiteral("ai-chat"));
+        QCOMPARE(owner.received().mid(2), (QStringList {QStringLiteral("hub:pins"), QStringLiteral("ai-chat")}));
         SingleInstance fifth;
         QVERIFY(!fifth.forward(QStringList {QStringLiteral("ai-chat"), QStringLiteral("edit:/a\nb")}));
-        QCoreApplication::processEvents();
-        QCOMPARE(spy.count(), 4);
+        QCOMPARE(owner.received().size(), 4);
 
         // The socket is the owner's alone.
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(SingleInstance::socketPath()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 077, 0u);
+    }
+
+    // The start that handed commands over learns what the instance could not do, with
+    // its reason, one answer per command in their order; commands that come while the
+    // instance is still starting are answered once it can act on them.
+    void answersSayWhatCouldNotBeDone()
+    {
+        {
+            ThreadedOwner owner([](const QString &message) {
+                return message.startsWith(QLatin1String("run-workflow:"))
+                           ? QStringLiteral("workflow \"%1\" did not start").arg(message.mid(13))
+                           : QString();
+            });
+            QVERIFY(owner.acquired());
+            SingleInstance start;
+            QVERIFY(!start.tryAcquire(QStringList {QStringLiteral("hub:pins"), QStringLiteral("run-workflow:nonexistent"),
+                                                  QStringLiteral("ai-chat")}));
+            QVERIFY(start.messageDelivered());
+            QVERIFY(!start.answerMissing());
+            QCOMPARE(start.refusals(), QStringList{QStringLiteral("workflow \"nonexistent\" did not start")});
+            SingleInstance done;
+            QVERIFY(done.forward(QStringLiteral("hub:pins")));
+            QCOMPARE(done.refusals(), QStringList());
+        }
+        ThreadedOwner starting([](const QString &message) { return QStringLiteral("no %1").arg(message); }, 400);
+        QVERIFY(starting.acquired());
+        QElapsedTimer waited;
+        waited.start();
+        SingleInstance early;
+        QVERIFY(!early.tryAcquire(QStringLiteral("run-workflow:w")));
+        QCOMPARE(early.refusals(), QStringList{QStringLiteral("no run-workflow:w")});
+        QVERIFY(waited.elapsed() >= 300);
+
+        // An answer is one line, whatever the reason holds.
+        QCOMPARE(SingleInstance::answerLine(QString()), QByteArray("ok\n"));
+        QCOMPARE(SingleInstance::answerLine(QStringLiteral("two\nlines")), QByteArray("refused two lines\n"));
+        QCOMPARE(SingleInstance::refusalOf("refused two lines"), QStringLiteral("two lines"));
+        QCOMPARE(SingleInstance::refusalOf("ok"), QString());
     }
 
     void previousExitIsSeenAtOnce()

@@ -96,19 +96,27 @@ class TestEditorE2E : public QObject {
         return true;
     }
 
-    // Ctrl+S and the save dialog's suggestion, shot_edited.png beside the file: the image saved.
-    QImage saveEdited(Program &vorpix, const QString &window)
+    // Ctrl+S and the save dialog's suggestion, shot_edited.png beside the file, or the
+    // name `typed` in its place: the image saved, read from `saved` in the home folder.
+    QImage saveEdited(Program &vorpix, const QString &window, const QString &typed = QString(),
+                      const QString &saved = QStringLiteral("shot_edited.png"))
     {
         if (!xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+s")})
             || !vorpix.waitFor("Editor · save dialog", 10000))
             return {};
-        const bool saved = QTest::qWaitFor(
+        // The dialog, once it shows, has its name field in focus with the suggestion.
+        if (!typed.isEmpty()
+            && (!QTest::qWaitFor([] { return windowGeometry(QStringLiteral("^另存为$")).isValid(); }, 10000)
+                || !xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")})
+                || !xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed})))
+            return {};
+        const bool done = QTest::qWaitFor(
             [&] {
                 xdotool({QStringLiteral("key"), QStringLiteral("Return")});
                 return vorpix.waitFor("Editor · saved", 1000);
             },
             10000);
-        return saved ? QImage(vorpix.home.filePath(QStringLiteral("shot_edited.png"))) : QImage();
+        return done ? QImage(vorpix.home.filePath(saved)) : QImage();
     }
 
 private Q_SLOTS:
@@ -128,6 +136,26 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
         // An outline: the middle stays white.
         QCOMPARE(image.pixelColor(box.center()), QColor(Qt::white));
+    }
+
+    // Save As under a name typed without an extension: the file gets the chosen
+    // format's (PNG, the dialog's first), as file dialogs do elsewhere on the desktop.
+    void saveAsATypedNameGetsTheFormatsExtension()
+    {
+        Program vorpix;
+        QString window;
+        QPoint middle;
+        QVERIFY2(openWithTool(vorpix, QStringLiteral("r"), "rect", &window, &middle), vorpix.out.constData());
+        QVERIFY(test::dragWithXdotool(middle - QPoint(100, 60), middle + QPoint(100, 60)));
+        const QString saved = vorpix.home.filePath(QStringLiteral("myreport_alpha.png"));
+        QVERIFY2(!saveEdited(vorpix, window, QStringLiteral("myreport_alpha"), QStringLiteral("myreport_alpha.png")).isNull(),
+                 vorpix.out.constData());
+        QVERIFY2(vorpix.out.contains(QByteArray(QByteArray("Editor · saved · ") + saved.toUtf8())), vorpix.out.constData());
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(8).startsWith("\x89PNG"));
+        QCOMPARE(redBox(QImage(saved)).isValid(), true);
+        QVERIFY(!QFileInfo::exists(vorpix.home.filePath(QStringLiteral("myreport_alpha"))));
     }
 
     // A text note typed and ended with Esc is kept: the saved file shows it where it was

@@ -7,6 +7,7 @@
 #include "e2eprogram.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -71,6 +72,28 @@ bool rightClickAndKeys(const test::Program &vorpix, QPoint at, const QStringList
     return test::xdotool(QStringList{QStringLiteral("key")} + keys);
 }
 
+// The probe's green window that the captures are made in.
+const QColor kGreen(0x30, 0xa0, 0x50);
+QStringList greenProbe()
+{
+    return {QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
+            QStringLiteral("--colour"), kGreen.name()};
+}
+
+// F6 over the probe's window, a drag from `from` to `to` and Return: the `nth` capture
+// of the run, once it is in the history.
+bool captureInProbe(test::Program &vorpix, quint64 probeWindow, QPoint from, QPoint to, int nth)
+{
+    const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+    return test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)})
+        && test::xdotool({QStringLiteral("key"), QStringLiteral("F6")})
+        && waitForCount(vorpix, "Region capture · spawning 1 overlay(s)", nth, 10000)
+        && vorpix.waitForOverlays(1, QSize(1920, 1080)) && test::dragWithXdotool(from, to)
+        && test::xdotool({QStringLiteral("key"), QStringLiteral("Return")})
+        && waitForCount(vorpix, "Post-capture · clipboard", nth, 10000)
+        && QTest::qWaitFor([&] { return test::historyRows(db) == nth; }, 10000);
+}
+
 } // namespace
 
 class TestHistoryE2E : public QObject {
@@ -78,9 +101,7 @@ class TestHistoryE2E : public QObject {
 private Q_SLOTS:
     void searchCopyAndDeleteFromTheLibrary()
     {
-        const QColor colour(0x30, 0xa0, 0x50);
-        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
-                                  QStringLiteral("--colour"), colour.name()});
+        test::ProbeProcess probe(greenProbe());
         const quint64 probeWindow = probe.waitReady();
         QVERIFY(probeWindow);
         test::Program vorpix;
@@ -91,17 +112,9 @@ private Q_SLOTS:
         const QList<QPair<QPoint, QPoint>> drags = {{{350, 250}, {550, 350}},
                                                     {{320, 220}, {420, 300}},
                                                     {{400, 260}, {640, 440}}};
-        for (int i = 0; i < drags.size(); ++i) {
-            QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
-            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-            QVERIFY2(waitForCount(vorpix, "Region capture · spawning 1 overlay(s)", i + 1, 10000), vorpix.out.constData());
-            QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
-            QVERIFY(test::dragWithXdotool(drags[i].first, drags[i].second));
-            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-            QVERIFY2(waitForCount(vorpix, "Post-capture · clipboard", i + 1, 10000), vorpix.out.constData());
-            QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == i + 1; }, 10000),
+        for (int i = 0; i < drags.size(); ++i)
+            QVERIFY2(captureInProbe(vorpix, probeWindow, drags[i].first, drags[i].second, i + 1),
                      (vorpix.out += vorpix.process.readAll()).constData());
-        }
         const QList<StoredShot> shots = storedShots(db);
         QCOMPARE(shots.size(), 3);
         // The first shot's time of day and milliseconds, a word only its file name holds.
@@ -205,6 +218,52 @@ private Q_SLOTS:
         QCOMPARE(QDir(vorpix.screenshots()).entryList(QDir::Files).size(), savedFiles);
         // Nothing matches the word any more: no tile is left in the list.
         QVERIFY(QTest::qWaitFor([&] { return !greenBox(vorpix, listArea).isValid(); }, 5000));
+    }
+
+    // The detail pane's Export under a name typed without an extension writes the
+    // shot as the chosen format (PNG, the dialog's first), named so; with the shot's
+    // own file gone, the export fails and its notice says why, not only that it did.
+    void exportUnderATypedNameAndWhyItFails()
+    {
+        test::ProbeProcess probe(greenProbe());
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QVERIFY2(captureInProbe(vorpix, probeWindow, QPoint(350, 250), QPoint(550, 350), 1), vorpix.out.constData());
+        QString savedPath;
+        test::readHistory(db, QStringLiteral("SELECT path FROM shots"), [&](const QSqlQuery &q) { savedPath = q.value(0).toString(); });
+        QVERIFY2(QFile::exists(savedPath), qPrintable(savedPath));
+
+        const quint64 hub = test::showHubPage(vorpix, QStringLiteral("history"));
+        QVERIFY2(hub, vorpix.out.constData());
+        const QRect frame = test::windowGeometry(QString::number(hub));
+        const QRect listArea(frame.left(), frame.top(), frame.width() - 340, frame.height());
+        QRect tile;
+        QVERIFY(QTest::qWaitFor([&] { return (tile = greenBox(vorpix, listArea)).width() >= 40; }, 10000));
+        QVERIFY(test::clickAt(tile.center()));
+
+        const auto exportAs = [&](const QString &name) {
+            if (!test::pressControl(hub, QStringLiteral("导出")) || !test::waitForWindowTitled(QStringLiteral("导出截图")))
+                return false;
+            return test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")})
+                && test::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), name})
+                && test::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        };
+        QVERIFY(exportAs(QStringLiteral("exported1")));
+        const QString exported = vorpix.home.filePath(QStringLiteral("exported1.png"));
+        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(exported).startsWith("\x89PNG"); }, 10000),
+                 vorpix.out.constData());
+        QCOMPARE(QImage(exported).size(), QImage(savedPath).size());
+        QVERIFY(!QFileInfo::exists(vorpix.home.filePath(QStringLiteral("exported1"))));
+
+        QVERIFY(QFile::remove(savedPath));
+        QVERIFY(exportAs(QStringLiteral("exported2")));
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 导出失败", 10000), vorpix.out.constData());
+        const QString said = QStringLiteral("没有保存 exported2.png：原文件读不出来（已不在或已损坏）");
+        QVERIFY(!test::a11y().waitFor(vorpix.process.processId(), said, QStringLiteral("label")).isNull());
+        QVERIFY(!QFileInfo::exists(vorpix.home.filePath(QStringLiteral("exported2.png"))));
     }
 };
 

@@ -237,6 +237,88 @@ private Q_SLOTS:
         QCOMPARE(linesOf(instance).filter(QStringLiteral("Region capture")), QStringList());
     }
 
+    // Every form of the command line that names something (a workflow, a settings tab,
+    // a page, a file, a folder) and cannot be done fails with the reason on standard
+    // error: at once when the line itself names nothing (an empty or missing value, a
+    // tab or page that does not exist), nothing handed over; after the instance's
+    // answer when only the instance can tell (a workflow it does not have). An empty
+    // argument is never taken for none: no region capture starts.
+    void commandsThatCannotBeDoneFail_data()
+    {
+        QTest::addColumn<bool>("handedOver");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("line"); // the one line on standard error
+        const QString help = QStringLiteral(" (vorpix --help lists the options)");
+        const QString noWorkflow = QStringLiteral("vorpix: workflow \"nonexistent\" did not start: there is no workflow "
+                                                  "with that name or id, or it has no steps");
+        for (const bool handedOver : {true, false}) {
+            const char *when = handedOver ? "handed over" : "first start";
+            QTest::addRow("%s, empty argument", when) << handedOver << QStringList{QString()} << 2
+                                                      << QStringLiteral("vorpix: an empty argument names no file to open") + help;
+            QTest::addRow("%s, workflow of an empty name", when)
+                << handedOver << QStringList{QStringLiteral("--run-workflow"), QString()} << 2
+                << QStringLiteral("vorpix: --run-workflow needs the name or id of a workflow, not an empty argument") + help;
+            QTest::addRow("%s, settings tab that does not exist", when)
+                << handedOver << QStringList{QStringLiteral("--settings"), QStringLiteral("9")} << 2
+                << QStringLiteral("vorpix: there is no settings tab 9 (0 general, 1 hotkeys, 2 capture, 3 pin, 4 AI, "
+                                  "5 privacy, 6 about)") + help;
+            QTest::addRow("%s, hub page that does not exist", when)
+                << handedOver << QStringList{QStringLiteral("--hub"), QStringLiteral("nowhere")} << 2
+                << QStringLiteral("vorpix: the control center has no page \"nowhere\" (its pages: start, history, record, "
+                                  "pins, ai, workflow, sandbox, mcp, settings)") + help;
+            QTest::addRow("%s, edit of an empty name", when)
+                << handedOver << QStringList{QStringLiteral("--edit"), QString()} << 2
+                << QStringLiteral("vorpix: --edit needs the file to open, not an empty argument") + help;
+        }
+        QTest::newRow("handed over, workflow that is not there")
+            << true << QStringList{QStringLiteral("--run-workflow"), QStringLiteral("nonexistent")} << 1 << noWorkflow;
+        // The program that becomes the instance runs on; its terminal has the reason.
+        QTest::newRow("first start, workflow that is not there")
+            << false << QStringList{QStringLiteral("--run-workflow"), QStringLiteral("nonexistent")} << -1 << noWorkflow;
+    }
+    void commandsThatCannotBeDoneFail()
+    {
+        QFETCH(bool, handedOver);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, line);
+        const QByteArray display = qgetenv("DISPLAY");
+        QProcess *instance = nullptr;
+        if (handedOver) {
+            instance = start({QStringLiteral("--minimized")});
+            QVERIFY(waitForLine(instance, QStringLiteral("Single instance owner · listening")));
+        }
+        QProcess *command = start(args, display);
+        if (exitCode >= 0) {
+            QVERIFY(command->waitForFinished(30000));
+            QCOMPARE(command->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(command->exitCode(), exitCode);
+            QCOMPARE(QString::fromLocal8Bit(command->readAllStandardError()), line + u'\n');
+            QVERIFY(linesOf(command).filter(QStringLiteral("Single instance owner")).isEmpty());
+        } else {
+            // It echoes its log on the terminal too: the reason is one line of it.
+            instance = command;
+            QString err;
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             err += QString::fromLocal8Bit(command->readAllStandardError());
+                             return err.startsWith(line + u'\n') || err.contains(u'\n' + line + u'\n');
+                         },
+                         30000),
+                     qPrintable(err.right(2000)));
+        }
+        if (!instance)
+            return;
+        QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
+        QVERIFY(finishedCleanly(instance, 15000));
+        const QStringList received = linesOf(instance).filter(QStringLiteral("command received"));
+        QCOMPARE(received.filter(QStringLiteral("capture-region")), QStringList());
+        QCOMPARE(linesOf(instance).filter(QStringLiteral("Region capture")), QStringList());
+        if (handedOver)
+            QCOMPARE(received.size(), exitCode == 1 ? 2 : 1); // the workflow, when it was handed over; the quit
+    }
+
     // "--quit" with pins on the desktop, the hub and the chat window open: every window
     // closes and the program ends through the event loop, without the forced exit, and
     // the pins' sessions are in the history for the next start (one of them pinned just

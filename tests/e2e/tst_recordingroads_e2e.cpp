@@ -229,6 +229,62 @@ private Q_SLOTS:
         QVERIFY2(!checkedRecording(vorpix, {first}, QSize(1920, 1080)).isEmpty(), vorpix.out.constData());
     }
 
+    // A GIF recording plays in the program's own player, with its real length: the
+    // record page's Play opens it at 00:00 of the length ffprobe reads, and the
+    // player's Play runs it through its frames to its end.
+    void gifRecordingPlaysWithItsLength()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("200,150,800,500"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), kBlue.name()});
+        QVERIFY(probe.waitReady());
+        Program vorpix;
+        QVERIFY(configure(vorpix, "format=gif\nscope=screen\nafterAction=none\nfps=10\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
+        // The recording's own length: twelve pictures of a quarter of a second each. A
+        // machine under load records fewer of them; the player must show what the file
+        // holds, so a few frames over a second are enough (the fault showed one frame
+        // and no length).
+        for (int i = 0; i < 12; ++i) {
+            probe.send(QStringLiteral("colour %1").arg(QColor::fromHsv(i * 36, 200, 200).name()).toUtf8());
+            QTest::qWait(250);
+        }
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QStringList gifs;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return (gifs = recordings(vorpix, QStringLiteral("Vorpix_*.gif"))).size() == 1
+                             && test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1;
+                     },
+                     test::scaledMs(60000)),
+                 vorpix.out.constData());
+        const QJsonObject probed = test::ffprobe(gifs.first());
+        const int frames = test::probedFrames(test::probedStream(probed, QStringLiteral("video")));
+        const int seconds = int(test::probedDuration(probed));
+        QVERIFY2(frames >= 3 && seconds >= 1, qPrintable(QStringLiteral("%1 frames, %2 s").arg(frames).arg(seconds)));
+        const QString length = QStringLiteral("00:%1").arg(seconds, 2, 10, QLatin1Char('0'));
+
+        const quint64 hub = test::showHubPage(vorpix, QStringLiteral("record"));
+        QVERIFY2(hub, vorpix.out.constData());
+        QVERIFY(test::pressControl(hub, QStringLiteral("播放 ") + QFileInfo(gifs.first()).fileName()));
+        QVERIFY2(vorpix.waitFor("VideoPlayer opened", test::scaledMs(10000)), vorpix.out.constData());
+        QVERIFY2(vorpix.out.contains(QByteArray(QByteArray::number(frames) + QByteArray(" frames"))), vorpix.out.constData());
+        const quint64 player = test::waitForWindowTitled(QFileInfo(gifs.first()).fileName());
+        QVERIFY(player);
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY(!test::a11y().waitFor(pid, QStringLiteral("00:00 / ") + length, QStringLiteral("label")).isNull());
+        QVERIFY(test::pressControl(player, QStringLiteral("播放")));
+        QVERIFY2(!test::a11y().waitFor(pid, length + QStringLiteral(" / ") + length, QStringLiteral("label"),
+                                       test::scaledMs(20000))
+                      .isNull(),
+                 qPrintable(test::shownIn(player)));
+        const test::A11yNode slider = test::waitForControl(player, QStringLiteral("播放进度"));
+        QVERIFY(!slider.isNull());
+        QCOMPARE(slider.value.toInt(), frames - 1);
+    }
+
     // "vorpix --edit clip.mp4" while the program runs plays the clip (made by ffmpeg,
     // not by the program) in the built-in player.
     void playerOpensAVideoByPath()

@@ -173,12 +173,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("err");
         QTest::newRow("unknown mode") << QStringList{QStringLiteral("window"), QStringLiteral("HOME/x.png")} << 2
                                       << QString() << QStringLiteral("Usage: vorpix --screenshot full <output.png>\n");
-        // A failure names its reason on its one line.
+        // A failure names its reason on its one line, and on standard error.
+        const QString why = QStringLiteral("Cannot create a file in \"/nonexistent/dir\": ")
+                            + QString::fromLocal8Bit(std::strerror(ENOENT));
         QTest::newRow("unwritable output")
             << QStringList{QStringLiteral("full"), QStringLiteral("/nonexistent/dir/x.png")} << 1
-            << QStringLiteral("FAIL: /nonexistent/dir/x.png · Cannot create a file in \"/nonexistent/dir\": ")
-                   + QString::fromLocal8Bit(std::strerror(ENOENT))
-            << QString();
+            << QStringLiteral("FAIL: /nonexistent/dir/x.png · ") + why
+            << QStringLiteral("vorpix: the screenshot was not saved to \"/nonexistent/dir/x.png\": ") + why + u'\n';
     }
 
     void failures()

@@ -304,7 +304,7 @@ private Q_SLOTS:
     // The program with a scrolling-capture hotkey, the hotkey, a drag from `from` to
     // `to` and Return: a session runs and its control bar shows. Fills the rectangle
     // the session captures and the centre of the bar's auto-scroll button.
-    void startSession(QPoint from, QPoint to, QRect *region, QPoint *autoButton)
+    void startSession(QPoint from, QPoint to, QRect *region, QPoint *autoButton, QPoint *captureButton = nullptr)
     {
         m_vorpix = std::make_unique<Program>();
         Program &vorpix = *m_vorpix;
@@ -336,6 +336,14 @@ private Q_SLOTS:
         const QStringList m = bar.capturedTexts().mid(2);
         *autoButton = QPoint(m.at(1).toInt() + m.at(3).toInt() / 2, m.at(2).toInt() + m.at(4).toInt() / 2);
         QVERIFY(!region->contains(*autoButton));
+        if (captureButton) {
+            const QRegularExpressionMatch c =
+                QRegularExpression(QStringLiteral("capture button at QRect\\((-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\)"))
+                    .match(QString::fromUtf8(vorpix.out));
+            QVERIFY(c.hasMatch());
+            *captureButton = QPoint(c.captured(1).toInt() + c.captured(3).toInt() / 2,
+                                    c.captured(2).toInt() + c.captured(4).toInt() / 2);
+        }
     }
 
     // The page's window and a session over the whole of it (header, sidebar, page and
@@ -501,6 +509,93 @@ private Q_SLOTS:
             QVERIFY2(lines[i].second == lines[i - 1].second + 1, qPrintable(account));
             QVERIFY2(lines[i].first - lines[i - 1].first == SeqTerminal::kLine, qPrintable(account));
         }
+    }
+
+    // A short rectangle over lines of text (789 × 203, lines 15 pixels high, a notch of
+    // the wheel moves the page 75): the auto scroll runs to the page's end, a notch at
+    // a time once two turned out too far, and the long image is the page's rows from
+    // the rectangle's first to its last at the end, pixel for pixel.
+    void shortRegionStitchesToTheEnd()
+    {
+        const QStringList pageArgs{QStringLiteral("--rect"), QStringLiteral("100,100,1000,600"), QStringLiteral("--lines"),
+                                   QStringLiteral("15"), QStringLiteral("--step"), QStringLiteral("75"),
+                                   QStringLiteral("--content"), QStringLiteral("1500")};
+        m_page = std::make_unique<ScrollPage>(pageArgs);
+        QVERIFY(m_page->waitReady());
+        const QPoint topLeft(100 + 160 + 20, 100 + 48 + 30); // inside the page, under its header
+        QRect region;
+        QPoint button;
+        startSession(topLeft, topLeft + QPoint(788, 202), &region, &button);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(region.size(), QSize(789, 203));
+        const QImage saved = autoScrollAndFinish(button, 1);
+        QVERIFY2(!saved.isNull(), m_vorpix->out.constData());
+        const int bodyH = 600 - 48 - 40, end = 1500 - bodyH;
+        QVERIFY(QTest::qWaitFor([&] { return m_page->output().contains(QByteArray(QByteArray("offset ") + QByteArray::number(end))); }, 5000));
+
+        QTemporaryDir tmp;
+        const QImage full = renderPage(pageArgs, tmp.filePath(QStringLiteral("truth.png")));
+        QVERIFY(!full.isNull());
+        // The page's columns and rows under the rectangle, from its first row at the
+        // start to its last at the end.
+        const QRegularExpressionMatch pane =
+            QRegularExpression(QStringLiteral("scrolling pane x = (\\d+) \\.\\. (\\d+) of (\\d+)"))
+                .match(QString::fromUtf8(m_vorpix->out));
+        const int paneLeft = pane.hasMatch() ? pane.captured(1).toInt() : 0;
+        const int paneRight = pane.hasMatch() ? pane.captured(2).toInt() : region.width();
+        const int top = 48 + region.y() - (100 + 48);
+        const QImage truth = full.copy(region.x() - (100 + 160) + paneLeft, top, paneRight - paneLeft, end + region.height());
+        QCOMPARE(saved.size(), truth.size());
+        QCOMPARE(compare(saved, truth, 0).pixels, 0);
+        QVERIFY2(!m_vorpix->out.contains("only the first frame was kept"), m_vorpix->out.constData());
+    }
+
+    // Over the same lines, the user's wheel moves the page two notches, farther than a
+    // frame of the rectangle can be placed after: that frame is lost, and so is the
+    // Capture button's frame of the same picture; it is never called unchanged, since
+    // the view is not the one the long image ends with. A notch back, the wheel's next
+    // frame is stitched. Done with only the first frame kept says so.
+    void manualStepsSayWhatHappened()
+    {
+        m_page = std::make_unique<ScrollPage>(QStringList{QStringLiteral("--rect"), QStringLiteral("100,100,1000,600"),
+                                                          QStringLiteral("--lines"), QStringLiteral("15"),
+                                                          QStringLiteral("--step"), QStringLiteral("75")});
+        QVERIFY(m_page->waitReady());
+        const QPoint topLeft(100 + 160 + 20, 100 + 48 + 30);
+        QRect region;
+        QPoint autoButton, captureButton;
+        startSession(topLeft, topLeft + QPoint(788, 202), &region, &autoButton, &captureButton);
+        if (QTest::currentTestFailed())
+            return;
+        Program &vorpix = *m_vorpix;
+        const QString centre[2] = {QString::number(region.center().x()), QString::number(region.center().y())};
+        QVERIFY(xdotool({QStringLiteral("mousemove"), centre[0], centre[1]}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                         QStringLiteral("40"), QStringLiteral("5")}));
+        QVERIFY(QTest::qWaitFor([&] { return m_page->output().contains("offset 150"); }, 5000));
+        QVERIFY2(vorpix.waitFor("tracking lost", 10000), vorpix.out.constData());
+        QVERIFY(test::clickAt(captureButton));
+        QVERIFY2(vorpix.waitFor("ScrollCapture · capture button · result =", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.out.contains("ScrollCapture · capture button · result = 3"), vorpix.out.constData());
+
+        // Done now: only the first frame, and the notice says so.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
+        QVERIFY2(vorpix.waitFor("main · finishedWithImage handler", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 滚动截图只有一屏", 10000), vorpix.out.constData());
+
+        // A new session, a notch at a time: each pause of the wheel stitches.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+s")}));
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
+        QVERIFY(test::dragWithXdotool(topLeft, topLeft + QPoint(788, 202)));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(vorpix.waitFor("ScrollCapture started", 10000, 2));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), centre[0], centre[1]}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
+        QVERIFY2(vorpix.waitFor("ScrollCapture stitched frame 2", 10000), vorpix.out.constData());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
+        QVERIFY2(vorpix.waitFor("main · finishedWithImage handler", 10000, 2), vorpix.out.constData());
+        QCOMPARE(vorpix.out.count("Toast · Vorpix · 滚动截图只有一屏"), 1);
     }
 
     // The user's own wheel over the page: each pause of the wheel stitches a frame.

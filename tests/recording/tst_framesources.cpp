@@ -1,5 +1,8 @@
 #include "recording/framesources.h"
 #include "recording/gifencoder.h"
+#include "recording/recordingrecovery.h"
+#include "recording/videoplayback.h"
+#include "recording/videotrim.h"
 
 #include "mediatesting.h"
 #include "testsupport.h"
@@ -216,6 +219,127 @@ private slots:
                 QVERIFY2(near(image.pixel(x, y), qRgb(0x30, 0x60, 0xC0)),
                          qPrintable(QStringLiteral("%1,%2 is %3").arg(x).arg(y).arg(QColor(image.pixel(x, y)).name())));
         }
+    }
+
+    // Every kind of file the program's recordings end up as is read whole, as ffprobe
+    // reads it: all of its pictures, each showing its own frame, and its whole length.
+    // A GIF keeps no index of its own; read from its index alone it was one frame long.
+    void recordingsReadWhole_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("lastColour"); // the frame colour the last picture shows
+        QTest::newRow("GIF of the built-in encoder") << QStringLiteral("gif") << 12;
+        QTest::newRow("GIF cut short, mended") << QStringLiteral("gif cut") << 8;
+        QTest::newRow("GIF made from a killed recording's frames") << QStringLiteral("gif from frames") << 6;
+        QTest::newRow("GIF trimmed through gifski") << QStringLiteral("gifski") << 9;
+        QTest::newRow("MP4 as recorded") << QStringLiteral("mp4") << 63;
+        QTest::newRow("MP4 cut short, mended") << QStringLiteral("mp4 cut") << 59;
+        QTest::newRow("MP4 trimmed") << QStringLiteral("mp4 trimmed") << 49;
+    }
+    void recordingsReadWhole()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        QFETCH(QString, form);
+        QFETCH(int, lastColour);
+        QTemporaryDir dir;
+        const bool gif = form.startsWith(QLatin1String("gif"));
+        const QString path = dir.filePath(gif ? QStringLiteral("clip.gif") : QStringLiteral("clip.mp4"));
+        const auto frame = [](int i, QSize size) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(frameColor(i * 11));
+            return image;
+        };
+        if (form == QLatin1String("gif") || form == QLatin1String("gif cut")) {
+            // Thirteen frames of a tenth of a second, as a recording writes them.
+            GifEncoder encoder(path, 96, 64);
+            QVERIFY(encoder.open());
+            QList<qint64> ends;
+            for (int i = 0; i < 13; ++i) {
+                QVERIFY(encoder.addFrame(frame(i, QSize(96, 64)), 100));
+                ends << QFileInfo(path).size();
+            }
+            if (form == QLatin1String("gif cut")) {
+                // Killed while the tenth frame was written.
+                QFile file(path);
+                QVERIFY(file.resize(ends.at(8) + 20));
+                QVERIFY(recordingrecovery::cutToWhatPlays(path));
+            } else {
+                QVERIFY(encoder.close());
+            }
+        } else if (form == QLatin1String("gif from frames") || form == QLatin1String("gifski")) {
+            QTemporaryDir frames;
+            std::unique_ptr<VideoSink> sink = makePngDumpSink(frames.path());
+            QVERIFY(sink->open(nullptr));
+            for (int i = 0; i < 10; ++i)
+                sink->writeFrame(frame(i, QSize(96, 64)), 100);
+            if (form == QLatin1String("gif from frames")) {
+                for (const char *name : {"frame_000007.png", "frame_000008.png", "frame_000009.png"})
+                    QVERIFY(QFile::remove(frames.filePath(QLatin1String(name))));
+                QVERIFY(test::writeFile(path, QByteArray()));
+                QString error;
+                QVERIFY2(recordingrecovery::gifFromFrames(frames.path(), path, &error), qPrintable(error));
+            } else {
+                // The export of a trim: gifski over the frames kept (the first two cut).
+                const QString gifski = QStringLiteral(VORPIX_SOURCE_DIR "/third_party/gifski/node_modules/gifski/bin/debian/gifski");
+                if (!QFileInfo(gifski).isExecutable())
+                    QFAIL("gifski is missing: scripts/setup.sh installs it");
+                QStringList args{QStringLiteral("--fps"), QStringLiteral("10"), QStringLiteral("-o"), path};
+                for (int i = 2; i < 10; ++i)
+                    args << frames.filePath(QStringLiteral("frame_%1.png").arg(i, 6, 10, QLatin1Char('0')));
+                QProcess run;
+                run.start(gifski, args);
+                QVERIFY2(run.waitForFinished(60000) && run.exitCode() == 0, run.readAllStandardError().constData());
+            }
+        } else {
+            // Sixty-four frames at 30 a second, written in fragments as a recording is.
+            const QString recorded = form == QLatin1String("mp4") ? path : dir.filePath(QStringLiteral("recorded.mp4"));
+            QList<qint64> fragmentEnds;
+            {
+                std::unique_ptr<VideoSink> sink = makeMp4Sink(recorded, 320, 240, 30, 0);
+                QVERIFY(sink->open(nullptr));
+                fragmentEnds << QFileInfo(recorded).size(); // the header
+                for (int i = 0; i < 64; ++i) {
+                    sink->writeFrame(frame(i, QSize(320, 240)), 0);
+                    if (QFileInfo(recorded).size() != fragmentEnds.last())
+                        fragmentEnds << QFileInfo(recorded).size();
+                }
+                QVERIFY(sink->close(nullptr));
+            }
+            if (form == QLatin1String("mp4 cut")) {
+                // Killed inside the third fragment: the first two seconds stay.
+                QVERIFY(fragmentEnds.size() >= 3);
+                QFile in(recorded);
+                QVERIFY(in.open(QIODevice::ReadOnly));
+                QVERIFY(test::writeFile(path, in.read(fragmentEnds.at(2) + 100)));
+                QVERIFY(recordingrecovery::cutToWhatPlays(path));
+            } else if (form == QLatin1String("mp4 trimmed")) {
+                // Frames 10 to 49 kept.
+                QString error;
+                QVERIFY2(trimVideo(recorded, path, {{10 * 1000000 / 30, 50 * 1000000 / 30}}, {}, {}, &error),
+                         qPrintable(error));
+            }
+        }
+
+        const QJsonObject probed = test::ffprobe(path);
+        const int frames = test::probedFrames(test::probedStream(probed, QStringLiteral("video")));
+        const double seconds = test::probedDuration(probed);
+        QVERIFY2(frames > 1, qPrintable(path));
+        std::unique_ptr<TrimFrameSource> source = makeTrimFrameSource(path, 10);
+        QCOMPARE(source->frameCount(), frames);
+        // The clip's end is where the file ends, within a frame.
+        const double end = source->frameStartUs(frames, 10) / 1e6;
+        QVERIFY2(qAbs(end - seconds) <= 0.05, qPrintable(QStringLiteral("%1 s read, %2 s in the file").arg(end).arg(seconds)));
+        const QImage last = source->frameAt(frames - 1).toImage();
+        QVERIFY2(near(last.pixel(last.width() / 2, last.height() / 2), frameColor(lastColour * 11)),
+                 qPrintable(QColor(last.pixel(last.width() / 2, last.height() / 2)).name()));
+        // Scrubbing back to the start and on to the middle shows those frames again.
+        QVERIFY(!source->frameAt(0).isNull());
+        QVERIFY(!source->frameAt(frames / 2).isNull());
+
+        // Played without a frame rate (opened by path), it runs at its own pace.
+        VideoPlayback playback(path, 0, 0);
+        QCOMPARE(playback.frameCount, frames);
+        QCOMPARE(playback.fps, int(std::lround(frames / seconds)));
     }
 
     void unreadableVideoGivesNoFrames()

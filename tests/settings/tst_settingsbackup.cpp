@@ -71,6 +71,7 @@ private Q_SLOTS:
             SingleInstance running;
             QVERIFY(running.tryAcquire(QStringList{}));
             QVERIFY(running.isOwner());
+            running.setCommandHandler([](const QString &) { return QString(); });
             QStringList received;
             QCOMPARE(run({QStringLiteral("--hub")}, &received, &running), 0);
             QCOMPARE(received, QStringList{QStringLiteral("hub:")});

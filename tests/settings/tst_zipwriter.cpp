@@ -467,8 +467,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("tmpfs");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("full disk") << true << QStringLiteral("磁盘已满");
-        QTest::newRow("file size limit") << false << QStringLiteral("File too large");
+        QTest::newRow("full disk") << true << QStringLiteral("所在的磁盘空间不足");
+        QTest::newRow("file size limit") << false << QStringLiteral("文件超出了这个磁盘或系统允许的大小");
     }
     void historyExportFailsWhenTheArchiveCannotBeWritten()
     {
@@ -502,8 +502,9 @@ private Q_SLOTS:
         QVERIFY(!outcome.ok);
         QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
         QCOMPARE(outcome.diskFull, tmpfs);
+        QVERIFY2(outcome.error.startsWith(QStringLiteral("没有保存 history.zip：")), qPrintable(outcome.error));
         if (tmpfs)
-            QVERIFY2(outcome.error.startsWith(QStringLiteral("「%1」所在的磁盘已满").arg(shownInHome(saved, QStringLiteral("out")))),
+            QVERIFY2(outcome.error.contains(QStringLiteral("「%1」所在的磁盘空间不足").arg(shownInHome(saved, QStringLiteral("out")))),
                      qPrintable(outcome.error));
         QCOMPARE(outcome.missing, 0);
         QVERIFY(outcome.missingFiles.isEmpty());

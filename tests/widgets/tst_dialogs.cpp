@@ -486,6 +486,88 @@ private Q_SLOTS:
         QCOMPARE(offered, pictures + QStringLiteral("/shot.png"));
     }
 
+    // The extension a name saved under a dialog's format gets: the chosen format's,
+    // unless the name already ends in one the dialog offers.
+    void chosenFormatsExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("saved");
+        const QString images = QStringLiteral("PNG (*.png);;JPEG (*.jpg *.jpeg);;GIF (*.gif)");
+        QTest::newRow("no extension, PNG") << "/d/myreport_alpha" << "PNG (*.png)" << images << "/d/myreport_alpha.png";
+        QTest::newRow("no extension, JPEG") << "/d/shot" << "JPEG (*.jpg *.jpeg)" << images << "/d/shot.jpg";
+        QTest::newRow("another offered format kept") << "/d/shot.JPEG" << "PNG (*.png)" << images << "/d/shot.JPEG";
+        QTest::newRow("a dot that is no extension") << "/d/v1.2" << "PNG (*.png)" << images << "/d/v1.2.png";
+        QTest::newRow("an extension nobody offers") << "/d/archive.tar" << "ZIP 压缩包 (*.zip)" << "ZIP 压缩包 (*.zip)"
+                                                    << "/d/archive.tar.zip";
+        QTest::newRow("two-part extension") << "/d/daily" << "操作流 (*.workflow.json)" << "操作流 (*.workflow.json)"
+                                            << "/d/daily.workflow.json";
+        QTest::newRow("two-part extension there") << "/d/daily.workflow.json" << "操作流 (*.workflow.json)"
+                                                  << "操作流 (*.workflow.json)" << "/d/daily.workflow.json";
+        QTest::newRow("all files adds nothing") << "/d/notes" << "所有文件 (*)" << "CSV (*.csv);;所有文件 (*)" << "/d/notes";
+        QTest::newRow("no filter at all") << "/d/notes" << "" << "" << "/d/notes";
+    }
+    void chosenFormatsExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFETCH(QString, filter);
+        QFETCH(QString, saved);
+        QCOMPARE(filechooser::withChosenExtension(typed, chosen, filter), saved);
+    }
+
+    // The save chooser returns the name typed with the chosen format's extension, and
+    // asks before that name replaces a file: "换个名字" brings the chooser back with
+    // it, "替换" takes it.
+    void saveChooserAddsTheExtensionAndAsksBeforeReplacing()
+    {
+        QTemporaryDir dir;
+        const QString images = QStringLiteral("PNG (*.png);;JPEG (*.jpg *.jpeg)");
+        const auto typeAndSave = [](const QString &name, const QString &entry) {
+            return [name, entry](QFileDialog *d) {
+                if (!entry.isEmpty())
+                    d->selectNameFilter(entry);
+                d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
+                static_cast<QDialog *>(d)->accept();
+            };
+        };
+        whenModal<QFileDialog>(typeAndSave(QStringLiteral("myreport_alpha"), QString()));
+        QCOMPARE(filechooser::saveFile(nullptr, QStringLiteral("Save"), dir.filePath(QStringLiteral("shot.png")), images),
+                 dir.filePath(QStringLiteral("myreport_alpha.png")));
+        whenModal<QFileDialog>(typeAndSave(QStringLiteral("myreport_beta"), QStringLiteral("JPEG (*.jpg *.jpeg)")));
+        QCOMPARE(filechooser::saveFile(nullptr, QStringLiteral("Save"), dir.filePath(QStringLiteral("shot.png")), images),
+                 dir.filePath(QStringLiteral("myreport_beta.jpg")));
+
+        QVERIFY(test::writeFile(dir.filePath(QStringLiteral("taken.png")), "earlier"));
+        QString offeredAgain;
+        whenModal<QFileDialog>([&](QFileDialog *d) {
+            typeAndSave(QStringLiteral("taken"), QString())(d);
+            whenModal<VorpixMessageBox>([&](VorpixMessageBox *box) {
+                QPushButton *other = buttonWithText(box, QStringLiteral("换个名字"));
+                QVERIFY(other);
+                whenModal<QFileDialog>([&](QFileDialog *again) {
+                    offeredAgain = again->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+                });
+                other->click();
+            });
+        });
+        QCOMPARE(filechooser::saveFile(nullptr, QStringLiteral("Save"), dir.filePath(QStringLiteral("shot.png")), images),
+                 QString());
+        QCOMPARE(offeredAgain, QStringLiteral("taken.png"));
+        whenModal<QFileDialog>([&](QFileDialog *d) {
+            typeAndSave(QStringLiteral("taken"), QString())(d);
+            whenModal<VorpixMessageBox>([](VorpixMessageBox *box) {
+                QPushButton *replace = buttonWithText(box, QStringLiteral("替换"));
+                QVERIFY(replace);
+                replace->click();
+            });
+        });
+        QCOMPARE(filechooser::saveFile(nullptr, QStringLiteral("Save"), dir.filePath(QStringLiteral("shot.png")), images),
+                 dir.filePath(QStringLiteral("taken.png")));
+        QCOMPARE(test::readFile(dir.filePath(QStringLiteral("taken.png"))), QByteArray("earlier")); // asked, not written
+    }
+
     void pickerTheme()
     {
         ColorPickerDialog dialog(Qt::red, nullptr);

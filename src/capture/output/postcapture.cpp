@@ -1,6 +1,8 @@
 #include "capture/output/postcapture.h"
 
 #include "base/checkedfile.h"
+#include "base/logger.h"
+#include "base/savefailure.h"
 #include "capture/output/capturenaming.h"
 #include "capture/output/pngwriter.h"
 #include "platform/childprocess.h"
@@ -94,49 +96,63 @@ bool startExternalProgram(const QString &program, const QString &argumentText, c
 }
 
 bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
-                    QString *error, checkedfile::Existing existing, QByteArray *written)
+                    QString *error, checkedfile::Existing existing, QByteArray *written, QString *detail)
 {
-    auto fail = [error](const QString &why) {
+    // The user reads why; the log keeps what the system said.
+    auto fail = [error, detail, &path](const QString &why, const QString &said) {
+        qCWarning(vpCapture).noquote() << "Image file · not written ·" << path << "·" << said;
         if (error)
             *error = why;
+        if (detail)
+            *detail = said;
         return false;
     };
     if (image.isNull())
-        return fail(QCoreApplication::translate("vorpix::postcapture", "没有图像可保存"));
-    const QByteArray fmt = !format.isEmpty() ? format.toLower() : QFileInfo(path).suffix().toLower().toLatin1();
-    if (fmt.isEmpty() || !QImageWriter::supportedImageFormats().contains(fmt == "jpg" ? QByteArray("jpeg") : fmt))
-        return fail(QCoreApplication::translate("vorpix::postcapture", "不支持的图片格式「%1」")
-                        .arg(QString::fromLatin1(fmt)));
+        return fail(QCoreApplication::translate("vorpix::postcapture", "没有图像可保存"), QStringLiteral("no image"));
+    QByteArray fmt = format.toLower();
+    if (fmt.isEmpty()) {
+        if (const QString problem = savefailure::imageFormatProblem(path); !problem.isEmpty())
+            return fail(problem, QStringLiteral("no image format of that name"));
+        fmt = QFileInfo(path).suffix().toLower().toLatin1();
+    }
+    if (fmt == "jpg")
+        fmt = "jpeg";
+    if (!QImageWriter::supportedImageFormats().contains(fmt))
+        return fail(savefailure::imageFormatProblem(QStringLiteral("x.") + QString::fromLatin1(fmt)),
+                    QStringLiteral("no writer of format ") + QString::fromLatin1(fmt));
     QByteArray encoded;
     if (fmt == "png") {
         // PNG has one encoder in the program, whatever the quality asks.
         encoded = pngwriter::encode(image);
         if (encoded.isEmpty())
-            return fail(QCoreApplication::translate("vorpix::postcapture", "图像编码失败（内存不足？）"));
+            return fail(QCoreApplication::translate("vorpix::postcapture", "图像编码失败（内存不足？）"),
+                        QStringLiteral("the PNG encoder gave nothing"));
     } else {
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, fmt);
         writer.setQuality(quality);
         if (!writer.write(image))
-            return fail(writer.errorString());
+            return fail(QCoreApplication::translate("vorpix::postcapture", "图像编码失败（内存不足？）"),
+                        writer.errorString());
     }
     QString why;
     if (!checkedfile::write(path, encoded, &why, existing))
-        return fail(why);
+        return fail(savefailure::why(path, checkedfile::lastFailure()), why);
     if (written)
         *written = encoded;
     return true;
 }
 
 QString writeImageFileUnderNewName(const QImage &image, const QString &path, const QByteArray &format, int quality,
-                                   QString *error)
+                                   QString *error, QString *detail)
 {
     bool written = false;
     const QFileInfo first(path);
     const QString chosen =
         naming::firstFreePath(first.path(), first.completeBaseName(), first.suffix(), [&](const QString &candidate) {
-            written = writeImageFile(image, candidate, format, quality, error, checkedfile::Existing::Refuse);
+            written = writeImageFile(image, candidate, format, quality, error, checkedfile::Existing::Refuse, nullptr,
+                                     detail);
             return !written && QFileInfo::exists(candidate);
         });
     return written ? chosen : QString();

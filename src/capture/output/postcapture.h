@@ -93,13 +93,15 @@ bool startExternalProgram(const QString &program, const QString &argumentText, c
 // (a full disk) never leaves a partial file nor harms the one it would replace. The
 // format is the given one, else the file's suffix; quality −1 is the encoder's default.
 // With Existing::Refuse the name is claimed exclusively and a file of that name is left
-// alone (the write fails). On failure fills `error` with a reason the user can read.
+// alone (the write fails). On failure fills `error` with why in the user's words (the
+// format, the folder, the disk, the permission: savefailure) and `detail`, when given,
+// with what the system said (for a terminal); the log gets the latter.
 // PNG goes through pngwriter (the quality does not apply). When `written` is given it
 // receives the bytes of the file, so a caller can say what the file holds, and one that
 // needs the same PNG again (the history's copy) does not encode the image twice.
 bool writeImageFile(const QImage &image, const QString &path, const QByteArray &format, int quality,
                     QString *error, checkedfile::Existing existing = checkedfile::Existing::Replace,
-                    QByteArray *written = nullptr);
+                    QByteArray *written = nullptr, QString *detail = nullptr);
 
 // Writes the image under a name nobody has taken: `path`, or when a file of that name
 // exists (another save or process in the same second), the first free of
@@ -107,6 +109,6 @@ bool writeImageFile(const QImage &image, const QString &path, const QByteArray &
 // writers never share one. Returns the path written; empty on failure (`error` says
 // why).
 QString writeImageFileUnderNewName(const QImage &image, const QString &path, const QByteArray &format, int quality,
-                                   QString *error);
+                                   QString *error, QString *detail = nullptr);
 
 } // namespace vorpix::postcapture

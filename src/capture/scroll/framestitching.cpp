@@ -91,10 +91,10 @@ int ScrollCaptureService::paneMotion(const QImage &frame, int left, int right, i
 {
     const QImage prev = colsView(topRowsView(lastFrame, rows), left, right);
     const QImage next = colsView(topRowsView(frame, rows), left, right);
-    const int y = findOverlapOffsetImpl(prev, next, 0, 0);
+    int band = 0;
+    const int y = findOverlapOffsetImpl(prev, next, 0, 0, &band);
     if (y < 0)
         return 0;
-    const int band = std::min(128, rows);
     return (rows - band) - y;
 }
 
@@ -232,11 +232,16 @@ ScrollCaptureService::StitchResult ScrollCaptureService::processFrame(QImage fra
     const int f = std::max(0, footerRows);
     const QImage accumulated = colsView(topRowsView(canvas, accumulatedHeight - f), paneLeft, paneRight);
     const QImage next = colsView(topRowsView(frame, H - f), paneLeft, paneRight);
-    const QImage previous =
-        lastFrame.isNull() ? QImage() : colsView(topRowsView(lastFrame, lastFrame.height() - f), paneLeft, paneRight);
+    // A frame equal to the previous one shows nothing new only when that one was
+    // placed against the long image: after a frame that could not be placed, the same
+    // picture again is no more placeable, however unchanged it looks.
+    const QImage previous = lastFrame.isNull() || !lastFrameAtEnd
+                                ? QImage()
+                                : colsView(topRowsView(lastFrame, lastFrame.height() - f), paneLeft, paneRight);
     const FrameAnalysis a = analyzeFrame(accumulated, previous, next, final);
     const qint64 matchMs = timer.elapsed() - normalizeMs;
     lastFrame = frame;
+    lastFrameAtEnd = a.result != TrackingLost;
 
     if (a.result == TrackingLost) {
         qCWarning(vpService) << "ScrollCapture · tracking lost (frame changed, no unique overlap)";
@@ -251,8 +256,7 @@ ScrollCaptureService::StitchResult ScrollCaptureService::processFrame(QImage fra
     // The seam: the row of least detail inside the matched band, so the cut falls
     // between lines of text; a tie goes to the lower row.
     const int y = a.offset;
-    const int bottomMargin = final ? 0 : 32;
-    const int band = std::min({128, accumulated.height(), std::max(0, next.height() - 32 - bottomMargin)});
+    const int band = a.band;
     const int cols = std::max(1, next.width() - kRightColumnsLeftOut);
     int bestK = 0;
     quint64 bestScore = std::numeric_limits<quint64>::max();

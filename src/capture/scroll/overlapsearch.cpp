@@ -268,22 +268,16 @@ int anchoredOffset(const QImage &prev, const QImage &next, int band, int topMarg
 
 } // namespace
 
-int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage &next, int topMargin,
-                                                int bottomMargin)
+namespace {
+
+// The bottom `band` rows of `prev` searched in rows [yMin, yMax] of `next` (yMin is the
+// top margin): the row where they start, or -1.
+int searchBand(const QImage &prev, const QImage &next, int band, int yMin, int yMax)
 {
-    if (prev.isNull() || next.isNull() || prev.width() != next.width() || prev.format() != QImage::Format_RGB32
-        || next.format() != QImage::Format_RGB32)
-        return -1;
-    const int band = std::min({128, prev.height(), std::max(0, next.height() - topMargin - bottomMargin)});
-    if (band < 32)
-        return -1;
-    const int yMax = next.height() - bottomMargin - band;
-    if (topMargin > yMax)
-        return -1;
     const int cols = std::max(1, prev.width() - kRightColumnsLeftOut);
     const quint64 threshold = sadThresholdPerRow(cols);
 
-    const BandMatch m = matchBand(prev, prev.height() - band, band, next, topMargin, yMax, cols);
+    const BandMatch m = matchBand(prev, prev.height() - band, band, next, yMin, yMax, cols);
     if (m.bestY < 0) {
         qCWarning(vpService) << "ScrollCapture · no candidate completed full match";
         return -1;
@@ -303,7 +297,7 @@ int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage
     // leaves the best place unique, and when the search does not reach the true place,
     // a place that only looks alike is no answer either.
     if (!standsOut(m, prev, templateStart, next, band, cols))
-        return anchoredOffset(prev, next, band, topMargin, yMax, cols, threshold, templateDetail, m);
+        return anchoredOffset(prev, next, band, yMin, yMax, cols, threshold, templateDetail, m);
     const bool bestLooksAlike = onlyLooksAlike(prev, templateStart, next, m.bestY, band, cols);
     // The best place is still no answer when it differs from the template by much of
     // what the template holds, or in a few places of line after line: the true place
@@ -317,6 +311,61 @@ int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage
     qCDebug(vpService).noquote() << "ScrollCapture · overlap found · y =" << m.bestY << "bestAvgPerRow =" << avg
                                  << "threshold =" << threshold;
     return m.bestY;
+}
+
+} // namespace
+
+int ScrollCaptureService::findOverlapOffsetImpl(const QImage &prev, const QImage &next, int topMargin,
+                                                int bottomMargin, int *bandUsed)
+{
+    if (bandUsed)
+        *bandUsed = 0;
+    if (prev.isNull() || next.isNull() || prev.width() != next.width() || prev.format() != QImage::Format_RGB32
+        || next.format() != QImage::Format_RGB32)
+        return -1;
+    const int band = std::min({kSearchBand, prev.height(), std::max(0, next.height() - topMargin - bottomMargin)});
+    if (band < kSearchBandMin)
+        return -1;
+    const int yMax = next.height() - bottomMargin - band;
+    if (topMargin > yMax)
+        return -1;
+    int y = searchBand(prev, next, band, topMargin, yMax);
+    if (y >= 0 || band == kSearchBandMin) {
+        if (bandUsed && y >= 0)
+            *bandUsed = band;
+        return y;
+    }
+    // A full band reaches scrolls up to (height - band - top margin) rows: in a short
+    // frame less than one turn of the wheel moves a page (43 rows of 203, where a notch
+    // moved 75). The scrolls beyond that reach are searched with the smallest band,
+    // which leaves room for them; nothing the full band searched is searched again.
+    const int further = topMargin + (band - kSearchBandMin) - 1;
+    qCInfo(vpService).noquote() << "ScrollCapture · searching further with a band of" << kSearchBandMin << "rows · y"
+                                << topMargin << ".." << further;
+    y = searchBand(prev, next, kSearchBandMin, topMargin, further);
+    if (y < 0)
+        return -1;
+    // A small band of small text holds a line or two, which other lines resemble: the
+    // place must hold for all the rows above it that the long image has too (below the
+    // top margin, where a fixed header may stand), as the true place does.
+    const int cols = std::max(1, prev.width() - kRightColumnsLeftOut);
+    const int rows = std::min(y + kSearchBandMin - topMargin, prev.height() - kSearchBandMin);
+    const int from = y + kSearchBandMin - rows;
+    const int prevFrom = prev.height() - kSearchBandMin - (y - from);
+    quint64 sum = 0, detail = 0;
+    for (int k = 0; k < rows; ++k) {
+        sum += rowRgbSad(prev, prevFrom + k, next, from + k, cols);
+        detail += rowDetailScore(prev, prevFrom + k, cols);
+    }
+    if (rows > 0
+        && (sum / quint64(rows) > sadThresholdPerRow(cols) || !matchFitsContent(sum, detail, rows, cols)
+            || onlyLooksAlike(prev, prevFrom, next, from, rows, cols))) {
+        qCWarning(vpService).noquote() << "ScrollCapture · the rows above the small band disagree at y =" << y;
+        return -1;
+    }
+    if (bandUsed)
+        *bandUsed = kSearchBandMin;
+    return y;
 }
 
 int ScrollCaptureService::findOverlapOffset(const QImage &prev, const QImage &next)
@@ -335,21 +384,34 @@ ScrollCaptureService::FrameAnalysis ScrollCaptureService::analyzeFrame(const QIm
         a.result = TrackingLost;
         return a;
     }
+    const int cols = std::max(1, next.width() - kRightColumnsLeftOut);
+    const int bottomMargin = final ? 0 : 32;
+    int band = 0;
+    const int y = findOverlapOffsetImpl(accumulated, next, 32, bottomMargin, &band);
     // The final frame skips the unmoved test: a last scroll too short to stitch
     // before (TooLittleMotion) leaves the frame equal to the previous one, and its
     // rows would be lost. Matched without a bottom margin, a frame that shows nothing
     // new ends at the very bottom and is unmoved all the same.
-    if (!final && !previous.isNull() && previous.size() == next.size()) {
-        const int cols = std::max(1, next.width() - kRightColumnsLeftOut);
-        if (rowsUnchanged(previous, next, cols)) {
+    if (!final && !previous.isNull() && previous.size() == next.size() && rowsUnchanged(previous, next, cols)) {
+        // Lines that differ in a few pixels (a number) scrolled by whole lines look
+        // unchanged row by row; the view moved all the same when the long image's end
+        // matches the frame further up better than where it stood.
+        const int unmoved = next.height() - band;
+        const auto sadAt = [&](int row) {
+            quint64 sum = 0;
+            for (int k = 0; k < band; ++k)
+                sum += rowRgbSad(accumulated, accumulated.height() - band + k, next, row + k, cols);
+            return sum;
+        };
+        if (y < 0 || y + band >= next.height() || unmoved < 0 || sadAt(y) >= sadAt(unmoved)) {
             a.result = NoMotion;
             return a;
         }
+        qCInfo(vpService).noquote() << "ScrollCapture · the frame looks unchanged row by row, but its lines moved ·"
+                                    << "y =" << y;
     }
-    const int bottomMargin = final ? 0 : 32;
-    const int y = findOverlapOffsetImpl(accumulated, next, 32, bottomMargin);
     if (y >= 0) {
-        const int band = std::min({128, accumulated.height(), std::max(0, next.height() - 32 - bottomMargin)});
+        a.band = band;
         if (y + band < next.height()) {
             a.result = Stitched;
             a.offset = y;
@@ -362,23 +424,20 @@ ScrollCaptureService::FrameAnalysis ScrollCaptureService::analyzeFrame(const QIm
         a.result = TrackingLost;
         return a;
     }
-    const int y2 = findOverlapOffsetImpl(accumulated, next, 32, 0);
+    int band2 = 0;
+    const int y2 = findOverlapOffsetImpl(accumulated, next, 32, 0, &band2);
     if (y2 < 0) {
         a.result = TrackingLost;
         return a;
     }
-    const int band2 = std::min({128, accumulated.height(), std::max(0, next.height() - 32)});
     a.result = next.height() - band2 > y2 ? TooLittleMotion : NoMotion;
     return a;
 }
 
 int ScrollCaptureService::maxStitchableScrollRows(int height)
 {
-    if (height <= 64)
-        return std::max(0, height - 32);
-    if (height < 192)
-        return 32;
-    return height - 160;
+    // The smallest band below the top margin: the further search's reach.
+    return std::max(0, height - 32 - kSearchBandMin);
 }
 
 QList<quint64> ScrollCaptureService::rowHashes(const QImage &img)

@@ -11,6 +11,10 @@ namespace vorpix::scrollmatch {
 
 // The right edge of a pane, where a scroll bar moves, never takes part in a comparison.
 inline constexpr int kRightColumnsLeftOut = 24;
+// The rows of the long image's end searched in a new frame: at most this many, and
+// never fewer than the smallest band, with which the search reaches further.
+inline constexpr int kSearchBand = 128;
+inline constexpr int kSearchBandMin = 32;
 
 // A match must average at most this per row over `cols` compared columns.
 inline quint64 sadThresholdPerRow(int cols)

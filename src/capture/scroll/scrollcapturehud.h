@@ -33,6 +33,7 @@ public:
     bool isCancelArmed() const { return cancelArmed; }
     QString statusText() const;
     QPushButton *autoScrollButton() const { return autoButton; }
+    QPushButton *captureFrameButton() const { return captureButton; }
 
 Q_SIGNALS:
     void autoScrollClicked();

@@ -122,6 +122,7 @@ bool ScrollCaptureService::beginWithFrame(const QRect &r, QImage frame)
     paneRight = w;
     sideColumnsChecked = false;
     lastFrame = frame;
+    lastFrameAtEnd = true;
     active = true;
     frameCount = 1;
     idle = false;
@@ -366,6 +367,7 @@ void ScrollCaptureService::resetSession()
     paneLeft = paneRight = 0;
     sideColumnsChecked = false;
     lastFrame = QImage();
+    lastFrameAtEnd = false;
     idle = false;
     frameCount = 0;
     noMotionStreak = 0;

@@ -50,6 +50,7 @@ public:
     struct FrameAnalysis {
         StitchResult result = Invalid;
         int offset = -1; // row of the next frame where the template starts; -1 unless Stitched
+        int band = 0;    // rows of the template that matched there
     };
 
     // The largest size the canvas may reach, in bytes.
@@ -94,8 +95,11 @@ public:
 
     // ---- overlap search: pure functions on Format_RGB32 images of equal width
 
-    // The row of `next` where the bottom band of `prev` starts, or -1.
-    static int findOverlapOffsetImpl(const QImage &prev, const QImage &next, int topMargin, int bottomMargin);
+    // The row of `next` where the bottom band of `prev` starts, or -1; `band` gets the
+    // band's rows (128 at most, fewer in a short frame or for a scroll beyond a full
+    // band's reach, 32 at least).
+    static int findOverlapOffsetImpl(const QImage &prev, const QImage &next, int topMargin, int bottomMargin,
+                                     int *band = nullptr);
     static int findOverlapOffset(const QImage &prev, const QImage &next);
     static FrameAnalysis analyzeFrame(const QImage &accumulated, const QImage &previous, const QImage &next,
                                       bool final);
@@ -167,6 +171,9 @@ private:
     bool sideColumnsChecked = false;
     bool limitHit = false;
     QImage lastFrame;
+    // lastFrame was placed against the long image (it was the first, or it was not
+    // lost): only then does a frame equal to it show nothing new.
+    bool lastFrameAtEnd = false;
     int frameCount = 0;
     QTimer *debounceTimer = nullptr;
     bool idle = false;

@@ -2,7 +2,9 @@
 // filters, refused counts and returned images, and the CSV export.
 
 #include "base/checkedfile.h"
+#include "base/logger.h"
 #include "base/pathdisplay.h"
+#include "base/savefailure.h"
 #include "history/storageservice.h"
 #include "mcp/automationnotice.h"
 #include "mcp/mcptools.h"
@@ -277,7 +279,8 @@ bool McpPanel::exportAudit(const QString &path)
 {
     QString error;
     if (!checkedfile::write(path, mcpaudit::csv(StorageService::instance().listMcpAudit(1000)), &error)) {
-        showToast(tr("写不了这个文件：%1").arg(error), ToastKind::Error);
+        qCWarning(vpUi).noquote() << "MCP audit · export not written ·" << path << "·" << error;
+        showToast(savefailure::notSaved(path, savefailure::why(path, checkedfile::lastFailure())), ToastKind::Error);
         return false;
     }
     showToast(tr("已导出到 %1").arg(pathdisplay::forDisplay(path)), ToastKind::Success);

@@ -731,17 +731,25 @@ public:
         return *width > 0 && *height > 0;
     }
 
-    QList<qint64> frameTimes(int index) const override
+    QList<qint64> frameTimes(int index) override
     {
         QList<qint64> times;
         if (streamKind(index) != StreamKind::Video)
             return times;
         AVStream *st = m_format->streams[index];
-        const int entries = ff().avformat_index_get_entries_count(st);
-        times.reserve(entries);
-        for (int i = 0; i < entries; ++i) {
-            if (const AVIndexEntry *e = ff().avformat_index_get_entry(st, i); e && !(e->flags & AVINDEX_DISCARD_FRAME))
-                times.append(ff().av_rescale_q(e->timestamp, st->time_base, kUnit100ns));
+        // A demuxer with an index of its own (MP4, also one written in fragments) lists
+        // every picture there. One without (GIF among them) indexes only the pictures
+        // read so far, and only its key frames: a GIF then counted one frame. Its
+        // pictures are counted by reading the file's packets once.
+        if (m_format->iformat->flags & AVFMT_GENERIC_INDEX) {
+            times = scanPictureTimes(index);
+        } else {
+            const int entries = ff().avformat_index_get_entries_count(st);
+            times.reserve(entries);
+            for (int i = 0; i < entries; ++i) {
+                if (const AVIndexEntry *e = ff().avformat_index_get_entry(st, i); e && !(e->flags & AVINDEX_DISCARD_FRAME))
+                    times.append(ff().av_rescale_q(e->timestamp, st->time_base, kUnit100ns));
+            }
         }
         // The index is in decoding order; pictures show in time order, from the first.
         std::sort(times.begin(), times.end());
@@ -860,6 +868,26 @@ public:
     }
 
 private:
+    // The times of every packet of a video stream, read from the start of the file to
+    // its end without decoding; the file is read from its start again afterwards.
+    QList<qint64> scanPictureTimes(int index)
+    {
+        QList<qint64> times;
+        const AVStream *st = m_format->streams[index];
+        for (;;) {
+            if (ff().av_read_frame(m_format, m_packet.get()) < 0)
+                break;
+            if (m_packet->stream_index == index) {
+                const qint64 t = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
+                if (t != AV_NOPTS_VALUE)
+                    times.append(ff().av_rescale_q(t, st->time_base, kUnit100ns));
+            }
+            ff().av_packet_unref(m_packet.get());
+        }
+        seek(0);
+        return times;
+    }
+
     struct Decoder {
         AVCodecContext *codec = nullptr;
         bool output = false;
@@ -1017,7 +1045,7 @@ public:
     StreamKind streamKind(int) const override { return StreamKind::Other; }
     bool videoFormat(int, int *, int *, int *, int *) const override { return false; }
     qint64 duration() const override { return 0; }
-    QList<qint64> frameTimes(int) const override { return {}; }
+    QList<qint64> frameTimes(int) override { return {}; }
     MediaStatus setVideoOutput(int, PixelLayout) override { return kNoLibraries; }
     MediaStatus setAudioOutputPcm16(int, int *, int *) override { return kNoLibraries; }
     MediaStatus readSample(Sample *) override { return kNoLibraries; }

@@ -164,10 +164,9 @@ private Q_SLOTS:
     }
 
     // A terminal's lines that differ only in their number (the wheel moves 5 lines of
-    // 13 rows a notch), in a rectangle too short to stitch after the first step of two
-    // notches: that frame is lost, not taken for an unmoved one although its lines look
-    // like the ones it had, so the run steps back, goes on a notch at a time and keeps
-    // every line to the end of the output.
+    // 13 rows a notch), in a rectangle that a full band of the search cannot follow
+    // past one notch: each frame is placed where its lines are, never on lines that
+    // only look like them, and the run keeps every line to the end of the output.
     void lookAlikeLinesRunToTheEnd_data()
     {
         QTest::addColumn<QByteArray>("prefix");
@@ -189,7 +188,7 @@ private Q_SLOTS:
         m_rowsPerNotch = 5 * 13;
         ScrollWindow win{makeTerminalText(590, 120, prefix, suffix), linesHigh * 13};
         win.scrollBar = 0;
-        QVERIFY(ScrollCaptureService::maxStitchableScrollRows(win.height) < 2 * m_rowsPerNotch);
+        QVERIFY(win.height - 32 - 128 < 2 * m_rowsPerNotch);
         QVERIFY(ScrollCaptureService::maxStitchableScrollRows(win.height) >= m_rowsPerNotch);
         m_win = win;
         m_offset = (top - 1) * 13;
@@ -217,12 +216,13 @@ private Q_SLOTS:
     // third loss.
     void losingTrackStepsBackThenStops()
     {
-        m_rowsPerNotch = 250; // a 300-row frame stitches after at most 140 rows
+        m_rowsPerNotch = 250; // a 300-row frame stitches after at most 236 rows
         QVERIFY(open(ScrollWindow{makeDocument(500, 20000, 35), 300}));
         QCOMPARE(runToEnd(), int(ScrollCaptureService::LostTrack));
         // start -2; lost: back +2, then forward -1; lost: back +1, forward -1, which
-        // shows the same picture again (unmoved): forward -1; lost the third time: end.
-        QCOMPARE(m_wheel, (QList<int>{-2, 2, -1, 1, -1, -1}));
+        // shows the lost picture again, as lost as before (not unmoved): the third
+        // loss ends the run.
+        QCOMPARE(m_wheel, (QList<int>{-2, 2, -1, 1, -1}));
     }
 
     void injectionFailureEndsWithReasonFour()

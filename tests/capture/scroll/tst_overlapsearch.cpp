@@ -18,19 +18,26 @@ class TestOverlapSearch : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // A frame scrolled by s rows shows the previous frame's bottom band at
-    // (height - band) - s, whenever that lies between the margins.
+    // (height - band) - s, whenever that lies between the margins: a band of 128 rows
+    // as far as it reaches, the smallest band of 32 beyond that, up to the top margin.
     void findsTheScrolledBand_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("scroll");
         QTest::addColumn<int>("expected");
-        // band = 128 for frames of 192 rows and more.
         QTest::newRow("400 rows, scroll 100") << 600 << 400 << 100 << 400 - 128 - 100;
-        QTest::newRow("400 rows, largest stitchable scroll") << 600 << 400 << 240 << 32;
-        QTest::newRow("400 rows, scroll past the top margin") << 600 << 400 << 241 << -1;
+        QTest::newRow("400 rows, farthest of the full band") << 600 << 400 << 240 << 32;
+        QTest::newRow("400 rows, past the full band's reach") << 600 << 400 << 241 << 400 - 32 - 241;
+        QTest::newRow("400 rows, largest stitchable scroll") << 600 << 400 << 336 << 32;
+        QTest::newRow("400 rows, scroll past the top margin") << 600 << 400 << 337 << -1;
         QTest::newRow("400 rows, scroll inside the bottom margin") << 600 << 400 << 20 << -1;
         QTest::newRow("1080 rows at 1920 wide") << 1920 << 1080 << 500 << 1080 - 128 - 500;
+        // A short rectangle: one notch of the wheel moves the page farther than a full
+        // band reaches (43 rows).
+        QTest::newRow("203 rows, one notch of 75") << 789 << 203 << 75 << 203 - 32 - 75;
+        QTest::newRow("203 rows, a notch of 45") << 789 << 203 << 45 << 203 - 32 - 45;
+        QTest::newRow("203 rows, two notches of 75") << 789 << 203 << 150 << -1;
         QTest::newRow("band limited by a short frame") << 300 << 120 << 20 << -1;
     }
     void findsTheScrolledBand()
@@ -150,15 +157,48 @@ private Q_SLOTS:
         const ScrollCaptureService::FrameAnalysis a = ScrollCaptureService::analyzeFrame(prev, prev, next, false);
         QCOMPARE(int(a.result), int(R::Stitched));
         QCOMPARE(a.offset, 33 * 13 - 128 - 3 * 13);
-        // 24 lines on, the band of the earlier frame is out of the later one's reach;
-        // the best place the search sees is other lines that look alike.
-        QCOMPARE(ScrollCaptureService::findOverlapOffset(win.frameAt(146 * 13), win.frameAt(170 * 13)), -1);
+        // 24 lines on, past the full band's reach, the smallest band finds the place;
+        // 30 lines on it is out of any reach, and the best place the search sees is other
+        // lines that look alike.
+        QCOMPARE(ScrollCaptureService::findOverlapOffset(win.frameAt(146 * 13), win.frameAt(170 * 13)),
+                 33 * 13 - 32 - 24 * 13);
+        QCOMPARE(ScrollCaptureService::findOverlapOffset(win.frameAt(140 * 13), win.frameAt(170 * 13)), -1);
+    }
+
+    // Lines that are all the same but for one mark, scrolled by three of them: every
+    // row differs from the unmoved frame by no more than a blinking caret would, and
+    // the changes stay in one small spot, yet the view moved. The long image's end
+    // matching exactly three lines up is motion, not an unchanged frame; the same
+    // frame again is unchanged.
+    void nearIdenticalLinesScrolledAreMotion()
+    {
+        const QImage line = test::makeTerminalText(590, 1, "the same words on every line ", "");
+        QImage doc(590, 100 * 13, QImage::Format_RGB32);
+        {
+            QPainter p(&doc);
+            for (int i = 0; i < 100; ++i)
+                p.drawImage(0, i * 13, line);
+        }
+        // The mark: six columns, twenty rows, each pixel as far from the page as it gets.
+        for (int y = 40 * 13 + 150; y < 40 * 13 + 170; ++y)
+            for (int x = 300; x < 306; ++x)
+                doc.setPixel(x, y, doc.pixel(x, y) ^ 0x00ffffffu);
+        ScrollWindow win{doc, 19 * 13};
+        win.scrollBar = 0;
+        const QImage prev = win.frameAt(40 * 13);
+        const QImage next = win.frameAt(43 * 13);
+        QVERIFY(scrollmatch::rowsUnchanged(prev, next, 590 - 24));
+        const ScrollCaptureService::FrameAnalysis a = ScrollCaptureService::analyzeFrame(prev, prev, next, false);
+        QCOMPARE(int(a.result), int(R::Stitched));
+        QCOMPARE(a.offset, 19 * 13 - 128 - 3 * 13);
+        QCOMPARE(int(ScrollCaptureService::analyzeFrame(prev, prev, prev, false).result), int(R::NoMotion));
     }
 
     // Lines that differ only in their number, between the same words: a frame whose
-    // rows the long image holds is placed exactly; one scrolled beyond the search's
-    // reach is lost, although its lines look like the ones the long image ends with
-    // (the tens digit aside) wherever the search looks, at the very bottom as well.
+    // rows the long image holds is placed exactly, also past the full band's reach;
+    // one scrolled beyond any reach is lost, although its lines look like the ones the
+    // long image ends with (the tens digit aside) wherever the search looks, at the
+    // very bottom as well.
     void lookAlikeLinesOutOfReach_data()
     {
         QTest::addColumn<int>("lines"); // scrolled by
@@ -169,8 +209,11 @@ private Q_SLOTS:
         QTest::newRow("5 lines on") << 5 << false << int(R::Stitched) << content - 128 - 5 * 13;
         QTest::newRow("5 lines on, final") << 5 << true << int(R::Stitched) << content - 128 - 5 * 13;
         QTest::newRow("unmoved") << 0 << false << int(R::NoMotion) << -1;
-        QTest::newRow("10 lines on") << 10 << false << int(R::TrackingLost) << -1;
-        QTest::newRow("10 lines on, final") << 10 << true << int(R::TrackingLost) << -1;
+        QTest::newRow("10 lines on") << 10 << false << int(R::Stitched) << content - 32 - 10 * 13;
+        QTest::newRow("10 lines on, final") << 10 << true << int(R::Stitched) << content - 32 - 10 * 13;
+        QTest::newRow("14 lines on") << 14 << false << int(R::Stitched) << content - 32 - 14 * 13;
+        QTest::newRow("15 lines on") << 15 << false << int(R::TrackingLost) << -1;
+        QTest::newRow("15 lines on, final") << 15 << true << int(R::TrackingLost) << -1;
         QTest::newRow("20 lines on") << 20 << false << int(R::TrackingLost) << -1;
     }
     void lookAlikeLinesOutOfReach()
@@ -215,10 +258,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("maxRows");
         QTest::newRow("32") << 32 << 0;
-        QTest::newRow("64") << 64 << 32;
-        QTest::newRow("191") << 191 << 32;
-        QTest::newRow("192") << 192 << 32;
-        QTest::newRow("1000") << 1000 << 840;
+        QTest::newRow("64") << 64 << 0;
+        QTest::newRow("96") << 96 << 32;
+        QTest::newRow("203") << 203 << 139;
+        QTest::newRow("1000") << 1000 << 936;
         QTest::newRow("10") << 10 << 0;
     }
     void limitsAndThresholds()

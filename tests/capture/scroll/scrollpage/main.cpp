@@ -3,7 +3,11 @@
 // and texture) that the mouse wheel scrolls, 60 pixels a notch, with a scroll bar at
 // its right edge. It can also render the whole page, as a window tall enough to show
 // it all would, which is what a perfect stitch of the page yields.
-//   scrollpage [--rect x,y,w,h] [--content <page height>] [--render <file.png>]
+//   scrollpage [--rect x,y,w,h] [--content <page height>] [--lines <row height>]
+//              [--step <pixels a notch>] [--render <file.png>]
+// With --lines the page is lines of text instead, each `row height` pixels high and
+// alike but for its number ("Line 7 of the scrolling capture test text"), as a
+// terminal or a log shows them.
 // With --render it writes the image (the page's columns: header, every row, footer)
 // and exits. Otherwise it says "ready <window id>" once the window shows and
 // "offset <n>" after every scroll; "quit" on standard input ends it.
@@ -27,8 +31,11 @@ constexpr int kHeader = 48;
 constexpr int kFooter = 40;
 constexpr int kSidebar = 160;
 constexpr int kScrollBar = 12;
-constexpr int kRow = 56;
-constexpr int kStep = 60;
+// The height of a row of the page and the pixels a notch of the wheel scrolls it; with
+// g_lines the rows are lines of text.
+int g_row = 56;
+int g_step = 60;
+bool g_lines = false;
 
 void emitLine(const QString &line)
 {
@@ -65,8 +72,16 @@ const char *const kWords[] = {"amber", "birch", "cobalt", "delta", "ember", "fjo
 // Row i of the page, its top at y, `width` pixels wide (scroll bar excluded).
 void paintRow(QPainter &p, int i, int y, int width)
 {
-    p.fillRect(0, y, width, kRow, QColor(250, 250, 246));
-    const QRect block(6, y + 8, width - 12, kRow - 8);
+    if (g_lines) {
+        p.fillRect(0, y, width, g_row, Qt::white);
+        p.setPen(Qt::black);
+        p.setFont(pageFont(g_row - 3));
+        p.drawText(QRect(8, y, width - 16, g_row), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("Line %1 of the scrolling capture test text").arg(i + 1));
+        return;
+    }
+    p.fillRect(0, y, width, g_row, QColor(250, 250, 246));
+    const QRect block(6, y + 8, width - 12, g_row - 8);
     p.fillRect(block, shade(quint32(i) * 7919U + 1, 150, 250));
     for (int k = 0; k < 24; ++k) {
         const int x = block.right() - 10 - k * 14;
@@ -115,9 +130,9 @@ void paintWindow(QPainter &p, int w, int h, int offset, int content)
     p.save();
     p.setClipRect(kSidebar, bodyTop, pageW, bodyH);
     p.translate(kSidebar, bodyTop - offset);
-    const int first = std::max(0, offset / kRow), last = std::min((content - 1) / kRow, (offset + bodyH) / kRow);
+    const int first = std::max(0, offset / g_row), last = std::min((content - 1) / g_row, (offset + bodyH) / g_row);
     for (int i = first; i <= last; ++i)
-        paintRow(p, i, i * kRow, pageW - kScrollBar);
+        paintRow(p, i, i * g_row, pageW - kScrollBar);
     p.fillRect(pageW - kScrollBar, offset, kScrollBar, bodyH, QColor(225, 225, 225));
     const int thumbH = std::max(20, bodyH * bodyH / std::max(1, content));
     const int range = std::max(1, content - bodyH);
@@ -147,7 +162,7 @@ protected:
         const int notches = m_delta / 120;
         m_delta -= notches * 120;
         const int maxOffset = std::max(0, content - (height() - kHeader - kFooter));
-        const int next = std::clamp(offset - notches * kStep, 0, maxOffset);
+        const int next = std::clamp(offset - notches * g_step, 0, maxOffset);
         if (next != offset) {
             offset = next;
             repaint();
@@ -175,12 +190,18 @@ int main(int argc, char **argv)
             if (v.size() == 4)
                 rect = QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
         } else if (args.at(i) == QLatin1String("--content")) {
-            content = std::max(kRow, args.at(i + 1).toInt());
+            content = args.at(i + 1).toInt();
+        } else if (args.at(i) == QLatin1String("--lines")) {
+            g_lines = true;
+            g_row = std::max(8, args.at(i + 1).toInt());
+        } else if (args.at(i) == QLatin1String("--step")) {
+            g_step = std::max(1, args.at(i + 1).toInt());
         } else if (args.at(i) == QLatin1String("--render")) {
             render = args.at(i + 1);
         }
     }
 
+    content = std::max(g_row, content);
     if (!render.isEmpty()) {
         // A window tall enough for the whole page, cut to the page's columns.
         const int h = kHeader + content + kFooter;
