@@ -116,12 +116,13 @@ void trimClip(const ShotRecord &shot)
     // The copy is written to its hidden working file and shows under its name only
     // once it is whole.
     const QString working = recordingfiles::workingPath(output);
-    QObject::connect(watcher, &QFutureWatcher<TrimOutcome>::finished, watcher, [watcher, working, output, title, rate] {
+    QObject::connect(watcher, &QFutureWatcher<TrimOutcome>::finished, watcher, [watcher, working, wanted = output, title, rate] {
         const TrimOutcome outcome = watcher->result();
         watcher->deleteLater();
         QString why = outcome.error;
-        if (!outcome.ok || !recordingfiles::publish(working, output, &why)) {
-            QFile::remove(working);
+        const QString output = outcome.ok ? recordingfiles::publish(working, wanted, &why) : QString();
+        if (output.isEmpty()) {
+            recordingfiles::discard(working);
             pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪辑失败，原文件没有被动过")
                                  + (why.isEmpty() ? QString() : QStringLiteral(" · ") + why));
             return;
