@@ -158,13 +158,31 @@ void exportClip(const ShotRecord &shot)
                                                         QCoreApplication::translate("vorpix::RecordPage", "录像文件 (*.mp4 *.gif);;所有文件 (*)"));
     if (target.isEmpty())
         return;
-    QString why;
-    if (recordingfiles::exportCopy(shot.path, target, &why)) {
-        pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "已导出到 %1").arg(target));
-    } else {
-        qCWarning(vpService).noquote() << "Recording · export failed ·" << target << "·" << why;
-        pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "导出失败") + QStringLiteral(" · ") + why);
-    }
+    // A recording of several GB copies off the GUI thread; the page keeps answering.
+    pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"),
+              QCoreApplication::translate("vorpix::RecordPage", "正在导出到 %1…").arg(target), 3000);
+    struct Copied {
+        bool ok = false;
+        QString why;
+    };
+    auto *watcher = new QFutureWatcher<Copied>(hubGuard);
+    QObject::connect(watcher, &QFutureWatcher<Copied>::finished, watcher, [watcher, target] {
+        const Copied copied = watcher->result();
+        watcher->deleteLater();
+        if (copied.ok) {
+            pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"),
+                      QCoreApplication::translate("vorpix::RecordPage", "已导出到 %1").arg(target));
+            return;
+        }
+        qCWarning(vpService).noquote() << "Recording · export failed ·" << target << "·" << copied.why;
+        pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"),
+                  QCoreApplication::translate("vorpix::RecordPage", "导出失败") + QStringLiteral(" · ") + copied.why);
+    });
+    watcher->setFuture(QtConcurrent::run([source = shot.path, target] {
+        Copied copied;
+        copied.ok = recordingfiles::exportCopy(source, target, &copied.why);
+        return copied;
+    }));
 }
 
 void deleteClip(const ShotRecord &shot)

@@ -4,6 +4,7 @@
 #include "base/datapaths.h"
 #include "base/logger.h"
 #include "base/pathdisplay.h"
+#include "base/workingfiles.h"
 #include "settings/workflowaccess.h"
 #include "settings/zipwriter.h"
 
@@ -212,29 +213,46 @@ bool exportDatabase(const QString &target, QString *error)
             return false;
         }
     }
-    QSqlDatabase connection = QSqlDatabase::database(StorageService::dbConnectionName(), false);
-    if (!connection.isValid() || !connection.isOpen()) {
+    if (!QFileInfo(db).isFile()) {
         if (error)
             *error = tr("数据库没有打开");
         return false;
     }
-    // SQLite writes the copy itself; it must go to a name that does not exist yet.
+    // SQLite writes the copy itself; it must go to a name that does not exist yet, and
+    // it is a working file until it has the target's name.
     const QFileInfo info(wanted);
     QString temp;
     do {
         temp = info.absolutePath() + QStringLiteral("/.") + info.fileName()
                + QStringLiteral(".tmp-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     } while (QFileInfo::exists(temp));
-    QSqlQuery vacuum(connection);
-    vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
-    vacuum.addBindValue(temp);
-    if (!vacuum.exec()) {
+    const workingfiles::Scoped marked(workingfiles::Kind::Temporary, temp);
+    // A connection of its own, on the thread this runs on: the copy is taken beside the
+    // history's connection, which goes on being written, and holds what it committed.
+    const QString connection = QStringLiteral("vorpix_history_export_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    bool copied = false;
+    QString why;
+    {
+        QSqlDatabase source = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        source.setDatabaseName(db);
+        if (source.open()) {
+            QSqlQuery vacuum(source);
+            vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
+            vacuum.addBindValue(temp);
+            copied = vacuum.exec();
+            why = vacuum.lastError().text();
+        } else {
+            why = source.lastError().text();
+        }
+        source.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!copied) {
         QFile::remove(temp);
         if (error)
-            *error = vacuum.lastError().text();
+            *error = why;
         return false;
     }
-    QString why;
     if (!checkedfile::replaceWith(temp, wanted, &why)) {
         if (error)
             *error = why;
