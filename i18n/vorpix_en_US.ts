@@ -718,6 +718,10 @@ The recorded frames are kept in: %2</translation>
         <source>录屏只录画面、不带声音：声音设备打不开。接上设备或在设置里换一个录音来源之前，之后的录像也都没有声音。</source>
         <translation>Recording the picture only, without sound: no sound device could be opened. Until a device is connected or another audio source is picked in Settings, later recordings have no sound either.</translation>
     </message>
+    <message>
+        <source>录像文件在录制时被移走或删掉了，这段录像没能保存：%1</source>
+        <translation>The recording&apos;s file was moved or deleted while it was being recorded, so this recording could not be saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>ScrollCaptureService</name>
@@ -6243,6 +6247,10 @@ Choose the folder that holds the engine program itself.</translation>
         <source>已另存为 %1（原文件没动）· 点击打开位置</source>
         <translation>Saved as %1 (the original is untouched) · click to show it</translation>
     </message>
+    <message>
+        <source>正在导出到 %1…</source>
+        <translation>Exporting to %1…</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::RecordPanel</name>
@@ -10345,6 +10353,10 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
             <numerusform>The recording &quot;%1&quot; that an AI client made has left the history (the AI&apos;s entries went past the limit of %n). The video file was not deleted; it is still in: %2</numerusform>
             <numerusform>The recording &quot;%1&quot; that an AI client made has left the history (the AI&apos;s entries went past the limit of %n). The video file was not deleted; it is still in: %2</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>历史记录数据库读不出来（%1），已原样保留为 %2，并新建了空的历史记录。它还在那里时，Vorpix 不会自动清理任何旧截图和副本；确认不再需要后可以删掉它。</source>
+        <translation>The history database could not be read (%1). It was kept unchanged as %2, and a new, empty history was started. While that file is there, Vorpix cleans up no old screenshots or copies by itself; delete it once you no longer need it.</translation>
     </message>
 </context>
 <context>
