@@ -9,11 +9,10 @@ namespace vorpix::recordingfiles {
 //
 // A GIF recording's frame folder ("vorpix-rec-XXXXXX" in the temporary folder) holds,
 // beside its frames, what a later start needs to finish the recording when the process
-// that writes it is killed: that process's id, the recording's file (its name, the
-// working file beside it holds the GIF until it is whole) and each frame's delay in
-// milliseconds, one line per frame in frame order.
+// that writes it is killed: the recording's file (its name, the working file beside it
+// holds the GIF until it is whole) and each frame's delay in milliseconds, one line per
+// frame in frame order.
 inline constexpr char kFramesFolderTemplate[] = "vorpix-rec-XXXXXX";
-inline constexpr char kFramesOwnerFile[] = ".vorpix-pid";
 inline constexpr char kFramesOutputFile[] = ".vorpix-output";
 inline constexpr char kFrameDelaysFile[] = ".vorpix-delays";
 

@@ -415,11 +415,15 @@ void RecordingService::finishWith(const QString &path, qint64 bytes, int frames,
     QString shown = path;
     if (!shownAs.isEmpty() && shownAs != path) {
         QString why;
-        if (const QString published = recordingfiles::publish(path, shownAs, &why); !published.isEmpty())
+        if (const QString published = recordingfiles::publish(path, shownAs, &why); !published.isEmpty()) {
             shown = published;
-        else
+        } else {
+            // The recording is the file where it is (the history names it there): no
+            // longer a working file for a start to finish or remove.
+            workingfiles::unmark(path);
             qCWarning(vpService).noquote() << "Recording · the finished file cannot take its name" << shownAs << "·"
                                            << why << "· it stays at" << path;
+        }
     }
     if (fps <= 0) {
         m_finishedFps = 0;

@@ -2,6 +2,8 @@
 // 1 and 1.5): the encoded size, refusals, pacing with pauses, the outcome of a
 // recording, and the export through gifski (a scripted stand-in for the exact
 // command line, the real program for a GIF that decodes) and through MP4 trimming.
+#include "base/datapaths.h"
+#include "base/workingfiles.h"
 #include "config/configmanager.h"
 #include "mediatesting.h"
 #include "platform/fake/fakeplatform.h"
@@ -193,6 +195,31 @@ private slots:
         QCOMPARE(o.failed.count(), 1);
         QVERIFY2(o.failure().contains(QStringLiteral("被移走或删掉")) && o.failure().contains(path), qPrintable(o.failure()));
         QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // Another file takes the recording's name while it records, and the next free name
+    // is one letter too long for the file system: the recording stays, finished, under
+    // its working name, which is no longer a working file for a later start to take.
+    void aRecordingThatCannotTakeItsNameStaysWhereItIs()
+    {
+        QVERIFY(datapaths::ensureAppDataDir());
+        Outcome o;
+        // "Vorpix_<stamp>.mp4" of 254 bytes, its working name of 255.
+        const QString path = recordingfiles::reserveRecordingPath(m_dir.path(), QString(243, u'a'), QStringLiteral("mp4"));
+        QCOMPARE(QFileInfo(path).fileName().size(), 254);
+        const QString working = recordingfiles::workingPath(path);
+        QVERIFY(service().start(QRect(10, 10, 320, 240), path, Format::Mp4, Audio::ForceOff));
+        QTRY_VERIFY(service().framesRecorded() >= 2);
+        QVERIFY(workingfiles::isLive(datapaths::appDataDir(), working));
+        QVERIFY(test::writeFile(path, "the user's"));
+        service().stop();
+        QVERIFY(o.waitOne());
+        service().exportSegments({});
+        QTRY_COMPARE(o.finished.count(), 1);
+        QCOMPARE(o.finished.last().at(0).toString(), working);
+        QVERIFY(QFileInfo(working).size() > 0);
+        QCOMPARE(test::readFile(path), QByteArray("the user's"));
+        QVERIFY(!workingfiles::isLive(datapaths::appDataDir(), working));
     }
 
     void narrowMp4IsRefused_data()
