@@ -4,7 +4,6 @@
 #include "update/updateservice.h"
 
 #include "base/checkedfile.h"
-#include "base/datapaths.h"
 #include "base/logger.h"
 #include "base/pathdisplay.h"
 
@@ -65,11 +64,7 @@ QString checkDigest(qint64 actualSize, const std::function<QString()> &actualSha
 
 QString UpdateService::updateCacheDir()
 {
-    // The cache of this data folder (a portable copy's own): its prune never takes a
-    // download another copy of the program has under way.
-    const QString cache = datapaths::cacheDir();
-    return (cache.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) : cache)
-           + QStringLiteral("/updates");
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
 }
 
 QString UpdateService::packageFileName_(const QString &version)
