@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -267,12 +268,16 @@ void scheduleAtStart()
     const QString dataDir = datapaths::appDataDir();
     const QString copies = QFileInfo(StorageService::internalCopyPath(QStringLiteral("x"))).absolutePath();
     // The history is read here, on the GUI thread; the files are looked at on a thread
-    // of their own at the lowest priority (a long recovery holds up no capture and no
+    // of their own at a low priority (a long recovery holds up no capture and no
     // recording), and what it made to play comes back here for the history.
     const std::optional<QSet<QString>> known = StorageService::instance().knownFilePaths();
     if (!known)
         qCInfo(vpCore).noquote() << "Start · the history cannot say which of its copies it still uses · none is removed";
     QThread *worker = QThread::create([dataDir, copies, known] {
+        // Nice 10 for this thread and the programs it starts: it yields to the user's
+        // work, yet goes on on a busy machine (an idle-only thread could wait there for
+        // as long as the machine stays busy).
+        ::setpriority(PRIO_PROCESS, id_t(::gettid()), 10);
         Report report = finishWorkingFiles(dataDir, programRecovery());
         removeOrphanCopies(copies, known, QDateTime::currentDateTime(), &report);
         QList<std::pair<QString, VideoFileFacts>> recovered;
@@ -301,7 +306,7 @@ void scheduleAtStart()
         worker->requestInterruption();
         worker->wait();
     });
-    worker->start(QThread::IdlePriority);
+    worker->start();
 }
 
 } // namespace vorpix::startcleanup

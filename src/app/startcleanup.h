@@ -49,7 +49,7 @@ Report finishWorkingFiles(const QString &dataDir, const Recovery &recovery);
 void removeOrphanCopies(const QString &folder, const std::optional<QSet<QString>> &known, const QDateTime &now,
                         Report *report, int settleSeconds = 120);
 
-// The start's clean-up, on a thread of its own at the lowest priority, with one log line
+// The start's clean-up, on a thread of its own at a low priority, with one log line
 // of what was done; the recordings made to play go into the history, and the user is
 // told. Called once by the interactive instance after the history is open.
 void scheduleAtStart();

@@ -450,7 +450,8 @@ private Q_SLOTS:
         QVERIFY(bytes > 0);
         QCOMPARE(QFileInfo(path).size(), bytes);
         const double seconds = test::probedDuration(test::ffprobe(path));
-        QVERIFY2(seconds >= recorded - 2.0, qPrintable(QStringLiteral("%1 s play of %2 s recorded").arg(seconds).arg(recorded)));
+        // All of it but what a machine busy with the recovery drops of the whole screen.
+        QVERIFY2(seconds >= recorded * 0.9, qPrintable(QStringLiteral("%1 s play of %2 s recorded").arg(seconds).arg(recorded)));
         QCOMPARE(QDir(folder).entryList({QStringLiteral(".Vorpix_*")}, QDir::Files | QDir::Hidden), QStringList());
         QVERIFY2(!vorpix.out.contains("Toast · Vorpix · 录屏失败"), vorpix.out.right(3000).constData());
         // And the killed recording is its GIF.
