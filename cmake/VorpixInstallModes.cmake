@@ -4,8 +4,9 @@
 # makes folders with that mode less the umask, so under umask 077 another user could
 # not reach the programs of a system-wide installation.
 #
-# Before: the shared folders the installation is about to make are noted (folders that
-# were there stay as their owner made them). After: those, and the program's own
+# Before: the folders the installation is about to make are noted: the prefix and
+# every parent of it that is not there yet, and the shared folders inside it (folders
+# that were there stay as their owner made them). After: those, and the program's own
 # folders with everything below them, get the mode.
 cmake_policy(PUSH)
 cmake_policy(SET CMP0009 NEW) # a recursive listing does not follow links
@@ -17,6 +18,16 @@ if(VORPIX_INSTALL_STEP STREQUAL "before")
     list(APPEND _shared "share/icons/hicolor/${_n}x${_n}" "share/icons/hicolor/${_n}x${_n}/apps")
   endforeach()
   set(VORPIX_MADE_FOLDERS "")
+  # The parents of the prefix that the installation makes on its way to it.
+  get_filename_component(_parent "${_root}" DIRECTORY)
+  while(NOT _parent STREQUAL "" AND NOT EXISTS "${_parent}")
+    list(APPEND VORPIX_MADE_FOLDERS "${_parent}")
+    get_filename_component(_next "${_parent}" DIRECTORY)
+    if(_next STREQUAL _parent)
+      break()
+    endif()
+    set(_parent "${_next}")
+  endwhile()
   foreach(_folder IN LISTS _shared)
     if(NOT EXISTS "${_root}/${_folder}")
       list(APPEND VORPIX_MADE_FOLDERS "${_root}/${_folder}")

@@ -161,7 +161,7 @@ void runSweepNow()
     // A file counts as referenced when history names it under either spelling of its
     // folder, and also whenever history cannot answer.
     const auto isReferenced = [&](const QString &path) {
-        if (!store.isReady())
+        if (!store.answersForEveryFile())
             return true;
         return store.isPathReferenced(path) || store.isPathReferenced(configuredPathOf.value(path));
     };

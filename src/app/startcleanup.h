@@ -6,18 +6,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace vorpix::startcleanup {
-
-// What a run that was killed (kill -9, a crash, a power cut) can leave behind, and
-// where: the program's own names only, never a user's file.
-struct Places {
-    QStringList saveFolders;     // the capture folders: hidden temporaries of the checked writer
-    QString recordingFolder;     // recordings cut short, their placeholders, unfinished trims
-    QString exportFolder;        // where recordings are exported to: their copies' temporaries
-    QString internalCopyFolder;  // the history's own copies
-    QString tempFolder;          // GIF recordings' frame folders ("vorpix-rec-XXXXXX")
-};
 
 // How a recording cut short is made into one that plays; the program's own unless a test
 // gives others.
@@ -27,34 +18,40 @@ struct Recovery {
     // Whether a finished recording can be read.
     std::function<bool(const QString &path)> playable;
     // Makes the GIF of a GIF recording's frame folder, written to `gifPath`.
-    std::function<bool(const QString &framesDir, const QString &gifPath)> gifFromFrames;
+    enum class Frames { Made, NoFrame, Failed };
+    std::function<Frames(const QString &framesDir, const QString &gifPath)> gifFromFrames;
 };
 Recovery programRecovery();
 
 struct Report {
-    int temporaries = 0;   // ".<name>.tmp-XXXXXX" beside captures and exports, ".trim-XXXXXX.mp4" claims
-    int placeholders = 0;  // empty recording files whose recording never began
-    int recordings = 0;    // recordings cut short of which nothing plays (no history row)
-    int trims = 0;         // trimmed copies a trim cut short was writing
-    int frameFolders = 0;  // GIF recordings' frame folders whose process is gone
-    int orphanCopies = 0;  // internal copies without a history row
+    int temporaries = 0;   // working files (and working folders) of writers that were killed
+    int recordings = 0;    // working files of recordings cut short of which nothing plays
+    int frameFolders = 0;  // GIF recordings' frame folders, made into their GIF where they could be
+    int orphanCopies = 0;  // the history's own copies without a history row
     QStringList removed;   // what went, for the log
     QStringList shown;     // recordings cut short, made to play and now under their names
-    int total() const { return temporaries + placeholders + recordings + trims + frameFolders + orphanCopies; }
+    QStringList kept;      // marked, but no working file of this user: left where it is
+    int total() const { return temporaries + recordings + frameFolders + orphanCopies; }
 };
 
-// Removes the debris of ended runs from `places`, and makes what recordings cut short
-// left into files that play, under the names they were recorded for. Temporaries go
-// only when older than `settle` before `now` (a one-shot run beside the instance may be
-// writing them this moment). `knownPaths` holds the history's paths and internal file
-// names. Runs on any thread; it touches files only.
-Report removeDebris(const Places &places, const QSet<QString> &knownPaths, const Recovery &recovery,
-                    const QDateTime &now, int settleSeconds = 120);
+// Finishes or removes what runs of the data folder `dataDir` left when they were killed,
+// as their marks name it (base/workingfiles.h), and nothing else: a recording's working
+// file is cut back to what plays and shows under its name, a GIF recording's frames
+// become its GIF, every other working file goes. A mark that a running process holds
+// (this one's included) is left alone; a mark naming what is not a working file of this
+// user (a visible name, a link, another user's file) is dropped and the file kept. Runs
+// on any thread; it touches files only.
+Report finishWorkingFiles(const QString &dataDir, const Recovery &recovery);
 
-// The places of this program, its history's known paths, and the sweep on the thread
-// pool, with one log line of what was done; the recordings made to play go into the
-// history, and the user is told. Called once by the interactive instance after the
-// history is open.
+// The history's own copies in `folder` ("Vorpix_<name>.png|jpg") that no row names and
+// that are older than `settleSeconds` (a capture writes its copy before its row). When
+// the history cannot answer (`known` empty) nothing is an orphan.
+void removeOrphanCopies(const QString &folder, const std::optional<QSet<QString>> &known, const QDateTime &now,
+                        Report *report, int settleSeconds = 120);
+
+// The start's clean-up, on a thread of its own at a low priority, with one log line
+// of what was done; the recordings made to play go into the history, and the user is
+// told. Called once by the interactive instance after the history is open.
 void scheduleAtStart();
 
 } // namespace vorpix::startcleanup

@@ -1,8 +1,10 @@
 #include "base/checkedfile.h"
 
+#include "base/workingfiles.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <utility>
@@ -39,6 +41,67 @@ mode_t currentUmask()
     return mode_t(processUmask());
 }
 
+// The private temporary beside a target: ".<name>.tmp-XXXXXX", marked as a working file
+// before it exists, so a kill while it is written leaves nothing the next start does
+// not clear.
+class Temporary {
+public:
+    // Creates it (0600 until the writer sets the mode); 0, or the errno of the failure.
+    int create(const QFileInfo &target)
+    {
+        const QByteArray prefix =
+            QFile::encodeName(target.absolutePath()) + "/." + QFile::encodeName(target.fileName()) + ".tmp-";
+        static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QByteArray name = prefix;
+            for (int i = 0; i < 6; ++i)
+                name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+            const QString path = QFile::decodeName(name);
+            workingfiles::mark(workingfiles::Kind::Temporary, path);
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd >= 0) {
+                m_name = name;
+                m_fd = fd;
+                return 0;
+            }
+            const int err = errno;
+            workingfiles::unmark(path);
+            if (err != EEXIST)
+                return err;
+        }
+        return EEXIST;
+    }
+    int fd() const { return m_fd; }
+    const QByteArray &name() const { return m_name; }
+    // Closes it; 0, or the errno of a failed close (delayed writes that did not make it).
+    int close()
+    {
+        if (m_fd < 0)
+            return 0;
+        const int rc = ::close(std::exchange(m_fd, -1));
+        return rc == 0 ? 0 : errno;
+    }
+    // The file is gone (closed first when still open).
+    void discard()
+    {
+        if (m_name.isEmpty())
+            return;
+        close();
+        ::unlink(m_name.constData());
+        done();
+    }
+    // The file has taken its name, or is gone: it is no working file any more.
+    void done()
+    {
+        if (!m_name.isEmpty())
+            workingfiles::unmark(QFile::decodeName(std::exchange(m_name, QByteArray())));
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+};
+
 } // namespace
 
 Failure lastFailure()
@@ -63,22 +126,32 @@ bool copy(const QString &source, const QString &target, QString *error)
         return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(source), in.error() == QFileDevice::OpenError ? ENOENT : EIO,
                         true);
     const QFileInfo targetInfo(target);
-    QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".tmp-XXXXXX"));
-    if (!out.open())
-        return failWith(error, QStringLiteral("Cannot create a file in \"%1\"").arg(targetInfo.absolutePath()), errno ? errno : EIO);
+    Temporary out;
+    if (const int err = out.create(targetInfo); err != 0)
+        return failWith(error, QStringLiteral("Cannot create a file in \"%1\"").arg(targetInfo.absolutePath()), err);
+    const auto abandon = [&](const QString &what, int err, bool reading = false) {
+        out.discard();
+        return failWith(error, what, err, reading);
+    };
     QByteArray chunk;
+    qint64 total = 0;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(target), errno ? errno : EIO);
+        if (const int err = writeAll(out.fd(), chunk.constData(), chunk.size()); err != 0)
+            return abandon(QStringLiteral("Cannot write \"%1\"").arg(target), err);
+        total += chunk.size();
     }
     if (in.error() != QFileDevice::NoError)
-        return failWith(error, QStringLiteral("Cannot read \"%1\"").arg(source), EIO, true);
-    if (!out.flush() || ::fsync(out.handle()) != 0 || out.size() != in.size())
-        return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(target), errno ? errno : ENOSPC);
-    ::fchmod(out.handle(), 0666 & ~mode_t(processUmask()));
-    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return failWith(error, QStringLiteral("Cannot replace \"%1\"").arg(target), errno);
-    out.setAutoRemove(false);
+        return abandon(QStringLiteral("Cannot read \"%1\"").arg(source), EIO, true);
+    if (::fsync(out.fd()) != 0)
+        return abandon(QStringLiteral("Cannot write \"%1\"").arg(target), errno);
+    if (total != in.size())
+        return abandon(QStringLiteral("Cannot write \"%1\"").arg(target), ENOSPC);
+    ::fchmod(out.fd(), 0666 & ~mode_t(processUmask()));
+    if (const int err = out.close(); err != 0)
+        return abandon(QStringLiteral("Cannot write \"%1\"").arg(target), err);
+    if (::rename(out.name().constData(), QFile::encodeName(targetInfo.absoluteFilePath()).constData()) != 0)
+        return abandon(QStringLiteral("Cannot replace \"%1\"").arg(target), errno);
+    out.done();
     return true;
 }
 
@@ -105,15 +178,13 @@ bool write(const QString &path, const QByteArray &data, QString *error, Existing
     if (path.isEmpty() || info.fileName().isEmpty())
         return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(path), EINVAL);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    QByteArray temp = QFile::encodeName(info.absolutePath()) + "/." + QFile::encodeName(info.fileName())
-                      + ".tmp-XXXXXX";
 
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return failWith(error, QStringLiteral("Cannot create a file in \"%1\"").arg(info.absolutePath()), errno);
+    Temporary temp;
+    if (const int err = temp.create(info); err != 0)
+        return failWith(error, QStringLiteral("Cannot create a file in \"%1\"").arg(info.absolutePath()), err);
+    const int fd = temp.fd();
     auto abandon = [&](const QString &what, int err) {
-        ::close(fd);
-        ::unlink(temp.constData());
+        temp.discard();
         return failWith(error, what, err);
     };
 
@@ -130,23 +201,19 @@ bool write(const QString &path, const QByteArray &data, QString *error, Existing
     // is known to be whole.
     if (::fsync(fd) != 0)
         return abandon(QStringLiteral("Cannot write \"%1\"").arg(path), errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.constData());
-        return failWith(error, QStringLiteral("Cannot write \"%1\"").arg(path), err);
-    }
+    if (const int err = temp.close(); err != 0)
+        return abandon(QStringLiteral("Cannot write \"%1\"").arg(path), err);
 
     if (existing == Existing::Refuse) {
-        const int rc = ::link(temp.constData(), target.constData());
+        const int rc = ::link(temp.name().constData(), target.constData());
         const int err = errno;
-        ::unlink(temp.constData());
+        temp.discard();
         if (rc != 0)
             return failWith(error, QStringLiteral("Cannot create \"%1\"").arg(path), err);
-    } else if (::rename(temp.constData(), target.constData()) != 0) {
-        const int err = errno;
-        ::unlink(temp.constData());
-        return failWith(error, QStringLiteral("Cannot replace \"%1\"").arg(path), err);
+    } else if (::rename(temp.name().constData(), target.constData()) != 0) {
+        return abandon(QStringLiteral("Cannot replace \"%1\"").arg(path), errno);
     }
+    temp.done();
     // Make the new name itself durable.
     syncFolderOf(path);
     return true;
@@ -160,12 +227,13 @@ Stream::Stream(const QString &path)
         fail(QStringLiteral("Cannot write \"%1\"").arg(path), EINVAL);
         return;
     }
-    m_temp = QFile::encodeName(info.absolutePath()) + "/." + QFile::encodeName(info.fileName()) + ".tmp-XXXXXX";
-    m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
-    if (m_fd < 0) {
-        fail(QStringLiteral("Cannot create a file in \"%1\"").arg(info.absolutePath()), errno);
+    Temporary temp;
+    if (const int err = temp.create(info); err != 0) {
+        fail(QStringLiteral("Cannot create a file in \"%1\"").arg(info.absolutePath()), err);
         return;
     }
+    m_temp = temp.name();
+    m_fd = temp.fd();
     ::fchmod(m_fd, 0666 & ~currentUmask());
 }
 
@@ -246,23 +314,22 @@ bool Stream::commit()
     if (m_fd < 0)
         return false;
     const int fd = std::exchange(m_fd, -1);
+    const auto failed = [this](const QString &what, int err) {
+        ::unlink(m_temp.constData());
+        workingfiles::unmark(QFile::decodeName(m_temp));
+        return fail(what, err);
+    };
     // Delayed allocation can still fail here (a full disk, a quota).
     if (::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
-        ::unlink(m_temp.constData());
-        return fail(QStringLiteral("Cannot write \"%1\"").arg(m_path), err);
+        return failed(QStringLiteral("Cannot write \"%1\"").arg(m_path), err);
     }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(m_temp.constData());
-        return fail(QStringLiteral("Cannot write \"%1\"").arg(m_path), err);
-    }
-    if (::rename(m_temp.constData(), QFile::encodeName(QFileInfo(m_path).absoluteFilePath()).constData()) != 0) {
-        const int err = errno;
-        ::unlink(m_temp.constData());
-        return fail(QStringLiteral("Cannot replace \"%1\"").arg(m_path), err);
-    }
+    if (::close(fd) != 0)
+        return failed(QStringLiteral("Cannot write \"%1\"").arg(m_path), errno);
+    if (::rename(m_temp.constData(), QFile::encodeName(QFileInfo(m_path).absoluteFilePath()).constData()) != 0)
+        return failed(QStringLiteral("Cannot replace \"%1\"").arg(m_path), errno);
+    workingfiles::unmark(QFile::decodeName(m_temp));
     syncFolderOf(m_path);
     return true;
 }
@@ -273,6 +340,7 @@ void Stream::abandon()
         return;
     ::close(std::exchange(m_fd, -1));
     ::unlink(m_temp.constData());
+    workingfiles::unmark(QFile::decodeName(m_temp));
 }
 
 bool replaceWith(const QString &temporary, const QString &target, QString *error)

@@ -17,9 +17,10 @@ enum class Existing {
 };
 
 // The one way the program writes a file that matters. The content goes into a private
-// temporary file beside the target; every write is checked, the data is synced to the
-// disk, and only then does the temporary take the target's name (a rename, or a hard
-// link for Existing::Refuse, so a name is never taken twice). On any failure (a full
+// temporary file beside the target (".<name>.tmp-XXXXXX", marked as a working file of
+// the data folder while it exists: base/workingfiles.h); every write is checked, the
+// data is synced to the disk, and only then does the temporary take the target's name
+// (a rename, or a hard link for Existing::Refuse, so a name is never taken twice). On any failure (a full
 // disk, a missing or read-only folder, a name already taken) the temporary is removed,
 // the target is as it was, false is returned and `error` says why in one line.
 // A replaced file keeps its permission bits; a new file gets 0666 less the umask, or

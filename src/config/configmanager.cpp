@@ -4,6 +4,7 @@
 #include "base/logger.h"
 #include "base/uilanguage.h"
 #include "base/usernotice.h"
+#include "base/workingfiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -124,7 +124,7 @@ void ConfigManager::loadFile(const QString &path)
     if (m_memoryOnly && !m_readInPlace) {
         // Reading fills in defaults and migrates old keys in the file it reads: a
         // private copy takes those writes, and the user's file is only read.
-        m_memoryCopy = std::make_unique<QTemporaryDir>();
+        m_memoryCopy = std::make_unique<workingfiles::TemporaryDir>();
         source = m_memoryCopy->filePath(QStringLiteral("config.ini"));
         QFile::copy(path, source);
         QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -18,7 +18,9 @@
 
 class QIODevice;
 class QSettings;
-class QTemporaryDir;
+namespace vorpix::workingfiles {
+class TemporaryDir;
+}
 
 class QProcessEnvironment;
 
@@ -569,7 +571,7 @@ private:
     bool m_memoryOnly = false;
     bool m_quiet = false;       // a reader of another file: no log line
     bool m_readInPlace = false; // that file is a scratch copy: no copy of it is made
-    std::unique_ptr<QTemporaryDir> m_memoryCopy;
+    std::unique_ptr<workingfiles::TemporaryDir> m_memoryCopy;
     // What the file is known to hold for each fixed key (ChangedKeysOnly mode).
     QHash<QString, QVariant> m_written;
     // True once this process changed the profiles (ChangedKeysOnly mode rewrites the

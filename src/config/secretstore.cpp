@@ -1,6 +1,7 @@
 #include "config/secretstore.h"
 
 #include "base/logger.h"
+#include "base/workingfiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -83,7 +84,13 @@ bool createKey(const QString &path, QString *error)
     }
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray temp = target + ".tmp-" + QByteArray::number(qint64(::getpid()));
+    // A working file of its own (marked: a kill while it is written leaves nothing the
+    // next start does not clear).
+    const QFileInfo info(path);
+    const QString tempName = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp-")
+                             + QString::number(qint64(::getpid()));
+    const workingfiles::Scoped marked(workingfiles::Kind::Temporary, tempName);
+    const QByteArray temp = QFile::encodeName(tempName);
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = errnoText(errno);

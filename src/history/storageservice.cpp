@@ -4,6 +4,7 @@
 #include "base/checkedfile.h"
 #include "capture/output/pngwriter.h"
 #include "base/logger.h"
+#include "base/usernotice.h"
 #include "history/searchtext.h"
 #include "history/sqlitememory.h"
 #include "history/storagesql_p.h"
@@ -291,6 +292,56 @@ void rebuildSearchIndexIfStale()
 
 } // namespace
 
+bool StorageService::isUnreadable(QSqlDatabase &d, QString *why)
+{
+    QSqlQuery probe(d);
+    if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return false;
+    // SQLITE_CORRUPT and SQLITE_NOTADB; a busy or locked file is readable later.
+    const QString code = probe.lastError().nativeErrorCode();
+    if (code != QLatin1String("11") && code != QLatin1String("26"))
+        return false;
+    *why = probe.lastError().databaseText();
+    return true;
+}
+
+QString StorageService::setAsideUnreadable(const QString &why)
+{
+    const QString db = dbPath();
+    QString aside = db + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = db + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))
+                + QStringLiteral("-%1").arg(n);
+    // The log of writes goes with it, under the name SQLite looks for beside it.
+    if (!QFile::rename(db, aside)) {
+        qCWarning(vpService).noquote() << "history.db cannot be read (" + why + ") and cannot be kept aside · history off";
+        return {};
+    }
+    for (const QString &part : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(db + part))
+            QFile::rename(db + part, aside + part);
+    }
+    qCWarning(vpService).noquote() << "history.db cannot be read ·" << why << "· kept as" << aside
+                                   << "· a new history starts";
+    usernotice::post(QStringLiteral("history-unreadable"), tr("Vorpix · 历史"),
+                     tr("历史记录数据库读不出来（%1），已原样保留为 %2，并新建了空的历史记录。"
+                        "它还在那里时，Vorpix 不会自动清理任何旧截图和副本；确认不再需要后可以删掉它。")
+                         .arg(why, QDir::toNativeSeparators(aside)));
+    return aside;
+}
+
+QStringList StorageService::keptAsideHistories() const
+{
+    const QFileInfo db(dbPath());
+    QStringList kept;
+    for (const QString &name : QDir(db.absolutePath()).entryList({db.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files)) {
+        if (!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm"))
+            && !name.endsWith(QLatin1String("-journal")))
+            kept << db.absolutePath() + u'/' + name;
+    }
+    return kept;
+}
+
 StorageService::StorageService()
 {
     qRegisterMetaType<LockedRemoteSummary>();
@@ -366,7 +417,20 @@ bool StorageService::initialize()
             qCWarning(vpService).noquote() << "Failed to open history.db ·" << d.lastError().text();
             return false;
         }
+        // A file that is no database (its first bytes overwritten) or a damaged one is
+        // kept aside as it is, the user is told, and a new history starts: it is never
+        // written over, and its files are not judged by the new one.
+        QString unreadable;
+        if (isUnreadable(d, &unreadable)) {
+            d.close();
+            const QString aside = setAsideUnreadable(unreadable);
+            if (aside.isEmpty() || !d.open()) {
+                d.close();
+                return false;
+            }
+        }
     }
+    m_keptAside = !keptAsideHistories().isEmpty();
     // A commit costs a write into the log instead of two waits for the disk: an MCP
     // reply waits for its audit row, and the row must be committed before it goes.
     walsync::enable(dbPath());

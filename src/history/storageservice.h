@@ -16,7 +16,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 namespace vorpix {
@@ -188,8 +190,13 @@ public:
     QString dbPath() const;
     static QString internalCopyPath(const QString &fileName);
     // Every path and internal file name the shots name (for the start's sweep of what
-    // killed runs left). GUI thread.
-    QSet<QString> knownFilePaths() const;
+    // killed runs left); empty when the history cannot answer for every file of the
+    // data folder (it is not open, the query fails, or an unreadable history was kept
+    // aside: its files are not this history's to judge). GUI thread.
+    std::optional<QSet<QString>> knownFilePaths() const;
+    // Whether the history can say of any of the program's files whether a shot names it:
+    // it is open and no unreadable history was kept aside beside it.
+    bool answersForEveryFile() const { return m_ready && !m_keptAside; }
     QString writeThumbnailImage(const QImage &image, const QString &fileName) const;
     static QByteArray encodePng(const QImage &image);
 
@@ -250,6 +257,9 @@ public:
     bool setMediaFile(qint64 id, const QSize &size, qint64 bytes, const QString &format);
     bool setTags(qint64 id, const QStringList &tags);
     QPixmap loadShotPixmap(const ShotRecord &shot) const;
+    // Whether a shot names `path`; true also whenever the history cannot tell
+    // (answersForEveryFile() is false, or the query fails), so nothing is taken for
+    // unused on a guess.
     bool isPathReferenced(const QString &path) const;
 
     // ---- shot queries
@@ -310,7 +320,16 @@ Q_SIGNALS:
     void mcpAuditChanged();
 
 private:
+    // Whether the open file is no database or a damaged one (`why` says how).
+    static bool isUnreadable(QSqlDatabase &d, QString *why);
+    // Renames the unreadable history.db (and its log) to "history.db.unreadable-<time>"
+    // and tells the user; the new name, or empty when it could not be renamed.
+    QString setAsideUnreadable(const QString &why);
+    // The unreadable histories kept aside in the data folder.
+    QStringList keptAsideHistories() const;
+
     bool m_ready = false;
+    bool m_keptAside = false; // an unreadable history.db lies beside this one
     // Inserts the row and its search entry and trims the history to its capacity; the
     // id, -1 on failure. Announces nothing.
     qint64 commitShotRow(const PreparedShot &shot);

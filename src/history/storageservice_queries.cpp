@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -167,14 +168,16 @@ ShotRecord StorageService::findShot(qint64 id) const
     return records.first();
 }
 
-QSet<QString> StorageService::knownFilePaths() const
+std::optional<QSet<QString>> StorageService::knownFilePaths() const
 {
+    if (!answersForEveryFile())
+        return std::nullopt;
     QSet<QString> out;
-    if (!m_ready)
-        return out;
     QSqlQuery q(db());
-    if (!q.exec(QStringLiteral("SELECT path, filename FROM shots")))
-        return out;
+    if (!q.exec(QStringLiteral("SELECT path, filename FROM shots"))) {
+        qCWarning(vpService).noquote() << "knownFilePaths query failed:" << q.lastError().text();
+        return std::nullopt;
+    }
     while (q.next()) {
         out.insert(q.value(0).toString());
         out.insert(q.value(1).toString());

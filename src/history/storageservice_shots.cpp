@@ -544,8 +544,10 @@ QPixmap StorageService::loadShotPixmap(const ShotRecord &shot) const
 
 bool StorageService::isPathReferenced(const QString &path) const
 {
-    if (!m_ready || path.isEmpty())
+    if (path.isEmpty())
         return false;
+    if (!answersForEveryFile())
+        return true;
     QSqlQuery q(db());
     if (!run(q, QStringLiteral("SELECT 1 FROM shots WHERE path = ? LIMIT 1"), {path})) {
         qCWarning(vpService).noquote() << "isPathReferenced query failed:" << q.lastError().text();

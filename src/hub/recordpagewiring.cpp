@@ -117,12 +117,13 @@ void trimClip(const ShotRecord &shot)
     // The copy is written to its hidden working file and shows under its name only
     // once it is whole.
     const QString working = recordingfiles::workingPath(output);
-    QObject::connect(watcher, &QFutureWatcher<TrimOutcome>::finished, watcher, [watcher, working, output, title, rate] {
+    QObject::connect(watcher, &QFutureWatcher<TrimOutcome>::finished, watcher, [watcher, working, wanted = output, title, rate] {
         const TrimOutcome outcome = watcher->result();
         watcher->deleteLater();
         QString why = outcome.error;
-        if (!outcome.ok || !recordingfiles::publish(working, output, &why)) {
-            QFile::remove(working);
+        const QString output = outcome.ok ? recordingfiles::publish(working, wanted, &why) : QString();
+        if (output.isEmpty()) {
+            recordingfiles::discard(working);
             pageToast(title, QCoreApplication::translate("vorpix::RecordPage", "剪辑失败，原文件没有被动过")
                                  + (why.isEmpty() ? QString() : QStringLiteral(" · ") + why));
             return;
@@ -161,13 +162,30 @@ void exportClip(const ShotRecord &shot)
         QCoreApplication::translate("vorpix::RecordPage", "录像文件 (*.%1)").arg(QFileInfo(shot.path).suffix().toLower()));
     if (target.isEmpty())
         return;
-    QString why;
-    if (recordingfiles::exportCopy(shot.path, target, &why)) {
-        pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"), QCoreApplication::translate("vorpix::RecordPage", "已导出到 %1").arg(target));
-    } else {
+    // A recording of several GB copies off the GUI thread; the page keeps answering.
+    pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"),
+              QCoreApplication::translate("vorpix::RecordPage", "正在导出到 %1…").arg(target), 3000);
+    struct Copied {
+        bool ok = false;
+        QString why;
+    };
+    auto *watcher = new QFutureWatcher<Copied>(hubGuard);
+    QObject::connect(watcher, &QFutureWatcher<Copied>::finished, watcher, [watcher, target] {
+        const Copied copied = watcher->result();
+        watcher->deleteLater();
+        if (copied.ok) {
+            pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 录屏"),
+                      QCoreApplication::translate("vorpix::RecordPage", "已导出到 %1").arg(target));
+            return;
+        }
         qCWarning(vpService).noquote() << "Recording · export failed ·" << target;
-        pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 导出失败"), savefailure::notSaved(target, why));
-    }
+        pageToast(QCoreApplication::translate("vorpix::RecordPage", "Vorpix · 导出失败"), savefailure::notSaved(target, copied.why));
+    });
+    watcher->setFuture(QtConcurrent::run([source = shot.path, target] {
+        Copied copied;
+        copied.ok = recordingfiles::exportCopy(source, target, &copied.why);
+        return copied;
+    }));
 }
 
 void deleteClip(const ShotRecord &shot)

@@ -3,15 +3,14 @@
 #include "recording/mp4sink.h"
 
 #include "base/logger.h"
+#include "base/workingfiles.h"
 #include "history/bytesize.h"
 #include "platform/mediafile.h"
-#include "recording/recordingfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <mutex>
 
@@ -253,9 +252,8 @@ bool hardwareEncoderUsable()
     if (cached >= 0)
         return cached == 1;
     bool usable = false;
-    // Named as a recording's temporary folder: a start after a kill during the probe
-    // clears it with theirs.
-    QTemporaryDir dir(QDir::tempPath() + QLatin1Char('/') + QLatin1String(recordingfiles::kFramesFolderTemplate));
+    // A working folder: a start after a kill during the probe clears it.
+    workingfiles::TemporaryDir dir(workingfiles::Kind::Temporary, QStringLiteral("vorpix-hwprobe-XXXXXX"));
     if (dir.isValid()) {
         FfmpegMp4Sink probe(dir.filePath(QStringLiteral("hwprobe.mp4")), 160, 120, 30, 1500000, true);
         if (probe.open(nullptr)) {

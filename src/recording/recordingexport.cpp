@@ -4,6 +4,7 @@
 
 #include "base/logger.h"
 #include "base/pathdisplay.h"
+#include "base/workingfiles.h"
 #include "platform/childprocess.h"
 #include "recording/framesources.h"
 #include "recording/recordingfiles.h"
@@ -18,7 +19,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vorpix {
@@ -89,7 +89,8 @@ void RecordingService::exportSegments(const QList<FrameRange> &keep)
 void RecordingService::discardPending()
 {
     m_trimFramesDir.reset(); // the frames' folder goes with it
-    if (!m_pendingOutPath.isEmpty() && QFile::exists(m_pendingOutPath) && !QFile::remove(m_pendingOutPath))
+    recordingfiles::discard(m_pendingOutPath);
+    if (!m_pendingOutPath.isEmpty() && QFile::exists(m_pendingOutPath))
         qCWarning(vpService).noquote() << "Recording · the discarded file cannot be removed ·" << m_pendingOutPath;
     qCInfo(vpService).noquote() << "Recording · discarded by the user before it was saved";
     m_pendingOutPath.clear();
@@ -104,6 +105,8 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
                                                    QDir::Name);
     if (all.isEmpty()) {
         m_trimFramesDir.reset();
+        recordingfiles::discard(m_pendingOutPath);
+        m_pendingOutPath.clear();
         emit recordingFailed(QCoreApplication::translate("RecordingService", "录制帧丢失"));
         return;
     }
@@ -152,8 +155,10 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
         length = commandLineLength(m_gifskiPath, args);
     }
     if (length > kCommandLineLimit - 1) {
-        m_trimFramesDir->setAutoRemove(false);
+        // The frames are the user's now (the message names them).
+        m_trimFramesDir->keep();
         m_trimFramesDir.reset();
+        recordingfiles::discard(m_pendingOutPath);
         m_pendingOutPath.clear();
         qCWarning(vpService).noquote() << "Exporting GIF · the command would be too long · frames =" << selected.size()
                                        << "· cmdline =" << length << ">=" << kCommandLineLimit
@@ -177,18 +182,20 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
                                 << "of" << n << "· cmdline =" << length << "→" << outPath;
     // The frame folder now belongs to the export: removed after success, kept (and
     // named to the user) after a failure.
-    std::shared_ptr<QTemporaryDir> frames(m_trimFramesDir.release());
-    frames->setAutoRemove(false);
+    std::shared_ptr<workingfiles::TemporaryDir> frames(m_trimFramesDir.release());
     auto handled = std::make_shared<bool>(false);
     const int selectedCount = int(selected.size());
 
-    connect(process, &QProcess::errorOccurred, this, [this, process, frames, handled](QProcess::ProcessError error) {
+    connect(process, &QProcess::errorOccurred, this, [this, process, frames, handled, outPath](QProcess::ProcessError error) {
         if (*handled)
             return;
         *handled = true;
         const QString text =
             error == QProcess::FailedToStart ? platform::startFailureText(*process) : process->errorString();
         const QString dir = frames ? frames->path() : QString();
+        if (frames)
+            frames->keep();
+        recordingfiles::discard(outPath);
         qCWarning(vpService).noquote() << "gifski could not start or run · error =" << int(error) << "·" << text
                                        << "· frames kept in =" << dir;
         emit recordingFailed(QCoreApplication::translate("RecordingService",
@@ -208,7 +215,7 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
                     qCInfo(vpService) << "Trimmed GIF done · frames =" << selectedCount << "· size =" << size
                                       << "bytes";
                     finishWith(outPath, size, selectedCount, rate, shownAs);
-                    if (!QDir(dir).removeRecursively())
+                    if (!frames->remove())
                         qCWarning(vpService).noquote()
                             << "Exporting GIF · the frames folder could not be removed (the GIF is fine) =" << dir;
                     return;
@@ -216,8 +223,10 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
                 const QString err = QString::fromUtf8(process->readAllStandardError());
                 qCWarning(vpService).noquote() << "gifski(trim) exit" << exitCode << "· stderr:" << err;
                 qCWarning(vpService).noquote() << "Exporting GIF · frames kept in =" << dir;
-                // What gifski wrote before it failed is no GIF: it goes (the frames stay).
-                QFile::remove(outPath);
+                // What gifski wrote before it failed is no GIF: it goes (the frames stay,
+                // the user's now).
+                recordingfiles::discard(outPath);
+                frames->keep();
                 const QString target = QFileInfo(outPath).absolutePath();
                 const QStorageInfo disk(target);
                 if (disk.isValid() && disk.bytesAvailable() < kMinFreeBytes) {
@@ -265,6 +274,7 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
 
     const QString dst = src + QStringLiteral(".trim.mp4");
     QFile::remove(dst);
+    workingfiles::mark(workingfiles::Kind::Temporary, dst);
     emit trimProgress(0);
 
     struct Cut {
@@ -295,7 +305,7 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
             }
             return;
         }
-        QFile::remove(dst);
+        recordingfiles::discard(dst);
         emit recordingFailed(QCoreApplication::translate("RecordingService", "裁剪失败：%1。已保留未裁剪的原始录制")
                                  .arg(cut.error));
         const qint64 size = QFileInfo(src).size();

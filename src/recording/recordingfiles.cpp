@@ -3,6 +3,7 @@
 #include "base/checkedfile.h"
 #include "base/logger.h"
 #include "base/savefailure.h"
+#include "base/workingfiles.h"
 #include "capture/output/capturenaming.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,27 @@ int claimEmpty(const QString &path, int mode = -1)
     return 0;
 }
 
+// Gives `from` the name `to` unless a file has that name; 0, or the errno of the
+// failure (EEXIST: the name is taken).
+int renameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the atomic form: a second name, then the first one goes.
+    if (::link(source.constData(), target.constData()) == 0)
+        return ::unlink(source.constData()) == 0 ? 0 : errno;
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return errno;
+    struct stat there {};
+    if (::lstat(target.constData(), &there) == 0)
+        return EEXIST;
+    return std::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
 bool renameOver(const QString &from, const QString &to, QString *error)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
@@ -78,7 +100,11 @@ QString reserveRecordingPath(const QString &folder, const QString &stamp, const 
                                                [&](const QString &candidate) {
                                                    if (QFileInfo::exists(candidate))
                                                        return true;
-                                                   err = claimEmpty(workingPath(candidate));
+                                                   const QString working = workingPath(candidate);
+                                                   workingfiles::mark(workingfiles::Kind::Recording, working);
+                                                   err = claimEmpty(working);
+                                                   if (err != 0)
+                                                       workingfiles::unmark(working);
                                                    return err == EEXIST; // taken: the next name
                                                });
     if (err != 0) {
@@ -100,13 +126,41 @@ void releaseUnusedPath(const QString &path)
         if (info.isFile() && info.size() == 0)
             QFile::remove(file);
     }
+    if (!QFileInfo::exists(workingPath(path)))
+        workingfiles::unmark(workingPath(path));
 }
 
-bool publish(const QString &working, const QString &wanted, QString *error)
+void discard(const QString &working)
+{
+    if (working.isEmpty())
+        return;
+    // Only a plain file is ever removed.
+    if (QFileInfo(working).isFile())
+        QFile::remove(working);
+    if (!QFileInfo::exists(working))
+        workingfiles::unmark(working);
+}
+
+QString publish(const QString &working, const QString &wanted, QString *error)
 {
     if (working == wanted)
-        return true;
-    return renameOver(working, wanted, error);
+        return wanted;
+    const QFileInfo info(wanted);
+    int err = 0;
+    // The name was claimed for this file; should another file have taken it meanwhile,
+    // that file stays and this one shows under the next free name.
+    const QString shown = naming::firstFreePath(info.absolutePath(), info.completeBaseName(), info.suffix(),
+                                                [&](const QString &candidate) {
+                                                    err = renameWithoutReplacing(working, candidate);
+                                                    return err == EEXIST;
+                                                });
+    if (err != 0) {
+        failWith(error, QString::fromLocal8Bit(std::strerror(err)));
+        return {};
+    }
+    workingfiles::unmark(working);
+    checkedfile::syncFolderOf(shown);
+    return shown;
 }
 
 bool exportCopy(const QString &source, const QString &target, QString *error)
@@ -136,7 +190,11 @@ QString claimTrimmedCopy(const QString &source, QString *error)
                                                info.suffix(), [&](const QString &candidate) {
                                                    if (QFileInfo::exists(candidate))
                                                        return true;
-                                                   err = claimEmpty(workingPath(candidate), int(original.st_mode & 07777));
+                                                   const QString working = workingPath(candidate);
+                                                   workingfiles::mark(workingfiles::Kind::Temporary, working);
+                                                   err = claimEmpty(working, int(original.st_mode & 07777));
+                                                   if (err != 0)
+                                                       workingfiles::unmark(working);
                                                    return err == EEXIST; // taken: the next name
                                                });
     if (err != 0) {
@@ -150,7 +208,10 @@ bool replaceWithTrimmed(const QString &trimmed, const QString &source, QString *
 {
     if (!QFileInfo(trimmed).isFile() || QFileInfo(trimmed).size() == 0)
         return failWith(error, QCoreApplication::translate("vorpix::recordingfiles", "剪好的文件不在了"));
-    return renameOver(trimmed, source, error);
+    if (!renameOver(trimmed, source, error))
+        return false;
+    workingfiles::unmark(trimmed);
+    return true;
 }
 
 } // namespace vorpix::recordingfiles

@@ -4,13 +4,15 @@
 
 namespace vorpix::recordingfiles {
 
+// Every working file below is marked as this data folder's while it is written (see
+// base/workingfiles.h): a start after a kill finishes or removes it, and only it.
+//
 // A GIF recording's frame folder ("vorpix-rec-XXXXXX" in the temporary folder) holds,
 // beside its frames, what a later start needs to finish the recording when the process
-// that writes it is killed: that process's id, the recording's file (its name, the
-// working file beside it holds the GIF until it is whole) and each frame's delay in
-// milliseconds, one line per frame in frame order.
+// that writes it is killed: the recording's file (its name, the working file beside it
+// holds the GIF until it is whole) and each frame's delay in milliseconds, one line per
+// frame in frame order.
 inline constexpr char kFramesFolderTemplate[] = "vorpix-rec-XXXXXX";
-inline constexpr char kFramesOwnerFile[] = ".vorpix-pid";
 inline constexpr char kFramesOutputFile[] = ".vorpix-output";
 inline constexpr char kFrameDelaysFile[] = ".vorpix-delays";
 
@@ -29,11 +31,14 @@ QString reserveRecordingPath(const QString &folder, const QString &stamp, const 
 // Removes a reserved name's working file that never received content (the recording
 // did not start).
 void releaseUnusedPath(const QString &path);
+// Removes a working file that will never be whole (a recording or trim that failed).
+void discard(const QString &working);
 
-// Puts a finished working file under the name it was made for, in one step (the name
-// was claimed for it, so what the recording wrote is what shows there). False when
-// the rename fails (`error` says why; the working file stays where it was).
-bool publish(const QString &working, const QString &wanted, QString *error = nullptr);
+// Puts a finished working file under the name it was made for, in one step, never
+// over another file: should one have taken the name meanwhile, it stays, and this one
+// shows under the next free name ("_2", "_3", …). The name it took; empty when the
+// rename fails (`error` says why; the working file stays where it was).
+QString publish(const QString &working, const QString &wanted, QString *error = nullptr);
 
 // Copies a recording to `target`, replacing what is there in one step: the copy is
 // written beside the target under a private name, checked and synced, then renamed

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 #include <QtEndian>
 
 #include <cerrno>
@@ -150,8 +151,10 @@ bool cutToWhatPlays(const QString &path)
     return cutAndEnd(path, end, gif && !complete ? QByteArray(1, char(0x3B)) : QByteArray());
 }
 
-bool gifFromFrames(const QString &framesDir, const QString &gifPath, QString *error)
+bool gifFromFrames(const QString &framesDir, const QString &gifPath, QString *error, bool *anyFrame)
 {
+    if (anyFrame)
+        *anyFrame = false;
     const QDir folder(framesDir);
     const QStringList names =
         folder.entryList({QString::fromLatin1(gifskiframes::kFramePattern)}, QDir::Files, QDir::Name);
@@ -173,10 +176,22 @@ bool gifFromFrames(const QString &framesDir, const QString &gifPath, QString *er
 
     std::unique_ptr<GifEncoder> gif;
     for (const QString &name : names) {
+        // The program quits: the GIF is not whole, the frames wait for the next start.
+        if (QThread::currentThread()->isInterruptionRequested()) {
+            if (error)
+                *error = QStringLiteral("interrupted");
+            if (anyFrame)
+                *anyFrame = true;
+            if (gif)
+                gif->close();
+            return false;
+        }
         const QImage frame(folder.filePath(name));
         if (frame.isNull())
             continue;
         if (!gif) {
+            if (anyFrame)
+                *anyFrame = true;
             gif = std::make_unique<GifEncoder>(gifPath, frame.width(), frame.height());
             if (!gif->open()) {
                 if (error)

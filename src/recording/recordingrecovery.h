@@ -15,7 +15,9 @@ bool cutToWhatPlays(const QString &path);
 // with its delay when the folder lists them; frames a trim set aside stay out), written
 // as the GIF `gifPath` in place. A frame that cannot be read (the one being written at
 // the end) is left out. False, leaving `gifPath` untouched, when no frame
-// can be read; false when the GIF cannot be written (`error` says why).
-bool gifFromFrames(const QString &framesDir, const QString &gifPath, QString *error = nullptr);
+// can be read; false when the GIF cannot be written (`error` says why), or when the
+// thread is asked to stop (the GIF is then not whole). `anyFrame` tells the first apart
+// from the others: it is true once a frame could be read, or after a stop.
+bool gifFromFrames(const QString &framesDir, const QString &gifPath, QString *error = nullptr, bool *anyFrame = nullptr);
 
 } // namespace vorpix::recordingrecovery

@@ -4,6 +4,7 @@
 #include "recording/recordingservice.h"
 
 #include "base/logger.h"
+#include "base/workingfiles.h"
 #include "capture/grab/screencaptureservice.h"
 #include "config/configmanager.h"
 #include "recording/recordingencoder.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QFile>
 #include <QTimer>
@@ -138,14 +138,11 @@ bool RecordingService::start(const QRect &regionIn, const QString &finalPath, Fo
         m_gifskiPath = findGifski();
         m_gifskiMode = !m_gifskiPath.isEmpty();
         if (m_gifskiMode) {
-            m_framesDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/')
-                                                          + QLatin1String(recordingfiles::kFramesFolderTemplate));
+            m_framesDir = std::make_unique<workingfiles::TemporaryDir>(
+                workingfiles::Kind::Frames, QLatin1String(recordingfiles::kFramesFolderTemplate));
             if (m_framesDir->isValid()) {
-                // Who owns the folder and which recording it is for: a start after this
-                // process was killed makes the GIF from the frames.
-                QFile owner(m_framesDir->filePath(QLatin1String(recordingfiles::kFramesOwnerFile)));
-                if (owner.open(QIODevice::WriteOnly))
-                    owner.write(QByteArray::number(QCoreApplication::applicationPid()));
+                // Which recording the frames are for: a start after this process was
+                // killed makes the GIF from them.
                 QFile output(m_framesDir->filePath(QLatin1String(recordingfiles::kFramesOutputFile)));
                 if (output.open(QIODevice::WriteOnly))
                     output.write(finalPath.toUtf8());
@@ -393,7 +390,7 @@ void RecordingService::onEncoderFinished()
         return;
     }
     if (m_framesSent == 0) {
-        QFile::remove(m_outPath); // a file without a single picture is nothing to keep
+        recordingfiles::discard(m_outPath); // a file without a single picture is nothing to keep
         emit recordingFailed(QCoreApplication::translate("RecordingService", "未录到任何帧"));
         return;
     }
@@ -406,14 +403,27 @@ void RecordingService::onEncoderFinished()
 void RecordingService::finishWith(const QString &path, qint64 bytes, int frames, int fps, const QString &shownAs,
                                   int durationMs)
 {
+    // A file that is gone (removed or renamed by another program while it was written)
+    // is no recording: the user hears that, not that it is done.
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() < 1) {
+        qCWarning(vpService).noquote() << "Recording · the file it was written to is gone ·" << path;
+        recordingfiles::discard(path);
+        emit recordingFailed(QCoreApplication::translate("RecordingService", "录像文件在录制时被移走或删掉了，这段录像没能保存：%1")
+                                 .arg(QDir::toNativeSeparators(shownAs.isEmpty() ? path : shownAs)));
+        return;
+    }
     QString shown = path;
     if (!shownAs.isEmpty() && shownAs != path) {
         QString why;
-        if (recordingfiles::publish(path, shownAs, &why))
-            shown = shownAs;
-        else
+        if (const QString published = recordingfiles::publish(path, shownAs, &why); !published.isEmpty()) {
+            shown = published;
+        } else {
+            // The recording is the file where it is (the history names it there): no
+            // longer a working file for a start to finish or remove.
+            workingfiles::unmark(path);
             qCWarning(vpService).noquote() << "Recording · the finished file cannot take its name" << shownAs << "·"
                                            << why << "· it stays at" << path;
+        }
     }
     if (fps <= 0) {
         m_finishedFps = 0;
@@ -429,9 +439,9 @@ void RecordingService::keepWhatWasWritten(const QString &working, const QString 
 {
     if (working.isEmpty() || shownAs.isEmpty() || working == shownAs || QFileInfo(working).size() < 1)
         return;
-    const bool shown = recordingfiles::publish(working, shownAs);
+    const QString shown = recordingfiles::publish(working, shownAs);
     qCWarning(vpService).noquote() << "Recording · what was written before the failure is kept ·"
-                                   << (shown ? shownAs : working);
+                                   << (shown.isEmpty() ? working : shown);
 }
 
 void RecordingService::onEncoderFailed(const QString &reason)

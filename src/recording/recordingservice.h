@@ -19,7 +19,9 @@
 #include <memory>
 #include <utility>
 
-class QTemporaryDir;
+namespace vorpix::workingfiles {
+class TemporaryDir;
+}
 class QThread;
 class QTimer;
 
@@ -229,8 +231,8 @@ private:
     qint64 m_monitorLastLevelMs = 0;
     bool m_gifskiMode = false;
     QString m_gifskiPath;
-    std::unique_ptr<QTemporaryDir> m_framesDir;
-    std::unique_ptr<QTemporaryDir> m_trimFramesDir;
+    std::unique_ptr<workingfiles::TemporaryDir> m_framesDir;
+    std::unique_ptr<workingfiles::TemporaryDir> m_trimFramesDir;
     QString m_pendingOutPath;
     QString m_pendingFinalPath;
     int m_pendingFrameCount = 0;

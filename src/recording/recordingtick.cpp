@@ -4,6 +4,7 @@
 #include "recording/recordingservice.h"
 
 #include "base/logger.h"
+#include "base/workingfiles.h"
 #include "capture/grab/screencaptureservice.h"
 #include "desktop/winquery.h"
 #include "recording/recordingencoder.h"
@@ -14,7 +15,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QScreen>

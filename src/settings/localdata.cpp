@@ -5,6 +5,7 @@
 #include "base/logger.h"
 #include "base/pathdisplay.h"
 #include "base/savefailure.h"
+#include "base/workingfiles.h"
 #include "settings/workflowaccess.h"
 #include "settings/zipwriter.h"
 
@@ -219,20 +220,21 @@ bool exportDatabase(const QString &target, QString *error)
             return false;
         }
     }
-    QSqlDatabase connection = QSqlDatabase::database(StorageService::dbConnectionName(), false);
-    if (!connection.isValid() || !connection.isOpen()) {
+    if (!QFileInfo(db).isFile()) {
         if (error)
             *error = tr("数据库没有打开");
         return false;
     }
     // SQLite writes the copy itself, into an empty file of a name nobody else has: the
     // file is claimed here first, so a folder that is missing or closed to the user is
-    // named as such.
+    // named as such. It is a working file until it has the target's name.
     const QFileInfo info(wanted);
     QString temp;
+    workingfiles::Scoped marked;
     for (;;) {
         temp = info.absolutePath() + QStringLiteral("/.") + info.fileName()
                + QStringLiteral(".tmp-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        marked = workingfiles::Scoped(workingfiles::Kind::Temporary, temp);
         const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
@@ -247,12 +249,28 @@ bool exportDatabase(const QString &target, QString *error)
             return false;
         }
     }
-    QSqlQuery vacuum(connection);
-    vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
-    vacuum.addBindValue(temp);
-    if (!vacuum.exec()) {
+    // A connection of its own, on the thread this runs on: the copy is taken beside the
+    // history's connection, which goes on being written, and holds what it committed.
+    const QString connection = QStringLiteral("vorpix_history_export_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    bool copied = false;
+    QSqlError failed;
+    {
+        QSqlDatabase source = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        source.setDatabaseName(db);
+        if (source.open()) {
+            QSqlQuery vacuum(source);
+            vacuum.prepare(QStringLiteral("VACUUM INTO ?"));
+            vacuum.addBindValue(temp);
+            copied = vacuum.exec();
+            failed = vacuum.lastError();
+        } else {
+            failed = source.lastError();
+        }
+        source.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!copied) {
         QFile::remove(temp);
-        const QSqlError failed = vacuum.lastError();
         qCWarning(vpService).noquote() << "History database · export not written ·" << wanted << "·" << failed.text();
         // SQLITE_FULL: the disk filled up while the copy was written.
         if (error)

@@ -8,8 +8,9 @@
 
 // The data actions of the settings page's Privacy group that act on the local data
 // itself: the history files as one ZIP archive, a copy of the history database, and
-// the wipe of everything the program gathered. GUI thread (they use the history
-// connection).
+// the wipe of everything the program gathered. The archive and the copy are long
+// writes and run on any thread (the page runs them off the GUI thread); the wipe uses
+// the history's connection, on the GUI thread.
 namespace vorpix::localdata {
 
 struct ZipOutcome {
@@ -34,10 +35,10 @@ struct ZipOutcome {
 // export. A failure leaves no file at `target` (an earlier file there stays as it was).
 ZipOutcome exportHistoryZip(const QString &target, const QList<ShotRecord> &shots);
 
-// Copies the open history database by SQLite itself (a consistent copy that includes
-// the writes made just before) to a temporary file beside `target`, which then takes
-// the target's name. The live database (or any name of its files) is refused; a
-// failure keeps an existing target.
+// Copies the history database by SQLite itself, through a connection of its own (a
+// consistent copy that includes the writes committed just before) to a temporary file
+// beside `target`, which then takes the target's name. The live database (or any name
+// of its files) is refused; a failure keeps an existing target.
 bool exportDatabase(const QString &target, QString *error);
 
 // The shots, internal copies, pin sessions, audit, conversations and workflows, the

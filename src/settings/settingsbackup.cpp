@@ -5,6 +5,7 @@
 #include "base/logger.h"
 #include "base/savefailure.h"
 #include "base/pathdisplay.h"
+#include "base/workingfiles.h"
 #include "config/configmanager.h"
 #include "ai/aispec.h"
 #include "settings/hotkeyrows_p.h"
@@ -21,7 +22,6 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 
@@ -118,7 +118,7 @@ struct BundleRead {
     int bundleVersion = 0;
     qint64 count = 0;
     settingsbundle::Parsed parsed;
-    std::shared_ptr<QTemporaryDir> scratch;     // holds the bundle's settings as a file
+    std::shared_ptr<workingfiles::TemporaryDir> scratch;     // holds the bundle's settings as a file
     QString rawPath;                            // that file
     ConfigManager::ReadSettings read;           // the bundle's settings as a start would read them
     QList<WorkflowRecord> workflows;            // the bundle's workflows, in order
@@ -529,7 +529,7 @@ Staging stage(const Plan &p, const QStringList &accepted)
         }
         return false;
     };
-    QTemporaryDir scratch;
+    workingfiles::TemporaryDir scratch;
     if (!scratch.isValid())
         return result;
     const bool replacesProfiles = p.profilesChange && accepted.contains(QStringLiteral("ai"));
@@ -727,7 +727,7 @@ std::shared_ptr<const BundleRead> readBundle(const QString &path)
         return made;
     }
     r.bundleVersion = r.parsed.version;
-    r.scratch = std::make_shared<QTemporaryDir>();
+    r.scratch = std::make_shared<workingfiles::TemporaryDir>();
     r.rawPath = r.scratch->filePath(QStringLiteral("bundle.ini"));
     if (!r.scratch->isValid() || !checkedfile::write(r.rawPath, r.parsed.config.toUtf8())) {
         r.status = ReadFailed;

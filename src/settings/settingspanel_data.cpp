@@ -1,6 +1,7 @@
 // The data actions of the Privacy group: settings export and import, the history
-// images as one ZIP, the database copy and the wipe of the local data. Each runs from
-// its click to its last message on the GUI thread.
+// images as one ZIP, the database copy and the wipe of the local data. Reading a
+// bundle, staging an import, the ZIP and the database copy run off the GUI thread (the
+// window keeps answering), one at a time; the rest runs on it.
 #include "settings/settingspanel.h"
 
 #include "base/pathdisplay.h"
@@ -281,13 +282,13 @@ QString importFailure(int status, int bundleError, int version, qint64 count)
 }
 
 // Runs `work` off the GUI thread and then `done` with its result on it, the window
-// answering meanwhile; the page takes one import at a time, and the pointer shows it
-// is busy.
+// answering meanwhile; the page takes one such action at a time, and the pointer shows
+// it is busy.
 template <class Work, class Done>
 void offTheGuiThread(SettingsPanel *panel, Work work, Done done)
 {
     using Result = decltype(work());
-    panel->setProperty("importBusy", true);
+    panel->setProperty("dataActionBusy", true);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     auto *watcher = new QFutureWatcher<Result>(panel);
     // The pointer comes back also when the page goes before the work ends.
@@ -299,7 +300,7 @@ void offTheGuiThread(SettingsPanel *panel, Work work, Done done)
     QObject::connect(watcher, &QObject::destroyed, idle);
     QObject::connect(watcher, &QFutureWatcher<Result>::finished, panel, [panel, watcher, done, idle] {
         idle();
-        panel->setProperty("importBusy", false);
+        panel->setProperty("dataActionBusy", false);
         const Result result = watcher->result();
         watcher->deleteLater();
         done(result);
@@ -349,6 +350,38 @@ void confirmImport(SettingsPanel *panel, const settingsbackup::ImportReview &rev
         });
 }
 
+// What the ZIP export did, in one message; the archive is shown in the file manager.
+void zipExported(SettingsPanel *panel, const QString &path, const localdata::ZipOutcome &outcome)
+{
+    if (!outcome.ok) {
+        info(panel, SettingsPanel::tr("Vorpix · 导出失败"), outcome.error.isEmpty() ? SettingsPanel::tr("写入 ZIP 时出错") : outcome.error);
+        return;
+    }
+    QString text = SettingsPanel::tr("已导出 %n 张到\n%1", nullptr, outcome.added).arg(pathdisplay::forDisplay(path));
+    // Each file that is not in the archive as itself is named, so the user can look for it.
+    const auto listed = [](const QStringList &paths) {
+        constexpr int kListed = 10;
+        QString files = QStringLiteral("· ") + paths.mid(0, kListed).join(QStringLiteral("\n· "));
+        if (paths.size() > kListed)
+            files += u'\n' + SettingsPanel::tr("……另有 %n 个", nullptr, int(paths.size()) - kListed);
+        return files;
+    };
+    if (outcome.missing > 0) {
+        text += QStringLiteral("\n\n")
+                + SettingsPanel::tr("另有 %n 条记录的文件没有打进包里（已不在磁盘上或读不出来），只写进了 manifest.json：\n%1", nullptr,
+                     outcome.missing)
+                      .arg(listed(outcome.missingFiles));
+    }
+    if (!outcome.standIns.isEmpty()) {
+        text += QStringLiteral("\n\n")
+                + SettingsPanel::tr("%n 张图片的原文件已不在，包里放的是历史里存的同一画面（PNG 副本）：\n%1", nullptr,
+                     int(outcome.standIns.size()))
+                      .arg(listed(outcome.standIns));
+    }
+    info(panel, SettingsPanel::tr("Vorpix · 导出完成"), text);
+    revealFileInManager(path);
+}
+
 } // namespace
 
 void SettingsPanel::onExportSettings()
@@ -376,10 +409,10 @@ void SettingsPanel::onExportSettings()
 void SettingsPanel::onImportSettings()
 {
     // One bundle at a time: a second choice waits until the first is done.
-    if (property("importBusy").toBool())
+    if (property("dataActionBusy").toBool())
         return;
     const QString path = filechooser::openFile(this, tr("导入设置"), bundleFilter());
-    if (path.isEmpty() || property("importBusy").toBool())
+    if (path.isEmpty() || property("dataActionBusy").toBool())
         return;
     // The file is read, checked and compared with the settings in force off the GUI
     // thread; the window keeps answering.
@@ -390,6 +423,8 @@ void SettingsPanel::onImportSettings()
 
 void SettingsPanel::onExportShotsZip()
 {
+    if (property("dataActionBusy").toBool())
+        return;
     HistoryFilter all;
     all.limit = 100000;
     const QList<ShotRecord> shots = StorageService::instance().listShots(all);
@@ -400,42 +435,17 @@ void SettingsPanel::onExportShotsZip()
     const QString proposed =
         QStringLiteral("Vorpix-%1.zip").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     const QString path = filechooser::saveFile(this, tr("导出所有截图为 ZIP"), proposed, tr("ZIP 压缩包 (*.zip)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || property("dataActionBusy").toBool())
         return;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    const localdata::ZipOutcome outcome = localdata::exportHistoryZip(path, shots);
-    QApplication::restoreOverrideCursor();
-    if (!outcome.ok) {
-        info(this, tr("Vorpix · 导出失败"), outcome.error);
-        return;
-    }
-    QString text = tr("已导出 %n 张到\n%1", nullptr, outcome.added).arg(pathdisplay::forDisplay(path));
-    // Each file that is not in the archive as itself is named, so the user can look for it.
-    const auto listed = [this](const QStringList &paths) {
-        constexpr int kListed = 10;
-        QString files = QStringLiteral("· ") + paths.mid(0, kListed).join(QStringLiteral("\n· "));
-        if (paths.size() > kListed)
-            files += u'\n' + tr("……另有 %n 个", nullptr, int(paths.size()) - kListed);
-        return files;
-    };
-    if (outcome.missing > 0) {
-        text += QStringLiteral("\n\n")
-                + tr("另有 %n 条记录的文件没有打进包里（已不在磁盘上或读不出来），只写进了 manifest.json：\n%1", nullptr,
-                     outcome.missing)
-                      .arg(listed(outcome.missingFiles));
-    }
-    if (!outcome.standIns.isEmpty()) {
-        text += QStringLiteral("\n\n")
-                + tr("%n 张图片的原文件已不在，包里放的是历史里存的同一画面（PNG 副本）：\n%1", nullptr,
-                     int(outcome.standIns.size()))
-                      .arg(listed(outcome.standIns));
-    }
-    info(this, tr("Vorpix · 导出完成"), text);
-    revealFileInManager(path);
+    offTheGuiThread(
+        this, [path, shots] { return localdata::exportHistoryZip(path, shots); },
+        [this, path](const localdata::ZipOutcome &outcome) { zipExported(this, path, outcome); });
 }
 
 void SettingsPanel::onExportDatabase()
 {
+    if (property("dataActionBusy").toBool())
+        return;
     if (!QFileInfo::exists(StorageService::instance().dbPath())) {
         info(this, QStringLiteral("Vorpix"), tr("数据库文件还不存在"));
         return;
@@ -450,15 +460,27 @@ void SettingsPanel::onExportDatabase()
     const QString proposed =
         QStringLiteral("vorpix-%1.db").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     const QString path = filechooser::saveFile(this, tr("导出数据库"), proposed, tr("SQLite 数据库 (*.db)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || property("dataActionBusy").toBool())
         return;
-    QString why;
-    if (!localdata::exportDatabase(path, &why)) {
-        info(this, tr("Vorpix · 导出失败"), savefailure::notSaved(path, why));
-        return;
-    }
-    info(this, tr("Vorpix · 导出完成"), tr("已导出到\n%1").arg(path));
-    revealFileInManager(path);
+    struct Copied {
+        bool ok = false;
+        QString why;
+    };
+    offTheGuiThread(
+        this,
+        [path] {
+            Copied copied;
+            copied.ok = localdata::exportDatabase(path, &copied.why);
+            return copied;
+        },
+        [this, path](const Copied &copied) {
+            if (!copied.ok) {
+                info(this, tr("Vorpix · 导出失败"), savefailure::notSaved(path, copied.why));
+                return;
+            }
+            info(this, tr("Vorpix · 导出完成"), tr("已导出到\n%1").arg(path));
+            revealFileInManager(path);
+        });
 }
 
 void SettingsPanel::onWipeLocalData()

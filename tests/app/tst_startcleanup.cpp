@@ -1,276 +1,346 @@
-// What a killed run leaves, removed at the next start: only the program's own names,
-// only what is older than a moment, never a user's file.
+// What a killed run leaves, finished or removed at the next start: only the working
+// files that runs of this data folder marked and that no running process holds, never
+// a user's file, never another instance's.
 #include "app/startcleanup.h"
+#include "base/checkedfile.h"
+#include "base/datapaths.h"
+#include "base/workingfiles.h"
 #include "recording/recordingfiles.h"
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
+
 using namespace vorpix;
+
+namespace {
+
+const char *const kWriterEnv = "VORPIX_TEST_WRITER";    // what the child writes
+const char *const kFolderEnv = "VORPIX_TEST_FOLDER";    // where it writes it
+const char *const kStayEnv = "VORPIX_TEST_WRITER_STAYS"; // it runs on until its input closes
+
+// In the child: one writer of the program starts its working file as it does in a run,
+// says so, and the process is killed (or, asked to stay, waits as a running one would).
+int writeAndDie(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    datapaths::applyApplicationIdentity();
+    datapaths::ensureAppDataDir();
+    const QByteArray writer = qgetenv(kWriterEnv);
+    const QString folder = qEnvironmentVariable(kFolderEnv);
+    std::unique_ptr<checkedfile::Stream> stream;
+    std::unique_ptr<workingfiles::TemporaryDir> dir;
+    if (writer == "zip") {
+        // The ZIP export of the history: a stream into the chosen folder.
+        stream = std::make_unique<checkedfile::Stream>(folder + QStringLiteral("/history.zip"));
+        if (!stream->write(QByteArray(64 * 1024, 'z')))
+            return 2;
+    } else if (writer == "recording") {
+        const QString path = recordingfiles::reserveRecordingPath(folder, QStringLiteral("20260101_101010"),
+                                                                  QStringLiteral("mp4"));
+        if (path.isEmpty() || !test::writeFile(recordingfiles::workingPath(path), "plays, then half a fragment"))
+            return 2;
+    } else if (writer == "gif frames") {
+        const QString gif = recordingfiles::reserveRecordingPath(folder, QStringLiteral("20260101_101011"),
+                                                                 QStringLiteral("gif"));
+        dir = std::make_unique<workingfiles::TemporaryDir>(workingfiles::Kind::Frames,
+                                                           QLatin1String(recordingfiles::kFramesFolderTemplate));
+        if (gif.isEmpty() || !dir->isValid()
+            || !test::writeFile(dir->filePath(QLatin1String(recordingfiles::kFramesOutputFile)), gif.toUtf8())
+            || !test::writeFile(dir->filePath(QStringLiteral("frame_000000.png")), "frame")
+            || !test::writeFile(dir->filePath(QStringLiteral("frame_000001.png")), "frame"))
+            return 2;
+    } else if (writer == "trimmed copy") {
+        const QString source = folder + QStringLiteral("/Vorpix_20260101_101012.mp4");
+        if (!test::writeFile(source, "a recording"))
+            return 2;
+        const QString copy = recordingfiles::claimTrimmedCopy(source);
+        if (copy.isEmpty() || !test::writeFile(recordingfiles::workingPath(copy), "half a trimmed copy"))
+            return 2;
+    } else if (writer == "scratch folder") {
+        dir = std::make_unique<workingfiles::TemporaryDir>();
+        if (!dir->isValid() || !test::writeFile(dir->filePath(QStringLiteral("bundle.ini")), "[a]\nb=1\n"))
+            return 2;
+    } else if (writer.startsWith("mark ")) {
+        // A mark naming a file the test made (what no writer of the program marks).
+        const workingfiles::Kind kind = writer == "mark recording" ? workingfiles::Kind::Recording
+                                                                   : workingfiles::Kind::Temporary;
+        if (!workingfiles::mark(kind, folder))
+            return 2;
+    } else {
+        return 3;
+    }
+    std::printf("written\n");
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet(kStayEnv)) {
+        char c;
+        while (std::fread(&c, 1, 1, stdin) == 1) {
+        }
+        return 0;
+    }
+    std::raise(SIGKILL);
+    return 4;
+}
+
+// A recovery that reads the fixtures' contents: a working file "that plays" is cut to
+// "what plays"; frames become "a GIF of <n> frames".
+startcleanup::Recovery fakeRecovery()
+{
+    startcleanup::Recovery recovery;
+    recovery.cutToWhatPlays = [](const QString &path) {
+        return test::readFile(path).startsWith("plays") && test::writeFile(path, "what plays");
+    };
+    recovery.playable = [](const QString &path) { return test::readFile(path).startsWith("what plays"); };
+    recovery.gifFromFrames = [](const QString &framesDir, const QString &gif) {
+        const int frames = int(QDir(framesDir).entryList({QStringLiteral("frame_*.png")}, QDir::Files).size());
+        if (frames == 0)
+            return startcleanup::Recovery::Frames::NoFrame;
+        return test::writeFile(gif, "a GIF of " + QByteArray::number(frames) + " frames")
+                   ? startcleanup::Recovery::Frames::Made
+                   : startcleanup::Recovery::Frames::Failed;
+    };
+    return recovery;
+}
+
+// Everything below `root`, files and folders, hidden ones too, by path below it.
+QStringList listing(const QString &root)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next().mid(root.size() + 1);
+    found.sort();
+    return found;
+}
+
+} // namespace
 
 class TestStartCleanup : public QObject {
     Q_OBJECT
-private:
-    QTemporaryDir m_root;
-    QDateTime m_now = QDateTime::currentDateTime();
 
-    QString make(const QString &relative, const QByteArray &bytes, int ageSeconds = 3600)
+    QTemporaryDir m_root;
+
+    QString folder(const QString &name) const
     {
-        const QString path = m_root.filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!test::writeFile(path, bytes))
-            return {};
-        QFile f(path);
-        f.open(QIODevice::ReadWrite);
-        f.setFileTime(m_now.addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+        const QString path = m_root.filePath(name);
+        QDir().mkpath(path);
         return path;
     }
 
-    // A recovery that reads the fixtures' contents: a working file "that plays" is cut
-    // to "what plays"; frames become "a GIF of <n> frames".
-    static startcleanup::Recovery fakeRecovery()
+    // Runs the child writer; with `dataHome` it writes as an instance of another data
+    // folder. Killed unless `stay`, in which case the running process is returned.
+    std::unique_ptr<QProcess> runWriter(const QByteArray &writer, const QString &where, const QString &tmp,
+                                        const QString &dataHome = {}, bool stay = false)
     {
-        startcleanup::Recovery recovery;
-        recovery.cutToWhatPlays = [](const QString &path) {
-            const QByteArray content = test::readFile(path);
-            if (!content.startsWith("plays"))
-                return false;
-            return test::writeFile(path, "what plays");
-        };
-        recovery.playable = [](const QString &path) {
-            const QByteArray content = test::readFile(path);
-            return content.startsWith("what plays") || content.startsWith("a GIF") || content == "a playable recording";
-        };
-        recovery.gifFromFrames = [](const QString &framesDir, const QString &gif) {
-            const int frames = int(QDir(framesDir).entryList({QStringLiteral("frame_*.png")}, QDir::Files).size());
-            return frames > 0 && test::writeFile(gif, "a GIF of " + QByteArray::number(frames) + " frames");
-        };
-        return recovery;
-    }
-
-    startcleanup::Places placesIn(const QTemporaryDir &root)
-    {
-        startcleanup::Places places;
-        places.saveFolders = {root.filePath(QStringLiteral("shots"))};
-        places.recordingFolder = root.filePath(QStringLiteral("rec"));
-        places.exportFolder = root.filePath(QStringLiteral("exports"));
-        places.internalCopyFolder = root.filePath(QStringLiteral("thumbs"));
-        places.tempFolder = root.filePath(QStringLiteral("tmp"));
-        return places;
-    }
-
-    static bool touchHoursAgo(const QStringList &paths)
-    {
-        QProcess touch;
-        touch.start(QStringLiteral("touch"), QStringList{QStringLiteral("-d"), QStringLiteral("2 hours ago")} + paths);
-        return touch.waitForFinished() && touch.exitCode() == 0;
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kWriterEnv), QString::fromUtf8(writer));
+        env.insert(QLatin1String(kFolderEnv), where);
+        env.insert(QStringLiteral("TMPDIR"), tmp);
+        if (!dataHome.isEmpty())
+            env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        if (stay)
+            env.insert(QLatin1String(kStayEnv), QStringLiteral("1"));
+        child->setProcessEnvironment(env);
+        child->start(QCoreApplication::applicationFilePath(), {});
+        if (!child->waitForStarted(10000))
+            return {};
+        if (stay) {
+            if (!QTest::qWaitFor([&] { return child->readAllStandardOutput().contains("written"); }, 30000))
+                return {};
+            return child;
+        }
+        if (!child->waitForFinished(30000) || child->exitStatus() != QProcess::CrashExit
+            || !child->readAllStandardOutput().contains("written"))
+            return {};
+        return child;
     }
 
 private Q_SLOTS:
-    void killedRunsDebrisGoes()
+    void initTestCase() { QVERIFY(m_root.isValid()); }
+
+    // Each writer of the program, killed half way: the next start of its data folder
+    // finishes or removes what it left; a start of another data folder (another
+    // instance of the same user, writing to the same shared folders) touches nothing of
+    // it, and nothing is touched while the writer still runs.
+    void killedWritersWorkingFiles_data()
     {
-        const startcleanup::Places places = placesIn(m_root);
-
-        // Debris of a killed run.
-        const QStringList debris{
-            make(QStringLiteral("shots/.Vorpix_Region_1.png.tmp-a1B2c3"), "half a png"),
-            make(QStringLiteral("rec/Vorpix_20260101_101010.gif"), ""),                 // a placeholder
-            make(QStringLiteral("rec/Vorpix_20260101_101011.mp4"), "no moov atom"),     // unfinished
-            make(QStringLiteral("rec/Vorpix_20260101_101012.mp4.trim-Q1w2E3.mp4"), "x"),
-            make(QStringLiteral("thumbs/Vorpix_20260101_101013_000.png"), "copy without a row"),
-            make(QStringLiteral("tmp/vorpix-rec-AbC123/frame_00001.png"), "frame"),
-            make(QStringLiteral("tmp/vorpix-rec-Dead99/.vorpix-pid"), "999999999", 5), // its process is gone
-            make(QStringLiteral("rec/Vorpix_20260101_101017_2.gif"), "", 5),          // fresh, all the same
-            make(QStringLiteral("rec/.Vorpix_20260101_101018.gif"), ""),                // a working file's claim
-            make(QStringLiteral("rec/.Vorpix_20260101_101019.mp4"), "no moov atom"),    // nothing of it plays
-            make(QStringLiteral("rec/.Vorpix_20260101_101021.mp4.trim.mp4"), "half a trim", 5),
-            make(QStringLiteral("rec/.Vorpix_20260101_101022_trimmed.mp4"), "half a trimmed copy", 5),
-            make(QStringLiteral("exports/.Vorpix_20260101_101023.mp4.tmp-x1Y2z3"), "half an export"),
+        QTest::addColumn<QByteArray>("writer");
+        QTest::addColumn<QString>("ours");   // files and folders after this data folder's start
+        QTest::addColumn<QString>("others"); // after a start of another data folder
+        QTest::addColumn<QString>("shown");  // the recording made to play, under the shared folder
+        const QString none;
+        QTest::newRow("ZIP export") << QByteArray("zip") << none << ".history.zip.tmp-?" << none;
+        QTest::newRow("MP4 recording") << QByteArray("recording") << "Vorpix_20260101_101010.mp4"
+                                       << ".Vorpix_20260101_101010.mp4" << "Vorpix_20260101_101010.mp4";
+        QTest::newRow("GIF recording's frames")
+            << QByteArray("gif frames") << "Vorpix_20260101_101011.gif"
+            << ".Vorpix_20260101_101011.gif tmp/vorpix-rec-? tmp/vorpix-rec-?/.vorpix-output "
+               "tmp/vorpix-rec-?/frame_000000.png tmp/vorpix-rec-?/frame_000001.png"
+            << "Vorpix_20260101_101011.gif";
+        QTest::newRow("trimmed copy") << QByteArray("trimmed copy") << "Vorpix_20260101_101012.mp4"
+                                      << ".Vorpix_20260101_101012_trimmed.mp4 Vorpix_20260101_101012.mp4" << none;
+        QTest::newRow("scratch folder") << QByteArray("scratch folder") << none
+                                        << "tmp/vorpix-? tmp/vorpix-?/bundle.ini" << none;
+    }
+    void killedWritersWorkingFiles()
+    {
+        QFETCH(QByteArray, writer);
+        QFETCH(QString, ours);
+        QFETCH(QString, others);
+        QFETCH(QString, shown);
+        // The listing with random letters made "?" and the frame folder's and the
+        // shared folder's paths made relative.
+        const auto shape = [](const QString &root) {
+            QStringList names = listing(root);
+            for (QString &name : names)
+                name.replace(QRegularExpression(QStringLiteral("(^|/)(vorpix(-rec)?)-[A-Za-z0-9]{6}(?=/|$)")), QStringLiteral("\\1\\2-?"))
+                    .replace(QRegularExpression(QStringLiteral("\\.tmp-[A-Za-z0-9]{6}$")), QStringLiteral(".tmp-?"));
+            names.removeAll(QStringLiteral("tmp"));
+            return names.join(u' ');
         };
-        // What stays: the user's files, finished or known recordings, fresh temporaries
-        // (a one-shot run may be writing them now), and names that are not ours.
-        const QStringList kept{
-            make(QStringLiteral("shots/holiday.png"), "the user's"),
-            make(QStringLiteral("shots/.notes.txt.tmp-a1B2c3"), "another program's"),
-            make(QStringLiteral("shots/.Vorpix_Region_2.png.tmp-z9Y8x7"), "being written", 5),
-            make(QStringLiteral("rec/Vorpix_20260101_101014.mp4"), "a playable recording"),
-            make(QStringLiteral("rec/Vorpix_20260101_101015.mp4"), "known to the history"),
-            make(QStringLiteral("rec/Vorpix_20260101_101022_trimmed.mp4"), "a trimmed copy"),
-            make(QStringLiteral("rec/my video.mp4"), ""),
-            make(QStringLiteral("exports/.holiday.mp4.tmp-x1Y2z3"), "another program's export"),
-            make(QStringLiteral("exports/.Vorpix_20260101_101024.mp4.tmp-x1Y2z3"), "being exported", 5),
-            make(QStringLiteral("thumbs/Vorpix_20260101_101016_000.png"), "a copy with a row"),
-            make(QStringLiteral("tmp/vorpix-recording-notes/a.png"), "not a frame folder"),
-            make(QStringLiteral("tmp/vorpix-rec-Live42/.vorpix-pid"), QByteArray::number(QCoreApplication::applicationPid()), 7200),
-        };
-        // Recordings cut short: an MP4 of which something plays, and the frames of a GIF
-        // recording whose working file waits for them.
-        const QString cutShort = make(QStringLiteral("rec/.Vorpix_20260101_101020.mp4"), "plays, then half a fragment");
-        const QString gifClaim = make(QStringLiteral("rec/.Vorpix_20260101_101025.gif"), "");
-        const QString gif = m_root.filePath(QStringLiteral("rec/Vorpix_20260101_101025.gif"));
-        make(QStringLiteral("tmp/vorpix-rec-Gif777/.vorpix-pid"), "999999999", 5);
-        make(QStringLiteral("tmp/vorpix-rec-Gif777/.vorpix-output"), gif.toUtf8(), 5);
-        make(QStringLiteral("tmp/vorpix-rec-Gif777/frame_000000.png"), "frame", 5);
-        make(QStringLiteral("tmp/vorpix-rec-Gif777/frame_000001.png"), "frame", 5);
-        QVERIFY(touchHoursAgo({m_root.filePath(QStringLiteral("tmp/vorpix-rec-AbC123"))}));
 
-        const QSet<QString> known{m_root.filePath(QStringLiteral("rec/Vorpix_20260101_101015.mp4")),
-                                  QStringLiteral("Vorpix_20260101_101016_000.png")};
-        const startcleanup::Report report = startcleanup::removeDebris(places, known, fakeRecovery(), m_now);
-        QCOMPARE(report.temporaries, 3);
-        QCOMPARE(report.placeholders, 3);
-        QCOMPARE(report.recordings, 2);
-        QCOMPARE(report.trims, 2);
-        QCOMPARE(report.frameFolders, 3);
+        // Another instance's run, killed: a start of this data folder leaves it all.
+        QTemporaryDir shared;
+        const QString tmp = shared.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(tmp));
+        QTemporaryDir otherHome;
+        QVERIFY(runWriter(writer, shared.path(), tmp, otherHome.path()));
+        const QString left = shape(shared.path());
+        QCOMPARE(left, others);
+        startcleanup::Report report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+        QCOMPARE(report.total(), 0);
+        QVERIFY(report.shown.isEmpty());
+        QCOMPARE(shape(shared.path()), left);
+        // Its own start finishes it.
+        {
+            test::ScopedEnv home("XDG_DATA_HOME", QFile::encodeName(otherHome.path()));
+            report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+        }
+        QCOMPARE(shape(shared.path()), ours);
+        QCOMPARE(report.shown, shown.isEmpty() ? QStringList() : QStringList{shared.filePath(shown)});
+
+        // The same writer of this data folder while it runs: nothing is touched; once
+        // killed, the same as its own start above.
+        QTemporaryDir mine;
+        const QString myTmp = mine.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(myTmp));
+        const std::unique_ptr<QProcess> running = runWriter(writer, mine.path(), myTmp, {}, true);
+        QVERIFY(running);
+        report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+        QCOMPARE(report.total(), 0);
+        QCOMPARE(shape(mine.path()), others);
+        running->kill();
+        QVERIFY(running->waitForFinished(10000));
+        report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+        QCOMPARE(shape(mine.path()), ours);
+        if (shown.endsWith(QLatin1String(".mp4")))
+            QCOMPARE(test::readFile(mine.filePath(shown)), QByteArray("what plays"));
+        if (shown.endsWith(QLatin1String(".gif")))
+            QCOMPARE(test::readFile(mine.filePath(shown)), QByteArray("a GIF of 2 frames"));
+        // Nothing is left to do for a later start.
+        QVERIFY(workingfiles::leftBehind(datapaths::appDataDir()).isEmpty());
+    }
+
+    // This process's own recording, started after the start: its working file, under
+    // way and already holding what plays, is neither cut nor renamed.
+    void aRecordingOfThisRunIsLeftAlone()
+    {
+        const QString rec = folder(QStringLiteral("live"));
+        const QString path = recordingfiles::reserveRecordingPath(rec, QStringLiteral("20260101_101013"), QStringLiteral("mp4"));
+        QVERIFY(!path.isEmpty());
+        const QString working = recordingfiles::workingPath(path);
+        QVERIFY(test::writeFile(working, "plays, then half a fragment"));
+        const startcleanup::Report report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+        QCOMPARE(report.total(), 0);
+        QVERIFY(report.shown.isEmpty());
+        QCOMPARE(test::readFile(working), QByteArray("plays, then half a fragment"));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(recordingfiles::publish(working, path), path);
+    }
+
+    // A mark proves a working file only where it names one: a file with a visible name,
+    // or a link (to whatever it points at), stays whole even when a killed run of this
+    // data folder marked it; the mark goes.
+    void markedButNotAWorkingFileStays_data()
+    {
+        QTest::addColumn<QString>("name");     // what the mark names
+        QTest::addColumn<QByteArray>("marked"); // as what
+        QTest::newRow("visible recording") << "Vorpix_20260101_101015.mp4" << QByteArray("mark recording");
+        QTest::newRow("visible file") << "holiday.mp4" << QByteArray("mark temporary");
+        QTest::newRow("hidden link to a visible file") << ".Vorpix_20260101_101016.mp4" << QByteArray("mark recording");
+        QTest::newRow("hidden link as a working file") << ".notes.tmp-Ab12Cd" << QByteArray("mark temporary");
+    }
+    void markedButNotAWorkingFileStays()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, marked);
+        QTemporaryDir rec;
+        const QString users = rec.filePath(QStringLiteral("holiday.mp4"));
+        QVERIFY(test::writeFile(users, "plays, the user's own"));
+        const QString path = rec.filePath(name);
+        if (path != users)
+            QVERIFY(name.startsWith(u'.') ? QFile::link(users, path) : test::writeFile(path, "plays, the user's own"));
+        QVERIFY(runWriter(marked, path, rec.path()));
+        const startcleanup::Report report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+        QCOMPARE(report.total(), 0);
+        QVERIFY(report.shown.isEmpty());
+        QCOMPARE(report.kept, QStringList{path});
+        QCOMPARE(test::readFile(users), QByteArray("plays, the user's own"));
+        QCOMPARE(test::readFile(path), QByteArray("plays, the user's own"));
+        QCOMPARE(QDir(rec.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), path == users ? 1 : 2);
+        QVERIFY(workingfiles::leftBehind(datapaths::appDataDir()).isEmpty());
+    }
+
+    // The history's own copies that no row names go once settled; when the history
+    // cannot answer (unreadable, not open, one kept aside), none is an orphan.
+    void orphanCopiesOnlyWhenTheHistoryAnswers()
+    {
+        const QString copies = folder(QStringLiteral("thumbnails"));
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString known = copies + QStringLiteral("/Vorpix_20260101_101016_000.png");
+        const QString orphan = copies + QStringLiteral("/Vorpix_20260101_101017_000.png");
+        const QString fresh = copies + QStringLiteral("/Vorpix_20260101_101018_000.png");
+        const QString other = copies + QStringLiteral("/notes.png");
+        for (const QString &path : {known, orphan, fresh, other})
+            QVERIFY(test::writeFile(path, "copy"));
+        for (const QString &path : {known, orphan, other}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(now.addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+
+        startcleanup::Report report;
+        startcleanup::removeOrphanCopies(copies, std::nullopt, now, &report);
+        QCOMPARE(report.orphanCopies, 0);
+        QCOMPARE(QDir(copies).entryList(QDir::Files).size(), 4);
+
+        startcleanup::removeOrphanCopies(copies, QSet<QString>{QFileInfo(known).fileName()}, now, &report);
         QCOMPARE(report.orphanCopies, 1);
-        const QString shown = m_root.filePath(QStringLiteral("rec/Vorpix_20260101_101020.mp4"));
-        QCOMPARE(report.shown, (QStringList{gif, shown}));
-        QVERIFY(!QFile::exists(cutShort));
-        QCOMPARE(test::readFile(shown), QByteArray("what plays"));
-        QVERIFY(!QFile::exists(gifClaim));
-        QCOMPARE(test::readFile(gif), QByteArray("a GIF of 2 frames"));
-        for (const QString &path : debris)
-            QVERIFY2(!QFile::exists(path), qPrintable(path));
-        QVERIFY(!QFileInfo::exists(m_root.filePath(QStringLiteral("tmp/vorpix-rec-Dead99"))));
-        QVERIFY(!QFileInfo::exists(m_root.filePath(QStringLiteral("tmp/vorpix-rec-Gif777"))));
-        for (const QString &path : kept)
-            QVERIFY2(QFile::exists(path), qPrintable(path));
-    }
-
-    // A trim killed half way leaves its copy's working file; once the start has cleared
-    // it, the next trim of the same recording is named "…_trimmed" again, not "…_trimmed_2".
-    void aTrimCutShortLeavesItsNameFree()
-    {
-        QTemporaryDir root;
-        const startcleanup::Places places = placesIn(root);
-        QVERIFY(QDir().mkpath(places.recordingFolder));
-        const QString source = places.recordingFolder + QStringLiteral("/Vorpix_20260101_101010.mp4");
-        QVERIFY(test::writeFile(source, "a recording"));
-        QString error;
-        const QString first = recordingfiles::claimTrimmedCopy(source, &error);
-        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("Vorpix_20260101_101010_trimmed.mp4"));
-        QVERIFY(test::writeFile(recordingfiles::workingPath(first), "half a trimmed copy")); // and the kill
-
-        const startcleanup::Report report =
-            startcleanup::removeDebris(places, {source}, fakeRecovery(), QDateTime::currentDateTime());
-        QCOMPARE(report.trims, 1);
-        QCOMPARE(test::readFile(source), QByteArray("a recording"));
-        QCOMPARE(recordingfiles::claimTrimmedCopy(source, &error), first);
-    }
-
-    // Frames whose folder names a recording that cannot be theirs stay out of it: the
-    // folder goes, and no file but the recording's own working file is ever written.
-    void framesGoOnlyIntoTheirOwnRecording_data()
-    {
-        QTest::addColumn<QString>("named");   // the recording the folder names, under the root
-        QTest::addColumn<bool>("asWritten");  // named by its absolute path, as the program writes it
-        QTest::addColumn<bool>("claimed");    // the recording's working file is there
-        QTest::addColumn<bool>("becomesGif");
-        QTest::newRow("its recording") << "rec/Vorpix_20260101_101010.gif" << true << true << true;
-        QTest::newRow("its recording, the claim gone") << "rec/Vorpix_20260101_101010.gif" << true << false << false;
-        QTest::newRow("an MP4's name") << "rec/Vorpix_20260101_101010.mp4" << true << true << false;
-        QTest::newRow("not a recording's name") << "rec/notes.gif" << true << true << false;
-        QTest::newRow("a relative name") << "rec/Vorpix_20260101_101010.gif" << false << true << false;
-        QTest::newRow("a name with a detour") << "rec/../rec/Vorpix_20260101_101010.gif" << true << true << false;
-    }
-    void framesGoOnlyIntoTheirOwnRecording()
-    {
-        QFETCH(QString, named);
-        QFETCH(bool, asWritten);
-        QFETCH(bool, claimed);
-        QFETCH(bool, becomesGif);
-        QTemporaryDir root;
-        const startcleanup::Places places = placesIn(root);
-        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("rec"))));
-        const QString target = QDir::cleanPath(root.filePath(named));
-        const QString claim = QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName();
-        if (claimed)
-            QVERIFY(test::writeFile(claim, ""));
-        const QString frames = root.filePath(QStringLiteral("tmp/vorpix-rec-Gif777"));
-        QVERIFY(QDir().mkpath(frames));
-        QVERIFY(test::writeFile(frames + QStringLiteral("/.vorpix-pid"), "999999999"));
-        QVERIFY(test::writeFile(frames + QStringLiteral("/.vorpix-output"), (asWritten ? root.filePath(named) : named).toUtf8()));
-        QVERIFY(test::writeFile(frames + QStringLiteral("/frame_000000.png"), "frame"));
-
-        const startcleanup::Report report =
-            startcleanup::removeDebris(places, {}, fakeRecovery(), QDateTime::currentDateTime());
-        QCOMPARE(report.shown, becomesGif ? QStringList{target} : QStringList{});
-        QCOMPARE(QFile::exists(target), becomesGif);
-        QVERIFY(!QFileInfo::exists(frames));
-    }
-
-    // Every name the program writes under until a file is whole, at the edges of its
-    // shape: each goes (an empty, old file in the folder named, of which nothing plays)
-    // or stays, by its name alone.
-    void onlyOwnNamesGo_data()
-    {
-        QTest::addColumn<QString>("relative");
-        QTest::addColumn<bool>("goes");
-        QTest::newRow("writer temporary, jpeg") << ".a.jpeg.tmp-000000" << true;
-        QTest::newRow("writer temporary, tif") << ".a.b.tif.tmp-Zz9Zz9" << true;
-        QTest::newRow("temporary without a name") << "..png.tmp-a1B2c3" << false;
-        QTest::newRow("temporary, five letters") << ".a.png.tmp-a1B2c" << false;
-        QTest::newRow("temporary, seven letters") << ".a.png.tmp-a1B2c3d" << false;
-        QTest::newRow("temporary, not a letter") << ".a.png.tmp-a1B2c_" << false;
-        QTest::newRow("temporary, upper-case suffix") << ".a.PNG.tmp-a1B2c3" << false;
-        QTest::newRow("temporary, no leading dot") << "a.png.tmp-a1B2c3" << false;
-        QTest::newRow("trim claim") << "Vorpix_x.trim-abcDEF.mp4" << true;
-        QTest::newRow("trim claim without a name") << "Vorpix_.trim-abcDEF.mp4" << false;
-        QTest::newRow("trim claim, short") << "Vorpix_x.trim-abcDE.mp4" << false;
-        QTest::newRow("recording, numbered") << "rec/Vorpix_20260101_101010_12.mp4" << true;
-        QTest::newRow("recording, number missing") << "rec/Vorpix_20260101_101010_.mp4" << false;
-        QTest::newRow("recording, short time") << "rec/Vorpix_20260101_10101.mp4" << false;
-        QTest::newRow("recording, letter in date") << "rec/Vorpix_2026010a_101010.gif" << false;
-        QTest::newRow("recording, other suffix") << "rec/Vorpix_20260101_101010.webm" << false;
-        QTest::newRow("recording, Arabic-Indic digits") << QStringLiteral("rec/Vorpix_\u0662\u0660260101_101010.gif") << false;
-        QTest::newRow("recording's working file") << "rec/.Vorpix_20260101_101010.mp4" << true;
-        QTest::newRow("recording's working file, numbered") << "rec/.Vorpix_20260101_101010_3.gif" << true;
-        QTest::newRow("recording's working file, other suffix") << "rec/.Vorpix_20260101_101010.mkv" << false;
-        QTest::newRow("trimmed recording") << "rec/.Vorpix_20260101_101010.mp4.trim.mp4" << true;
-        QTest::newRow("trimmed recording, numbered") << "rec/.Vorpix_20260101_101010_2.mp4.trim.mp4" << true;
-        QTest::newRow("trimmed GIF") << "rec/.Vorpix_20260101_101010.gif.trim.mp4" << false;
-        QTest::newRow("trimmed copy") << "rec/.Vorpix_20260101_101010_trimmed.mp4" << true;
-        QTest::newRow("trimmed copy, numbered") << "rec/.Vorpix_20260101_101010_trimmed_12.mp4" << true;
-        QTest::newRow("trimmed copy of a numbered one") << "rec/.Vorpix_20260101_101010_2_trimmed.mp4" << true;
-        QTest::newRow("trimmed copy of a copy") << "rec/.Vorpix_20260101_101010_trimmed_2_trimmed.mp4" << true;
-        QTest::newRow("trimmed copy, number missing") << "rec/.Vorpix_20260101_101010_trimmed_.mp4" << false;
-        QTest::newRow("trimmed copy, more letters") << "rec/.Vorpix_20260101_101010_trimmedx.mp4" << false;
-        QTest::newRow("trimmed copy, under its name") << "rec/Vorpix_20260101_101010_trimmed.mp4" << false;
-        QTest::newRow("trimmed copy, of another name") << "rec/.holiday_trimmed.mp4" << false;
-        QTest::newRow("export of a recording") << "exports/.Vorpix_20260101_101010.mp4.tmp-a1B2c3" << true;
-        QTest::newRow("export of a renamed recording") << "exports/.holiday.mp4.tmp-a1B2c3" << false;
-        QTest::newRow("copy, jpg") << "thumbs/Vorpix_a.jpg" << true;
-        QTest::newRow("copy without a name") << "thumbs/Vorpix_.png" << false;
-        QTest::newRow("copy, jpeg") << "thumbs/Vorpix_a.jpeg" << false;
-        QTest::newRow("copy, other case") << "thumbs/vorpix_a.png" << false;
-        QTest::newRow("frame folder") << "tmp/vorpix-rec-000000/f.png" << true;
-        QTest::newRow("frame folder, short") << "tmp/vorpix-rec-00000/f.png" << false;
-        QTest::newRow("frame folder, long") << "tmp/vorpix-rec-0000000/f.png" << false;
-    }
-    void onlyOwnNamesGo()
-    {
-        QFETCH(QString, relative);
-        QFETCH(bool, goes);
-        QTemporaryDir root;
-        startcleanup::Places places = placesIn(root);
-        places.saveFolders = {root.path()};
-        const QString path = root.filePath(relative);
-        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QVERIFY(test::writeFile(path, ""));
-        const QString top = root.filePath(relative.section(u'/', 0, relative.count(u'/') > 1 ? 1 : 0));
-        QVERIFY(touchHoursAgo({path, top}));
-
-        const startcleanup::Report report =
-            startcleanup::removeDebris(places, {}, fakeRecovery(), QDateTime::currentDateTime());
-        QCOMPARE(report.total() > 0, goes);
-        QCOMPARE(QFileInfo::exists(path), !goes);
+        QCOMPARE(report.removed, QStringList{orphan});
+        QVERIFY(QFileInfo::exists(known) && QFileInfo::exists(fresh) && QFileInfo::exists(other));
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartCleanup)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kWriterEnv))
+        return writeAndDie(argc, argv);
+    vorpix::test::ScopedDataHome home;
+    QCoreApplication app(argc, argv);
+    vorpix::datapaths::applyApplicationIdentity();
+    vorpix::datapaths::ensureAppDataDir();
+    TestStartCleanup tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_startcleanup.moc"

@@ -1,7 +1,10 @@
 // The checked writer: whole files or nothing, also on a full disk.
 #include "base/checkedfile.h"
+#include "base/datapaths.h"
+#include "base/workingfiles.h"
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -153,7 +156,58 @@ private slots:
         QCOMPARE(contents(path), old);
         QVERIFY(leftovers(folder).isEmpty());
     }
+
+    // The temporary is a working file of this data folder for exactly as long as it is
+    // written: marked while the stream is open (a kill then leaves nothing the next start
+    // does not clear), unmarked once it has its name or is gone, whether the write
+    // succeeded, failed or was given up.
+    void temporaryIsMarkedWhileWritten()
+    {
+        test::ScopedDataHome home;
+        QVERIFY(datapaths::ensureAppDataDir());
+        const QString marks = workingfiles::markFolder(datapaths::appDataDir());
+        const auto marked = [&marks] { return QDir(marks).entryList({QStringLiteral("*.mark")}, QDir::Files | QDir::Hidden); };
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("export.zip"));
+        {
+            checkedfile::Stream stream(path);
+            QVERIFY(stream.write("half"));
+            const QStringList temporaries = leftovers(dir.path());
+            QCOMPARE(temporaries.size(), 1);
+            QVERIFY(workingfiles::isLive(datapaths::appDataDir(), dir.filePath(temporaries.first())));
+            QCOMPARE(marked().size(), 1);
+            stream.abandon();
+        }
+        QVERIFY(marked().isEmpty());
+        {
+            checkedfile::Stream stream(path);
+            QVERIFY(stream.write("whole") && stream.commit());
+        }
+        QVERIFY(checkedfile::write(path, "again"));
+        QVERIFY(!checkedfile::write(path, "taken", nullptr, checkedfile::Existing::Refuse));
+        const QByteArray large(64 * 1024, 'l');
+        QVERIFY(checkedfile::write(dir.filePath(QStringLiteral("large.bin")), large));
+        QVERIFY(checkedfile::copy(dir.filePath(QStringLiteral("large.bin")), dir.filePath(QStringLiteral("copy.bin"))));
+        {
+            // Room for a mark, not for the content: each write fails half way.
+            test::ScopedFileSizeLimit limit(1024);
+            QVERIFY(!checkedfile::write(path, large));
+            QVERIFY(!checkedfile::copy(dir.filePath(QStringLiteral("large.bin")), dir.filePath(QStringLiteral("copy2.bin"))));
+            checkedfile::Stream stream(path);
+            QVERIFY(stream.isOpen());
+            QVERIFY(!stream.write(large));
+        }
+        QVERIFY(marked().isEmpty());
+        QVERIFY(leftovers(dir.path()).isEmpty());
+        QCOMPARE(contents(path), QByteArray("again"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestCheckedFile)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    vorpix::datapaths::applyApplicationIdentity();
+    TestCheckedFile tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_checkedfile.moc"

@@ -6,8 +6,10 @@
 #include "e2edesktop.h"
 #include "e2eprogram.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -94,11 +96,107 @@ bool captureInProbe(test::Program &vorpix, quint64 probeWindow, QPoint from, QPo
         && QTest::qWaitFor([&] { return test::historyRows(db) == nth; }, 10000);
 }
 
+// What the sqlite3 program prints for `sql` on the database, one row a line; empty with
+// its error on the test's output when it fails.
+QStringList sqlite3(const QString &db, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), db, sql});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        qWarning().noquote() << "sqlite3:" << p.readAllStandardError();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// `count` captures made with F6 and a drag, each one more row in the history.
+void captureTimes(test::Program &vorpix, int count)
+{
+    const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+    for (int i = 0; i < count; ++i) {
+        const int before = test::historyRows(db);
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+        QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080), test::scaledMs(30000)));
+        QVERIFY(test::dragWithXdotool(QPoint(300 + 20 * i, 200), QPoint(500, 400 + 10 * i)));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == before + 1; }, test::scaledMs(15000)),
+                 vorpix.out.right(3000).constData());
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, test::scaledMs(15000)));
+    }
+}
+
+void quit(test::Program &vorpix)
+{
+    QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+    QVERIFY(vorpix.process.waitForFinished(20000));
+    vorpix.out.clear();
+}
+
 } // namespace
 
 class TestHistoryE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Five captures, two of them saved nowhere but in the history's own copies; their
+    // copies long settled; then history.db's first bytes overwritten, so that it is no
+    // database. The next start keeps the file aside as it was and says so, and takes no
+    // copy for an orphan: once the file is mended and back in its place, sqlite3 reads
+    // every shot and each one's copy is there.
+    void anUnreadableHistoryKeepsEveryCopy()
+    {
+        test::Program vorpix;
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        const QString copies = vorpix.dataDir() + QStringLiteral("/thumbnails");
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        captureTimes(vorpix, 3);
+        quit(vorpix);
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), "[capture]\nsaveAfter=false\nsaveAfterDefaultVersion=2\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        captureTimes(vorpix, 2);
+        quit(vorpix);
+        QCOMPARE(QDir(vorpix.screenshots()).entryList(QDir::Files).size(), 3);
+        const QStringList names = sqlite3(db, QStringLiteral("SELECT filename FROM shots ORDER BY id"));
+        QCOMPARE(names.size(), 5);
+        QStringList ages{QStringLiteral("-d"), QStringLiteral("2 hours ago")};
+        for (const QString &name : names) {
+            QVERIFY2(QFileInfo::exists(copies + u'/' + name), qPrintable(name));
+            ages << copies + u'/' + name;
+        }
+        QProcess touch;
+        touch.start(QStringLiteral("touch"), ages);
+        QVERIFY(touch.waitForFinished() && touch.exitCode() == 0);
+
+        QByteArray bytes = test::readFile(db);
+        const QByteArray header = bytes.left(16);
+        QCOMPARE(header, QByteArray("SQLite format 3\0", 16));
+        bytes.replace(0, 16, "not a database!!");
+        QVERIFY(test::writeFile(db, bytes));
+        QVERIFY(sqlite3(db, QStringLiteral("SELECT COUNT(*) FROM shots")).isEmpty());
+
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", test::scaledMs(30000)), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 历史", test::scaledMs(10000)), vorpix.out.right(3000).constData());
+        // Kept aside with its log of writes beside it, as SQLite names that.
+        QStringList aside = QDir(vorpix.dataDir()).entryList({QStringLiteral("history.db.unreadable-*")}, QDir::Files);
+        aside.removeIf([](const QString &name) { return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")); });
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(vorpix.out.contains(aside.first().toUtf8()), vorpix.out.right(3000).constData());
+        QCOMPARE(test::readFile(vorpix.dataDir() + u'/' + aside.first()), bytes);
+        for (const QString &name : names)
+            QVERIFY2(QFileInfo::exists(copies + u'/' + name), qPrintable(name));
+        quit(vorpix);
+
+        // Mended and put back: every shot is there with its copy.
+        bytes.replace(0, 16, header);
+        for (const QString &part : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(db + part);
+        QVERIFY(test::writeFile(db, bytes));
+        QCOMPARE(sqlite3(db, QStringLiteral("SELECT filename FROM shots ORDER BY id")), names);
+        for (const QString &name : names)
+            QVERIFY2(QFileInfo::exists(copies + u'/' + name), qPrintable(name));
+    }
+
+
     void searchCopyAndDeleteFromTheLibrary()
     {
         test::ProbeProcess probe(greenProbe());

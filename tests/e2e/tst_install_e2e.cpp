@@ -12,11 +12,14 @@
 
 #include <QDirIterator>
 #include <QImage>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
 
 #include <sys/stat.h>
+#include <pwd.h>
+#include <unistd.h>
 
 
 using namespace vorpix;
@@ -131,12 +134,20 @@ private Q_SLOTS:
     void layout() { checkLayout(m_prefix); }
 
     // Whoever installs with a umask that keeps their new files to themselves (077, as
-    // a careful administrator's shell has) still installs for everyone: every folder
-    // is readable and passable, every file readable, for another user. So it is with the
-    // release package's installer.
+    // a careful administrator's shell has), into a prefix whose parents the install
+    // makes, still installs for everyone: another user runs the installed program. Every
+    // folder is readable and passable, every file readable, for another user. So it is
+    // with the release package's installer.
     void anotherUserCanRunItWhateverTheUmask()
     {
-        const QString prefix = m_dir.filePath(QStringLiteral("closed umask"));
+        if (::geteuid() != 0)
+            QSKIP("running the installed program as another user needs root");
+        // Under a folder every user can pass (the test's own folders are its user's alone).
+        QTemporaryDir shared(QStringLiteral("/tmp/vorpix-install-XXXXXX"));
+        QVERIFY(shared.isValid());
+        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0755) == 0);
+        const QString made = shared.filePath(QStringLiteral("made by the install"));
+        const QString prefix = made + QStringLiteral("/opt/vorpix");
         const QString home = m_dir.filePath(QStringLiteral("closed home"));
         QVERIFY(QDir().mkpath(home));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -150,10 +161,36 @@ private Q_SLOTS:
         ::umask(mask);
         QVERIFY(installed);
         QVERIFY(unpacked);
-        for (const QString &root : QStringList{prefix, home + QStringLiteral("/.local")}) {
+
+        // Another user (nobody) starts it by its link, with a home of its own. (runuser
+        // takes the user's rights before it starts the program; setpriv would look the
+        // program up still with root's.)
+        const QString otherHome = shared.filePath(QStringLiteral("nobody's home"));
+        QVERIFY(QDir().mkpath(otherHome));
+        const struct passwd *nobody = ::getpwnam("nobody");
+        QVERIFY(nobody);
+        QVERIFY(::chown(QFile::encodeName(otherHome).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+        QProcessEnvironment other;
+        other.insert(QStringLiteral("HOME"), otherHome);
+        other.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+        other.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QByteArray said;
+        const QString runuser =
+            QStandardPaths::findExecutable(QStringLiteral("runuser"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        QVERIFY2(!runuser.isEmpty(), "runuser (util-linux) is needed");
+        QVERIFY2(release::run(runuser,
+                              {QStringLiteral("--preserve-environment"), QStringLiteral("-u"), QStringLiteral("nobody"),
+                               QStringLiteral("--"), prefix + QStringLiteral("/bin/vorpix"), QStringLiteral("--version")},
+                              &said, other),
+                 said.constData());
+        QCOMPARE(QString::fromLocal8Bit(said).trimmed().section(u'\n', -1), QStringLiteral("Vorpix " VORPIX_VERSION));
+
+        for (const QString &root : QStringList{made, home + QStringLiteral("/.local")}) {
             const QStringList closed = closedToOthers(root);
             QVERIFY2(closed.isEmpty(), qPrintable(closed.join(u'\n')));
-            QVERIFY(QFileInfo(root + QStringLiteral("/lib/vorpix/ocr/vorpix-ocr")).isExecutable());
+            QVERIFY(QFileInfo(root + (root == made ? QStringLiteral("/opt/vorpix") : QString())
+                              + QStringLiteral("/lib/vorpix/ocr/vorpix-ocr"))
+                        .isExecutable());
         }
     }
 

@@ -119,7 +119,7 @@ void startGifWithFramesIn(test::Program &vorpix, const QString &tmp)
 
 // The recording's one frame folder under `tmp` once it holds `frames` PNG frames;
 // empty when it does not come to that.
-QString frameFolderWith(const QString &tmp, int frames)
+QString frameFolderWith(const QString &tmp, int frames, int ms = 10000)
 {
     QString folder;
     (void)QTest::qWaitFor(
@@ -129,7 +129,7 @@ QString frameFolderWith(const QString &tmp, int frames)
             return !folder.isEmpty()
                 && QDir(tmp + u'/' + folder).entryList({QStringLiteral("*.png")}, QDir::Files).size() >= frames;
         },
-        10000);
+        ms);
     return folder;
 }
 
@@ -367,35 +367,95 @@ private Q_SLOTS:
         QCOMPARE(row, QStringLiteral("%1 1920x1080 mp4 %2").arg(shown).arg(QFileInfo(shown).size()));
     }
 
-    // What trims, exports and recordings write under until their file is whole, left by
-    // runs that were killed, goes at the next start; the recordings they came from, and
-    // other programs' files, stay.
-    void killedTrimsAndExportsLeaveNothingBehind()
+    // A start removes no file it cannot prove its own: a recording with a visible name
+    // that no player reads and the history does not know, an empty one, and hidden
+    // names like the program's working files that no run of this data folder marked
+    // (another instance's, writing to the same folders), all long untouched, stay.
+    void aStartRemovesNoFileItCannotProveItsOwn()
     {
         test::Program vorpix;
         const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
         const QString exports = vorpix.home.filePath(QStringLiteral("Videos"));
         QVERIFY(QDir().mkpath(folder) && QDir().mkpath(exports));
-        const QStringList leftovers{folder + QStringLiteral("/.Vorpix_20260101_101010_trimmed.mp4"),
-                                    folder + QStringLiteral("/.Vorpix_20260101_101010_trimmed_2.mp4"),
-                                    folder + QStringLiteral("/.Vorpix_20260101_101010.mp4.trim.mp4"),
-                                    folder + QStringLiteral("/.Vorpix_20260101_101011.gif"),
-                                    exports + QStringLiteral("/.Vorpix_20260101_101010.mp4.tmp-Ab12Cd"),
-                                    folder + QStringLiteral("/.Vorpix_20260101_101010.mp4.tmp-Ab12Cd")};
-        const QStringList others{folder + QStringLiteral("/Vorpix_20260101_101010_trimmed.mp4"),
-                                 exports + QStringLiteral("/.holiday.mp4.tmp-Ab12Cd")};
-        for (const QString &path : leftovers + others)
-            QVERIFY(test::writeFile(path, "half written"));
-        QProcess touch; // the temporaries of a run that ended a while ago
-        touch.start(QStringLiteral("touch"), QStringList{QStringLiteral("-d"), QStringLiteral("2 hours ago")} + leftovers + others);
+        const QList<std::pair<QString, QByteArray>> files{
+            {folder + QStringLiteral("/Vorpix_20260101_101014.mp4"), "no moov atom"},
+            {folder + QStringLiteral("/Vorpix_20260101_101010.gif"), ""},
+            {folder + QStringLiteral("/.Vorpix_20260101_101011.gif"), ""},
+            {folder + QStringLiteral("/.Vorpix_20260101_101012_trimmed.mp4"), "half written"},
+            {exports + QStringLiteral("/.Vorpix_20260101_101013.mp4.tmp-Ab12Cd"), "half written"},
+        };
+        QStringList paths;
+        for (const auto &[path, content] : files) {
+            QVERIFY(test::writeFile(path, content));
+            paths << path;
+        }
+        QProcess touch; // files a run left a while ago
+        touch.start(QStringLiteral("touch"), QStringList{QStringLiteral("-d"), QStringLiteral("2 hours ago")} + paths);
         QVERIFY(touch.waitForFinished() && touch.exitCode() == 0);
 
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", test::scaledMs(10000)), vorpix.out.constData());
-        for (const QString &path : leftovers)
-            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
-        for (const QString &path : others)
-            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", test::scaledMs(30000)), vorpix.out.constData());
+        for (const auto &[path, content] : files)
+            QVERIFY2(QFileInfo::exists(path) && test::readFile(path) == content, qPrintable(path));
+    }
+
+    // A GIF recording killed with many frames takes the next start a while to make into
+    // its GIF. An MP4 recording the user starts meanwhile is new work of this run: the
+    // recovery does not touch it; it records to its end, shows under its name, plays as
+    // long as it was recorded, and its history row names that file with its size.
+    void aRecordingStartedDuringTheRecoveryIsLeftAlone()
+    {
+        VORPIX_REQUIRE_FFPROBE();
+        test::Program vorpix;
+        const QString tmp = vorpix.home.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(tmp));
+        startGifWithFramesIn(vorpix, tmp);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!frameFolderWith(tmp, 60, test::scaledMs(60000)).isEmpty());
+        vorpix.process.kill();
+        QVERIFY(vorpix.process.waitForFinished(10000));
+
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=mp4\naudio=none\nscope=screen\nfps=10\nopenTrim=false\nafterAction=none\n"));
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", test::scaledMs(180000)), vorpix.out.constData());
+        // The recovery ended while the new recording ran.
+        QVERIFY2(!vorpix.out.contains("Recording stopping"), vorpix.out.right(3000).constData());
+        QVERIFY2(loggedAt(vorpix.out, "Recording started") <= loggedAt(vorpix.out, "Start · removed what ended runs left"),
+                 vorpix.out.right(3000).constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!test::findColour(QColor(0xB7, 0x1C, 0x1C), 200).isNull(), 10000);
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
+        QVERIFY2(vorpix.waitFor("Recording stopping", test::scaledMs(10000)), vorpix.out.constData());
+        const QTime started = loggedAt(vorpix.out, "Recording started");
+        const QTime stopping = loggedAt(vorpix.out, "Recording stopping");
+        QVERIFY(started.isValid() && stopping.isValid());
+        const double recorded = started.msecsTo(stopping) / 1000.0;
+
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == 2; }, test::scaledMs(30000)),
+                 vorpix.out.right(3000).constData());
+        QString path;
+        qint64 bytes = -1;
+        QVERIFY(test::readHistory(db, QStringLiteral("SELECT path, size_bytes FROM shots WHERE format = 'mp4'"),
+                                  [&](const QSqlQuery &q) {
+                                      path = q.value(0).toString();
+                                      bytes = q.value(1).toLongLong();
+                                  }));
+        const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
+        QCOMPARE(recordings(vorpix, QStringLiteral("Vorpix_*.mp4")), QStringList{path});
+        QVERIFY(bytes > 0);
+        QCOMPARE(QFileInfo(path).size(), bytes);
+        const double seconds = test::probedDuration(test::ffprobe(path));
+        // All of it but what a machine busy with the recovery drops of the whole screen.
+        QVERIFY2(seconds >= recorded * 0.9, qPrintable(QStringLiteral("%1 s play of %2 s recorded").arg(seconds).arg(recorded)));
+        QCOMPARE(QDir(folder).entryList({QStringLiteral(".Vorpix_*")}, QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY2(!vorpix.out.contains("Toast · Vorpix · 录屏失败"), vorpix.out.right(3000).constData());
+        // And the killed recording is its GIF.
+        QCOMPARE(recordings(vorpix, QStringLiteral("Vorpix_*.gif")).size(), 1);
     }
 
     // The recording hotkey stops the recording it started, as the hub and the record

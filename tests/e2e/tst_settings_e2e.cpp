@@ -721,6 +721,62 @@ private Q_SLOTS:
         QCOMPARE(pickerShows(hub, QStringLiteral("ai-model-combo"), QRegularExpression(QStringLiteral("^e2e-chat$"))), QStringLiteral("e2e-chat"));
     }
 
+    // The history's ZIP export of a large history (ten files of 100 MB), killed half
+    // way, leaves its archive's working file (hidden, in the folder the user chose); the
+    // next start removes it, and only it: a file of the same shape that no run of this
+    // data folder wrote stays.
+    void killedZipExportLeavesNothingBehind()
+    {
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(db); }, 10000));
+        const QString big = vorpix.home.filePath(QStringLiteral("big"));
+        QVERIFY(QDir().mkpath(big));
+        QString rows;
+        for (int i = 0; i < 10; ++i) {
+            const QString file = big + QStringLiteral("/Vorpix_big_%1.png").arg(i);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(100 * 1024 * 1024)); // sparse: no room taken
+            rows += QStringLiteral("INSERT INTO shots(filename, path, width, height, size_bytes, format, sha256, created_at) "
+                                   "VALUES ('Vorpix_big_%1.png', '%2', 10, 10, %3, 'png', 'x', '2026-01-01T10:00:%1.000');")
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .arg(file)
+                        .arg(100 * 1024 * 1024);
+        }
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {db, rows});
+        QVERIFY(sqlite.waitForFinished(30000) && sqlite.exitCode() == 0);
+        QCOMPARE(test::historyRows(db), 10);
+
+        QTemporaryDir out;
+        const QString zip = out.filePath(QStringLiteral("history.zip"));
+        const QString theirs = out.filePath(QStringLiteral(".history.zip.tmp-Ab12Cd"));
+        QVERIFY(test::writeFile(theirs, "another program's"));
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
+        const quint64 hub = hubWindow();
+        QVERIFY(hub);
+        QVERIFY(reveal(hub, QStringLiteral("导出所有截图为 ZIP")));
+        QVERIFY(press(hub, QStringLiteral("privacy-export-zip")));
+        QVERIFY(typePathInChooser(QStringLiteral("导出所有截图为 ZIP"), zip));
+        const auto working = [&] {
+            QStringList names = QDir(out.path()).entryList({QStringLiteral(".history.zip.tmp-*")}, QDir::Files | QDir::Hidden);
+            names.removeAll(QFileInfo(theirs).fileName());
+            return names;
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return working().size() == 1 && QFileInfo(out.filePath(working().first())).size() > 50 * 1024 * 1024; },
+                                 test::scaledMs(60000)),
+                 qPrintable(working().join(u' ')));
+        QVERIFY(::kill(pid_t(vorpix.process.processId()), SIGKILL) == 0);
+        QVERIFY(vorpix.process.waitForFinished(10000));
+        QCOMPARE(working().size(), 1);
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", test::scaledMs(30000)), vorpix.out.constData());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(theirs).fileName()});
+        QCOMPARE(test::readFile(theirs), QByteArray("another program's"));
+    }
+
     // Three captures and a recording whose MP4 the user then moved away, then the
     // Privacy page's ZIP export: unzip checks the archive, which holds the three
     // captures and never the recording's first-frame picture in the video's place;

@@ -4,6 +4,7 @@
 #include "history/bytesize.h"
 #include "history/searchtext.h"
 #include "history/sqlitememory.h"
+#include "base/usernotice.h"
 #include "history/storageservice.h"
 #include "historytest.h"
 
@@ -218,6 +219,50 @@ private Q_SLOTS:
         QCOMPARE(columnsOf(QStringLiteral("mcp_audit")).size(), 12);
     }
 
+    // A history.db whose first bytes were overwritten ("file is not a database") is kept
+    // aside as it is, the user is told where, and a new history starts. While it lies
+    // there the history answers for no file: no sweep takes a copy of the shots it
+    // holds for unused.
+    void unreadableHistoryIsKeptAside()
+    {
+        ScopedDataHome home;
+        QDir().mkpath(home.dataDir());
+        const QString db = home.dataDir() + QStringLiteral("/history.db");
+        QPixmap pixmap(4, 4);
+        pixmap.fill(Qt::red);
+        {
+            StorageService first;
+            QVERIFY(first.initialize());
+            QVERIFY(first.insertShot(pixmap, QStringLiteral("/pictures/a.png"), QString(), QString()) > 0);
+            const std::optional<QSet<QString>> known = first.knownFilePaths();
+            QVERIFY(known && known->contains(QStringLiteral("/pictures/a.png")));
+            QVERIFY(!first.isPathReferenced(QStringLiteral("/pictures/b.png")));
+        }
+        QByteArray bytes = readFile(db);
+        QVERIFY(bytes.startsWith("SQLite format 3"));
+        bytes.replace(0, 16, "not a database!!");
+        QVERIFY(writeFile(db, bytes));
+
+        QStringList told;
+        usernotice::setSink([&told](const QString &title, const QString &text) { told << title + u'|' + text; });
+        StorageService store;
+        QVERIFY(store.initialize());
+        QTRY_COMPARE(told.size(), 1);
+        usernotice::setSink({});
+        const QStringList aside = QDir(home.dataDir()).entryList({QStringLiteral("history.db.unreadable-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readFile(home.dataDir() + u'/' + aside.first()), bytes);
+        QVERIFY2(told.first().contains(QDir::toNativeSeparators(home.dataDir() + u'/' + aside.first())), qPrintable(told.first()));
+
+        QVERIFY(!store.answersForEveryFile());
+        QVERIFY(!store.knownFilePaths());
+        QVERIFY(store.isPathReferenced(QStringLiteral("/pictures/b.png")));
+        // The new history works.
+        QCOMPARE(store.totalCount(), 0);
+        QVERIFY(store.insertShot(pixmap, QStringLiteral("/pictures/c.png"), QString(), QString()) > 0);
+        QCOMPARE(store.totalCount(), 1);
+    }
+
     void notReadyStoreAnswersEmpty()
     {
         ScopedDataHome home;
@@ -234,7 +279,9 @@ private Q_SLOTS:
         QVERIFY(!store.deleteShot(1));
         QCOMPARE(store.deleteShots({1, 2}), 0);
         QVERIFY(!store.setTags(1, {QStringLiteral("x")}));
-        QVERIFY(!store.isPathReferenced(QStringLiteral("/x.png")));
+        // A store that cannot answer never lets a file be taken for unused.
+        QVERIFY(store.isPathReferenced(QStringLiteral("/x.png")));
+        QVERIFY(!store.knownFilePaths());
         QCOMPARE(store.totalCount(), 0);
         QCOMPARE(store.createConversation(QStringLiteral("t")), -1);
         QCOMPARE(store.insertPinSessionEncoded("png", {}), -1);

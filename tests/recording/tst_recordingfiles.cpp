@@ -66,18 +66,25 @@ private Q_SLOTS:
                  folder + QStringLiteral("/Vorpix_20250101_120001_2.mp4"));
     }
 
-    // A finished working file takes its name in one step; one that is gone says why.
+    // A finished working file takes its name in one step; one that is gone says why. A
+    // file that took the name meanwhile (the user's) stays: the recording shows under
+    // the next free name.
     void publishingPutsTheFileUnderItsName()
     {
         const QString wanted = m_dir.filePath(QStringLiteral("pub.mp4"));
         const QString working = write(QStringLiteral(".pub.mp4"), "finished");
         QString error;
-        QVERIFY2(recordingfiles::publish(working, wanted, &error), qPrintable(error));
+        QCOMPARE(recordingfiles::publish(working, wanted, &error), wanted);
         QCOMPARE(read(wanted), QByteArray("finished"));
         QVERIFY(!QFile::exists(working));
-        QVERIFY(!recordingfiles::publish(m_dir.filePath(QStringLiteral(".gone.mp4")), wanted, &error));
+        QVERIFY(recordingfiles::publish(m_dir.filePath(QStringLiteral(".gone.mp4")), wanted, &error).isEmpty());
         QVERIFY(!error.isEmpty());
         QCOMPARE(read(wanted), QByteArray("finished"));
+
+        const QString second = write(QStringLiteral(".pub.mp4"), "the second");
+        QCOMPARE(recordingfiles::publish(second, wanted, &error), m_dir.filePath(QStringLiteral("pub_2.mp4")));
+        QCOMPARE(read(wanted), QByteArray("finished"));
+        QCOMPARE(read(m_dir.filePath(QStringLiteral("pub_2.mp4"))), QByteArray("the second"));
     }
 
     void exportRefusesTheSourceItself_data()

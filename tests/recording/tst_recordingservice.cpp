@@ -2,6 +2,8 @@
 // 1 and 1.5): the encoded size, refusals, pacing with pauses, the outcome of a
 // recording, and the export through gifski (a scripted stand-in for the exact
 // command line, the real program for a GIF that decodes) and through MP4 trimming.
+#include "base/datapaths.h"
+#include "base/workingfiles.h"
 #include "config/configmanager.h"
 #include "mediatesting.h"
 #include "platform/fake/fakeplatform.h"
@@ -10,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QApplication>
 #include <QMovie>
@@ -155,7 +158,9 @@ private slots:
         QFETCH(QRect, recorded);
         ConfigManager::instance().setGifMaxWidth(gifMaxWidth);
         Outcome o;
-        const QString path = m_dir.filePath(QStringLiteral("size.%1").arg(format == Format::Mp4 ? "mp4" : "gif"));
+        // A name of each row's own: a finished recording never replaces another file.
+        const QString path = m_dir.filePath(QStringLiteral("size %1.%2").arg(QLatin1String(QTest::currentDataTag()),
+                                                                             format == Format::Mp4 ? "mp4" : "gif"));
         QVERIFY(service().start(region, path, format, Audio::ForceOff));
         QCOMPARE(service().encodedSize(), encoded);
         QCOMPARE(service().recordedRegion(), recorded);
@@ -171,6 +176,50 @@ private slots:
         const QJsonObject video = test::probedStream(test::ffprobe(path), QStringLiteral("video"));
         QCOMPARE(video.value("width").toInt(), encoded.width());
         QCOMPARE(video.value("height").toInt(), encoded.height());
+    }
+
+    // The file a recording is written to goes away while it records (another program
+    // removed it): the recording ends as failed, with the reason, never as finished.
+    void aRecordingWhoseFileWentAwayFails()
+    {
+        Outcome o;
+        const QString path = m_dir.filePath(QStringLiteral("gone.mp4"));
+        QVERIFY(service().start(QRect(10, 10, 320, 240), path, Format::Mp4, Audio::ForceOff));
+        QTRY_VERIFY(service().framesRecorded() >= 2);
+        QTRY_VERIFY(QFileInfo(recordingfiles::workingPath(path)).size() > 0);
+        QVERIFY(QFile::remove(recordingfiles::workingPath(path)));
+        service().stop();
+        QVERIFY(o.waitOne());
+        service().exportSegments({});
+        QCOMPARE(o.finished.count(), 0);
+        QCOMPARE(o.failed.count(), 1);
+        QVERIFY2(o.failure().contains(QStringLiteral("被移走或删掉")) && o.failure().contains(path), qPrintable(o.failure()));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // Another file takes the recording's name while it records, and the next free name
+    // is one letter too long for the file system: the recording stays, finished, under
+    // its working name, which is no longer a working file for a later start to take.
+    void aRecordingThatCannotTakeItsNameStaysWhereItIs()
+    {
+        QVERIFY(datapaths::ensureAppDataDir());
+        Outcome o;
+        // "Vorpix_<stamp>.mp4" of 254 bytes, its working name of 255.
+        const QString path = recordingfiles::reserveRecordingPath(m_dir.path(), QString(243, u'a'), QStringLiteral("mp4"));
+        QCOMPARE(QFileInfo(path).fileName().size(), 254);
+        const QString working = recordingfiles::workingPath(path);
+        QVERIFY(service().start(QRect(10, 10, 320, 240), path, Format::Mp4, Audio::ForceOff));
+        QTRY_VERIFY(service().framesRecorded() >= 2);
+        QVERIFY(workingfiles::isLive(datapaths::appDataDir(), working));
+        QVERIFY(test::writeFile(path, "the user's"));
+        service().stop();
+        QVERIFY(o.waitOne());
+        service().exportSegments({});
+        QTRY_COMPARE(o.finished.count(), 1);
+        QCOMPARE(o.finished.last().at(0).toString(), working);
+        QVERIFY(QFileInfo(working).size() > 0);
+        QCOMPARE(test::readFile(path), QByteArray("the user's"));
+        QVERIFY(!workingfiles::isLive(datapaths::appDataDir(), working));
     }
 
     void narrowMp4IsRefused_data()
@@ -679,7 +728,9 @@ private slots:
         Outcome e;
         service().exportSegments({{2, 4}, {7, 8}});
         QVERIFY(e.waitOne());
-        QCOMPARE(e.failure(), QString());
+        // A name this long fits no file system: the stand-in cannot write the file, and
+        // the export ends as failed rather than finished.
+        QVERIFY2(e.failure().contains(QStringLiteral("被移走或删掉")), qPrintable(e.failure().left(100)));
         QVERIFY(log.contains(QStringLiteral("too many frames to name one by one, passing a pattern · frames = 5")));
         QCOMPARE(QString::fromUtf8(test::readFile(m_dir.filePath("args.txt"))).split('\n', Qt::SkipEmptyParts),
                  (QStringList{"--fps", QString::number(rate), "--quality", "90", "--width", "100", "--output",
@@ -752,7 +803,7 @@ private slots:
         if (!QFileInfo(realGifski()).isExecutable())
             QFAIL("gifski is missing: scripts/setup.sh installs it into third_party/gifski");
         useGifski(realGifski());
-        const QString out = m_dir.filePath("real.gif");
+        const QString out = m_dir.filePath(QStringLiteral("real %1.gif").arg(QLatin1String(QTest::currentDataTag())));
         // A desktop that changes between frames (gifski merges equal frames).
         platform::fake::FakeDisplay &display = platform::fake::display();
         const QImage still = display.desktop;

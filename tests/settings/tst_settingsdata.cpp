@@ -253,6 +253,9 @@ private Q_SLOTS:
                                d->accept();
                            });
         panel.onExportDatabase();
+        // Copied off the GUI thread: the message comes once the copy is done.
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 30000);
         QVERIFY2(said.contains(QStringLiteral("已导出到\n") + target), qPrintable(said));
         QCOMPARE(sqlite3(target, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     }
@@ -423,7 +426,12 @@ private Q_SLOTS:
                                said = test::dialogText(d);
                                d->accept();
                            });
+        said.clear();
         panel.onExportShotsZip();
+        // The archive is written off the GUI thread: the page's action returns at once,
+        // and the message comes once the archive is done.
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 30000);
         // The file that is missing is named, so the user can look for it.
         QVERIFY2(said.contains(QStringLiteral("已导出 2 张到")) && said.contains(QStringLiteral("另有 1 条记录的文件没有打进包里"))
                      && said.contains(QStringLiteral("· /nowhere/gone_0.png"))

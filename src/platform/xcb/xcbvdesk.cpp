@@ -5,6 +5,7 @@
 
 #include "base/checkedfile.h"
 #include "base/logger.h"
+#include "base/workingfiles.h"
 #include "platform/childprocess.h"
 #include "platform/inputinjector.h"
 #include "platform/linux/numberedentries.h"
@@ -67,6 +68,7 @@ struct Desk {
     QByteArray display; // ":N"
     QByteArray cookie;
     QString authPath;
+    workingfiles::Scoped authMark; // the credentials are a working file: a kill leaves none
     pid_t serverPid = 0;  // 0 once the server ended and was reaped
     ServerEnd serverEnd; // how it ended, when it ended on its own
     pid_t wmPid = 0;
@@ -638,14 +640,18 @@ DeskHandle create(const QString &name, QString *err)
     if (runtime.isEmpty())
         runtime = QDir::tempPath();
     desk->authPath = runtime + QStringLiteral("/vorpix-%1.xauth").arg(name);
+    desk->authMark = workingfiles::Scoped(workingfiles::Kind::Temporary, desk->authPath);
     QString writeError;
     if (!checkedfile::write(desk->authPath, authFileContent(desk->cookie), &writeError, checkedfile::Existing::Replace,
-                            0600))
+                            0600)) {
+        desk->authMark.release();
         return fail(QCoreApplication::translate("vorpix::vdesk", "无法写入隐藏桌面的连接凭据：%1").arg(writeError));
+    }
 
     int numberPipe[2];
     if (::pipe2(numberPipe, O_CLOEXEC) != 0) {
         QFile::remove(desk->authPath);
+        desk->authMark.release();
         return fail(platform::startFailureText(server, errno));
     }
     QStringList env = QProcessEnvironment::systemEnvironment().toStringList();
@@ -667,6 +673,7 @@ DeskHandle create(const QString &name, QString *err)
             reapWithin(desk->serverPid, 2000);
         }
         QFile::remove(desk->authPath);
+        desk->authMark.release();
     };
     if (number < 0) {
         cleanup();
@@ -731,6 +738,7 @@ void destroy(DeskHandle handle)
         desk->serverPid = 0;
     }
     QFile::remove(desk->authPath);
+    desk->authMark.release();
     logInfo(QStringLiteral("VDesk · closed handle"));
     // A thread still bound to it keeps the record until it lets go.
 }
