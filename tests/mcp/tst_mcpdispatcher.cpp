@@ -67,10 +67,20 @@ ToolSpec tool(const QString &name, int kind, std::function<QJsonObject(const QJs
 }
 
 // {keyword: string (required), limit: integer, exact: boolean, tags: array,
-//  scale: number, page: integer or string}
+//  scale: number, page: integer or string,
+//  marks: [{x: integer (required), label: string, at: {dx: number}}], names: [string]}
 QJsonObject objectSchemaForTest()
 {
     const auto typed = [](const char *type) { return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}}; };
+    const QJsonObject mark{
+        {QStringLiteral("type"), QStringLiteral("object")},
+        {QStringLiteral("properties"),
+         QJsonObject{{QStringLiteral("x"), typed("integer")},
+                     {QStringLiteral("label"), typed("string")},
+                     {QStringLiteral("at"), QJsonObject{{QStringLiteral("type"), QStringLiteral("object")},
+                                                        {QStringLiteral("properties"),
+                                                         QJsonObject{{QStringLiteral("dx"), typed("number")}}}}}}},
+        {QStringLiteral("required"), QJsonArray{QStringLiteral("x")}}};
     return QJsonObject{
         {QStringLiteral("type"), QStringLiteral("object")},
         {QStringLiteral("properties"),
@@ -80,7 +90,11 @@ QJsonObject objectSchemaForTest()
                      {QStringLiteral("tags"), typed("array")},
                      {QStringLiteral("scale"), typed("number")},
                      {QStringLiteral("page"),
-                      QJsonObject{{QStringLiteral("type"), QJsonArray{QStringLiteral("integer"), QStringLiteral("string")}}}}}},
+                      QJsonObject{{QStringLiteral("type"), QJsonArray{QStringLiteral("integer"), QStringLiteral("string")}}}},
+                     {QStringLiteral("marks"), QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
+                                                           {QStringLiteral("items"), mark}}},
+                     {QStringLiteral("names"), QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
+                                                           {QStringLiteral("items"), typed("string")}}}}},
         {QStringLiteral("required"), QJsonArray{QStringLiteral("keyword")}}};
 }
 
@@ -396,6 +410,10 @@ private Q_SLOTS:
         QTest::newRow("a replay loses a stale name") << "find_things" << "workflow_replay"
                                                      << QJsonObject{{"keyword", "a"}, {"old_name", 1}} << ""
                                                      << QJsonObject{{"keyword", "a"}};
+        QTest::newRow("a replay loses a stale nested name")
+            << "find_things" << "workflow_replay"
+            << QJsonObject{{"keyword", "a"}, {"marks", QJsonArray{QJsonObject{{"x", 1}, {"old_name", 1}}}}} << ""
+            << QJsonObject{{"keyword", "a"}, {"marks", QJsonArray{QJsonObject{{"x", 1}}}}};
         QTest::newRow("a replay still needs what is required")
             << "find_things" << "workflow_replay" << QJsonObject{{"old_name", 1}} << "keyword" << QJsonObject{};
         // The search that named its argument "query" matched every shot.
@@ -474,6 +492,41 @@ private Q_SLOTS:
         // A string stays a string where the schema takes one.
         QTest::newRow("digits where a string is taken too") << with("page", "12") << "" << with("page", "12");
         QTest::newRow("a number where a string is taken too") << with("page", 12) << "" << with("page", 12);
+        // Inside lists and objects each value is held to its type the same way, and a
+        // refusal names the path to it.
+        const auto marks = [](const QJsonArray &items) { return QJsonObject{{"keyword", "k"}, {"marks", items}}; };
+        const QJsonObject fine{{"x", 1}};
+        QTest::newRow("a nested fraction") << marks({fine, fine, QJsonObject{{"x", 10.5}}})
+                                           << "'marks[2].x' must be a whole number, not 10.5" << QJsonObject{};
+        QTest::newRow("a nested 1e308") << marks({QJsonObject{{"x", 1e308}}})
+                                        << "'marks[0].x' must be a whole number, not 1e+308" + range << QJsonObject{};
+        for (const char *text : {"1e3", "abc", ""})
+            QTest::addRow("the nested string \"%s\"", text)
+                << marks({fine, QJsonObject{{"x", QLatin1String(text)}}})
+                << QStringLiteral("'marks[1].x' must be a whole number, not the string \"%1\"").arg(QLatin1String(text))
+                << QJsonObject{};
+        QTest::newRow("a nested list for a string") << marks({QJsonObject{{"x", 1}, {"label", QJsonArray{"a"}}}})
+                                                    << "'marks[0].label' must be a string, not a list" << QJsonObject{};
+        QTest::newRow("two levels down") << marks({QJsonObject{{"x", 1}, {"at", QJsonObject{{"dx", "far"}}}}})
+                                         << "'marks[0].at.dx' must be a number, not the string \"far\"" << QJsonObject{};
+        QTest::newRow("null for an item") << marks({fine, QJsonValue()}) << "'marks[1]' must be an object, not null"
+                                          << QJsonObject{};
+        QTest::newRow("a number for an item") << marks({7}) << "'marks[0]' must be an object, not a number"
+                                              << QJsonObject{};
+        QTest::newRow("a list of objects as a string") << QJsonObject{{"keyword", "k"}, {"marks", "[]"}}
+                                                       << "'marks' must be a list, not a string" << QJsonObject{};
+        QTest::newRow("a nested item without its required member")
+            << marks({fine, QJsonObject{{"label", "a"}}}) << "the required argument 'marks[1].x' is missing"
+            << QJsonObject{};
+        QTest::newRow("a nested unknown member") << marks({QJsonObject{{"x", 1}, {"colour", "red"}}})
+                                                 << "it takes no argument 'marks[0].colour'" << QJsonObject{};
+        QTest::newRow("nested values in their type's form")
+            << marks({QJsonObject{{"x", "12"}, {"label", QJsonValue()}, {"at", QJsonObject{{"dx", "0.5"}}}}}) << ""
+            << marks({QJsonObject{{"x", 12}, {"at", QJsonObject{{"dx", 0.5}}}}});
+        QTest::newRow("a list of strings as one string") << QJsonObject{{"keyword", "k"}, {"names", "ctrl"}} << ""
+                                                         << QJsonObject{{"keyword", "k"}, {"names", "ctrl"}};
+        QTest::newRow("a number in a list of strings") << QJsonObject{{"keyword", "k"}, {"names", QJsonArray{"a", 3}}}
+                                                       << "'names[1]' must be a string, not a number" << QJsonObject{};
         // A name a client sends is quoted held to its bound, however long.
         const QString longName(100000, u'n');
         QTest::newRow("a long unknown name")

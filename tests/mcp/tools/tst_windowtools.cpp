@@ -947,7 +947,13 @@ private Q_SLOTS:
         QList<mcptools::AutomationNotice> notices;
         mcptools::setAutomationNoticeHook([&](const mcptools::AutomationNotice &n) { notices << n; });
         const auto unhook = qScopeGuard([] { mcptools::setAutomationNoticeHook({}); });
-        const QJsonArray args{QStringLiteral("two words \"quoted\""), 5, QStringLiteral("$(id); x")};
+        // A number among the arguments is no argument text: the call is refused, naming it.
+        const QJsonObject wrong = call(QStringLiteral("launch_app"),
+                                       {{"target", script}, {"args", QJsonArray{QStringLiteral("a"), 5}}});
+        QVERIFY2(textOf(wrong).startsWith(QStringLiteral("Refused: invalid arguments for launch_app — 'args[1]' must be a "
+                                                         "string, not a number.")),
+                 qPrintable(textOf(wrong)));
+        const QJsonArray args{QStringLiteral("two words \"quoted\""), QString(), QStringLiteral("$(id); x")};
         const QJsonObject r = call(QStringLiteral("launch_app"), {{"target", script}, {"args", args}});
         const QString exact = script + QStringLiteral(" 'two words \"quoted\"' '' '$(id); x'");
         QCOMPARE(textOf(r), QStringLiteral("Launched: %1 two words \"quoted\"  $(id); x\nStarted: %2").arg(script, exact));
