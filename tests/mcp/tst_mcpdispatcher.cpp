@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTest>
@@ -932,6 +933,75 @@ private Q_SLOTS:
         rounds = 998;
         QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("long_wait"), {})),
                  QStringLiteral("waited it out"));
+    }
+
+    // A call that acts is on record before it does anything: its row is there, pending,
+    // while the tool runs, and gets the outcome after. With a history database that
+    // takes no row (full), an acting call is refused with the reason and its tool never
+    // runs; a read-only one still runs. Once rows fit again, acting calls run.
+    void actingCallsRunOnlyOnceAudited()
+    {
+        QSqlDatabase db = QSqlDatabase::database(StorageService::dbConnectionName());
+        QStringList seenWhileRunning; // the tool's audit verdicts as its handler finds them
+        int runs = 0;
+        const auto handler = [&](const QString &name) {
+            return [&, name](const QJsonObject &) {
+                ++runs;
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT verdict FROM mcp_audit WHERE tool = ? ORDER BY id"));
+                q.addBindValue(name);
+                q.exec();
+                while (q.next())
+                    seenWhileRunning << q.value(0).toString();
+                return mcpOkText(QStringLiteral("done"));
+            };
+        };
+        for (const auto &[name, kind] : {std::pair{"keep_thing", 1}, std::pair{"drive_thing", 2}, std::pair{"look_thing", 0}})
+            d().registerTool(tool(QLatin1String(name), kind, handler(QLatin1String(name))));
+
+        // The database grows no more, and its last pages are filled to the brim.
+        QSqlQuery full(db);
+        QVERIFY(full.exec(QStringLiteral("PRAGMA max_page_count = 1")));
+        auto restore = qScopeGuard([&] {
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+            QSqlQuery(db).exec(QStringLiteral("DELETE FROM mcp_audit"));
+        });
+        QSqlQuery filler(db);
+        int filled = 0;
+        while (filled < 100000
+               && filler.exec(QStringLiteral("INSERT INTO mcp_audit (source, tool, params, result, verdict, created_at) "
+                                             "VALUES ('', '', '', '', '', 0)")))
+            ++filled;
+        QVERIFY2(filler.lastError().databaseText().contains(QStringLiteral("full")), qPrintable(filler.lastError().text()));
+        const int rowsBefore = int(auditRows().size());
+
+        for (const char *name : {"keep_thing", "drive_thing"}) {
+            const QJsonObject r = d().dispatch(QStringLiteral("external_mcp"), QLatin1String(name), {});
+            QVERIFY(r.value(QStringLiteral("isError")).toBool());
+            QVERIFY2(firstText(r).startsWith(QStringLiteral("Refused: Vorpix could not record this call in its audit "
+                                                           "(database or disk is full)")),
+                     qPrintable(firstText(r)));
+        }
+        QCOMPARE(runs, 0);
+        QCOMPARE(d().depth(), 0);
+        // Reading leaves nothing to answer for: it runs, its row lost.
+        QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("look_thing"), {})),
+                 QStringLiteral("done"));
+        QCOMPARE(runs, 1);
+        QCOMPARE(int(auditRows().size()), rowsBefore);
+
+        restore.dismiss();
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA max_page_count = 1073741823")));
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM mcp_audit")));
+        seenWhileRunning.clear();
+        QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("drive_thing"), {})),
+                 QStringLiteral("done"));
+        QCOMPARE(seenWhileRunning, QStringList{QStringLiteral("pending")});
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].tool, QStringLiteral("drive_thing"));
+        QCOMPARE(rows[0].verdict, QStringLiteral("auto"));
+        QCOMPARE(rows[0].result, QStringLiteral("done"));
     }
 
     void auditKeepsArgumentsShortAndTypedTextPrivate()
