@@ -420,6 +420,24 @@ private Q_SLOTS:
         QCOMPARE(control("restore"), QStringLiteral("window_control 'restore' on \"Viewer %1\" ok. Now logical rect (200,200 600x400)."));
     }
 
+    // A window manager that animates a minimise and the restore out of it (as openbox
+    // does): the frame travels towards the bottom of the screen and back. The answers
+    // name the frame once the animation is over: the one the minimised window comes back
+    // to, and after the restore the one it shows.
+    void windowControlWaitsOutTheMinimizeAnimation()
+    {
+        windows().iconifiedFrame = QRect(1500, 2600, 120, 30); // native pixels, below the screen
+        windows().iconifyMs = 300;
+        const auto control = [this](const char *action) {
+            return textOf(call(QStringLiteral("window_control"), {{"action", action}, {"hwnd", 200}}));
+        };
+        QCOMPARE(control("minimize"),
+                 QStringLiteral("window_control 'minimize' on \"Viewer %1\" ok. Now logical rect (200,200 600x400) [minimized]."));
+        QCOMPARE(control("restore"), QStringLiteral("window_control 'restore' on \"Viewer %1\" ok. Now logical rect (200,200 600x400)."));
+        const std::optional<platform::WindowProps> shown = windows().properties(kViewer);
+        QVERIFY(shown && shown->mapped && !shown->minimized);
+    }
+
     void moveResizeMapsToNativePixels()
     {
         const QJsonObject r = call(QStringLiteral("window_control"),
