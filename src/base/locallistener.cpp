@@ -254,7 +254,6 @@ void LocalListener::take(int descriptor)
         delete socket;
         return;
     }
-    socket->setReadBufferSize(m_limits.readBufferBytes);
     m_connections.append(socket);
     auto *idle = new QTimer(socket);
     idle->setSingleShot(true);

@@ -16,17 +16,16 @@ namespace vorpix {
 // bounded. It accepts only peers of one user (others are closed before a byte is
 // read), holds at most `maxConnections` of them (a new one takes the place of the
 // oldest that its owner does not hold open, or is closed at once when every one is
-// held), closes a connection that has sent nothing for `idleMs` unless its owner holds
-// it open, and lets Qt buffer at most `readBufferBytes` of each. It never gives up its
-// socket: when the process runs out of descriptors a connection is taken and closed at
-// once (a descriptor is kept aside for that), and listening goes on.
+// held), and closes a connection that has sent nothing for `idleMs` unless its owner
+// holds it open. It never gives up its socket: when the process runs out of
+// descriptors a connection is taken and closed at once (a descriptor is kept aside for
+// that), and listening goes on.
 class LocalListener : public QObject {
     Q_OBJECT
 public:
     struct Limits {
         int maxConnections = 16;
         int idleMs = 10000;
-        qint64 readBufferBytes = 64 * 1024;
         // The user id a peer must run as; this process's effective one when empty.
         std::function<uint()> peerUid;
     };

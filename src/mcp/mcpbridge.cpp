@@ -212,9 +212,9 @@ void McpBridge::onNewConnection(QLocalSocket *socket)
     m_unanswered.insert(socket, buffer);
     connect(socket, &QObject::destroyed, this, [this, socket] { m_unanswered.remove(socket); });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-        // Taken in slices of the socket's read buffer. A line longer than the bound is
-        // answered as such by drain(); beyond one line, input that waits while a call
-        // runs may not pile up, on this connection nor on all of them together.
+        // A line longer than the bound is answered as such by drain(); beyond one line,
+        // input that waits while a call runs may not pile up, on this connection nor on
+        // all of them together.
         buffer->append(socket->readAll());
         qsizetype unanswered = 0;
         for (const std::shared_ptr<QByteArray> &b : std::as_const(m_unanswered))
