@@ -79,6 +79,8 @@ int qMain(int argc, char **argv)
     // What whoever started this program left open for it is not handed on to the
     // programs it starts (libraries' starts included).
     platform::closeInheritedOnExec();
+    // Room for the program's own descriptors whatever its peers hold open.
+    platform::raiseDescriptorLimit();
     // The update check's child reads the manifest and nothing else.
     if (startup::isUpdateManifestRun(argc, argv))
         return startmodes::runUpdateManifest(argc, argv);

@@ -1,11 +1,11 @@
 #include "app/singleinstance.h"
 
+#include "base/locallistener.h"
 #include "base/localsockets.h"
 #include "base/logger.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
@@ -291,17 +291,20 @@ bool SingleInstance::tryAcquire(const QStringList &messages)
     if (localsockets::removeSocketFile(path))
         qCInfo(vpCore).noquote() << "SingleInstance · removed a stale socket ·" << path;
     if (!m_server) {
-        m_server = new QLocalServer(this);
         // Owner only: the socket folder is private as well, and every connection's
         // user id is checked before a byte is read.
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        LocalListener::Limits limits;
+        limits.maxConnections = kMaxConnections;
+        limits.idleMs = kIdleMs;
+        m_server = new LocalListener(QStringLiteral("SingleInstance"), limits, this);
+        connect(m_server, &LocalListener::newConnection, this, &SingleInstance::onNewConnection);
     }
-    if (!m_server->listen(path)) {
+    error.clear();
+    if (!m_server->isListening() && !m_server->listen(path, &error)) {
         // Still the only instance (the lock stays), but later starts cannot reach it.
-        qCWarning(vpCore).noquote() << "QLocalServer listen failed:" << m_server->errorString();
+        qCWarning(vpCore).noquote() << "Single instance · listening failed:" << error;
         return true;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     m_owner = true;
     qCInfo(vpCore).noquote() << "Single instance owner · listening" << path;
     return true;
@@ -329,26 +332,18 @@ bool SingleInstance::waitForPreviousExit(int timeoutMs)
     }
 }
 
-void SingleInstance::onNewConnection()
+void SingleInstance::onNewConnection(QLocalSocket *socket)
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        localsockets::PeerCredentials peer;
-        if (!localsockets::peerCredentials(socket->socketDescriptor(), &peer) || peer.uid != ::geteuid()) {
-            qCWarning(vpCore).noquote() << QStringLiteral("SingleInstance · refused a connection · peer uid = %1 · pid = %2")
-                                               .arg(qint64(peer.uid))
-                                               .arg(qint64(peer.pid));
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket, false); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket, false); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+        // What a connection the listener closed (idle, or for a new one) had sent is no
+        // message: its last line was cut off.
+        if (!LocalListener::closedHere(socket))
             readFrom(socket, true);
-            socket->deleteLater();
-        });
-        if (socket->bytesAvailable() > 0)
-            readFrom(socket, false);
-    }
+        socket->deleteLater();
+    });
+    if (socket->bytesAvailable() > 0)
+        readFrom(socket, false);
 }
 
 SingleInstance::Received SingleInstance::takeMessages(QByteArray *pending, bool atEnd, qsizetype maxBytes)
@@ -390,7 +385,9 @@ void SingleInstance::readFrom(QLocalSocket *socket, bool atEnd)
 {
     if (socket->property(kDroppedProperty).toBool())
         return;
-    QByteArray pending = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    QByteArray pending = socket->property(kBufferProperty).toByteArray();
+    if (socket->isOpen())
+        pending += socket->readAll();
     const Received received = takeMessages(&pending, atEnd);
     // What is left is stored before any command runs: a command may open a window that
     // runs an event loop of its own, in which more of the connection is read, or the

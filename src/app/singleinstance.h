@@ -9,9 +9,9 @@
 
 #include <QLocalSocket>
 
-class QLocalServer;
-
 namespace vorpix {
+
+class LocalListener;
 
 // Only one main program runs per user, world and (portable) data directory. Which
 // process that is decides an exclusive lock (flock) on a lock file in the user's
@@ -19,7 +19,8 @@ namespace vorpix {
 // exactly one process and takes it back when that process ends, however it ends. The
 // holder listens on a local socket beside it; a later start hands its command (one
 // line) to it and exits. Only the holder ever removes the socket file. Connections
-// from other user ids are refused before anything is read.
+// from other user ids are refused before anything is read, and connections are bounded
+// in number and idle time (LocalListener).
 //
 // The holder answers every command it takes with one line on the same connection:
 // "ok" once it did what the command asks, or "refused " and the reason it could not
@@ -66,6 +67,9 @@ public:
     // feed nor any other control character may be part of it.
     static bool isForwardable(const QString &message);
     static constexpr qsizetype kMaxMessageBytes = 64 * 1024;
+    // Connections held at once; one that has sent nothing for kIdleMs is closed.
+    static constexpr int kMaxConnections = 16;
+    static constexpr int kIdleMs = 10000;
 
     // The messages complete in what a connection sent so far, taken off the front of
     // `pending`; at the end of the connection the rest is one too. Each line is one
@@ -97,10 +101,8 @@ public:
 Q_SIGNALS:
     void messageReceived(const QString &message);
 
-private Q_SLOTS:
-    void onNewConnection();
-
 private:
+    void onNewConnection(QLocalSocket *socket);
     enum class HandOver { Delivered, LockTaken, NoAnswer, NotForwardable, LockFailed };
     // Takes the lock when it is free (LockTaken), else hands the messages to its holder.
     HandOver handOver(const QString &path, const QStringList &messages);
@@ -109,7 +111,7 @@ private:
     // Reads the instance's answers to `count` commands from `socket`.
     void readAnswers(QLocalSocket &socket, qsizetype count);
 
-    QLocalServer *m_server = nullptr;
+    LocalListener *m_server = nullptr;
     int m_lockFd = -1;
     bool m_owner = false;
     bool m_delivered = false;

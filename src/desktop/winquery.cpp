@@ -70,6 +70,7 @@ WindowInfo fromProps(const platform::WindowProps &w)
     info.maximized = w.maximized;
     info.topmost = w.above;
     info.visible = w.mapped || w.minimized;
+    info.shown = w.mapped;
     info.pid = w.pid;
     info.exeName = QFileInfo(platform::processImagePath(w.pid)).fileName();
     info.dialog = w.owner != 0 || w.windowTypes.contains(QStringLiteral("DIALOG"));

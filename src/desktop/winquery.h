@@ -20,6 +20,7 @@ struct WindowInfo {
     bool topmost = false;
     bool foreground = false;
     bool visible = true;
+    bool shown = false;  // on the screen now (mapped); a minimised window is not
     bool dialog = false; // a dialog box: declared as one, or transient for another window
 };
 

@@ -302,8 +302,14 @@ public:
     PinSessionStats pinSessionStats() const;
 
     // ---- MCP audit
+    // The new row's id, or -1 with the reason in `error` (the store not open, the
+    // database's own text: "database or disk is full", "database is locked", …).
     qint64 insertMcpAudit(const QString &source, const QString &tool, const QString &params, const QString &result,
-                          const QString &verdict, const QByteArray &thumb, const McpAuditMeta &meta);
+                          const QString &verdict, const QByteArray &thumb, const McpAuditMeta &meta,
+                          QString *error = nullptr);
+    // Gives a row written before its call ran the call's outcome; false when it could
+    // not be written.
+    bool completeMcpAudit(qint64 id, const QString &result, const QString &verdict, const QByteArray &thumb);
     void updateMcpAuditMerged(qint64 id, const QString &result, const QDateTime &end, int frames);
     qint64 maxMcpAuditId() const;
     LockedRemoteSummary lockedRemoteAuditSince(qint64 sinceId) const;

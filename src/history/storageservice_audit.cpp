@@ -21,6 +21,13 @@ QDateTime timeOrInvalid(const QVariant &v)
     return v.isNull() ? QDateTime() : v.toDateTime();
 }
 
+// The database's own words for a failure ("database or disk is full"), else the driver's.
+QString failureText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
 } // namespace
 
 QDateTime StorageService::LockedRemoteSummary::rangeFrom() const
@@ -43,10 +50,13 @@ QDateTime StorageService::LockedRemoteSummary::rangeTo() const
 
 qint64 StorageService::insertMcpAudit(const QString &source, const QString &tool, const QString &params,
                                       const QString &result, const QString &verdict, const QByteArray &thumb,
-                                      const McpAuditMeta &meta)
+                                      const McpAuditMeta &meta, QString *error)
 {
-    if (!m_ready)
+    if (!m_ready) {
+        if (error)
+            *error = QStringLiteral("the history database is not open");
         return -1;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     if (!m_auditInsert) {
         auto prepared = std::make_unique<QSqlQuery>(db());
@@ -54,6 +64,8 @@ qint64 StorageService::insertMcpAudit(const QString &source, const QString &tool
                 QStringLiteral("INSERT INTO mcp_audit (source, tool, params, result, verdict, created_at, thumb, "
                                "origin, locked, frames, ended_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
             warnFailed("insertMcpAudit", *prepared);
+            if (error)
+                *error = failureText(prepared->lastError());
             return -1;
         }
         m_auditInsert = std::move(prepared);
@@ -68,14 +80,32 @@ qint64 StorageService::insertMcpAudit(const QString &source, const QString &tool
     // Committed (into the write-ahead log) when this returns: the caller replies after it.
     const bool ok = q.exec();
     const qint64 id = ok ? q.lastInsertId().toLongLong() : -1;
-    if (!ok)
+    if (!ok) {
         warnFailed("insertMcpAudit", q);
+        if (error)
+            *error = failureText(q.lastError());
+    }
     q.finish();
     if (ok) {
         walsync::noteWrite();
         Q_EMIT mcpAuditChanged();
     }
     return id;
+}
+
+bool StorageService::completeMcpAudit(qint64 id, const QString &result, const QString &verdict, const QByteArray &thumb)
+{
+    if (!m_ready || id <= 0)
+        return false;
+    QSqlQuery q(db());
+    if (!run(q, QStringLiteral("UPDATE mcp_audit SET result = ?, verdict = ?, thumb = ? WHERE id = ?"),
+             {result, textOrEmpty(verdict),
+              thumb.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(thumb), id})) {
+        warnFailed("completeMcpAudit", q);
+        return false;
+    }
+    Q_EMIT mcpAuditChanged();
+    return true;
 }
 
 void StorageService::updateMcpAuditMerged(qint64 id, const QString &result, const QDateTime &end, int frames)

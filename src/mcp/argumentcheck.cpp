@@ -200,66 +200,140 @@ QString takes(const QJsonObject &properties, const QStringList &required)
     return parts.join(QStringLiteral(", "));
 }
 
+// A list may be written as one string only where its items are strings (a single
+// modifier for a list of them); a list of objects or numbers takes a list.
+bool takesOneStringForList(const QJsonObject &property)
+{
+    const QJsonValue items = property.value(QStringLiteral("items"));
+    if (!items.isObject())
+        return true;
+    const QStringList itemTypes = typesOf(items.toObject());
+    return itemTypes.isEmpty() || itemTypes.contains(QLatin1String("string"));
+}
+
+// What the walk found: the first value of a wrong type, every missing and every
+// unknown name, each by its path from the top ("annotations[2].x").
+struct Walk {
+    UnknownArguments unknown = UnknownArguments::Refuse;
+    QStringList missing;
+    QStringList strangers;
+    QString badPath;
+    QString badSentence;
+    bool done() const { return !badPath.isEmpty(); }
+};
+
+QString memberPath(const QString &path, const QString &key)
+{
+    return path.isEmpty() ? key : path + u'.' + key;
+}
+
+void checkObject(const QString &path, const QJsonObject &schema, QJsonObject *object, Walk &walk);
+
+// Checks one value against its property schema, in place, and walks into the lists
+// and objects the schema describes: a value of a wrong type is found at any depth.
+void checkValue(const QString &path, const QJsonObject &property, QJsonValue *value, Walk &walk)
+{
+    const QStringList types = typesOf(property);
+    if (!types.isEmpty()) {
+        std::optional<QJsonValue> read;
+        // A value of a type's own kind is that type's first: "12" stays a string
+        // where the schema takes a string as well as a whole number.
+        for (const QString &t : types)
+            if (!read && plainKind(*value, t))
+                read = readAs(*value, t);
+        for (const QString &t : types) {
+            if (read)
+                break;
+            if (t == QLatin1String("array") && value->isString() && !takesOneStringForList(property))
+                continue;
+            read = readAs(*value, t);
+        }
+        if (!read) {
+            walk.badPath = path;
+            walk.badSentence = QStringLiteral("'%1' must be %2, not %3")
+                                   .arg(clientbounds::clipped(path, 64), typeWords(types), givenText(*value, types));
+            return;
+        }
+        if (*read != *value)
+            *value = *read;
+    }
+    if (value->isArray() && property.value(QStringLiteral("items")).isObject()) {
+        const QJsonObject items = property.value(QStringLiteral("items")).toObject();
+        QJsonArray list = value->toArray();
+        bool changed = false;
+        for (qsizetype i = 0; i < list.size() && !walk.done(); ++i) {
+            QJsonValue item = list.at(i);
+            const QJsonValue before = item;
+            checkValue(QStringLiteral("%1[%2]").arg(path).arg(i), items, &item, walk);
+            if (item != before) {
+                list.replace(i, item);
+                changed = true;
+            }
+        }
+        if (changed)
+            *value = list;
+    } else if (value->isObject() && property.contains(QStringLiteral("properties"))) {
+        QJsonObject object = value->toObject();
+        const QJsonObject before = object;
+        checkObject(path, property, &object, walk);
+        if (object != before)
+            *value = object;
+    }
+}
+
+// Checks the members of an object against its schema, in place: null members removed
+// (null stands for "not given"), required names present, no name the schema does not
+// take (dropped instead for a stored step), each member as its property says.
+void checkObject(const QString &path, const QJsonObject &schema, QJsonObject *object, Walk &walk)
+{
+    for (const QString &key : object->keys())
+        if (object->value(key).isNull())
+            object->remove(key);
+    const bool named = schema.contains(QStringLiteral("properties"));
+    const QJsonObject properties = schema.value(QStringLiteral("properties")).toObject();
+    const QJsonValue extra = schema.value(QStringLiteral("additionalProperties"));
+    const bool takesAnyName = !named || (extra.isBool() && extra.toBool()) || extra.isObject();
+    for (const QJsonValue &r : schema.value(QStringLiteral("required")).toArray())
+        if (!object->contains(r.toString()))
+            walk.missing << memberPath(path, r.toString());
+    if (!takesAnyName) {
+        for (const QString &key : object->keys()) {
+            if (properties.contains(key))
+                continue;
+            if (walk.unknown == UnknownArguments::Drop)
+                object->remove(key);
+            else
+                walk.strangers << memberPath(path, key);
+        }
+    }
+    for (auto it = object->begin(); it != object->end() && !walk.done(); ++it) {
+        const QJsonObject property = properties.value(it.key()).toObject();
+        if (property.isEmpty())
+            continue;
+        QJsonValue value = it.value();
+        checkValue(memberPath(path, it.key()), property, &value, walk);
+        if (value != it.value())
+            it.value() = value;
+    }
+}
+
 } // namespace
 
 ArgumentProblem checkArguments(const QString &tool, const QJsonObject &schema, QJsonObject *args,
                                UnknownArguments unknown)
 {
-    // Null stands for "not given": a tool never sees it.
-    for (const QString &key : args->keys())
-        if (args->value(key).isNull())
-            args->remove(key);
-    const bool named = schema.contains(QStringLiteral("properties"));
+    Walk walk;
+    walk.unknown = unknown;
+    checkObject(QString(), schema, args, walk);
+    if (walk.missing.isEmpty() && walk.strangers.isEmpty() && !walk.done())
+        return {};
+
     const QJsonObject properties = schema.value(QStringLiteral("properties")).toObject();
-    const QJsonValue extra = schema.value(QStringLiteral("additionalProperties"));
-    const bool takesAnyName = !named || (extra.isBool() && extra.toBool()) || extra.isObject();
     QStringList required;
     for (const QJsonValue &r : schema.value(QStringLiteral("required")).toArray())
         required << r.toString();
-
-    QStringList missing;
-    for (const QString &name : std::as_const(required))
-        if (!args->contains(name))
-            missing << name;
-    QStringList strangers;
-    if (!takesAnyName) {
-        for (const QString &key : args->keys()) {
-            if (properties.contains(key))
-                continue;
-            if (unknown == UnknownArguments::Drop)
-                args->remove(key);
-            else
-                strangers << key;
-        }
-    }
-    QString badName;
-    QString badSentence;
-    for (auto it = args->begin(); it != args->end() && badName.isEmpty(); ++it) {
-        const QStringList types = typesOf(properties.value(it.key()).toObject());
-        if (types.isEmpty())
-            continue;
-        const QJsonValue given = it.value();
-        std::optional<QJsonValue> read;
-        // A value of a type's own kind is that type's first: "12" stays a string
-        // where the schema takes a string as well as a whole number.
-        for (const QString &t : types)
-            if (!read && plainKind(given, t))
-                read = readAs(given, t);
-        for (const QString &t : types)
-            if (!read)
-                read = readAs(given, t);
-        if (read) {
-            if (*read != given)
-                it.value() = *read;
-            continue;
-        }
-        badName = it.key();
-        badSentence = QStringLiteral("'%1' must be %2, not %3")
-                          .arg(clientbounds::clipped(it.key(), 64), typeWords(types), givenText(given, types));
-    }
-    if (missing.isEmpty() && strangers.isEmpty() && badName.isEmpty())
-        return {};
-
+    const QStringList &missing = walk.missing;
+    const QStringList &strangers = walk.strangers;
     ArgumentProblem problem;
     QStringList sentences, details;
     if (!missing.isEmpty()) {
@@ -276,11 +350,11 @@ ArgumentProblem checkArguments(const QString &tool, const QJsonObject &schema, Q
         if (problem.name.isEmpty())
             problem.name = strangers.first();
     }
-    if (!badName.isEmpty()) {
-        sentences << badSentence;
-        details << QStringLiteral("wrong type of '%1'").arg(clientbounds::clipped(badName, 64));
+    if (walk.done()) {
+        sentences << walk.badSentence;
+        details << QStringLiteral("wrong type of '%1'").arg(clientbounds::clipped(walk.badPath, 64));
         if (problem.name.isEmpty())
-            problem.name = badName;
+            problem.name = walk.badPath;
     }
     problem.detail = QStringLiteral("invalid arguments: ") + details.join(QStringLiteral("; "));
     problem.text = properties.isEmpty()

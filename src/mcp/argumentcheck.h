@@ -4,14 +4,16 @@
 #include <QString>
 
 // A tool call's arguments held against the tool's input schema before the tool sees
-// them: every required argument present, no argument the tool does not take, each one
-// of a type the tool can read. A value may be written as a client writes it (a whole
-// number also as a string of its digits, a number as a string of its JSON text, a flag
-// also as a whole number or the words true/yes/1, false/no/0, a list also as one
-// string); it reaches the tool in the type's own form (the number, the flag), so every
-// reader sees the value that was meant. A value that is not one of the types is
-// refused with the argument's name: 1.5, 1e308, "1e3", " 12 " or "-0" for a whole
-// number. An argument given as null counts as not given.
+// them, at every depth the schema describes (the items of a list, the members of an
+// object inside it): every required argument present, no argument the tool does not
+// take, each one of a type the tool can read. A value may be written as a client
+// writes it (a whole number also as a string of its digits, a number as a string of
+// its JSON text, a flag also as a whole number or the words true/yes/1, false/no/0, a
+// list of strings also as one string); it reaches the tool in the type's own form (the
+// number, the flag), so every reader sees the value that was meant. A value that is
+// not one of the types is refused with the path of the argument ("annotations[2].x"):
+// 1.5, 1e308, "1e3", " 12 " or "-0" for a whole number, a string for a list of
+// objects. An argument or member given as null counts as not given.
 namespace vorpix::mcptools {
 
 enum class UnknownArguments {

@@ -74,6 +74,42 @@ QByteArray McpToolDispatcher::auditThumbFrom(const QJsonObject &result)
     return {};
 }
 
+qint64 McpToolDispatcher::auditBeforeActing(const QString &caller, const QString &callerTool, const QJsonObject &args,
+                                            QString *why)
+{
+    const QString tool = clientbounds::clipped(callerTool);
+    McpAuditMeta meta;
+    meta.origin = mcplock::originKey(mcplock::currentOrigin());
+    meta.locked = platform::isSessionLocked();
+    QString error;
+    const qint64 id = StorageService::instance().insertMcpAudit(
+        caller, tool, auditParams(tool, args), QStringLiteral("started; no outcome recorded (the call had not ended)"),
+        QStringLiteral("pending"), {}, meta, &error);
+    if (id > 0)
+        return id;
+    if (why)
+        *why = error.isEmpty() ? QStringLiteral("the history database did not take the row") : error;
+    return 0;
+}
+
+void McpToolDispatcher::auditOutcome(qint64 row, const QString &callerDetail, const QString &verdict,
+                                     const QJsonObject &result)
+{
+    const QString detail =
+        callerDetail.size() > kMaxAuditDetailChars ? callerDetail.left(kMaxAuditDetailChars) + u'…' : callerDetail;
+    // The call has run: a row that cannot be completed keeps saying it started.
+    StorageService::instance().completeMcpAudit(row, detail, verdict, auditThumbFrom(result));
+}
+
+QString McpToolDispatcher::unauditedRefusalText(const QString &why)
+{
+    return QStringLiteral("Refused: Vorpix could not record this call in its audit (%1), and a call that acts on "
+                          "the desktop or the user's data is made only once it is recorded — nothing was done. Ask "
+                          "the user to free disk space or check Vorpix's history database, then retry. Read-only "
+                          "tools still work.")
+        .arg(clientbounds::clipped(why, 200));
+}
+
 void McpToolDispatcher::audit(const QString &caller, const QString &callerTool, const QJsonObject &args,
                               const QString &callerDetail, const QString &verdict, const QJsonObject &result)
 {

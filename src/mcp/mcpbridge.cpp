@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "base/checkedfile.h"
+#include "base/locallistener.h"
 #include "base/localsockets.h"
 #include "base/logger.h"
 #include "mcp/clientbounds.h"
@@ -18,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QRandomGenerator64>
 #include <QTimer>
@@ -41,9 +41,11 @@ std::optional<uint> g_expectedUidOverride;
 
 // The launching chain of a peer as this side reads it from /proc, once per process:
 // the sidecar connects anew for every call. A process is known by its id and start
-// time, so an id the system gave to another process is read afresh.
-QJsonArray peerChain(quint64 pid)
+// time, so an id the system gave to another process is read afresh. `fresh` says
+// whether the peer was not known yet.
+QJsonArray peerChain(quint64 pid, bool *fresh)
 {
+    *fresh = true;
     struct Known {
         qint64 created = 0;
         QJsonArray chain;
@@ -53,8 +55,10 @@ QJsonArray peerChain(quint64 pid)
     if (peer.pid == 0)
         return hostguard::chainToJson(hostguard::buildHostChainFromProc(pid));
     const auto it = known.constFind(pid);
-    if (it != known.cend() && it->created == peer.created)
+    if (it != known.cend() && it->created == peer.created) {
+        *fresh = false;
         return it->chain;
+    }
     if (known.size() >= 64)
         known.clear();
     const QJsonArray chain = hostguard::chainToJson(hostguard::buildHostChainFromProc(pid));
@@ -110,7 +114,7 @@ bool McpBridge::writeToken()
 
 void McpBridge::start()
 {
-    if (m_server)
+    if (m_listener)
         return;
     QString error;
     const QString path = socketPath(&error);
@@ -118,25 +122,30 @@ void McpBridge::start()
         qCCritical(vpService).noquote() << "McpBridge listen FAILED · no safe socket folder ·" << error;
         return;
     }
-    auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path)) {
-        QLocalSocket probe;
-        probe.connectToServer(path, QIODevice::ReadWrite);
-        if (probe.waitForConnected(150)) {
-            probe.disconnectFromServer();
-            qCWarning(vpService).noquote()
-                << QStringLiteral("McpBridge · another running bridge already listens at %1 · not listening twice")
-                       .arg(path);
-            delete server;
-            return;
+    LocalListener::Limits limits;
+    limits.maxConnections = kMaxConnections;
+    limits.idleMs = kIdleMs;
+    limits.peerUid = [] { return expectedPeerUid(); };
+    auto *listener = new LocalListener(QStringLiteral("McpBridge"), limits, this);
+    if (!listener->listen(path, &error)) {
+        if (listener->addressInUse()) {
+            QLocalSocket probe;
+            probe.connectToServer(path, QIODevice::ReadWrite);
+            if (probe.waitForConnected(150)) {
+                probe.disconnectFromServer();
+                qCWarning(vpService).noquote()
+                    << QStringLiteral("McpBridge · another running bridge already listens at %1 · not listening twice")
+                           .arg(path);
+                delete listener;
+                return;
+            }
+            localsockets::removeSocketFile(path); // only the instance (the lock holder) runs the bridge
         }
-        localsockets::removeSocketFile(path); // only the instance (the lock holder) runs the bridge
-        if (!server->listen(path)) {
+        if (!listener->listen(path, &error)) {
             qCCritical(vpService).noquote()
                 << QStringLiteral("McpBridge · cannot listen, even after removing the stale socket · %1 · %2")
-                       .arg(path, server->errorString());
-            delete server;
+                       .arg(path, error);
+            delete listener;
             return;
         }
     }
@@ -145,23 +154,22 @@ void McpBridge::start()
     if (!writeToken()) {
         qCCritical(vpService).noquote()
             << "McpBridge · the access token could not be written; the bridge does not start";
-        server->close();
-        delete server;
+        delete listener;
         return;
     }
-    m_server = server;
-    connect(m_server, &QLocalServer::newConnection, this, &McpBridge::onNewConnection);
+    m_listener = listener;
+    connect(m_listener, &LocalListener::newConnection, this, &McpBridge::onNewConnection);
     qCInfo(vpService).noquote() << "McpBridge listening ·" << path;
     writeToolCatalog();
 }
 
 void McpBridge::stop()
 {
-    if (!m_server)
+    if (!m_listener)
         return;
-    m_server->close();
-    m_server->deleteLater();
-    m_server = nullptr;
+    m_listener->close();
+    m_listener->deleteLater();
+    m_listener = nullptr;
 }
 
 void McpBridge::writeToolCatalog()
@@ -178,46 +186,52 @@ void McpBridge::writeToolCatalog()
             << QStringLiteral("McpBridge · the tool catalogue could not be written · %1").arg(path) << error;
 }
 
-void McpBridge::onNewConnection()
+void McpBridge::onNewConnection(QLocalSocket *socket)
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        localsockets::PeerCredentials peer;
-        const bool known = localsockets::peerCredentials(socket->socketDescriptor(), &peer);
-        // The folder is private already; the credential check also holds when it is not.
-        if (!known || uint(peer.uid) != expectedPeerUid()) {
-            qCWarning(vpService).noquote() << "McpBridge · connection of another user refused · uid"
-                                           << (known ? QString::number(peer.uid) : QStringLiteral("?"));
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        const platform::LocalSocketPeer session = platform::localSocketPeer(socket->socketDescriptor());
-        const quint32 own = platform::currentSessionId();
-        const mcplock::CallerOrigin origin = mcplock::classifyOrigin(session.ok, session.sessionId, own);
-        socket->setProperty(kOriginProperty, int(origin));
-        socket->setProperty(kConnectionProperty, ++g_nextConnectionId);
-        // The caller's chain as this side sees it, from the peer's process id.
-        socket->setProperty(kChainProperty, peerChain(quint64(peer.pid)));
+    // Only peers of the expected user get here (the listener closes the others).
+    localsockets::PeerCredentials peer;
+    localsockets::peerCredentials(socket->socketDescriptor(), &peer);
+    const platform::LocalSocketPeer session = platform::localSocketPeer(socket->socketDescriptor());
+    const quint32 own = platform::currentSessionId();
+    const mcplock::CallerOrigin origin = mcplock::classifyOrigin(session.ok, session.sessionId, own);
+    socket->setProperty(kOriginProperty, int(origin));
+    socket->setProperty(kConnectionProperty, ++g_nextConnectionId);
+    // The caller's chain as this side sees it, from the peer's process id. The log
+    // names each peer once (a sidecar connects anew for every call, and a flood of
+    // connections may not fill the log).
+    bool freshPeer = false;
+    socket->setProperty(kChainProperty, peerChain(quint64(peer.pid), &freshPeer));
+    if (freshPeer)
         qCInfo(vpService).noquote()
-            << QStringLiteral("McpBridge · new connection · peer pid=%1 session=%2 · own session=%3 · origin=%4")
+            << QStringLiteral("McpBridge · new peer · pid=%1 session=%2 · own session=%3 · origin=%4")
                    .arg(peer.pid)
                    .arg(session.ok ? QString::number(session.sessionId) : QStringLiteral("?"))
                    .arg(own)
                    .arg(mcplock::originKey(origin));
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            // Complete lines wait while a call runs; they may not pile up without bound.
-            if (buffer->size() > 4 * kMaxLineBytes) {
-                qCWarning(vpService).noquote() << "McpBridge · too much unread input, connection closed";
-                buffer->clear();
-                socket->abort();
-                return;
-            }
-            drain(socket, buffer);
-        });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    }
+    auto buffer = std::make_shared<QByteArray>();
+    m_unanswered.insert(socket, buffer);
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_unanswered.remove(socket); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+        // A line longer than the bound is answered as such by drain(); beyond one line,
+        // input that waits while a call runs may not pile up, on this connection nor on
+        // all of them together.
+        buffer->append(socket->readAll());
+        qsizetype unanswered = 0;
+        for (const std::shared_ptr<QByteArray> &b : std::as_const(m_unanswered))
+            unanswered += b->size();
+        const bool pilingUp = buffer->size() > kMaxLineBytes + 1 && buffer->indexOf('\n') >= 0;
+        if (pilingUp || unanswered > kMaxUnansweredBytes) {
+            qCWarning(vpService).noquote() << "McpBridge · too much unanswered input, connection closed";
+            buffer->clear();
+            reply(socket, mcpproto::makeError(QStringLiteral("Refused: Vorpix is still reading or answering other "
+                                                             "large requests; nothing was done. Retry in a moment.")));
+            LocalListener::holdOpen(socket, false);
+            socket->disconnectFromServer();
+            return;
+        }
+        drain(socket, buffer);
+    });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
 }
 
 void McpBridge::reply(QLocalSocket *socket, const QJsonObject &object)
@@ -233,6 +247,9 @@ void McpBridge::drain(QLocalSocket *socketPtr, const std::shared_ptr<QByteArray>
         if (!socket)
             return;
         const mcpproto::BridgeLine state = mcpproto::bridgeLineState(*buffer, kMaxLineBytes);
+        // A connection with a whole request is kept open until it is answered, however
+        // long its call runs or waits for another one.
+        LocalListener::holdOpen(socket, state == mcpproto::BridgeLine::Complete);
         // A line may not grow without bound, nor be read when it came whole.
         if (state == mcpproto::BridgeLine::TooLong) {
             qCWarning(vpService).noquote() << "McpBridge · request line too long, connection closed";

@@ -5,15 +5,17 @@
 #include "mcp/jsonrpclines.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
 
-class QLocalServer;
 class QLocalSocket;
 
 namespace vorpix {
+
+class LocalListener;
 
 // The local socket through which outside MCP clients (the sidecar, the headless
 // stdio server) reach the running program's tools. It lives in the user's private
@@ -30,11 +32,17 @@ public:
     // Longest request line accepted; a longer one ends the connection.
     static constexpr qsizetype kMaxLineBytes = jsonrpc::kMaxLineBytes; // as the MCP servers read their lines
     static constexpr int kBusyAnswerMs = 2000;
+    // Connections held at once; one that has sent nothing for kIdleMs is closed.
+    static constexpr int kMaxConnections = 32;
+    static constexpr int kIdleMs = 15000;
+    // What all connections together may have sent and not yet had answered; a request
+    // that would pass it is refused.
+    static constexpr qsizetype kMaxUnansweredBytes = 3 * kMaxLineBytes;
 
     // Listens, then writes the token and the tool catalogue. Nothing when listening.
     void start();
     void stop();
-    bool isListening() const { return m_server != nullptr; }
+    bool isListening() const { return m_listener != nullptr; }
     void writeToolCatalog();
     static QString socketName();
     // Full path of the socket; empty when the folder is unsafe.
@@ -51,17 +59,16 @@ public:
 Q_SIGNALS:
     void requestHandled(const QString &tool, bool isError);
 
-private Q_SLOTS:
-    void onNewConnection();
-
 private:
+    void onNewConnection(QLocalSocket *socket);
     McpBridge() = default;
     ~McpBridge() override;
     bool writeToken();
     void drain(QLocalSocket *socket, const std::shared_ptr<QByteArray> &buffer);
     void reply(QLocalSocket *socket, const QJsonObject &object);
 
-    QLocalServer *m_server = nullptr;
+    LocalListener *m_listener = nullptr;
+    QHash<QLocalSocket *, std::shared_ptr<QByteArray>> m_unanswered;
     QByteArray m_token;
 };
 

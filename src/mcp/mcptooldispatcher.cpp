@@ -721,15 +721,36 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         }
     }
 
+    // A call that acts is on record before it does anything: its row is written now
+    // and given the outcome afterwards. Without the row the call is not made.
+    const int kind = spec->kind;
+    qint64 auditRow = 0;
+    if (kind >= 1) {
+        QString why;
+        auditRow = auditBeforeActing(caller, tool, args, &why);
+        if (auditRow <= 0) {
+            qCWarning(vpService).noquote()
+                << QStringLiteral("MCP · %1 refused: its audit row could not be written · %2")
+                       .arg(clientbounds::clipped(tool), clientbounds::clipped(why, 200));
+            return mcpError(unauditedRefusalText(why));
+        }
+    }
+    const auto record = [&](const QString &detail, const QString &verdict, const QJsonObject &outcome) {
+        if (auditRow > 0)
+            auditOutcome(auditRow, detail, verdict, outcome);
+        else
+            audit(caller, tool, args, detail, verdict, outcome);
+    };
+
     // The user hears of each caller that drives the desktop.
-    if (spec->kind == 2 && !userAction)
+    if (kind == 2 && !userAction)
         noteDesktopDrivingCall(caller);
 
     const ActionOverlayHooks &marker = actionOverlayHooks();
     if (spec->screen && marker.hide)
         marker.hide();
     bool markerShown = false;
-    if (spec->kind == 2 && marker.show && readConfigBool("ai/mcpShowActionOverlay", true)) {
+    if (kind == 2 && marker.show && readConfigBool("ai/mcpShowActionOverlay", true)) {
         const ActionDescription desc = describeAction(tool, args);
         if (desc.show) {
             marker.show(desc.rect, desc.point, desc.verb, desc.detail);
@@ -764,20 +785,17 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
                                 .arg(automationKillSwitchText()));
         if (markerShown && marker.result)
             marker.result(false, QCoreApplication::translate("vorpix::McpToolDispatcher", "已停止"));
-        audit(caller, tool, args, QStringLiteral("stopped by the kill switch"), QStringLiteral("denied"), {});
+        record(QStringLiteral("stopped by the kill switch"), QStringLiteral("denied"), {});
         return result;
     }
     if (!exceptionText.isEmpty()) {
         result = mcpError(exceptionText);
         if (markerShown && marker.result)
             marker.result(false, QCoreApplication::translate("vorpix::McpToolDispatcher", "异常"));
-        audit(caller, tool, args, summarizeForAudit(result), QStringLiteral("error"), result);
+        record(summarizeForAudit(result), QStringLiteral("error"), result);
         return result;
     }
 
-    // Re-read: the handler may have registered tools and moved the registry.
-    spec = find(tool);
-    const int kind = spec ? spec->kind : 0;
     const bool locked = platform::isSessionLocked();
     const QString note = mcplock::readOnlyNoteWhileLocked(tool);
     if (!note.isEmpty() && !result.value(QStringLiteral("isError")).toBool() && locked) {
@@ -801,7 +819,7 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
     result.remove(QLatin1String(kAuditDetailKey));
     if (lockedMode)
         detail.prepend(QStringLiteral("[screen locked] "));
-    audit(caller, tool, args, detail, verdict, result);
+    record(detail, verdict, result);
     const QString acted = result.value(QLatin1String(kActedElementKey)).toString();
     result.remove(QLatin1String(kActedElementKey));
     WorkflowRecorder::instance().noteCall(tool, args, verdict == QLatin1String("auto"), acted);

@@ -177,6 +177,13 @@ public:
     // One audit row (screen previews of one caller share one).
     void audit(const QString &caller, const QString &tool, const QJsonObject &args, const QString &detail,
                const QString &verdict, const QJsonObject &result);
+    // The row of a call that acts (kind 1 or 2), written before it runs with the
+    // verdict "pending": its id, or 0 with the reason in `why` (the call is then refused).
+    qint64 auditBeforeActing(const QString &caller, const QString &tool, const QJsonObject &args, QString *why);
+    // Gives that row the call's outcome.
+    void auditOutcome(qint64 row, const QString &detail, const QString &verdict, const QJsonObject &result);
+    // The refusal of an acting call whose row could not be written, for `why`.
+    static QString unauditedRefusalText(const QString &why);
     QString summarizeForAudit(const QJsonObject &result) const;
     static QByteArray auditThumbFrom(const QJsonObject &result);
     // The arguments as the audit stores them: typed and clipboard texts as their

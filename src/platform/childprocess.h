@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 class QProcess;
@@ -57,7 +58,8 @@ QString startFailureText(const QProcess &process);
 
 // In a child between fork and exec (async-signal-safe): every descriptor from `first`
 // up closes when the child execs (those below stay: its standard streams, and whatever
-// the caller placed there on purpose).
+// the caller placed there on purpose), and the child's limit of open descriptors is
+// the one this program was started with (see raiseDescriptorLimit).
 void closeOnExecFrom(int first) noexcept;
 // The same for a child that never execs: every descriptor from `first` up but `keep`
 // (-1 for none) is closed now.
@@ -68,5 +70,13 @@ void closeFrom(int first, int keep = -1) noexcept;
 // browser opened for a link). Call first thing in main, before any other descriptor
 // is opened.
 void closeInheritedOnExec() noexcept;
+
+// Raises this program's soft limit of open descriptors as far as its hard limit allows
+// (at most kDescriptorLimit), so that it keeps room for its own work (windows, pipes,
+// files) whatever its peers hold open. The programs it starts get the limit it was
+// started with. Call first thing in main; the new soft limit, or the old one when it
+// could not be raised.
+inline constexpr quint64 kDescriptorLimit = 65536;
+quint64 raiseDescriptorLimit() noexcept;
 
 } // namespace vorpix::platform

@@ -325,7 +325,9 @@ void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
         m_startedByMcp = false;
     m_lastHistoryId = 0;
     m_pendingPath.clear();
-    const QString act = ConfigManager::instance().recordingAfterAction();
+    // The after-action is the user's choice for their own recordings: one an AI made
+    // leaves the user's clipboard and desktop as they are (its caller has the path).
+    const QString act = byAi ? QStringLiteral("none") : ConfigManager::instance().recordingAfterAction();
     if (act == QLatin1String("copy"))
         ClipboardService::instance().setImageFile(path);
 
@@ -363,6 +365,11 @@ void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
     }
     if (act == QLatin1String("none")) {
         m_copyChosen = false;
+        if (byAi)
+            ToastNotification::notify(tr("Vorpix · 录屏完成"),
+                                      tr("%1 (%2) · 已存到本地 · 点击打开位置")
+                                          .arg(QFileInfo(path).fileName(), bytesize::forDisplay(bytes)),
+                                      5000, [path] { revealFileInManager(path); });
         return;
     }
     const bool chosen = m_copyChosen;

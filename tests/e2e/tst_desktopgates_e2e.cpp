@@ -9,6 +9,7 @@
 #include "mcpe2e.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <memory>
@@ -147,6 +148,115 @@ private Q_SLOTS:
         backgroundWorks(mcp);
         prompt.kill();
         prompt.waitForFinished(5000);
+    }
+
+    // What the user copied is theirs: a history shot goes onto the clipboard only with
+    // the grant to act on the desktop, as a text does. Another program owns the
+    // clipboard; without the grant both calls are refused and its text stays.
+    void theUsersClipboardNeedsTheGrant()
+    {
+        test::ProbeProcess owner({QStringLiteral("--caption"), QStringLiteral("Clipboard Owner"), QStringLiteral("--rect"),
+                                  QStringLiteral("100,100,300,200")});
+        QVERIFY(owner.waitReady());
+        owner.send("clipboard set the user's own words");
+        const QString ownText = QStringLiteral("clipboard text ") + QString::fromLatin1(QByteArray("the user's own words").toHex());
+        const auto clipboardText = [&] {
+            owner.clearLines();
+            owner.send("clipboard");
+            return owner.waitForLine(QStringLiteral("clipboard text")) ? owner.linesStartingWith(QStringLiteral("clipboard text")).value(0)
+                                                                       : QString();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return clipboardText() == ownText; }, 5000));
+
+        test::Program vorpix; // a new installation: no grant
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("copy_shot_to_clipboard")));
+        const QString taken = textOf(mcp.call(QStringLiteral("screenshot_fullscreen"), {}));
+        const qint64 shot = QRegularExpression(QStringLiteral("shot id=(\\d+)")).match(taken).captured(1).toLongLong();
+        QVERIFY2(shot > 0, qPrintable(taken));
+
+        const QJsonObject copied = mcp.call(QStringLiteral("copy_shot_to_clipboard"), {{"id", shot}});
+        QVERIFY(isError(copied));
+        QVERIFY2(textOf(copied).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(textOf(copied)));
+        const QJsonObject set = mcp.call(QStringLiteral("clipboard_set"), {{"text", "the AI's words"}});
+        QVERIFY2(isError(set) && textOf(set).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(textOf(set)));
+        QCOMPARE(clipboardText(), ownText);
+        // The catalogue says so: neither is a harmless change of the program's own data.
+        const QJsonArray catalogue =
+            QJsonDocument::fromJson(test::readFile(test::mcpDataDir(vorpix) + QStringLiteral("/mcp-tools.json")))
+                .object()
+                .value(QStringLiteral("tools"))
+                .toArray();
+        for (const QJsonValue &t : catalogue) {
+            const QJsonObject tool = t.toObject();
+            if (tool.value(QStringLiteral("name")) == QLatin1String("copy_shot_to_clipboard"))
+                QCOMPARE(tool.value(QStringLiteral("annotations")).toObject(),
+                         (QJsonObject{{"readOnlyHint", false}, {"destructiveHint", true}}));
+        }
+    }
+
+    // An acting call is on record before it acts. With the history database taking no
+    // row (another program holds its write lock, as sqlite3 does here; a full disk ends
+    // the same way), "always allow" on: mouse_move and clipboard_set are refused with
+    // the reason, the pointer and the clipboard stay as they were, and a read-only call
+    // still answers. Once the database takes rows again, the same call runs and its
+    // row is there.
+    void actingCallsWaitForTheirAuditRow()
+    {
+        test::ProbeProcess owner({QStringLiteral("--caption"), QStringLiteral("Clipboard Owner"), QStringLiteral("--rect"),
+                                  QStringLiteral("100,100,300,200")});
+        QVERIFY(owner.waitReady());
+        owner.send("clipboard set kept text");
+        test::Program vorpix;
+        std::unique_ptr<test::McpDriver> client;
+        QVERIFY2(startWithAutomationAllowed(vorpix, &client), vorpix.out.constData());
+        test::McpDriver &mcp = *client;
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        QVERIFY(test::xdotool({QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("30")}));
+        const QPoint before = pointer();
+
+        QProcess holder;
+        holder.start(QStringLiteral("sqlite3"), {db});
+        QVERIFY(holder.waitForStarted());
+        holder.write("PRAGMA busy_timeout = 10000;\nBEGIN IMMEDIATE;\nSELECT 'held';\n");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                holder.waitForReadyRead(50);
+                return holder.peek(4096).contains("held");
+            },
+            10000));
+
+        const QJsonObject moved = mcp.call(QStringLiteral("mouse_move"), {{"x", 321}, {"y", 234}});
+        QVERIFY(isError(moved));
+        QVERIFY2(textOf(moved).startsWith(QStringLiteral("Refused: Vorpix could not record this call in its audit "
+                                                         "(database is locked)")),
+                 qPrintable(textOf(moved)));
+        QCOMPARE(pointer(), before);
+        const QJsonObject set = mcp.call(QStringLiteral("clipboard_set"), {{"text", "unrecorded"}});
+        QVERIFY2(isError(set) && textOf(set).startsWith(QStringLiteral("Refused: Vorpix could not record this call")),
+                 qPrintable(textOf(set)));
+        owner.clearLines();
+        owner.send("clipboard");
+        QVERIFY(owner.waitForLine(QStringLiteral("clipboard text")));
+        QCOMPARE(owner.linesStartingWith(QStringLiteral("clipboard text")).value(0),
+                 QStringLiteral("clipboard text ") + QString::fromLatin1(QByteArray("kept text").toHex()));
+        const QJsonObject looked = mcp.call(QStringLiteral("cursor_position"), {});
+        QVERIFY2(!isError(looked), qPrintable(textOf(looked)));
+        QVERIFY2(vorpix.waitFor("refused: its audit row could not be written", 5000), vorpix.out.right(3000).constData());
+
+        holder.write("ROLLBACK;\n.quit\n");
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        const QJsonObject movedNow = mcp.call(QStringLiteral("mouse_move"), {{"x", 321}, {"y", 234}});
+        QVERIFY2(!isError(movedNow), qPrintable(textOf(movedNow)));
+        QCOMPARE(pointer(), QPoint(321, 234));
+        QList<test::AuditRow> rows;
+        test::auditCountsOnce(db, 1, &rows);
+        QStringList recorded;
+        for (const test::AuditRow &row : std::as_const(rows))
+            recorded << row.tool + u' ' + row.verdict;
+        QCOMPARE(recorded, QStringList{QStringLiteral("mouse_move auto")});
     }
 };
 

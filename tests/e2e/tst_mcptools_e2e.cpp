@@ -291,6 +291,20 @@ private Q_SLOTS:
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("search_shots")));
+        // A shot in the history for annotate_image to draw on.
+        const QString taken = textOf(mcp.call(QStringLiteral("screenshot_fullscreen"), {}));
+        const qint64 shot = QRegularExpression(QStringLiteral("shot id=(\\d+)")).match(taken).captured(1).toLongLong();
+        QVERIFY2(shot > 0, qPrintable(taken));
+        const int shotsBefore = test::historyRows(db);
+        const auto annotate = [shot](const QJsonValue &annotations) {
+            return QJsonObject{{"id", shot}, {"annotations", annotations}};
+        };
+        const auto rect = [](const QJsonObject &members) {
+            QJsonObject item{{"type", "rect"}, {"x", 10}, {"y", 10}, {"w", 40}, {"h", 30}};
+            for (auto it = members.begin(); it != members.end(); ++it)
+                item.insert(it.key(), it.value());
+            return item;
+        };
         const struct {
             const char *tool;
             QJsonObject args;
@@ -301,6 +315,20 @@ private Q_SLOTS:
             {"list_recent_shots", {{"count", " 12 "}}, QStringLiteral("'count' must be a whole number, not the string \" 12 \"")},
             {"list_recent_shots", {{"count", "1e3"}}, QStringLiteral("'count' must be a whole number, not the string \"1e3\"")},
             {"click", {{"x", "left"}, {"y", 5}}, QStringLiteral("'x' must be a whole number, not the string \"left\"")},
+            // Inside the list of annotations as at the top.
+            {"annotate_image", annotate(QJsonArray{rect({}), rect({}), rect({{"x", 10.5}})}),
+             QStringLiteral("'annotations[2].x' must be a whole number, not 10.5")},
+            {"annotate_image", annotate(QJsonArray{rect({{"y", "1e3"}})}),
+             QStringLiteral("'annotations[0].y' must be a whole number, not the string \"1e3\"")},
+            {"annotate_image", annotate(QJsonArray{rect({{"h", 1e308}})}),
+             QStringLiteral("'annotations[0].h' must be a whole number, not 1e+308 (whole numbers here lie between "
+                            "-9007199254740991 and 9007199254740991)")},
+            {"annotate_image", annotate(QJsonArray{rect({}), rect({{"x", "abc"}})}),
+             QStringLiteral("'annotations[1].x' must be a whole number, not the string \"abc\"")},
+            {"annotate_image",
+             annotate(QJsonArray{QJsonObject{{"type", "text"}, {"text", "hi"}, {"x", 5}, {"y", 5}, {"fontPx", "1e3"}}}),
+             QStringLiteral("'annotations[0].fontPx' must be a whole number, not the string \"1e3\"")},
+            {"annotate_image", annotate("[]"), QStringLiteral("'annotations' must be a list, not a string")},
         };
         for (const auto &c : calls) {
             const QJsonObject result = mcp.call(QLatin1String(c.tool), c.args);
@@ -310,10 +338,17 @@ private Q_SLOTS:
                      qPrintable(textOf(result)));
         }
         QList<test::AuditRow> rows;
-        test::auditCountsOnce(db, int(std::size(calls)), &rows);
-        QCOMPARE(rows.size(), qsizetype(std::size(calls)));
+        test::auditCountsOnce(db, int(std::size(calls)) + 1, &rows);
+        QCOMPARE(rows.size(), qsizetype(std::size(calls)) + 1);
         for (const test::AuditRow &row : std::as_const(rows))
-            QCOMPARE(row.verdict, QStringLiteral("error"));
+            QCOMPARE(row.verdict, row.tool == QLatin1String("screenshot_fullscreen") ? QStringLiteral("auto")
+                                                                                     : QStringLiteral("error"));
+        // Nothing was drawn nor kept; a good list of annotations is.
+        QCOMPARE(test::historyRows(db), shotsBefore);
+        const QJsonObject drawn = mcp.call(QStringLiteral("annotate_image"), annotate(QJsonArray{rect({{"x", "12"}})}));
+        QVERIFY2(!drawn.value(QStringLiteral("isError")).toBool() && textOf(drawn).contains(QStringLiteral("1 rect")),
+                 qPrintable(textOf(drawn)));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == shotsBefore + 1; }, 10000));
         // With good arguments the same click meets the grant it lacks.
         const QJsonObject click = mcp.call(QStringLiteral("click"), {{"x", 5}, {"y", 5}});
         QVERIFY2(textOf(click).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(textOf(click)));

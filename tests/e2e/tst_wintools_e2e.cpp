@@ -296,15 +296,34 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return state().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, 15000), qPrintable(state()));
         QVERIFY(!isError(call(QStringLiteral("window_control"), {{"action", "untopmost"}, {"hwnd", double(id)}})));
         QVERIFY2(QTest::qWaitFor([&] { return !state().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, 15000), qPrintable(state()));
+        // A minimise and the restore out of it (openbox animates both, the frame going
+        // to the bottom of the screen and back): each answer is the frame xwininfo reads
+        // once it is here, the minimised window's being the one it comes back to.
+        for (int round = 0; round < 3; ++round) {
+            const QJsonObject minimized = call(QStringLiteral("window_control"), {{"action", "minimize"}, {"hwnd", double(id)}});
+            QVERIFY2(!isError(minimized) && textOf(minimized).endsWith(QStringLiteral(" [minimized].")), qPrintable(textOf(minimized)));
+            QCOMPARE(answeredFrame(minimized), frameOnScreen(id));
+            QCOMPARE(frameOnScreen(id), normal);
+            QVERIFY2(state().contains(QStringLiteral("_NET_WM_STATE_HIDDEN")), qPrintable(state()));
+            const QJsonObject shown = call(QStringLiteral("window_control"), {{"action", "restore"}, {"hwnd", double(id)}});
+            QVERIFY2(!isError(shown), qPrintable(textOf(shown)));
+            QCOMPARE(answeredFrame(shown), frameOnScreen(id));
+            QCOMPARE(frameOnScreen(id), normal);
+            QVERIFY2(!state().contains(QStringLiteral("_NET_WM_STATE_HIDDEN")), qPrintable(state()));
+        }
+        const QJsonObject placed = call(QStringLiteral("window_control"),
+                                        {{"action", "move_resize"}, {"hwnd", double(id)}, {"x", 200}, {"y", 150}, {"w", 820}, {"h", 760}});
+        QVERIFY2(!isError(placed), qPrintable(textOf(placed)));
+        QCOMPARE(answeredFrame(placed), QRect(200, 150, 820, 760));
+        QCOMPARE(frameOnScreen(id), QRect(200, 150, 820, 760));
+        // Minimised, then maximised and restored from there: each answer as xwininfo reads it.
         QVERIFY(!isError(call(QStringLiteral("window_control"), {{"action", "minimize"}, {"hwnd", double(id)}})));
-        QVERIFY2(QTest::qWaitFor([&] { return state().contains(QStringLiteral("_NET_WM_STATE_HIDDEN")); }, 15000), qPrintable(state()));
-        QVERIFY(!isError(call(QStringLiteral("window_control"), {{"action", "restore"}, {"hwnd", double(id)}})));
-        QVERIFY2(QTest::qWaitFor([&] { return !state().contains(QStringLiteral("_NET_WM_STATE_HIDDEN")); }, 15000), qPrintable(state()));
-        QVERIFY(!isError(call(QStringLiteral("window_control"),
-                              {{"action", "move_resize"}, {"hwnd", double(id)}, {"x", 200}, {"y", 150}, {"w", 820}, {"h", 760}})));
-        QVERIFY2(QTest::qWaitFor([&] { return frameOnScreen(id) == QRect(200, 150, 820, 760); }, 15000),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frameOnScreen(id).x()).arg(frameOnScreen(id).y())
-                                .arg(frameOnScreen(id).width()).arg(frameOnScreen(id).height())));
+        const QJsonObject fromMinimized = call(QStringLiteral("window_control"), {{"action", "maximize"}, {"hwnd", double(id)}});
+        QVERIFY2(!isError(fromMinimized), qPrintable(textOf(fromMinimized)));
+        QCOMPARE(answeredFrame(fromMinimized), frameOnScreen(id));
+        const QJsonObject back = call(QStringLiteral("window_control"), {{"action", "restore"}, {"hwnd", double(id)}});
+        QCOMPARE(answeredFrame(back), frameOnScreen(id));
+        QCOMPARE(frameOnScreen(id), QRect(200, 150, 820, 760));
         // Closed through the window manager: the probe's window goes and the program ends.
         QVERIFY(!isError(call(QStringLiteral("window_control"), {{"action", "close"}, {"hwnd", double(otherId)}})));
         QVERIFY(QTest::qWaitFor([&] { return findWindow(QStringLiteral("Other Window")) == 0; }, 15000));

@@ -29,7 +29,10 @@
 #include <QThread>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -285,6 +288,58 @@ private Q_SLOTS:
         // writing, may lose the refusal line with the connection).
         QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, 10000);
         QVERIFY(log.contains(QStringLiteral("McpBridge · request line too long, connection closed")));
+        auto next = connectClient();
+        QVERIFY(next);
+        next->write(request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("still here")}}));
+        QCOMPARE(text(replies(*next, 1).value(0)), QStringLiteral("still here"));
+    }
+
+    // What clients have sent and not had answered is bounded: on all connections
+    // together (lines still coming, each within the line bound), and on one connection
+    // that goes on sending while its request waits for a running call. The connection
+    // past the bound is told so and closed; the others, and the next request, are served.
+    void unansweredInputIsBounded()
+    {
+        test::MessageCapture log;
+        const QByteArray part(3 * 1024 * 1024 + 512 * 1024, 'x'); // 3.5 MiB, no line end yet
+        std::vector<std::unique_ptr<QLocalSocket>> senders;
+        for (int i = 0; i < 4; ++i) {
+            senders.push_back(connectClient());
+            QVERIFY(senders.back());
+            senders.back()->write(part);
+        }
+        // (A client still writing may lose the refusal line with the connection.)
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(senders.begin(), senders.end(),
+                                             [&](const std::unique_ptr<QLocalSocket> &s) {
+                                                 return s->state() == QLocalSocket::UnconnectedState;
+                                             }),
+                                 10000);
+        QVERIFY(log.contains(QStringLiteral("McpBridge · too much unanswered input, connection closed")));
+        QVERIFY(std::count_if(senders.begin(), senders.end(), [](const std::unique_ptr<QLocalSocket> &s) {
+                    return s->state() == QLocalSocket::ConnectedState;
+                }) >= 3);
+        senders.clear();
+
+        // One connection piles up input while its request waits for a running call.
+        ToolSpec wait;
+        wait.name = QStringLiteral("wait_a_while");
+        wait.inputSchema = mcptools::schemaNoProps();
+        wait.handler = [](const QJsonObject &) {
+            mcptools::sleepResponsive(1500);
+            return mcptools::mcpOkText(QStringLiteral("waited"));
+        };
+        McpToolDispatcher::instance().registerTool(wait);
+        log.clear();
+        auto waiting = connectClient();
+        auto piling = connectClient();
+        QVERIFY(waiting && piling);
+        // The first request's call runs (in this process, the rest happens while it waits).
+        waiting->write(request(QStringLiteral("wait_a_while"), token()));
+        piling->write(request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("later")}}));
+        piling->write(QByteArray(4 * 1024 * 1024 + 4096, 'y'));
+        QTRY_COMPARE_WITH_TIMEOUT(piling->state(), QLocalSocket::UnconnectedState, 10000);
+        QCOMPARE(text(replies(*waiting, 1).value(0)), QStringLiteral("waited"));
+        QCOMPARE(log.matching(QStringLiteral("McpBridge · too much unanswered input, connection closed")).size(), 1);
         auto next = connectClient();
         QVERIFY(next);
         next->write(request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("still here")}}));

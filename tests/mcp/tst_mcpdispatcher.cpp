@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,10 +68,20 @@ ToolSpec tool(const QString &name, int kind, std::function<QJsonObject(const QJs
 }
 
 // {keyword: string (required), limit: integer, exact: boolean, tags: array,
-//  scale: number, page: integer or string}
+//  scale: number, page: integer or string,
+//  marks: [{x: integer (required), label: string, at: {dx: number}}], names: [string]}
 QJsonObject objectSchemaForTest()
 {
     const auto typed = [](const char *type) { return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}}; };
+    const QJsonObject mark{
+        {QStringLiteral("type"), QStringLiteral("object")},
+        {QStringLiteral("properties"),
+         QJsonObject{{QStringLiteral("x"), typed("integer")},
+                     {QStringLiteral("label"), typed("string")},
+                     {QStringLiteral("at"), QJsonObject{{QStringLiteral("type"), QStringLiteral("object")},
+                                                        {QStringLiteral("properties"),
+                                                         QJsonObject{{QStringLiteral("dx"), typed("number")}}}}}}},
+        {QStringLiteral("required"), QJsonArray{QStringLiteral("x")}}};
     return QJsonObject{
         {QStringLiteral("type"), QStringLiteral("object")},
         {QStringLiteral("properties"),
@@ -80,7 +91,11 @@ QJsonObject objectSchemaForTest()
                      {QStringLiteral("tags"), typed("array")},
                      {QStringLiteral("scale"), typed("number")},
                      {QStringLiteral("page"),
-                      QJsonObject{{QStringLiteral("type"), QJsonArray{QStringLiteral("integer"), QStringLiteral("string")}}}}}},
+                      QJsonObject{{QStringLiteral("type"), QJsonArray{QStringLiteral("integer"), QStringLiteral("string")}}}},
+                     {QStringLiteral("marks"), QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
+                                                           {QStringLiteral("items"), mark}}},
+                     {QStringLiteral("names"), QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
+                                                           {QStringLiteral("items"), typed("string")}}}}},
         {QStringLiteral("required"), QJsonArray{QStringLiteral("keyword")}}};
 }
 
@@ -396,6 +411,10 @@ private Q_SLOTS:
         QTest::newRow("a replay loses a stale name") << "find_things" << "workflow_replay"
                                                      << QJsonObject{{"keyword", "a"}, {"old_name", 1}} << ""
                                                      << QJsonObject{{"keyword", "a"}};
+        QTest::newRow("a replay loses a stale nested name")
+            << "find_things" << "workflow_replay"
+            << QJsonObject{{"keyword", "a"}, {"marks", QJsonArray{QJsonObject{{"x", 1}, {"old_name", 1}}}}} << ""
+            << QJsonObject{{"keyword", "a"}, {"marks", QJsonArray{QJsonObject{{"x", 1}}}}};
         QTest::newRow("a replay still needs what is required")
             << "find_things" << "workflow_replay" << QJsonObject{{"old_name", 1}} << "keyword" << QJsonObject{};
         // The search that named its argument "query" matched every shot.
@@ -474,6 +493,41 @@ private Q_SLOTS:
         // A string stays a string where the schema takes one.
         QTest::newRow("digits where a string is taken too") << with("page", "12") << "" << with("page", "12");
         QTest::newRow("a number where a string is taken too") << with("page", 12) << "" << with("page", 12);
+        // Inside lists and objects each value is held to its type the same way, and a
+        // refusal names the path to it.
+        const auto marks = [](const QJsonArray &items) { return QJsonObject{{"keyword", "k"}, {"marks", items}}; };
+        const QJsonObject fine{{"x", 1}};
+        QTest::newRow("a nested fraction") << marks({fine, fine, QJsonObject{{"x", 10.5}}})
+                                           << "'marks[2].x' must be a whole number, not 10.5" << QJsonObject{};
+        QTest::newRow("a nested 1e308") << marks({QJsonObject{{"x", 1e308}}})
+                                        << "'marks[0].x' must be a whole number, not 1e+308" + range << QJsonObject{};
+        for (const char *text : {"1e3", "abc", ""})
+            QTest::addRow("the nested string \"%s\"", text)
+                << marks({fine, QJsonObject{{"x", QLatin1String(text)}}})
+                << QStringLiteral("'marks[1].x' must be a whole number, not the string \"%1\"").arg(QLatin1String(text))
+                << QJsonObject{};
+        QTest::newRow("a nested list for a string") << marks({QJsonObject{{"x", 1}, {"label", QJsonArray{"a"}}}})
+                                                    << "'marks[0].label' must be a string, not a list" << QJsonObject{};
+        QTest::newRow("two levels down") << marks({QJsonObject{{"x", 1}, {"at", QJsonObject{{"dx", "far"}}}}})
+                                         << "'marks[0].at.dx' must be a number, not the string \"far\"" << QJsonObject{};
+        QTest::newRow("null for an item") << marks({fine, QJsonValue()}) << "'marks[1]' must be an object, not null"
+                                          << QJsonObject{};
+        QTest::newRow("a number for an item") << marks({7}) << "'marks[0]' must be an object, not a number"
+                                              << QJsonObject{};
+        QTest::newRow("a list of objects as a string") << QJsonObject{{"keyword", "k"}, {"marks", "[]"}}
+                                                       << "'marks' must be a list, not a string" << QJsonObject{};
+        QTest::newRow("a nested item without its required member")
+            << marks({fine, QJsonObject{{"label", "a"}}}) << "the required argument 'marks[1].x' is missing"
+            << QJsonObject{};
+        QTest::newRow("a nested unknown member") << marks({QJsonObject{{"x", 1}, {"colour", "red"}}})
+                                                 << "it takes no argument 'marks[0].colour'" << QJsonObject{};
+        QTest::newRow("nested values in their type's form")
+            << marks({QJsonObject{{"x", "12"}, {"label", QJsonValue()}, {"at", QJsonObject{{"dx", "0.5"}}}}}) << ""
+            << marks({QJsonObject{{"x", 12}, {"at", QJsonObject{{"dx", 0.5}}}}});
+        QTest::newRow("a list of strings as one string") << QJsonObject{{"keyword", "k"}, {"names", "ctrl"}} << ""
+                                                         << QJsonObject{{"keyword", "k"}, {"names", "ctrl"}};
+        QTest::newRow("a number in a list of strings") << QJsonObject{{"keyword", "k"}, {"names", QJsonArray{"a", 3}}}
+                                                       << "'names[1]' must be a string, not a number" << QJsonObject{};
         // A name a client sends is quoted held to its bound, however long.
         const QString longName(100000, u'n');
         QTest::newRow("a long unknown name")
@@ -879,6 +933,75 @@ private Q_SLOTS:
         rounds = 998;
         QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("long_wait"), {})),
                  QStringLiteral("waited it out"));
+    }
+
+    // A call that acts is on record before it does anything: its row is there, pending,
+    // while the tool runs, and gets the outcome after. With a history database that
+    // takes no row (full), an acting call is refused with the reason and its tool never
+    // runs; a read-only one still runs. Once rows fit again, acting calls run.
+    void actingCallsRunOnlyOnceAudited()
+    {
+        QSqlDatabase db = QSqlDatabase::database(StorageService::dbConnectionName());
+        QStringList seenWhileRunning; // the tool's audit verdicts as its handler finds them
+        int runs = 0;
+        const auto handler = [&](const QString &name) {
+            return [&, name](const QJsonObject &) {
+                ++runs;
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT verdict FROM mcp_audit WHERE tool = ? ORDER BY id"));
+                q.addBindValue(name);
+                q.exec();
+                while (q.next())
+                    seenWhileRunning << q.value(0).toString();
+                return mcpOkText(QStringLiteral("done"));
+            };
+        };
+        for (const auto &[name, kind] : {std::pair{"keep_thing", 1}, std::pair{"drive_thing", 2}, std::pair{"look_thing", 0}})
+            d().registerTool(tool(QLatin1String(name), kind, handler(QLatin1String(name))));
+
+        // The database grows no more, and its last pages are filled to the brim.
+        QSqlQuery full(db);
+        QVERIFY(full.exec(QStringLiteral("PRAGMA max_page_count = 1")));
+        auto restore = qScopeGuard([&] {
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+            QSqlQuery(db).exec(QStringLiteral("DELETE FROM mcp_audit"));
+        });
+        QSqlQuery filler(db);
+        int filled = 0;
+        while (filled < 100000
+               && filler.exec(QStringLiteral("INSERT INTO mcp_audit (source, tool, params, result, verdict, created_at) "
+                                             "VALUES ('', '', '', '', '', 0)")))
+            ++filled;
+        QVERIFY2(filler.lastError().databaseText().contains(QStringLiteral("full")), qPrintable(filler.lastError().text()));
+        const int rowsBefore = int(auditRows().size());
+
+        for (const char *name : {"keep_thing", "drive_thing"}) {
+            const QJsonObject r = d().dispatch(QStringLiteral("external_mcp"), QLatin1String(name), {});
+            QVERIFY(r.value(QStringLiteral("isError")).toBool());
+            QVERIFY2(firstText(r).startsWith(QStringLiteral("Refused: Vorpix could not record this call in its audit "
+                                                           "(database or disk is full)")),
+                     qPrintable(firstText(r)));
+        }
+        QCOMPARE(runs, 0);
+        QCOMPARE(d().depth(), 0);
+        // Reading leaves nothing to answer for: it runs, its row lost.
+        QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("look_thing"), {})),
+                 QStringLiteral("done"));
+        QCOMPARE(runs, 1);
+        QCOMPARE(int(auditRows().size()), rowsBefore);
+
+        restore.dismiss();
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA max_page_count = 1073741823")));
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM mcp_audit")));
+        seenWhileRunning.clear();
+        QCOMPARE(firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("drive_thing"), {})),
+                 QStringLiteral("done"));
+        QCOMPARE(seenWhileRunning, QStringList{QStringLiteral("pending")});
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].tool, QStringLiteral("drive_thing"));
+        QCOMPARE(rows[0].verdict, QStringLiteral("auto"));
+        QCOMPARE(rows[0].result, QStringLiteral("done"));
     }
 
     void auditKeepsArgumentsShortAndTypedTextPrivate()

@@ -29,10 +29,12 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace vorpix;
@@ -238,6 +240,40 @@ private Q_SLOTS:
             descriptorsOf(QString::fromLocal8Bit(test::readFile(probe + QStringLiteral(".fds"))));
         for (int fd : std::as_const(m_held))
             QVERIFY2(!descriptors.contains(fd), qPrintable(QString::number(fd)));
+    }
+
+    // The program raises its own limit of open descriptors as far as the hard limit
+    // allows (so that peers holding connections leave it room for its own work); what it
+    // starts gets the limit it was started with, a QProcess start as a detached one.
+    void childrenGetTheDescriptorLimitThisProgramWasStartedWith()
+    {
+        rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 2048)
+            QSKIP("the hard limit of open descriptors leaves nothing to raise");
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+        const rlimit usual{1024, saved.rlim_max};
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &usual) == 0);
+        const quint64 raised = platform::raiseDescriptorLimit();
+        const quint64 expected = saved.rlim_max == RLIM_INFINITY ? platform::kDescriptorLimit
+                                                                  : std::min<quint64>(saved.rlim_max, platform::kDescriptorLimit);
+        QCOMPARE(raised, expected);
+        rlimit now{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &now) == 0);
+        QCOMPARE(quint64(now.rlim_cur), expected);
+
+        QProcess child;
+        platform::prepareChild(child);
+        child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -n")});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("1024"));
+        const QString out = m_dir.filePath(QStringLiteral("limit.txt"));
+        platform::DetachedStart detached;
+        detached.program = QStringLiteral("/bin/sh");
+        detached.arguments = {QStringLiteral("-c"), QStringLiteral("ulimit -n")};
+        detached.outputFile = out;
+        QCOMPARE(platform::startDetached(detached), 0);
+        QTRY_COMPARE(test::readFile(out).trimmed(), QByteArray("1024"));
     }
 
     // A start that fails says why in the user's words, never with a number of the system.

@@ -17,9 +17,12 @@
 #include "widgets/toastnotification.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QScopeGuard>
@@ -363,11 +366,16 @@ private Q_SLOTS:
         QVERIFY(frames >= 3);
 
         m_trimAsked.clear();
+        // The user's after-action ("copy") is for the user's own recordings: what the
+        // user copied stays on the clipboard.
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
         QString path;
         qint64 bytes = 0, historyId = 0;
         int durationMs = 0;
         QVERIFY2(m_flow->mcpStop(60000, &path, &bytes, &durationMs, &historyId, &error), qPrintable(error));
         QVERIFY(m_trimAsked.isEmpty()); // no trim dialog for an AI client
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own text"));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasUrls());
         QVERIFY(path.endsWith(QStringLiteral(".mp4")));
         QCOMPARE(bytes, QFileInfo(path).size());
         QVERIFY(durationMs > 0);

@@ -203,9 +203,12 @@ void registerHistoryTools(McpToolDispatcher &dispatcher)
         QStringLiteral("Pin a history shot to the desktop as a floating window (Vorpix signature feature). Requires "
                        "the Vorpix GUI to be running. The pin can be moved, resized, and dismissed by the user."),
         historyIdSchema(), toolPinShot));
+    // Replacing what the user copied acts on the user's desktop, as clipboard_set does:
+    // the same grant, notice and marker.
     dispatcher.registerTool(toolSpec(
-        QStringLiteral("copy_shot_to_clipboard"), 1,
-        QStringLiteral("Copy a history shot image to the system clipboard, so the user can paste it elsewhere."),
+        QStringLiteral("copy_shot_to_clipboard"), 2,
+        QStringLiteral("Copy a history shot image to the system clipboard, so the user can paste it elsewhere (it "
+                       "replaces what the user copied). Gated like click (armed automation, opt-in)."),
         historyIdSchema(), toolCopyShotToClipboard));
 }
 

@@ -239,13 +239,17 @@ QJsonObject toolWindowControl(const QJsonObject &args)
     if (action == QLatin1String("close"))
         return mcpOkText(QStringLiteral("Asked %1 to close (a polite close request through the window manager) — it may prompt to save.").arg(windowForAnswer(target)));
     // The window manager carries the request out on its own time: the answer gives the
-    // state the window has come to, not the one it had. It sets the state first and
-    // gives the window its new frame after, in steps: a maximize or a restore out of the
-    // maximised state waits for the frame to change and come to rest, so the answer's
-    // rectangle is the one now on screen.
+    // frame the window has come to once it is done, not the one it had. It sets the
+    // state first and gives the window its frame after, in steps (a size, then a place;
+    // openbox also animates a minimise and a restore out of it, moving the frame
+    // towards the bottom of the screen and back). So the answer waits until the state
+    // is reached, the window is shown (or, minimised, hidden) and its frame has stayed
+    // the same for a while; a maximize or a restore out of the maximised state also
+    // waits for the frame to change. A minimised window keeps the frame it comes back to.
     // Waited as other tools wait, so the kill switch ends it and the program answers.
     const bool resizes = (action == QLatin1String("maximize") && !before.maximized)
                          || (action == QLatin1String("restore") && before.maximized);
+    const bool wantShown = action != QLatin1String("minimize");
     QElapsedTimer waited;
     waited.start();
     bool applied = false;
@@ -254,17 +258,21 @@ QJsonObject toolWindowControl(const QJsonObject &args)
     qint64 frameSince = 0;
     for (;;) {
         const winquery::WindowInfo now = winquery::windowInfo(target.hwnd);
-        applied = now.hwnd != 0 && windowControlReached(action, asked, now);
-        if (applied && appliedAt < 0)
-            appliedAt = waited.elapsed();
+        if (now.hwnd == 0)
+            break;
+        applied = windowControlReached(action, asked, now) && now.shown == wantShown;
         if (now.rect != lastFrame) {
             lastFrame = now.rect;
             frameSince = waited.elapsed();
         }
-        const bool framePlaced = now.rect != before.rect && waited.elapsed() - frameSince >= kWindowFrameStillMs;
-        const bool settled = applied
-                             && (!resizes || framePlaced || waited.elapsed() - appliedAt >= kWindowFrameFollowMs);
-        if (settled || now.hwnd == 0 || waited.elapsed() >= kWindowControlWaitMs + (applied ? kWindowFrameFollowMs : 0))
+        if (!applied)
+            appliedAt = -1;
+        else if (appliedAt < 0)
+            appliedAt = waited.elapsed();
+        const bool still = applied && waited.elapsed() - std::max(frameSince, appliedAt) >= kWindowFrameStillMs;
+        const bool framePlaced = now.rect != before.rect;
+        const bool settled = still && (!resizes || framePlaced || waited.elapsed() - appliedAt >= kWindowFrameFollowMs);
+        if (settled || waited.elapsed() >= kWindowControlWaitMs + (applied ? kWindowFrameFollowMs : 0))
             break;
         sleepResponsive(25);
     }

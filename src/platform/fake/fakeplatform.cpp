@@ -213,8 +213,11 @@ bool FakeWindows::requestState(quint64 id, StateRequest request)
 {
     QMutexLocker lock(&mutex);
     stateRequests.append({id, request});
-    if (std::none_of(windowList.cbegin(), windowList.cend(), [id](const WindowProps &w) { return w.id == id; }))
+    const auto current = std::find_if(windowList.cbegin(), windowList.cend(), [id](const WindowProps &w) { return w.id == id; });
+    if (current == windowList.cend())
         return false;
+    const bool wasMinimized = current->minimized;
+    const QRect own = current->frameRect;
     answer([id, request](QList<WindowProps> &list) {
         for (WindowProps &w : list) {
             if (w.id != id)
@@ -226,9 +229,11 @@ bool FakeWindows::requestState(quint64 id, StateRequest request)
             case StateRequest::Maximize:
                 w.minimized = false;
                 w.maximized = true;
+                w.mapped = true;
                 break;
             case StateRequest::Restore:
                 w.minimized = w.maximized = false;
+                w.mapped = true;
                 break;
             case StateRequest::TopmostOn:
             case StateRequest::TopmostOff:
@@ -239,6 +244,40 @@ bool FakeWindows::requestState(quint64 id, StateRequest request)
             }
         }
     });
+    // A minimised window is hidden, after the animation when there is one; a restore
+    // out of the minimised state starts where the animation ended.
+    const bool animated = iconifiedFrame.isValid() && iconifyMs > 0;
+    if (request == StateRequest::Minimize || (request == StateRequest::Restore && wasMinimized)) {
+        const bool minimizing = request == StateRequest::Minimize;
+        const auto place = [id](QRect frame, bool hide) {
+            return [id, frame, hide](QList<WindowProps> &list) {
+                for (WindowProps &w : list) {
+                    if (w.id == id) {
+                        w.frameRect = frame;
+                        if (hide)
+                            w.mapped = false;
+                    }
+                }
+            };
+        };
+        const QRect from = minimizing ? own : iconifiedFrame, to = minimizing ? iconifiedFrame : own;
+        if (animated) {
+            if (!minimizing)
+                answer(place(from, false));
+            constexpr int kSteps = 5;
+            for (int step = 1; step <= kSteps; ++step) {
+                const auto mix = [&](int a, int b) { return a + (b - a) * step / kSteps; };
+                answer(place(QRect(QPoint(mix(from.left(), to.left()), mix(from.top(), to.top())),
+                                   QSize(mix(from.width(), to.width()), mix(from.height(), to.height()))),
+                             false),
+                       iconifyMs * step / (kSteps + 1));
+            }
+            // At the end the frame has its own place again, hidden or shown.
+            answer(place(own, minimizing), iconifyMs);
+        } else if (minimizing) {
+            answer(place(own, true));
+        }
+    }
     // The frame follows the flag: its size, then (placeLagMs later) its place.
     const auto giveFrame = [this, id](bool maximized, QRect frame) {
         const auto step = [id, maximized](QRect to) {
@@ -334,6 +373,8 @@ void FakeWindows::clear()
     maximizedFrame = QRect();
     frameLagMs = 0;
     placeLagMs = 0;
+    iconifiedFrame = QRect();
+    iconifyMs = 0;
     pendingAnswers.clear();
     normalFrames.clear();
 }

@@ -133,6 +133,12 @@ public:
     // When not 0, the new frame comes in two steps, as openbox gives it: first its size
     // (at its old place), this much later its place.
     int placeLagMs = 0;
+    // When valid, minimising and restoring a minimised window are animated as openbox
+    // does: the frame moves in steps to this frame (where the window's icon would be)
+    // over iconifyMs and is hidden there, given back its own frame as it goes; a
+    // restore shows it at once at this frame and moves it back in steps.
+    QRect iconifiedFrame;
+    int iconifyMs = 0;
     mutable QMutex mutex;
 
 private:

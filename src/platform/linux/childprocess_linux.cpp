@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -54,7 +55,31 @@ void placeAt(int fd, int target) noexcept
         ::dup2(fd, target);
 }
 
+// The descriptor limit the program was started with, once raiseDescriptorLimit()
+// raised it: given back to every child.
+rlimit g_startLimit{};
+bool g_limitRaised = false;
+
 } // namespace
+
+quint64 raiseDescriptorLimit() noexcept
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return 0;
+    const rlim_t wanted = files.rlim_max == RLIM_INFINITY ? rlim_t(kDescriptorLimit)
+                                                          : std::min<rlim_t>(files.rlim_max, rlim_t(kDescriptorLimit));
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted) {
+        const rlimit raised{wanted, files.rlim_max};
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            if (!g_limitRaised)
+                g_startLimit = files;
+            g_limitRaised = true;
+            return quint64(wanted);
+        }
+    }
+    return files.rlim_cur == RLIM_INFINITY ? quint64(kDescriptorLimit) : quint64(files.rlim_cur);
+}
 
 QString programFile(const QString &program)
 {
@@ -63,7 +88,10 @@ QString programFile(const QString &program)
     return QStandardPaths::findExecutable(program);
 }
 
-void closeOnExecFrom(int first) noexcept
+namespace {
+
+// Every open descriptor from `first` up marked close-on-exec.
+void markCloseOnExecFrom(int first) noexcept
 {
     if (::syscall(SYS_close_range, unsigned(first), ~0U, CLOSE_RANGE_CLOEXEC) == 0)
         return;
@@ -71,6 +99,16 @@ void closeOnExecFrom(int first) noexcept
         return;
     for (int fd = first, top = descriptorCeiling(); fd < top; ++fd)
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+} // namespace
+
+void closeOnExecFrom(int first) noexcept
+{
+    // Marked while the raised limit still names every descriptor this program may hold.
+    markCloseOnExecFrom(first);
+    if (g_limitRaised)
+        ::setrlimit(RLIMIT_NOFILE, &g_startLimit);
 }
 
 void closeFrom(int first, int keep) noexcept
@@ -95,7 +133,7 @@ void closeFrom(int first, int keep) noexcept
 
 void closeInheritedOnExec() noexcept
 {
-    closeOnExecFrom(3);
+    markCloseOnExecFrom(3);
 }
 
 void prepareChild(QProcess &process, ChildLife life)

@@ -6,6 +6,7 @@
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
+#include "../mcptesting.h"
 #include "testsupport.h"
 #include "toolresults.h"
 
@@ -80,6 +81,8 @@ private Q_SLOTS:
         // Each shot a second after the one before, so "newest first" is one order.
         store().setClock([this] { return m_clock = m_clock.addSecs(1); });
         McpToolDispatcher::instance().registerBuiltinTools();
+        // The user has given the grant to act on the desktop.
+        test::setDispatcherConfig(m_home.dataDir(), {{QStringLiteral("ai/mcpYieldToUser"), false}});
     }
 
     void init() { clearShots(); }
@@ -282,9 +285,18 @@ private Q_SLOTS:
         disconnect(c);
     }
 
+    // Putting a shot on the clipboard replaces what the user copied: without the grant
+    // to act on the desktop it is refused and the user's text stays; with it, the shot
+    // is there.
     void copying()
     {
         const qint64 id = addShot(QStringLiteral("copy.png"), QSize(21, 13), QColor(200, 40, 90));
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
+        test::setDispatcherConfig(m_home.dataDir(), {{QStringLiteral("ai/mcpAutomationAlwaysAllow"), false}});
+        const QJsonObject refused = call(QStringLiteral("copy_shot_to_clipboard"), {{"id", id}});
+        test::setDispatcherConfig(m_home.dataDir(), {{QStringLiteral("ai/mcpYieldToUser"), false}});
+        QVERIFY2(textOf(refused).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(textOf(refused)));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own text"));
         QCOMPARE(textOf(call(QStringLiteral("copy_shot_to_clipboard"), {{"id", id}})),
                  QStringLiteral("Copied shot id=%1 (21x13) to clipboard").arg(id));
         const QImage onClipboard = QGuiApplication::clipboard()->image();

@@ -420,6 +420,24 @@ private Q_SLOTS:
         QCOMPARE(control("restore"), QStringLiteral("window_control 'restore' on \"Viewer %1\" ok. Now logical rect (200,200 600x400)."));
     }
 
+    // A window manager that animates a minimise and the restore out of it (as openbox
+    // does): the frame travels towards the bottom of the screen and back. The answers
+    // name the frame once the animation is over: the one the minimised window comes back
+    // to, and after the restore the one it shows.
+    void windowControlWaitsOutTheMinimizeAnimation()
+    {
+        windows().iconifiedFrame = QRect(1500, 2600, 120, 30); // native pixels, below the screen
+        windows().iconifyMs = 300;
+        const auto control = [this](const char *action) {
+            return textOf(call(QStringLiteral("window_control"), {{"action", action}, {"hwnd", 200}}));
+        };
+        QCOMPARE(control("minimize"),
+                 QStringLiteral("window_control 'minimize' on \"Viewer %1\" ok. Now logical rect (200,200 600x400) [minimized]."));
+        QCOMPARE(control("restore"), QStringLiteral("window_control 'restore' on \"Viewer %1\" ok. Now logical rect (200,200 600x400)."));
+        const std::optional<platform::WindowProps> shown = windows().properties(kViewer);
+        QVERIFY(shown && shown->mapped && !shown->minimized);
+    }
+
     void moveResizeMapsToNativePixels()
     {
         const QJsonObject r = call(QStringLiteral("window_control"),
@@ -947,7 +965,13 @@ private Q_SLOTS:
         QList<mcptools::AutomationNotice> notices;
         mcptools::setAutomationNoticeHook([&](const mcptools::AutomationNotice &n) { notices << n; });
         const auto unhook = qScopeGuard([] { mcptools::setAutomationNoticeHook({}); });
-        const QJsonArray args{QStringLiteral("two words \"quoted\""), 5, QStringLiteral("$(id); x")};
+        // A number among the arguments is no argument text: the call is refused, naming it.
+        const QJsonObject wrong = call(QStringLiteral("launch_app"),
+                                       {{"target", script}, {"args", QJsonArray{QStringLiteral("a"), 5}}});
+        QVERIFY2(textOf(wrong).startsWith(QStringLiteral("Refused: invalid arguments for launch_app — 'args[1]' must be a "
+                                                         "string, not a number.")),
+                 qPrintable(textOf(wrong)));
+        const QJsonArray args{QStringLiteral("two words \"quoted\""), QString(), QStringLiteral("$(id); x")};
         const QJsonObject r = call(QStringLiteral("launch_app"), {{"target", script}, {"args", args}});
         const QString exact = script + QStringLiteral(" 'two words \"quoted\"' '' '$(id); x'");
         QCOMPARE(textOf(r), QStringLiteral("Launched: %1 two words \"quoted\"  $(id); x\nStarted: %2").arg(script, exact));

@@ -1,0 +1,201 @@
+// The listener every local socket of the program goes through: connections bounded in
+// number (the oldest one nobody waits on makes room) and in idle time, and a socket
+// that stays when the process runs out of descriptors.
+
+#include "base/locallistener.h"
+#include "rawlocalsocket.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <vector>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace vorpix;
+
+namespace {
+
+int openDescriptors()
+{
+    int n = 0;
+    if (DIR *d = ::opendir("/proc/self/fd")) {
+        while (const dirent *e = ::readdir(d))
+            n += e->d_name[0] != '.';
+        ::closedir(d);
+    }
+    return n;
+}
+
+} // namespace
+
+class TestLocalListener : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir{QStringLiteral("/tmp/vxll-XXXXXX")};
+
+    QString socketPath(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+
+private Q_SLOTS:
+    // Never more connections than the bound: a new one takes the place of the oldest
+    // one nobody holds open; when every one is held, the new one is closed at once.
+    void connectionsAreBoundedInNumber()
+    {
+        LocalListener::Limits limits;
+        limits.maxConnections = 3;
+        LocalListener listener(QStringLiteral("Test"), limits);
+        QVERIFY(listener.listen(socketPath("count")));
+        QList<QPointer<QLocalSocket>> served;
+        connect(&listener, &LocalListener::newConnection, this, [&](QLocalSocket *s) { served.append(s); });
+
+        std::vector<int> clients;
+        for (int i = 0; i < 3; ++i) {
+            clients.push_back(test::connectRawLocal(listener.path()));
+            QVERIFY(clients.back() >= 0);
+            QTRY_COMPARE(served.size(), i + 1);
+        }
+        // The first one is waited on; the second is the oldest nobody holds.
+        LocalListener::holdOpen(served[0], true);
+        for (int i = 3; i < 6; ++i) {
+            clients.push_back(test::connectRawLocal(listener.path()));
+            QTRY_COMPARE(served.size(), i + 1);
+            QVERIFY(listener.connectionCount() <= 3);
+        }
+        QCOMPARE(listener.connectionCount(), 3);
+        QTRY_VERIFY(test::closedByPeer(clients[1]) && test::closedByPeer(clients[2]) && test::closedByPeer(clients[3]));
+        QVERIFY(!test::closedByPeer(clients[0]));
+        QVERIFY(!test::closedByPeer(clients[4]) && !test::closedByPeer(clients[5]));
+
+        // All held: the next one is refused, the held ones stay.
+        LocalListener::holdOpen(served[4], true);
+        LocalListener::holdOpen(served[5], true);
+        clients.push_back(test::connectRawLocal(listener.path()));
+        QTRY_VERIFY(test::closedByPeer(clients.back()));
+        QCOMPARE(served.size(), 6);
+        QCOMPARE(listener.connectionCount(), 3);
+        for (const int held : {0, 4, 5})
+            QVERIFY(!test::closedByPeer(clients[size_t(held)]));
+        for (const int fd : clients)
+            ::close(fd);
+    }
+
+    // A connection that sends nothing is closed after the idle time; one that is held
+    // open (its request runs) or keeps talking is not.
+    void idleConnectionsAreClosed()
+    {
+        LocalListener::Limits limits;
+        limits.idleMs = 300;
+        LocalListener listener(QStringLiteral("Test"), limits);
+        QVERIFY(listener.listen(socketPath("idle")));
+        QList<QPointer<QLocalSocket>> served;
+        connect(&listener, &LocalListener::newConnection, this, [&](QLocalSocket *s) {
+            served.append(s);
+            connect(s, &QLocalSocket::readyRead, s, [s] { s->readAll(); });
+        });
+        const int idle = test::connectRawLocal(listener.path());
+        const int held = test::connectRawLocal(listener.path());
+        const int talking = test::connectRawLocal(listener.path());
+        QTRY_COMPARE(served.size(), 3);
+        LocalListener::holdOpen(served[1], true);
+        QElapsedTimer clock;
+        clock.start();
+        while (!test::closedByPeer(idle) && clock.elapsed() < 5000) {
+            QVERIFY(::send(talking, "x", 1, MSG_NOSIGNAL) == 1);
+            QTest::qWait(50);
+        }
+        QVERIFY2(test::closedByPeer(idle), "an idle connection stayed open");
+        QVERIFY(clock.elapsed() >= 250);
+        QVERIFY(LocalListener::closedHere(served[0]) || served[0].isNull());
+        for (int i = 0; i < 12; ++i) { // well past the idle time
+            QVERIFY(::send(talking, "x", 1, MSG_NOSIGNAL) == 1);
+            QTest::qWait(50);
+        }
+        QVERIFY(!test::closedByPeer(held));
+        QVERIFY(!test::closedByPeer(talking));
+        QCOMPARE(listener.connectionCount(), 2);
+        for (const int fd : {idle, held, talking})
+            ::close(fd);
+    }
+
+    // With every descriptor of the process taken, the connections waiting are taken and
+    // closed, and the socket stays: once descriptors are free again, a new connection is
+    // served as before.
+    void theSocketStaysWhenDescriptorsRunOut()
+    {
+        LocalListener listener(QStringLiteral("Test"), {});
+        QVERIFY(listener.listen(socketPath("full")));
+        QCOMPARE(LocalListener::spareDescriptorsForTesting(), 1);
+        int served = 0;
+        connect(&listener, &LocalListener::newConnection, this, [&] { ++served; });
+
+        rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+        rlimit tight = saved;
+        tight.rlim_cur = rlim_t(openDescriptors() + 40);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &tight) == 0);
+        // Clients until the process has no descriptor left, all waiting in the queue.
+        std::vector<int> clients;
+        for (int fd; clients.size() < 200 && (fd = test::connectRawLocal(listener.path())) >= 0;)
+            clients.push_back(fd);
+        QVERIFY(clients.size() < 200);
+        // More than the process can take wait in the queue; each wakes the listener.
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+        }
+        QVERIFY(listener.isListening());
+        QVERIFY(QFile::exists(listener.path()));
+        // Those the listener could not keep are closed, not left hanging.
+        int closed = 0;
+        for (const int fd : clients)
+            closed += test::closedByPeer(fd);
+        QVERIFY2(closed > 0, qPrintable(QStringLiteral("%1 clients, %2 served").arg(clients.size()).arg(served)));
+
+        for (const int fd : clients)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        QTRY_COMPARE(LocalListener::spareDescriptorsForTesting(), 1);
+        const int before = served;
+        QLocalSocket fresh;
+        fresh.connectToServer(listener.path());
+        QVERIFY(fresh.waitForConnected(2000));
+        QTRY_COMPARE(served, before + 1);
+    }
+
+    // Closing removes the socket file only when it is still the one this listener bound.
+    void closeRemovesOnlyItsOwnFile()
+    {
+        const QString path = socketPath("own");
+        {
+            LocalListener listener(QStringLiteral("Test"), {});
+            QVERIFY(listener.listen(path));
+            QString error;
+            LocalListener second(QStringLiteral("Test"), {});
+            QVERIFY(!second.listen(path, &error));
+            QVERIFY(second.addressInUse());
+        }
+        QVERIFY(!QFile::exists(path));
+        LocalListener first(QStringLiteral("Test"), {});
+        QVERIFY(first.listen(path));
+        QVERIFY(QFile::remove(path));
+        LocalListener other(QStringLiteral("Test"), {});
+        QVERIFY(other.listen(path));
+        first.close();
+        QVERIFY(QFile::exists(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalListener)
+#include "tst_locallistener.moc"

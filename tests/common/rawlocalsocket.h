@@ -1,0 +1,61 @@
+#pragma once
+
+// A peer of the program's local sockets at the level of the system: a raw connection
+// that sends nothing unless told to, and whether the other end has closed it.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace vorpix::test {
+
+// A connection to the Unix socket at `path`, made within `timeoutMs` (a listener that
+// takes no connections leaves them waiting in its queue; a full queue is tried again);
+// -1 when it cannot be made (no descriptor left, nobody listening, the time is up).
+// `meanwhile` runs between tries.
+template <class Meanwhile>
+int connectRawLocal(const QString &path, int timeoutMs, Meanwhile meanwhile)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), size_t(std::min<qsizetype>(native.size(), sizeof(address.sun_path) - 1)));
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
+            return fd;
+        if (errno != EAGAIN || clock.elapsed() >= timeoutMs) {
+            ::close(fd);
+            return -1;
+        }
+        meanwhile();
+        ::usleep(1000);
+    }
+}
+
+inline int connectRawLocal(const QString &path, int timeoutMs = 5000)
+{
+    return connectRawLocal(path, timeoutMs, [] {});
+}
+
+// Whether the other end has closed the connection (it reads as ended).
+inline bool closedByPeer(int fd)
+{
+    char byte = 0;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+} // namespace vorpix::test
