@@ -2,10 +2,9 @@
 
 #include "ai/aiprovider.h"
 #include "ai/sseeventreader.h"
+#include "base/httpexchange.h"
 #include "base/singleton.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -51,7 +50,8 @@ public:
     static constexpr int kMaxRequestMs = 30 * 60 * 1000;
     // What the network layer may hold of a reply that the program has not read yet: past
     // it the service waits (the connection's own flow control) instead of the memory
-    // filling with what it sends.
+    // filling with what it sends. The bytes of the response's head and framing count
+    // toward kMaxResponseBytes with its body.
     static constexpr qint64 kReadAheadBytes = 1024 * 1024;
     // What is taken from the reply at a time, and how long one turn of reading may keep
     // the event loop: the rest waits for the next turn.
@@ -63,7 +63,7 @@ public:
     static constexpr int kReadBeatMs = 20;
 
     struct RequestContext {
-        QPointer<QNetworkReply> reply; // the current attempt's
+        QPointer<http::Exchange> reply; // the current attempt's
         SseEventReader sse;
         QByteArray rawBody; // first 64 KiB of the current attempt's body, for error texts
         std::function<void(const AiChunk &)> onChunk;
@@ -118,7 +118,7 @@ private:
     // Fails the request when it has gone on too long, with or without progress.
     void watchTime(const Ctx &ctx);
     void drainSseBuffer(const Ctx &ctx);
-    void onReplyFinished(const Ctx &ctx, QNetworkReply *reply);
+    void onReplyFinished(const Ctx &ctx, http::Exchange *reply);
     void emitFinishedChunkOnce(const Ctx &ctx);
     void endWithError(const Ctx &ctx, const QString &text, bool overflow = false);
     // Ends the request with "AI 请求失败 · " and the reason, and drops the reply with
@@ -126,14 +126,15 @@ private:
     void failStream(const Ctx &ctx, const QString &reason);
     // The reason the response has passed one of its bounds; empty while it has not.
     QString boundPassed(const Ctx &ctx) const;
-    bool shouldRetry(const Ctx &ctx, int status, QNetworkReply::NetworkError error) const;
+    bool shouldRetry(const Ctx &ctx, int status, http::Failure failure) const;
     void finishContext(const Ctx &ctx);
     void cancel(const Ctx &ctx);
-    QString failureText(const Ctx &ctx, QNetworkReply *reply, int status) const;
-    QString emptyResponseText(const Ctx &ctx, QNetworkReply *reply, int status) const;
+    QString failureText(const Ctx &ctx, http::Exchange *reply, int status) const;
+    QString emptyResponseText(const Ctx &ctx, http::Exchange *reply, int status) const;
     QString resolveKey(const AiRequest &request) const;
+    // Ends the attempt's exchange (and its connection) without a callback.
+    void dropReply(const Ctx &ctx);
 
-    QNetworkAccessManager *m_networkManager = nullptr;
     QList<Ctx> m_activeContexts;
 };
 
@@ -146,8 +147,8 @@ public:
     // The request has not ended yet.
     bool isActive() const;
     void cancel();
-    // The running attempt's reply; null while a retry waits or after the end.
-    QNetworkReply *reply() const;
+    // The running attempt's exchange; null while a retry waits or after the end.
+    http::Exchange *reply() const;
 
 private:
     friend class AiApiService;

@@ -21,6 +21,14 @@ request with a short plain answer ("done"):
   silent       the head, then a comment line every second and nothing else
   list         (a GET of the model list) a list of models that never ends
 
+and the framing of HTTP itself, whatever the protocol (tests/common/hostile_http.py):
+
+  chunkext     a chunked head, then a chunk size line whose extension never ends
+  headers      a status line, then header lines without end
+  headerline   a status line, then one header line that never ends
+  trailers     a chunked body, its last chunk, then trailer lines without end
+  gzip         a gzip body that unpacks to zeros without end
+
 "script" answers every request by the mode named last in its body as "hostile:MODE"
 (each request carries the conversation before it, so the newest message decides), and
 with the short plain answer when none is named or the last name is no mode
@@ -41,8 +49,12 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import hostile_http  # noqa: E402
+
+FRAMING = ["chunkext", "headers", "headerline", "trailers", "gzip"]
 MODES = ["args", "event", "calls", "arg", "junk", "tiny", "comments", "blank", "reasoning", "text",
-         "drip", "silent", "list"]
+         "drip", "silent", "list"] + FRAMING
 PIECE = 64 * 1024
 
 
@@ -145,6 +157,9 @@ class Handler(BaseHTTPRequestHandler):
         elif not first:
             mode = None
         p = Protocol(self.path, server.sep)
+        if mode in FRAMING:
+            self.framing(mode, server.started + server.seconds)
+            return
         self.send_response(200)
         self.send_header("Content-Type", "text/event-stream")
         self.send_header("Transfer-Encoding", "chunked")
@@ -247,6 +262,22 @@ class Handler(BaseHTTPRequestHandler):
     def write(self, data):
         self.wfile.write(chunk(data))
         self.wfile.flush()
+
+    def framing(self, mode, deadline):
+        """The HTTP framing of `mode`, written raw; the connection is never closed here."""
+        def raw(data):
+            try:
+                self.wfile.write(data)
+                self.wfile.flush()
+            except (BrokenPipeError, ConnectionResetError):
+                raise hostile_http.Closed()
+        try:
+            hostile_http.attack(mode, raw, deadline, content_type=b"text/event-stream")
+            while time.time() < deadline:
+                time.sleep(0.5)
+        except hostile_http.Closed:
+            pass
+        self.close_connection = True
 
 
 class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):

@@ -5,7 +5,7 @@
 // time, the memory stays far below what the peer sends, the peer sees the connection
 // closed, and the next request is answered. The read-ahead holds the peer back while the
 // reader does not read. TLS, redirects, packed bodies and uploads work as the program's
-// requests need.
+// requests need, and no request of the program goes around this client.
 #include "base/httpexchange.h"
 #include "hostilehttp.h"
 #include "procstatus.h"
@@ -378,6 +378,44 @@ private Q_SLOTS:
             QCOMPARE(reading.body, trusted ? QByteArray("secret") : QByteArray());
         }
         QCOMPARE(server.requests.size(), 1);
+    }
+
+    // Every request of the program goes through this client: no other HTTP or socket
+    // class appears in its sources, and the program itself imports none.
+    void everyRequestOfTheProgramIsAnExchange()
+    {
+        static const QRegularExpression other(QStringLiteral(
+            "\\b(QNetworkAccessManager|QNetworkReply|QNetworkRequest|QRestAccessManager|QTcpSocket|QSslSocket|QUdpSocket|"
+            "QAbstractSocket|QDtls|QWebSocket|QHttpMultiPart|QNetworkDiskCache)\\b|\\b(::)?socket\\s*\\(\\s*(AF_INET|PF_INET)"));
+        QStringList found;
+        QDirIterator it(QStringLiteral(VORPIX_SOURCE_DIR "/src"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String("/base/httpexchange.cpp")) || path.endsWith(QLatin1String("/base/httpexchange.h")))
+                continue;
+            ++files;
+            const QStringList lines = QString::fromUtf8(test::readFile(path)).split(u'\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (other.match(lines.at(i)).hasMatch())
+                    found << QStringLiteral("%1:%2: %3").arg(path.mid(qstrlen(VORPIX_SOURCE_DIR) + 1)).arg(i + 1).arg(lines.at(i).trimmed());
+            }
+        }
+        QVERIFY(files > 300);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+
+        // The program, or the library that holds it where the build links it as one.
+        QString program = test::builtProgram(QStringLiteral("src/libvorpix_core.so"));
+        if (!QFileInfo::exists(program))
+            program = test::builtProgram(QStringLiteral("src/vorpix"));
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--undefined-only"), QStringLiteral("-C"), program});
+        QVERIFY2(nm.waitForFinished(60000) && nm.exitCode() == 0, "nm (binutils) reads the program's imports");
+        const QString imports = QString::fromUtf8(nm.readAllStandardOutput());
+        QVERIFY(imports.contains(QLatin1String("QSslSocket::")));
+        for (const char *name : {"QNetworkAccessManager::", "QNetworkReply::", "QUdpSocket::"})
+            QVERIFY2(!imports.contains(QLatin1String(name)), name);
     }
 };
 
