@@ -172,6 +172,12 @@ private Q_SLOTS:
                      qPrintable(QString::number(tookMs)));
         // The peer sees its connection closed at once, and keeps sending to no one.
         QVERIFY2(peer.waitFor(QStringLiteral("CLOSED"), 10000), qPrintable(peer.lines().join(u'|')));
+        // What it sent is what was taken (every byte counts, the framing too) and what the
+        // connection's buffers held on the way.
+        if (failure == Failure::TooLarge) {
+            const qint64 sent = peer.line(QStringLiteral("CLOSED")).mid(7).toLongLong();
+            QVERIFY2(sent <= maxBytes + 24 * kMiB, qPrintable(QStringLiteral("the peer sent %1 MiB").arg(sent / kMiB)));
+        }
         reading.exchange->deleteLater();
 
         // The next request has a connection of its own and is answered.

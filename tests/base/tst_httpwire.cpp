@@ -202,6 +202,7 @@ private Q_SLOTS:
     void generatedAnswers()
     {
         const int cases = test::attackCases(300);
+        QHash<int, int> outcomes; // how many cases ended each way
         for (int n = 0; n < cases; ++n) {
             test::CaseRng rng(test::attackSeed(), n);
             const QByteArray eol = rng.pick({QByteArray("\r\n"), QByteArray("\n")});
@@ -210,8 +211,8 @@ private Q_SLOTS:
                 head += "HTTP/1.1 100 Continue" + eol + eol;
             const int status = int(rng.pick({200, 201, 206, 400, 404, 429, 500, 503}));
             head += "HTTP/1.1 " + QByteArray::number(status) + ' ' + rng.bytes(rng.size(300)) + eol;
-            for (qint64 i = rng.between(0, 30); i > 0; --i)
-                head += "X-F" + QByteArray::number(i) + ": " + rng.bytes(rng.size(8192)) + eol;
+            for (qint64 i = rng.between(0, 40); i > 0; --i)
+                head += "X-F" + QByteArray::number(i) + ": " + rng.bytes(rng.size(1 << 15)) + eol;
             const QByteArray body = rng.bytes(rng.size(200000));
             const int framing = int(rng.between(0, 2)); // length, chunked, to the close
             QByteArray wire;
@@ -247,8 +248,8 @@ private Q_SLOTS:
                 }
                 chunkLine(0);
                 QByteArray trailers;
-                for (qint64 i = rng.chance(20) ? rng.between(1, 12) : 0; i > 0; --i)
-                    trailers += "X-T" + QByteArray::number(i) + ": " + rng.bytes(rng.size(16384)) + eol;
+                for (qint64 i = rng.chance(30) ? rng.between(1, 30) : 0; i > 0; --i)
+                    trailers += "X-T" + QByteArray::number(i) + ": " + rng.bytes(rng.size(1 << 15)) + eol;
                 trailers += eol;
                 if (expected == Error::None && trailers.size() > http::kMaxHeadBytes) {
                     expected = Error::TrailersTooLarge;
@@ -266,12 +267,19 @@ private Q_SLOTS:
             }
             const Outcome out = readIn(wire, pieces, rng.size(1 << 20) + 1, framing == 2);
             QVERIFY2(out.error == expected, qPrintable(rng.label() + QStringLiteral(": error %1").arg(int(out.error))));
+            ++outcomes[int(expected)];
             if (expected != Error::None) {
                 QVERIFY2(out.used <= stopBy, qPrintable(rng.label() + QStringLiteral(": took %1 of at most %2").arg(out.used).arg(stopBy)));
                 continue;
             }
             QVERIFY2(out.done && out.status == status, qPrintable(rng.label()));
             QVERIFY2(out.body == body, qPrintable(rng.label()));
+        }
+        // The grammar reaches every bound, and answers within them, in any run of the
+        // suite's size.
+        if (cases >= 300) {
+            for (const Error e : {Error::None, Error::HeadTooLarge, Error::ChunkLineTooLong, Error::TrailersTooLarge})
+                QVERIFY2(outcomes.value(int(e)) > 0, qPrintable(QStringLiteral("no case ended as %1").arg(int(e))));
         }
     }
 
