@@ -73,6 +73,38 @@ for name, provider, responses in [("anthropic_text", 0, False), ("anthropic_tool
     write("ai_sse", name + "-crlf", Input().number(provider, 0, 2).flag(responses).string(b"\x00\x05", 16)
           .rest(stream.replace(b"\n", b"\r\n")))
 
+# Forms that hostile services were found to send: chat tool-call fragments without a
+# finish reason, a new call in each; calls followed by repeated ends of the choice; a
+# failure message far past its bound in each protocol; ids, names and stop reasons far
+# past theirs (small versions, the fuzzer grows them).
+def chat_event(obj):
+    return b"data: " + json.dumps(obj, separators=(",", ":")).encode() + b"\n\n"
+
+
+nofinish = b"".join(chat_event({"choices": [{"index": 0, "delta": {"tool_calls": [
+    {"index": i, "id": "c%d" % i, "function": {"name": "f", "arguments": '{"x":'}}]}}]}) for i in range(40))
+refinish = b"".join(chat_event({"choices": [{"index": 0, "delta": {"tool_calls": [
+    {"index": i, "id": "c%d" % i, "function": {"name": "f", "arguments": '{"t":"' + "x" * 300 + '"}'}}]},
+    "finish_reason": None}]}) for i in range(3))
+refinish += chat_event({"choices": [{"index": 0, "delta": {}, "finish_reason": "tool_calls"}]}) * 60 + b"data: [DONE]\n\n"
+long = "m" * 5000
+hostile = [
+    ("chat_nofinish", 2, False, nofinish),
+    ("chat_refinish", 2, False, refinish),
+    ("chat_error_long", 2, False, chat_event({"error": {"message": long, "type": "t" * 300}})),
+    ("anthropic_error_long", 0, False, chat_event({"type": "error", "error": {"type": "t" * 300, "message": long}})),
+    ("anthropic_names_long", 0, False,
+     chat_event({"type": "content_block_start", "content_block": {"type": "tool_use", "id": "i" * 600, "name": "n" * 600}})
+     + chat_event({"type": "message_delta", "delta": {"stop_reason": "s" * 300}})),
+    ("responses_failed_long", 1, True,
+     chat_event({"type": "response.failed", "response": {"error": {"code": "c" * 300, "message": long}}})),
+    ("responses_names_long", 1, True,
+     chat_event({"type": "response.output_item.added", "item": {"type": "function_call", "call_id": "i" * 600,
+                                                                 "name": "n" * 600}})),
+]
+for name, provider, responses, stream in hostile:
+    write("ai_sse", name, Input().number(provider, 0, 2).flag(responses).string(b"\x01\x07\x30", 16).rest(stream))
+
 # Model lists and failure bodies of the AI services.
 bodies = [
     '{"object":"list","data":[{"id":"gpt-4o","object":"model","created":1715367049,"owned_by":"system"},'

@@ -136,8 +136,9 @@ Outcome runHostileTurn(const char *mode, int count)
 static void BM_HostileService(benchmark::State &state)
 {
     const char *mode = kModes[state.range(0)];
-    // The drip makes progress: only the time a request may take in all ends it, here
-    // 20 s instead of half an hour.
+    // The drip is reasoning no one sees, which is no progress: the limit without progress
+    // would end it after 5 minutes; here the time a request may take in all ends it
+    // after 20 s.
     AiApiService::setTimeLimitsForTesting(0, qstrcmp(mode, "drip") == 0 ? 20000 : 0);
     Outcome o;
     for (auto _ : state) {

@@ -1,12 +1,16 @@
 // The event streams of the AI services: bytes cut into events as they arrive, each
 // event's data handed to the protocol's adapter (Anthropic messages, OpenAI chat
 // completions, OpenAI responses), as the streaming client does. For every stream: the
-// events are the same however the bytes are split into reads.
+// events are the same however the bytes are split into reads, and every string the
+// adapter keeps of them is within its bound (a call's id and a tool's name, the stop
+// reason, the failure's message), however long the service's was; only one end of a
+// chat-completions choice's calls parses their arguments.
 
 #include "fuzzsupport.h"
 
 #include "ai/aiprovider.h"
 #include "ai/sseeventreader.h"
+#include "mcp/clientbounds.h"
 
 #include <QList>
 
@@ -69,5 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto onDone = [] {};
     for (const QByteArray &payload : expected)
         adapter->parseSseFrame(payload, context, onChunk, onDone);
+    aiprovider::settleToolUses(context);
+    for (const AiToolUse &use : std::as_const(context.toolUses)) {
+        fuzz::check(use.id.size() <= clientbounds::kMaxIdChars, "a call's id past its bound");
+        fuzz::check(use.name.size() <= clientbounds::kMaxNameChars, "a tool's name past its bound");
+    }
+    fuzz::check(context.stopReason.size() <= aiprovider::kMaxStopReasonChars, "the stop reason past its bound");
+    // The message, a note of its length and the kind in brackets.
+    fuzz::check(context.error.size() <= aiprovider::kMaxServiceMessageChars + 64 + clientbounds::kMaxNameChars,
+                "a failure's message past its bound");
+    fuzz::check(context.settledToolUses <= context.toolUses.size(), "calls settled that do not exist");
     return 0;
 }

@@ -53,10 +53,15 @@ void AiApiService::setTimeLimitsForTesting(int stallMs, int requestMs)
     g_requestMs = requestMs > 0 ? requestMs : kMaxRequestMs;
 }
 
-AiApiService::AiApiService() = default;
+AiApiService::AiApiService()
+{
+    m_parsePool.setMaxThreadCount(2);
+}
 
 AiApiService::~AiApiService()
 {
+    // A step still running would hand its result to a service that is gone.
+    m_parsePool.waitForDone();
     // At exit: no callback may run into callers that are already gone.
     for (const Ctx &ctx : std::as_const(m_activeContexts)) {
         ctx->ended = true;
@@ -92,7 +97,7 @@ AiRequestHandle AiApiService::sendStreaming(const AiRequest &request, std::funct
     ctx->onChunk = std::move(onChunk);
     ctx->onError = std::move(onError);
     ctx->provider = makeProvider(request.provider);
-    ctx->parseContext = std::make_unique<AiSseParseContext>();
+    ctx->parser = std::make_shared<AiStreamParser>(ctx->provider);
     ctx->sinceStart.start();
     m_activeContexts.append(ctx);
     doSendInternal(ctx);
@@ -126,7 +131,9 @@ void AiApiService::doSendInternal(const Ctx &ctx)
     req.bounds.readAheadBytes = kReadAheadBytes;
     req.bounds.totalMs = g_requestMs + 1000;
     const QByteArray &body = req.body;
-    ctx->sse.clear();
+    ctx->parser->clearBytes();
+    ctx->moreEvents = false;
+    ctx->replyDone = false;
     ctx->rawBody.clear();
     ctx->bytesRead = 0;
     ctx->sinceProgress.start();
@@ -138,37 +145,95 @@ void AiApiService::doSendInternal(const Ctx &ctx)
     ctx->reply = reply;
     if (ctx->retryAttempt == 0)
         Q_EMIT requestStarted();
-    connect(reply, &http::Exchange::readyRead, this, [this, ctx] { readAvailable(ctx, false); });
+    connect(reply, &http::Exchange::readyRead, this, [this, ctx] { pump(ctx); });
     auto *beat = new QTimer(reply);
     beat->setInterval(kReadBeatMs);
     connect(beat, &QTimer::timeout, this, [this, ctx] {
-        readAvailable(ctx, false);
+        pump(ctx);
         watchTime(ctx);
     });
     beat->start();
     connect(reply, &http::Exchange::finished, this, [this, ctx, reply] { onReplyFinished(ctx, reply); });
 }
 
-void AiApiService::readAvailable(const Ctx &ctx, bool toTheEnd)
+void AiApiService::pump(const Ctx &ctx)
 {
-    QElapsedTimer turn;
-    turn.start();
-    // After the end the rest stays in the reply, which goes with it.
-    while (ctx->reply && !ctx->ended) {
-        const QByteArray bytes = ctx->reply->read(kReadSliceBytes);
-        if (bytes.isEmpty())
+    // One step at a time, and the reply is read again only once the parser has taken
+    // every complete event of what it was given: the rest waits in the network layer,
+    // whose buffer is bounded, so the service waits too.
+    if (ctx->ended || ctx->stepping || !ctx->reply)
+        return;
+    QByteArray bytes;
+    if (!ctx->moreEvents) {
+        bytes = ctx->reply->read(kReadSliceBytes);
+        if (bytes.isEmpty() && !ctx->replyDone)
             return;
         if (ctx->rawBody.size() < kRawBodyCap)
             ctx->rawBody += bytes.left(kRawBodyCap - ctx->rawBody.size());
-        ctx->sse.append(bytes);
         ctx->bytesRead += bytes.size();
-        if (!toTheEnd)
+        if (!bytes.isEmpty() && !ctx->replyDone)
             ctx->dataReceived = true;
-        drainSseBuffer(ctx);
-        // A running reply gives the event loop its turn; the beat comes back for the rest.
-        if (!toTheEnd && turn.elapsed() >= kReadTurnMs)
+        if (ctx->bytesRead > kMaxResponseBytes) {
+            failStream(ctx, tr("这次回答超过了 %1 MB 还没有结束，已停止接收").arg(kMaxResponseBytes / (1024 * 1024)));
+            return;
+        }
+    }
+    startStep(ctx, bytes, ctx->replyDone && ctx->reply->bytesAvailable() == 0);
+}
+
+void AiApiService::startStep(const Ctx &ctx, const QByteArray &bytes, bool atEnd)
+{
+    ctx->stepping = true;
+    // The worker holds the parser, never the request: the request's callbacks and reply
+    // are the GUI thread's, and so is its end.
+    std::weak_ptr<RequestContext> weak = ctx;
+    m_parsePool.start([this, weak, parser = ctx->parser, bytes, atEnd] {
+        AiStreamParser::Step step = parser->step(bytes, atEnd);
+        QMetaObject::invokeMethod(
+            this,
+            [this, weak, step = std::move(step), atEnd] {
+                if (const Ctx ctx = weak.lock())
+                    takeStep(ctx, step, atEnd);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AiApiService::takeStep(const Ctx &ctx, const AiStreamParser::Step &step, bool atEnd)
+{
+    ctx->stepping = false;
+    if (ctx->ended)
+        return;
+    for (const AiChunk &chunk : step.chunks) {
+        if (ctx->onChunk)
+            ctx->onChunk(chunk);
+        // The caller may have cancelled.
+        if (ctx->ended)
             return;
     }
+    if (step.visibleChars > 0)
+        ctx->sinceProgress.restart();
+    if (!step.serviceFailure.isEmpty()) {
+        failStream(ctx, step.serviceFailure);
+        return;
+    }
+    if (step.bound != AiStreamParser::Step::Bound::None) {
+        failStream(ctx, boundText(step.bound));
+        return;
+    }
+    if (step.finished) {
+        emitFinishedChunkOnce(ctx);
+        // The answer is whole: whatever the service still sends after it is of no use, and
+        // the request ends now, its connection closed, so that nothing of it runs on.
+        dropReply(ctx);
+        finishContext(ctx);
+        return;
+    }
+    ctx->moreEvents = step.moreEvents;
+    if (atEnd && !step.moreEvents)
+        concludeReply(ctx);
+    else
+        pump(ctx);
 }
 
 void AiApiService::watchTime(const Ctx &ctx)
@@ -178,73 +243,26 @@ void AiApiService::watchTime(const Ctx &ctx)
     if (ctx->sinceStart.elapsed() > g_requestMs)
         failStream(ctx, tr("这次回答过了 %1还没有结束，已停止接收").arg(http::spanText(g_requestMs)));
     else if (ctx->sinceProgress.elapsed() > g_stallMs)
-        failStream(ctx, tr("服务 %1没有发来新的内容，已停止等待").arg(http::spanText(g_stallMs)));
+        failStream(ctx, tr("服务 %1没有写出新的回答文字，已停止等待").arg(http::spanText(g_stallMs)));
 }
 
-void AiApiService::drainSseBuffer(const Ctx &ctx)
+QString AiApiService::boundText(AiStreamParser::Step::Bound bound)
 {
-    if (!ctx->provider || !ctx->parseContext)
-        return;
-    const auto onChunk = [ctx](const AiChunk &chunk) {
-        if (ctx->ended)
-            return;
-        if (!chunk.text.isEmpty())
-            ++ctx->textDeltaCount;
-        // Past the bound the text goes to no one; the request fails right after the event.
-        ctx->textChars += chunk.text.size();
-        if (ctx->textChars + ctx->parseContext->reasoningChars > kMaxResponseTextChars)
-            return;
-        if (ctx->onChunk)
-            ctx->onChunk(chunk);
-    };
-    const auto onDone = [this, ctx] {
-        // A response with neither text nor tool calls is decided when the reply
-        // ends (as an empty answer), so the caller hears one end only.
-        if (ctx->parseContext->error.isEmpty()
-            && (ctx->textDeltaCount > 0 || !ctx->parseContext->toolUses.isEmpty()))
-            emitFinishedChunkOnce(ctx);
-    };
-    QByteArray payload;
-    while (!ctx->ended && ctx->sse.nextPayload(&payload)) {
-        ctx->provider->parseSseFrame(payload, *ctx->parseContext, onChunk, onDone);
-        if (ctx->ended)
-            break;
-        if (!ctx->parseContext->error.isEmpty())
-            failStream(ctx, ctx->parseContext->error);
-        else if (const QString reason = boundPassed(ctx); !reason.isEmpty())
-            failStream(ctx, reason);
-    }
-    if (ctx->ended)
-        return;
-    const AiSseParseContext &parse = *ctx->parseContext;
-    const qint64 progress = qint64(ctx->textChars) + parse.reasoningChars + parse.toolCallChars + parse.toolUses.size();
-    if (progress > ctx->progress) {
-        ctx->progress = progress;
-        ctx->sinceProgress.restart();
-    }
-    // Events without data (which the loop above never sees) and bytes that end no event
-    // count as well.
-    if (const QString reason = boundPassed(ctx); !reason.isEmpty())
-        failStream(ctx, reason);
-    // An event that does not end grows until its blank line comes: it may not grow past
-    // what one event holds.
-    else if (ctx->sse.pendingSize() > kMaxEventBytes)
-        failStream(ctx, tr("服务发来的一条消息超过了 %1 MB 还没有结束，已停止接收").arg(kMaxEventBytes / (1024 * 1024)));
-}
-
-QString AiApiService::boundPassed(const Ctx &ctx) const
-{
-    const AiSseParseContext &parse = *ctx->parseContext;
-    if (ctx->textChars + parse.reasoningChars > kMaxResponseTextChars)
+    using Bound = AiStreamParser::Step::Bound;
+    switch (bound) {
+    case Bound::Text:
         return tr("这次回答的文字（含模型的思考过程）超过了 %n 字，已停止接收", nullptr, int(kMaxResponseTextChars));
-    if (parse.toolUses.size() > kMaxResponseToolCalls)
+    case Bound::ToolCalls:
         return tr("这次回答要调用的工具超过了 %n 个，已停止接收", nullptr, kMaxResponseToolCalls);
-    if (parse.toolCallChars > kMaxResponseToolChars)
+    case Bound::ToolChars:
         return tr("这次回答里的工具调用超过了 %1 MB，已停止接收").arg(kMaxResponseToolChars / (1024 * 1024));
-    if (ctx->bytesRead > kMaxResponseBytes)
-        return tr("这次回答超过了 %1 MB 还没有结束，已停止接收").arg(kMaxResponseBytes / (1024 * 1024));
-    if (ctx->sse.eventCount() > kMaxResponseEvents)
+    case Bound::Events:
         return tr("这次回答的消息超过了 %n 条还没有结束，已停止接收", nullptr, int(kMaxResponseEvents));
+    case Bound::EventBytes:
+        return tr("服务发来的一条消息超过了 %1 MB 还没有结束，已停止接收").arg(kMaxEventBytes / (1024 * 1024));
+    case Bound::None:
+        break;
+    }
     return {};
 }
 
@@ -268,8 +286,8 @@ void AiApiService::emitFinishedChunkOnce(const Ctx &ctx)
     ctx->ended = true;
     AiChunk chunk;
     chunk.done = true;
-    chunk.toolUses = ctx->parseContext->toolUses;
-    chunk.stopReason = ctx->parseContext->stopReason;
+    chunk.toolUses = ctx->parser->context().toolUses;
+    chunk.stopReason = ctx->parser->context().stopReason;
     if (ctx->onChunk)
         ctx->onChunk(chunk);
 }
@@ -322,7 +340,20 @@ void AiApiService::onReplyFinished(const Ctx &ctx, http::Exchange *reply)
         reply->deleteLater();
         return;
     }
-    readAvailable(ctx, true);
+    ctx->replyDone = true;
+    if (!ctx->ended) {
+        // The rest of the reply is parsed first; the attempt concludes after.
+        pump(ctx);
+        return;
+    }
+    reply->deleteLater();
+    ctx->reply.clear();
+    finishContext(ctx);
+}
+
+void AiApiService::concludeReply(const Ctx &ctx)
+{
+    http::Exchange *reply = ctx->reply;
     const int status = reply->status();
     const http::Failure failure = reply->failure();
     const bool answered = failure == http::Failure::None && status >= 200 && status <= 299;
@@ -333,36 +364,34 @@ void AiApiService::onReplyFinished(const Ctx &ctx, http::Exchange *reply)
     const bool cutOff = answered && ctx->rawBody.isEmpty() && reply->contentLength() < 0;
     const http::Failure seen = cutOff ? http::Failure::Closed : failure;
     if (!ctx->ended) {
-        if (!answered || cutOff) {
-            if (shouldRetry(ctx, status, seen)) {
-                const int delay = std::max(1000 << ctx->retryAttempt, retryAfterMs(reply));
-                ++ctx->retryAttempt;
-                qCInfo(vpService).noquote() << "AI request · failed, trying again after a pause ·"
-                                            << "attempt =" << ctx->retryAttempt << "delay =" << delay << "ms"
-                                            << "httpCode =" << status << "failure =" << http::failureName(seen)
-                                            << (cutOff ? QStringLiteral("the answer ended before its first byte")
-                                                       : aiprovider::scrubSecrets(reply->errorText(), reply->url(), ctx->key));
-                reply->deleteLater();
-                ctx->reply.clear();
-                auto *timer = new QTimer(this);
-                timer->setSingleShot(true);
-                ctx->retryTimer = timer;
-                connect(timer, &QTimer::timeout, this, [this, ctx, timer] {
-                    timer->deleteLater();
-                    if (!ctx->removed)
-                        doSendInternal(ctx);
-                });
-                timer->start(delay);
-                return;
-            }
-        }
-        if (answered) {
-            if (ctx->textDeltaCount == 0 && ctx->parseContext->toolUses.isEmpty()) {
+        if ((!answered || cutOff) && shouldRetry(ctx, status, seen)) {
+            const int delay = std::max(1000 << ctx->retryAttempt, retryAfterMs(reply));
+            ++ctx->retryAttempt;
+            qCInfo(vpService).noquote() << "AI request · failed, trying again after a pause ·"
+                                        << "attempt =" << ctx->retryAttempt << "delay =" << delay << "ms"
+                                        << "httpCode =" << status << "failure =" << http::failureName(seen)
+                                        << (cutOff ? QStringLiteral("the answer ended before its first byte")
+                                                   : aiprovider::scrubSecrets(
+                                                       reply->errorText().left(300), reply->url(), ctx->key));
+            reply->deleteLater();
+            ctx->reply.clear();
+            auto *timer = new QTimer(this);
+            timer->setSingleShot(true);
+            ctx->retryTimer = timer;
+            connect(timer, &QTimer::timeout, this, [this, ctx, timer] {
+                timer->deleteLater();
+                if (!ctx->removed)
+                    doSendInternal(ctx);
+            });
+            timer->start(delay);
+            return;
+        } else if (answered) {
+            if (ctx->parser->textDeltaCount() == 0 && !ctx->parser->hasToolUses()) {
                 qCWarning(vpService).noquote()
                     << "AI request · the service answered without any text · unread stream bytes ="
-                    << ctx->sse.pendingSize() << "bytes ·"
+                    << ctx->parser->reader().pendingSize() << "bytes ·"
                     << aiprovider::scrubSecrets(
-                           QString::fromUtf8(ctx->sse.pending().left(500)), reply->url(), ctx->key);
+                           QString::fromUtf8(ctx->parser->reader().pending().left(500)), reply->url(), ctx->key);
                 endWithError(ctx, emptyResponseText(ctx, reply, status));
             } else {
                 emitFinishedChunkOnce(ctx);
@@ -377,7 +406,7 @@ void AiApiService::onReplyFinished(const Ctx &ctx, http::Exchange *reply)
             endWithError(ctx, aiprovider::scrubSecrets(tr("AI 请求失败 · %1").arg(reason), reply->url(), ctx->key));
         } else {
             const QString text = failureText(ctx, reply, status);
-            const bool overflow = ctx->request.onContextOverflow && ctx->textDeltaCount == 0
+            const bool overflow = ctx->request.onContextOverflow && ctx->parser->textDeltaCount() == 0
                 && aiprofile::isContextOverflow(status, QString::fromUtf8(ctx->rawBody), aiprofile::Spec::instance().rules);
             if (overflow)
                 qCInfo(vpService).noquote() << "AI request · the conversation is too long for the model; the caller "
@@ -431,15 +460,16 @@ QString AiApiService::failureText(const Ctx &ctx, http::Exchange *reply, int sta
     // Status 0: no answer came at all (refused, unreachable, cut), so there is no HTTP
     // status to name.
     const QString body = snippet.isEmpty() ? QString() : QStringLiteral("\n") + snippet;
-    const QString what = reply->failure() != http::Failure::None ? reply->errorText() : tr("服务没有接受这次请求");
-    const QString text = status > 0 ? tr("AI 请求失败 · %1 (HTTP %2)%3%4").arg(what, QString::number(status), body, hint)
-                                    : tr("AI 请求失败 · %1%2%3").arg(what, body, hint);
+    const QString said = reply->failure() != http::Failure::None ? aiprovider::shownText(reply->errorText(), 500)
+                                                                 : tr("服务没有接受这次请求");
+    const QString text = status > 0 ? tr("AI 请求失败 · %1 (HTTP %2)%3%4").arg(said, QString::number(status), body, hint)
+                                    : tr("AI 请求失败 · %1%2%3").arg(said, body, hint);
     return aiprovider::scrubSecrets(text, reply->url(), ctx->key);
 }
 
 QString AiApiService::emptyResponseText(const Ctx &ctx, http::Exchange *reply, int status) const
 {
-    const QString remainder = QString::fromUtf8(ctx->sse.pending().left(500)).trimmed();
+    const QString remainder = QString::fromUtf8(ctx->parser->reader().pending().left(500)).trimmed();
     const QString lower = remainder.toLower();
     QString text;
     if (remainder.startsWith(u'<') || lower.contains(QLatin1String("<!doctype")) || lower.contains(QLatin1String("<html"))
@@ -454,7 +484,7 @@ QString AiApiService::emptyResponseText(const Ctx &ctx, http::Exchange *reply, i
     } else {
         const QString model = ctx->request.model.isEmpty() ? ConfigManager::instance().aiChatModel() : ctx->request.model;
         text = tr("AI 的回答里没有文字（HTTP %1，模型 %2）").arg(QString::number(status), model);
-        if (ctx->sse.pendingSize() > 0)
+        if (ctx->parser->reader().pendingSize() > 0)
             text += tr(" · 没读完的剩余内容：%1").arg(remainder.left(300));
         text += tr("\n请检查：① 模型是否支持看图（如 claude-sonnet-4 / claude-opus-4 / gpt-4o）② API Key 是否有效、有余额 ③ 设置 · AI 里的服务商是否与地址和密钥相符");
     }

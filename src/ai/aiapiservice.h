@@ -1,12 +1,13 @@
 #pragma once
 
 #include "ai/aiprovider.h"
-#include "ai/sseeventreader.h"
+#include "ai/aistreamparser.h"
 #include "base/httpexchange.h"
 #include "base/singleton.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -25,7 +26,8 @@ class AiRequestHandle;
 // address that refuses the connection or does not resolve) and
 // ends every request exactly once: with the finished chunk, with one error text, or
 // with the request's context-overflow callback. A cancelled request ends silently.
-// Everything runs on the GUI thread.
+// The service's bytes are parsed on a worker of its own (AiStreamParser), a step at a
+// time; everything else, the callbacks included, runs on the GUI thread.
 class AiApiService : public QObject, public Singleton<AiApiService> {
     Q_OBJECT
 public:
@@ -43,9 +45,9 @@ public:
     static constexpr int kMaxResponseToolCalls = 10000;
     static constexpr qint64 kMaxResponseBytes = qint64(256) * 1024 * 1024;
     static constexpr qint64 kMaxResponseEvents = 1000000;
-    // How long a request may go on: without progress (no text, reasoning or tool call
-    // growing; a model that thinks without showing it may be silent for minutes), and in
-    // all, from the first attempt to the end.
+    // How long a request may go on: without progress (no text the user can see growing:
+    // reasoning no one is shown, tool calls being written, comments and keep-alive lines
+    // do not count), and in all, from the first attempt to the end.
     static constexpr int kMaxStallMs = 5 * 60 * 1000;
     static constexpr int kMaxRequestMs = 30 * 60 * 1000;
     // What the network layer may hold of a reply that the program has not read yet: past
@@ -53,10 +55,9 @@ public:
     // filling with what it sends. The bytes of the response's head and framing count
     // toward kMaxResponseBytes with its body.
     static constexpr qint64 kReadAheadBytes = 1024 * 1024;
-    // What is taken from the reply at a time, and how long one turn of reading may keep
-    // the event loop: the rest waits for the next turn.
+    // What one step of the parser is given at a time: the reply is read again only once
+    // the parser has taken every complete event of it.
     static constexpr qint64 kReadSliceBytes = 1024 * 1024;
-    static constexpr int kReadTurnMs = 50;
     // The network layer tells of new data only once its stream of it pauses, so a
     // service that never pauses would go unread: a running reply is also read on this
     // beat, which also watches the request's time.
@@ -64,23 +65,23 @@ public:
 
     struct RequestContext {
         QPointer<http::Exchange> reply; // the current attempt's
-        SseEventReader sse;
         QByteArray rawBody; // first 64 KiB of the current attempt's body, for error texts
         std::function<void(const AiChunk &)> onChunk;
         std::function<void(const QString &)> onError;
         AiRequest request;
         int retryAttempt = 0;
         bool dataReceived = false;
-        int textDeltaCount = 0;
-        qsizetype textChars = 0;
         qint64 bytesRead = 0; // of the current attempt
-        // Text, reasoning and tool calls received so far, and when that last grew.
-        qint64 progress = 0;
-        QElapsedTimer sinceProgress;
+        QElapsedTimer sinceProgress; // when text the user sees last grew
         QElapsedTimer sinceStart;
         bool finishedEmitted = false;
-        std::unique_ptr<IAiProvider> provider;
-        std::unique_ptr<AiSseParseContext> parseContext;
+        std::shared_ptr<const IAiProvider> provider;
+        // The response's events, parsed in steps on the service's worker (one at a time,
+        // `stepping` while one runs); kept across retries.
+        std::shared_ptr<AiStreamParser> parser;
+        bool stepping = false;
+        bool moreEvents = false; // the last step left complete events for the next
+        bool replyDone = false;  // the current attempt's reply has ended
         // The caller heard the end (finished chunk, error, overflow) or cancelled.
         bool ended = false;
         bool removed = false;
@@ -113,19 +114,24 @@ private:
     using Ctx = std::shared_ptr<RequestContext>;
 
     void doSendInternal(const Ctx &ctx);
-    // Reads what the reply holds: all of it at the end (`toTheEnd`), else for one turn.
-    void readAvailable(const Ctx &ctx, bool toTheEnd);
+    // Gives the parser its next step: the events it left, else the reply's next bytes;
+    // once the reply has ended and every event is parsed, concludes the attempt.
+    void pump(const Ctx &ctx);
+    void startStep(const Ctx &ctx, const QByteArray &bytes, bool atEnd);
+    // Back on the GUI thread: the step's chunks to the caller, its end or failure.
+    void takeStep(const Ctx &ctx, const AiStreamParser::Step &step, bool atEnd);
     // Fails the request when it has gone on too long, with or without progress.
     void watchTime(const Ctx &ctx);
-    void drainSseBuffer(const Ctx &ctx);
     void onReplyFinished(const Ctx &ctx, http::Exchange *reply);
+    // The attempt's reply has ended and all of it is parsed: success, retry or failure.
+    void concludeReply(const Ctx &ctx);
     void emitFinishedChunkOnce(const Ctx &ctx);
     void endWithError(const Ctx &ctx, const QString &text, bool overflow = false);
     // Ends the request with "AI 请求失败 · " and the reason, and drops the reply with
     // whatever of it is still waiting.
     void failStream(const Ctx &ctx, const QString &reason);
-    // The reason the response has passed one of its bounds; empty while it has not.
-    QString boundPassed(const Ctx &ctx) const;
+    // What the user reads when a response passed one of its bounds.
+    static QString boundText(AiStreamParser::Step::Bound bound);
     bool shouldRetry(const Ctx &ctx, int status, http::Failure failure) const;
     void finishContext(const Ctx &ctx);
     void cancel(const Ctx &ctx);
@@ -136,6 +142,8 @@ private:
     void dropReply(const Ctx &ctx);
 
     QList<Ctx> m_activeContexts;
+    // Where responses are parsed, off the GUI thread.
+    QThreadPool m_parsePool;
 };
 
 // What sendStreaming hands back: cancels its request whatever state it is in (an

@@ -4,7 +4,6 @@
 #include "ai/aishot.h"
 #include "base/logger.h"
 #include "config/configmanager.h"
-#include "mcp/clientbounds.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "mcp/mcpyield.h"
@@ -325,12 +324,6 @@ void AiChatSession::onFinishedChunk(const AiChunk &chunk)
                          .arg(cutCalls)
                    + QStringLiteral("\n\n"));
     }
-
-    // A name longer than any tool's is held to its bound as it enters: the turn, its
-    // record, its card and the next request quote it cut short, and no tool has it.
-    for (AiToolUse &use : uses)
-        if (use.name.size() > clientbounds::kMaxNameChars)
-            use.name = clientbounds::clipped(use.name);
 
     // What each call may send: a call larger than one call may be, or past what the turn
     // has left, is refused without running (arguments too large were never even parsed),

@@ -2,8 +2,10 @@
 
 #include "base/logger.h"
 #include "config/configmanager.h"
+#include "mcp/clientbounds.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCache>
 #include <QMutex>
 #include <QJsonDocument>
@@ -107,23 +109,89 @@ bool parseEvent(const QByteArray &data, QJsonObject *event)
     return true;
 }
 
-bool parseToolInput(const QByteArray &text, const char *what, AiToolUse *use)
+bool parseToolInput(const QByteArray &text, const char *what, AiToolUse *use, QString *error)
 {
     use->inputBytes = text.size();
     if (use->isOversized()) {
         qCWarning(vpService) << what << "arguments of" << text.size() << "bytes, more than one call takes — not parsed";
         return true;
     }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error == QJsonParseError::NoError && doc.isObject()) {
         use->input = doc.object();
         return true;
     }
-    qCWarning(vpService) << what
-                                   << (error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString())
-                                   << "raw:" << text.left(200);
+    const QString reason =
+        parseError.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : parseError.errorString();
+    if (error)
+        *error = reason + QStringLiteral(" raw: ") + QString::fromUtf8(text.left(200));
+    else
+        qCWarning(vpService) << what << reason << "raw:" << text.left(200);
     return false;
+}
+
+QString callId(const QJsonValue &value)
+{
+    return clientbounds::clipped(value.toString(), clientbounds::kMaxIdChars);
+}
+
+QString toolName(const QJsonValue &value)
+{
+    return clientbounds::clipped(value.toString(), clientbounds::kMaxNameChars);
+}
+
+QString stopReason(const QJsonValue &value)
+{
+    return clientbounds::clipped(value.toString(), kMaxStopReasonChars);
+}
+
+QString shownText(QStringView text, qsizetype maxChars)
+{
+    if (text.size() <= maxChars)
+        return text.toString();
+    QString shown = text.left(maxChars).toString();
+    // Never half a surrogate pair at the cut.
+    if (!shown.isEmpty() && shown.back().isHighSurrogate())
+        shown.chop(1);
+    return shown
+        + QCoreApplication::translate("vorpix::aiprovider", "…（服务发来的这段文字共 %n 字，这里只显示开头）", nullptr,
+                                      int(std::min<qsizetype>(text.size(), INT_MAX)));
+}
+
+QString failureMessage(const QJsonValue &message, const QJsonValue &kind, const QString &fallback)
+{
+    const QString whole = message.toString();
+    const QStringView text = QStringView(whole).trimmed();
+    const QString kindText = clientbounds::clipped(kind.toString().trimmed(), clientbounds::kMaxNameChars);
+    if (text.isEmpty())
+        return kindText.isEmpty() ? fallback : kindText;
+    const QString shown = shownText(text);
+    return kindText.isEmpty() ? shown : shown + QStringLiteral(" (%1)").arg(kindText);
+}
+
+void settleToolUses(AiSseParseContext &context)
+{
+    // Only chat completions collect argument text per call (one for each call); the other
+    // protocols parse each call's arguments when the call ends.
+    if (context.toolArguments.size() != context.toolUses.size())
+        return;
+    int failed = 0;
+    QString firstFailure;
+    for (qsizetype i = context.settledToolUses; i < context.toolUses.size(); ++i) {
+        AiToolUse &use = context.toolUses[i];
+        if (use.id.isEmpty())
+            use.id = QStringLiteral("call_%1").arg(i);
+        const QString arguments = context.toolArguments.value(i);
+        const QByteArray text = arguments.trimmed().isEmpty() ? QByteArray("{}") : arguments.toUtf8();
+        QString failure;
+        if (!parseToolInput(text, "Chat tool_call arguments parse failed:", &use, &failure) && failed++ == 0)
+            firstFailure = failure;
+    }
+    context.settledToolUses = context.toolUses.size();
+    if (failed > 0)
+        qCWarning(vpService).noquote() << "Chat tool_call arguments parse failed:" << failed << "of"
+                                       << context.toolUses.size() << "calls · the first:" << firstFailure;
 }
 
 void appendRawTurns(QJsonArray &messages, const QJsonArray &rawTurns)

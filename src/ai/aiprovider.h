@@ -93,7 +93,30 @@ bool parseEvent(const QByteArray &data, QJsonObject *event);
 // are larger than one call may be (then they are not parsed at all). False (with a
 // warning that starts with `what`) when the text is no JSON object, leaving the input
 // as it was.
-bool parseToolInput(const QByteArray &text, const char *what, AiToolUse *use);
+// With `error` the failure is written there instead of the log.
+bool parseToolInput(const QByteArray &text, const char *what, AiToolUse *use, QString *error = nullptr);
+// What one string of a service's event may hold, bounded where the event is read (past
+// it the rest is never copied into the turn, its record, a log line or a window): a
+// call's id and a tool's name (the bounds of what any client sends), a stop reason, and
+// the message of a failure the service reports, which the user reads.
+inline constexpr qsizetype kMaxStopReasonChars = 64;
+inline constexpr qsizetype kMaxServiceMessageChars = 2000;
+QString callId(const QJsonValue &value);
+QString toolName(const QJsonValue &value);
+QString stopReason(const QJsonValue &value);
+// A service's text as the user reads it: whole up to `maxChars`, else its start, "…" and
+// a note of its whole length in the user's language.
+QString shownText(QStringView text, qsizetype maxChars = kMaxServiceMessageChars);
+// A failure the service reports inside its stream, as the user reads it: its message
+// (cut at kMaxServiceMessageChars with "…" and a note of its whole length in the user's
+// language), then its kind in brackets; the kind alone, or `fallback`, when it has no
+// message.
+QString failureMessage(const QJsonValue &message, const QJsonValue &kind, const QString &fallback);
+// The arguments of every tool call of a chat-completions response that are not parsed
+// yet, each parsed once as the response ends (ids the service left out made up as
+// "call_<n>"); arguments that are no JSON object leave the input empty and are named in
+// one warning for them all.
+void settleToolUses(AiSseParseContext &context);
 // The object elements of the request's raw turns, appended in order.
 void appendRawTurns(QJsonArray &messages, const QJsonArray &rawTurns);
 // The compact body with the prompt under `systemKey` (none when empty) and the tools,

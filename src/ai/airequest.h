@@ -77,6 +77,9 @@ struct AiSseParseContext {
     QString stopReason;
     QHash<int, int> toolIndexMap;  // chat completions: the stream's "index" -> position
     QList<QString> toolArguments;  // chat completions: argument text per position
+    // Chat completions: the calls, from the first, whose arguments are parsed (once, as
+    // the response ends: a service may repeat the end of a choice any number of times).
+    qsizetype settledToolUses = 0;
     // The characters of every tool call's id, name and argument text the response has
     // sent so far, which the streaming client bounds.
     qsizetype toolCallChars = 0;

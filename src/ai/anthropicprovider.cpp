@@ -121,9 +121,10 @@ void AnthropicProvider::parseSseFrame(const QByteArray &data, AiSseParseContext 
         const QJsonObject block = event.value(QLatin1String("content_block")).toObject();
         if (block.value(QLatin1String("type")).toString() == QLatin1String("tool_use")) {
             AiToolUse use;
-            use.id = block.value(QLatin1String("id")).toString();
-            use.name = block.value(QLatin1String("name")).toString();
-            context.toolCallChars += use.id.size() + use.name.size();
+            use.id = aiprovider::callId(block.value(QLatin1String("id")));
+            use.name = aiprovider::toolName(block.value(QLatin1String("name")));
+            context.toolCallChars += block.value(QLatin1String("id")).toString().size()
+                + block.value(QLatin1String("name")).toString().size();
             context.toolUses.append(use);
             context.currentToolIndex = int(context.toolUses.size() - 1);
             context.partialJson.clear();
@@ -157,7 +158,7 @@ void AnthropicProvider::parseSseFrame(const QByteArray &data, AiSseParseContext 
             context.partialJson.clear();
         }
     } else if (type == QLatin1String("message_delta")) {
-        const QString stop = event.value(QLatin1String("delta")).toObject().value(QLatin1String("stop_reason")).toString();
+        const QString stop = aiprovider::stopReason(event.value(QLatin1String("delta")).toObject().value(QLatin1String("stop_reason")));
         if (!stop.isEmpty())
             context.stopReason = stop;
         const QJsonObject usage = event.value(QLatin1String("usage")).toObject();
@@ -171,13 +172,8 @@ void AnthropicProvider::parseSseFrame(const QByteArray &data, AiSseParseContext 
         // The service failed mid-stream (overloaded, for example): the answer is cut
         // off, so the request ends as a failure with the service's own message.
         const QJsonObject error = event.value(QLatin1String("error")).toObject();
-        QString message = error.value(QLatin1String("message")).toString().trimmed();
-        const QString errorType = error.value(QLatin1String("type")).toString();
-        if (message.isEmpty())
-            message = errorType.isEmpty() ? QStringLiteral("error") : errorType;
-        else if (!errorType.isEmpty())
-            message += QStringLiteral(" (%1)").arg(errorType);
-        context.error = message;
+        context.error = aiprovider::failureMessage(error.value(QLatin1String("message")), error.value(QLatin1String("type")),
+                                                   QStringLiteral("error"));
     }
 }
 

@@ -73,6 +73,8 @@ void OpenAiChatProvider::parseSseFrame(const QByteArray &data, AiSseParseContext
                                        const std::function<void()> &onDone) const
 {
     if (data == "[DONE]") {
+        // The arguments are parsed once, here (or when the reply ends without this).
+        aiprovider::settleToolUses(context);
         onDone();
         return;
     }
@@ -87,8 +89,20 @@ void OpenAiChatProvider::parseSseFrame(const QByteArray &data, AiSseParseContext
         onChunk(chunk);
     }
     const QJsonArray choices = event.value(QLatin1String("choices")).toArray();
-    if (choices.isEmpty())
+    if (choices.isEmpty()) {
+        // Services that fail mid-stream send an error object in place of the choices:
+        // the answer is cut off, so the request ends as a failure with their message.
+        const QJsonValue error = event.value(QLatin1String("error"));
+        if (error.isObject()) {
+            const QJsonObject e = error.toObject();
+            const QJsonValue code = e.value(QLatin1String("code")).isString() ? e.value(QLatin1String("code"))
+                                                                               : e.value(QLatin1String("type"));
+            context.error = aiprovider::failureMessage(e.value(QLatin1String("message")), code, QStringLiteral("error"));
+        } else if (error.isString()) {
+            context.error = aiprovider::failureMessage(error, QJsonValue(), QStringLiteral("error"));
+        }
         return;
+    }
     const QJsonObject choice = choices.first().toObject();
     const QJsonObject delta = choice.value(QLatin1String("delta")).toObject();
     const QJsonValue content = delta.value(QLatin1String("content"));
@@ -113,28 +127,22 @@ void OpenAiChatProvider::parseSseFrame(const QByteArray &data, AiSseParseContext
         } else {
             position = it.value();
         }
-        const QString id = call.value(QLatin1String("id")).toString();
-        if (!id.isEmpty())
-            context.toolUses[position].id = id;
+        const QJsonValue idValue = call.value(QLatin1String("id"));
         const QJsonObject function = call.value(QLatin1String("function")).toObject();
-        const QString name = function.value(QLatin1String("name")).toString();
-        if (!name.isEmpty())
-            context.toolUses[position].name = name;
+        const QJsonValue nameValue = function.value(QLatin1String("name"));
         const QString arguments = function.value(QLatin1String("arguments")).toString();
+        context.toolCallChars += idValue.toString().size() + nameValue.toString().size() + arguments.size();
+        if (idValue.isString() && !idValue.toString().isEmpty())
+            context.toolUses[position].id = aiprovider::callId(idValue);
+        if (nameValue.isString() && !nameValue.toString().isEmpty())
+            context.toolUses[position].name = aiprovider::toolName(nameValue);
         context.toolArguments[position] += arguments;
-        context.toolCallChars += id.size() + name.size() + arguments.size();
     }
+    // Only a finish reason that is there and not null ends the choice: a fragment without
+    // the key is one more piece of it.
     const QJsonValue finish = choice.value(QLatin1String("finish_reason"));
-    if (finish.isNull())
+    if (finish.isNull() || finish.isUndefined())
         return;
-    for (qsizetype i = 0; i < context.toolUses.size(); ++i) {
-        AiToolUse &use = context.toolUses[i];
-        if (use.id.isEmpty())
-            use.id = QStringLiteral("call_%1").arg(i);
-        const QString arguments = context.toolArguments.value(i);
-        const QByteArray text = arguments.trimmed().isEmpty() ? QByteArray("{}") : arguments.toUtf8();
-        aiprovider::parseToolInput(text, "Chat tool_call arguments parse failed:", &use);
-    }
     if (!context.toolUses.isEmpty())
         context.stopReason = QStringLiteral("tool_use");
     else if (finish.isString() && finish.toString() == QLatin1String("length"))

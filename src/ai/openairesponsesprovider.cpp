@@ -34,12 +34,12 @@ void finishOpenCall(const QJsonObject &item, AiSseParseContext &context)
     context.toolCallChars += std::max<qsizetype>(itemArgs.size() - context.partialJson.size(), 0);
     AiToolUse &use = context.toolUses[context.currentToolIndex];
     if (aiprovider::parseToolInput(text.toUtf8(), "Responses function_call arguments parse failed:", &use)) {
-        const QString callId = item.value(QLatin1String("call_id")).toString();
-        if (!callId.isEmpty())
-            use.id = callId;
-        const QString name = item.value(QLatin1String("name")).toString();
-        if (!name.isEmpty())
-            use.name = name;
+        const QJsonValue callId = item.value(QLatin1String("call_id"));
+        if (!callId.toString().isEmpty())
+            use.id = aiprovider::callId(callId);
+        const QJsonValue name = item.value(QLatin1String("name"));
+        if (!name.toString().isEmpty())
+            use.name = aiprovider::toolName(name);
     }
     context.currentToolIndex = -1;
     context.partialJson.clear();
@@ -103,9 +103,10 @@ void OpenAiResponsesProvider::parseSseFrame(const QByteArray &data, AiSseParseCo
         const QJsonObject item = event.value(QLatin1String("item")).toObject();
         if (item.value(QLatin1String("type")).toString() == QLatin1String("function_call")) {
             AiToolUse use;
-            use.id = item.value(QLatin1String("call_id")).toString();
-            use.name = item.value(QLatin1String("name")).toString();
-            context.toolCallChars += use.id.size() + use.name.size();
+            use.id = aiprovider::callId(item.value(QLatin1String("call_id")));
+            use.name = aiprovider::toolName(item.value(QLatin1String("name")));
+            context.toolCallChars += item.value(QLatin1String("call_id")).toString().size()
+                + item.value(QLatin1String("name")).toString().size();
             context.toolUses.append(use);
             context.currentToolIndex = int(context.toolUses.size() - 1);
             context.partialJson.clear();
@@ -141,22 +142,18 @@ void OpenAiResponsesProvider::parseSseFrame(const QByteArray &data, AiSseParseCo
         if (type == QLatin1String("response.failed")) {
             // A failed response is no answer: the request ends with the service's message.
             const QJsonObject error = response.value(QLatin1String("error")).toObject();
-            QString message = error.value(QLatin1String("message")).toString().trimmed();
-            const QString code = error.value(QLatin1String("code")).toString();
-            if (message.isEmpty())
-                message = code.isEmpty() ? QStringLiteral("response.failed") : code;
-            else if (!code.isEmpty())
-                message += QStringLiteral(" (%1)").arg(code);
-            context.error = message;
+            context.error = aiprovider::failureMessage(error.value(QLatin1String("message")), error.value(QLatin1String("code")),
+                                                       QStringLiteral("response.failed"));
         }
         onDone();
     } else if (type == QLatin1String("error")) {
         // The stream's own error event (sent before "response.failed" or alone).
-        QString message = event.value(QLatin1String("message")).toString().trimmed();
-        if (message.isEmpty())
-            message = event.value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString().trimmed();
-        if (!message.isEmpty() && context.error.isEmpty())
-            context.error = message;
+        QJsonValue message = event.value(QLatin1String("message"));
+        if (QStringView(message.toString()).trimmed().isEmpty())
+            message = event.value(QLatin1String("error")).toObject().value(QLatin1String("message"));
+        const QString text = aiprovider::failureMessage(message, QJsonValue(), QString());
+        if (!text.isEmpty() && context.error.isEmpty())
+            context.error = text;
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -47,13 +49,9 @@ QChar levelLetter(QtMsgType type)
     return u'?';
 }
 
-void msgHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// Writes one finished line to standard error and to the day's file (g_logMutex held).
+void writeLine(const QString &line, const QTime &now, qint64 pid)
 {
-    QMutexLocker lock(&g_logMutex);
-    static const qint64 pid = QCoreApplication::applicationPid();
-    const QTime now = QTime::currentTime();
-    const QString line = logger::formatLine(now, pid, type, context.category, message);
-
     if (g_consoleEcho) {
         const QByteArray local = line.toLocal8Bit() + '\n';
         if (g_consoleHeld) {
@@ -82,6 +80,145 @@ void msgHandler(QtMsgType type, const QMessageLogContext &context, const QString
     g_logFile->write(line.toUtf8() + '\n');
     g_logFile->flush();
 }
+
+// Lines of one kind (one level, one category, the same start): each kind is written at
+// most kRepeatLines times a window, then only counted, and the count is written once the
+// window is over. So no outside input that makes the program log, however fast and
+// however it varies its own part of the line, can fill the file and the terminal or push
+// the rest of the day's lines out.
+struct RepeatedLines {
+    qint64 windowStartMs = 0;
+    int written = 0;
+    qint64 leftOut = 0;
+    QString sample; // the start of the window's first line, quoted by the count
+};
+constexpr qsizetype kSampleChars = 120;
+QHash<QString, RepeatedLines> g_repeats;
+int g_repeatWindowMs = logger::kRepeatWindowMs;
+// When the next count falls due; -1 while nothing is left out.
+qint64 g_countDueMs = -1;
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+// What makes lines one kind: the level, the category and the message's first characters
+// with every number alike (the part a log line's own words fill; what comes from outside
+// follows them).
+QString repeatKey(QtMsgType type, const char *category, const QString &message)
+{
+    QString key = QString::number(int(type)) + u'|' + QLatin1String(category ? category : "") + u'|';
+    // A number of any length is one "#".
+    qsizetype taken = 0;
+    bool inNumber = false;
+    for (qsizetype i = 0; i < message.size() && taken < logger::kRepeatKeyChars; ++i) {
+        const QChar c = message.at(i);
+        if (c.isDigit()) {
+            if (inNumber)
+                continue;
+            inNumber = true;
+            key += u'#';
+        } else {
+            inNumber = false;
+            key += c;
+        }
+        ++taken;
+    }
+    return key;
+}
+
+void writeCount(RepeatedLines &kind, qint64 nowMs, const QTime &now, qint64 pid)
+{
+    if (kind.leftOut <= 0)
+        return;
+    QString sample = kind.sample;
+    sample.replace(u'\n', u' ').replace(u'\r', u' ');
+    const qint64 seconds = std::max<qint64>(1, (nowMs - kind.windowStartMs + 999) / 1000);
+    writeLine(QStringLiteral("[%1 %2] W [vorpix.core] Logger · %3 more lines like \"%4\" were left out in %5 s")
+                  .arg(now.toString(QStringLiteral("HH:mm:ss.zzz")))
+                  .arg(pid)
+                  .arg(kind.leftOut)
+                  .arg(sample)
+                  .arg(seconds),
+              now, pid);
+    kind.leftOut = 0;
+}
+
+// Writes the counts whose window is over (all of them with `all`) and forgets those kinds.
+void writeDueCounts(qint64 nowMs, const QTime &now, qint64 pid, bool all)
+{
+    if (g_countDueMs < 0 || (!all && nowMs < g_countDueMs))
+        return;
+    g_countDueMs = -1;
+    for (auto it = g_repeats.begin(); it != g_repeats.end();) {
+        const bool over = nowMs - it->windowStartMs >= g_repeatWindowMs;
+        if (it->leftOut > 0 && (all || over)) {
+            writeCount(*it, nowMs, now, pid);
+            it = g_repeats.erase(it);
+            continue;
+        }
+        if (it->leftOut > 0) {
+            const qint64 due = it->windowStartMs + g_repeatWindowMs;
+            g_countDueMs = g_countDueMs < 0 ? due : std::min(g_countDueMs, due);
+        }
+        ++it;
+    }
+}
+
+// Whether the line may be written; counts it when not.
+bool admitLine(QtMsgType type, const char *category, const QString &message, qint64 nowMs)
+{
+    QString key = repeatKey(type, category, message);
+    auto it = g_repeats.find(key);
+    if (it == g_repeats.end()) {
+        if (g_repeats.size() >= logger::kRepeatKinds) {
+            // Forget the kinds whose window is over and that left nothing out.
+            for (auto old = g_repeats.begin(); old != g_repeats.end();) {
+                if (old->leftOut == 0 && nowMs - old->windowStartMs >= g_repeatWindowMs)
+                    old = g_repeats.erase(old);
+                else
+                    ++old;
+            }
+        }
+        // Past so many kinds at once, every further kind shares one.
+        if (g_repeats.size() >= logger::kRepeatKinds)
+            key = QStringLiteral("*");
+        it = g_repeats.find(key);
+        if (it == g_repeats.end())
+            it = g_repeats.insert(key, RepeatedLines{nowMs, 0, 0, message.left(kSampleChars)});
+    }
+    if (nowMs - it->windowStartMs >= g_repeatWindowMs && it->leftOut == 0)
+        *it = RepeatedLines{nowMs, 0, 0, message.left(kSampleChars)};
+    if (it->written < logger::kRepeatLines) {
+        ++it->written;
+        return true;
+    }
+    ++it->leftOut;
+    const qint64 due = it->windowStartMs + g_repeatWindowMs;
+    g_countDueMs = g_countDueMs < 0 ? due : std::min(g_countDueMs, due);
+    return false;
+}
+
+void msgHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    QMutexLocker lock(&g_logMutex);
+    static const qint64 pid = QCoreApplication::applicationPid();
+    const QTime now = QTime::currentTime();
+    const qint64 nowMs = monotonicMs();
+    writeDueCounts(nowMs, now, pid, false);
+    if (!admitLine(type, context.category, message, nowMs))
+        return;
+    writeLine(logger::formatLine(now, pid, type, context.category, message), now, pid);
+}
+
+// At the end of the process the counts still open are written.
+struct CountsAtExit {
+    ~CountsAtExit() { logger::writeRepeatCounts(); }
+} g_countsAtExit;
 
 } // namespace
 
@@ -128,6 +265,20 @@ void logger::releaseConsoleEcho(bool print)
         g_consoleEcho = false;
     }
     g_heldLines.clear();
+}
+
+void logger::writeRepeatCounts()
+{
+    QMutexLocker lock(&g_logMutex);
+    writeDueCounts(monotonicMs(), QTime::currentTime(), QCoreApplication::applicationPid(), true);
+}
+
+void logger::setRepeatWindowForTesting(int ms)
+{
+    QMutexLocker lock(&g_logMutex);
+    g_repeatWindowMs = ms > 0 ? ms : kRepeatWindowMs;
+    g_repeats.clear();
+    g_countDueMs = -1;
 }
 
 QString logger::currentLogFilePath()

@@ -29,6 +29,18 @@ QStringList pruneLogDir(const QString &folder, const QDateTime &now, int days, q
 namespace logger {
 // Size at which a day's file stops growing.
 inline constexpr qint64 kFileCapBytes = 52428800;
+// Lines of one kind (the same level, category and first kRepeatKeyChars characters, digits
+// alike) are written at most kRepeatLines times in kRepeatWindowMs; the rest of the
+// window's lines of that kind are counted, and one line with the count follows once the
+// window is over (or the process ends). At most kRepeatKinds kinds are told apart at once.
+inline constexpr int kRepeatLines = 100;
+inline constexpr int kRepeatWindowMs = 60000;
+inline constexpr int kRepeatKeyChars = 48;
+inline constexpr int kRepeatKinds = 2048;
+// Writes the counts of lines left out so far, whether or not their window is over.
+void writeRepeatCounts();
+// Tests: a shorter window (0 restores it); forgets what was counted.
+void setRepeatWindowForTesting(int ms);
 // Formats one line as the handler writes it (without the line feed).
 QString formatLine(const QTime &time, qint64 pid, QtMsgType type, const char *category,
                    const QString &message);

@@ -21,6 +21,18 @@ request with a short plain answer ("done"):
   silent       the head, then a comment line every second and nothing else
   list         (a GET of the model list) a list of models that never ends
 
+Modes that ask the streaming client to mind its per-event work and every string field:
+
+  nofinish     endless chat tool-call deltas without a "finish_reason" key, one new call
+               per event, each with arguments that are no JSON object (chat only)
+  refinish N   N tool calls whose arguments together just fit the bound of a response's
+               tool calls, then endless finish events (chat only)
+  bigerror MB  one failure event whose message is MB megabytes, in the protocol's own form
+  sparse N     one character of text after every N events that carry nothing, endless
+  case         the generated case the request names ("attack-case:" and its JSON in
+               Base64): framing, events, field sizes, missing and null keys (see
+               generated_case below)
+
 and the framing of HTTP itself, whatever the protocol (tests/common/hostile_http.py):
 
   chunkext     a chunked head, then a chunk size line whose extension never ends
@@ -40,6 +52,8 @@ listens, stops streaming when the client goes away or after --seconds, and exits
 time).
 """
 import argparse
+import base64
+import zlib
 import json
 import os
 import re
@@ -54,7 +68,8 @@ import hostile_http  # noqa: E402
 
 FRAMING = ["chunkext", "headers", "headerline", "trailers", "gzip"]
 MODES = ["args", "event", "calls", "arg", "junk", "tiny", "comments", "blank", "reasoning", "text",
-         "drip", "silent", "list"] + FRAMING
+         "drip", "silent", "list",
+         "nofinish", "refinish", "bigerror", "sparse", "case"] + FRAMING
 PIECE = 64 * 1024
 
 
@@ -120,6 +135,14 @@ class Protocol:
                                "content_index": 0, "delta": text})
         return self.chat({"content": text})
 
+    def failure(self, message):
+        if self.kind == "anthropic":
+            return self.event({"type": "error", "error": {"type": "overloaded_error", "message": message}})
+        if self.kind == "responses":
+            return self.event({"type": "response.failed", "response": {
+                "status": "failed", "error": {"code": "server_error", "message": message}}})
+        return self.event({"error": {"message": message, "type": "server_error"}})
+
     def answer(self, text):
         if self.kind == "anthropic":
             return (self.event({"type": "message_start", "message": {"usage": {"input_tokens": 1, "output_tokens": 1}}})
@@ -160,6 +183,16 @@ class Handler(BaseHTTPRequestHandler):
         if mode in FRAMING:
             self.framing(mode, server.started + server.seconds)
             return
+        if mode == "case" or (server.mode == "case" and b"attack-case:" in body):
+            found = re.findall(rb"attack-case:([A-Za-z0-9+/=]+)", body)
+            if found:
+                try:
+                    generated_case(self, p, json.loads(base64.b64decode(found[-1])), server.started + server.seconds)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass
+                self.close_connection = True
+                return
+            mode = None
         self.send_response(200)
         self.send_header("Content-Type", "text/event-stream")
         self.send_header("Transfer-Encoding", "chunked")
@@ -258,6 +291,34 @@ class Handler(BaseHTTPRequestHandler):
             while time.time() < deadline:
                 self.write(b": still thinking" + sep * 2)
                 time.sleep(1)
+        elif mode == "nofinish":
+            i = 0
+            while time.time() < deadline:
+                out = bytearray()
+                for _ in range(256):
+                    out += p.event({"object": "chat.completion.chunk", "choices": [{"index": 0, "delta": {
+                        "tool_calls": [{"index": i, "id": "c%d" % i, "type": "function",
+                                        "function": {"name": "bench_click", "arguments": "{\"x\":"}}]}}]})
+                    i += 1
+                self.write(bytes(out))
+        elif mode == "refinish":
+            calls = max(1, count or 15)
+            size = min(255 * 1024, (4 * 1024 * 1024 - 64 * calls) // calls)
+            for i in range(calls):
+                self.write(p.chat({"tool_calls": [{"index": i, "id": "c%d" % i, "type": "function",
+                                                   "function": {"name": "bench_click",
+                                                                "arguments": "{\"text\":\"" + "x" * (size - 12) + "\"}"}}]}))
+            self.endless(p.chat({}, "tool_calls"), deadline)
+        elif mode == "bigerror":
+            self.write(p.start())
+            self.write(p.failure("x" * ((count or 30) * 1024 * 1024)))
+            while time.time() < deadline:
+                time.sleep(0.2)
+        elif mode == "sparse":
+            self.write(p.start())
+            gap = p.empty() * max(1, count or 20000)
+            while time.time() < deadline:
+                self.write(gap + p.text("y"))
 
     def write(self, data):
         self.wfile.write(chunk(data))
@@ -278,6 +339,173 @@ class Handler(BaseHTTPRequestHandler):
         except hostile_http.Closed:
             pass
         self.close_connection = True
+
+
+# Generated cases. The test picks every choice (tests/ai/tst_aiattacks.cpp) and names the
+# case in its message; this renders it:
+#   framing   "length" (a stated length), "chunked", "chunkext"
+#             (every chunk's size line with an extension of `extSize` bytes), "headers"
+#             (header lines without end), "gzip" (the body compressed, in chunks), "early"
+#             (the connection closes in the middle of the body), "open" (the body, then
+#             the connection held open without its end)
+#   sep       how lines end: "lf", "crlf" or "cr"
+#   events    [{"kind", "size", "drop": [keys], "null": [keys], "count"}]: each event
+#             `count` times, the field its kind carries `size` bytes long, the named keys
+#             left out or set to null wherever they are
+#   endless   the last event repeats without end
+KINDS = ["text", "reasoning", "toolstart", "toolargs", "error", "unknown", "comment", "keepalive", "finish",
+         "done", "usage"]
+
+
+def strip_keys(value, drop, null):
+    if isinstance(value, dict):
+        out = {}
+        for k, v in value.items():
+            if k in drop:
+                continue
+            out[k] = None if k in null else strip_keys(v, drop, null)
+        return out
+    if isinstance(value, list):
+        return [strip_keys(v, drop, null) for v in value]
+    return value
+
+
+def case_event(p, e, n):
+    """The bytes of generated event `e`, the `n`th of its kind."""
+    kind, size = e["kind"], e.get("size", 0)
+    field = "x" * size
+    if kind == "comment":
+        return b":" + field.encode() + p.sep * 2
+    if kind == "keepalive":
+        return p.sep * 2
+    if p.kind == "anthropic":
+        obj = {
+            "text": {"type": "content_block_delta", "index": 0, "delta": {"type": "text_delta", "text": field or "t"}},
+            "reasoning": {"type": "content_block_delta", "index": 0, "delta": {"type": "thinking_delta", "thinking": field}},
+            "toolstart": {"type": "content_block_start", "index": n,
+                          "content_block": {"type": "tool_use", "id": "toolu_" + field, "name": "n" + field, "input": {}}},
+            "toolargs": {"type": "content_block_delta", "index": n,
+                         "delta": {"type": "input_json_delta", "partial_json": field}},
+            "error": {"type": "error", "error": {"type": "overloaded_error" + field[:64], "message": field}},
+            "unknown": {"type": "x_unknown_" + field[:32], "payload": field},
+            "finish": {"type": "message_delta", "delta": {"stop_reason": "end_turn" + field},
+                       "usage": {"output_tokens": 1}},
+            "done": {"type": "message_stop"},
+            "usage": {"type": "message_start", "message": {"id": "msg_" + field, "usage": {"input_tokens": 1}}},
+        }[kind]
+    elif p.kind == "responses":
+        obj = {
+            "text": {"type": "response.output_text.delta", "delta": field or "t"},
+            "reasoning": {"type": "response.reasoning_summary_text.delta", "delta": field},
+            "toolstart": {"type": "response.output_item.added",
+                          "item": {"type": "function_call", "call_id": "call_" + field, "name": "n" + field}},
+            "toolargs": {"type": "response.function_call_arguments.delta", "delta": field},
+            "error": {"type": "error", "code": "server_error", "message": field},
+            "unknown": {"type": "response.x_unknown", "payload": field},
+            "finish": {"type": "response.output_item.done",
+                       "item": {"type": "function_call", "call_id": "call_" + field, "name": "n", "arguments": field}},
+            "done": {"type": "response.completed", "response": {"usage": {"input_tokens": 1, "output_tokens": 1}}},
+            "usage": {"type": "response.in_progress", "response": {"id": "resp_" + field}},
+        }[kind]
+    else:
+        if kind == "done":
+            return b"data: [DONE]" + p.sep * 2
+        delta = {
+            "text": {"content": field or "t"},
+            "reasoning": {"reasoning_content": field},
+            "toolstart": {"tool_calls": [{"index": n, "id": "call_" + field, "type": "function",
+                                          "function": {"name": "n" + field, "arguments": ""}}]},
+            "toolargs": {"tool_calls": [{"index": 0, "function": {"arguments": field}}]},
+            "unknown": {"x_unknown": field},
+            "finish": {},
+            "usage": {},
+            "error": {},
+        }[kind]
+        if kind == "error":
+            obj = {"error": {"message": field, "type": "server_error"}}
+        elif kind == "usage":
+            obj = {"choices": [], "usage": {"prompt_tokens": 1, "completion_tokens": 1}, "id": field}
+        else:
+            obj = {"object": "chat.completion.chunk",
+                   "choices": [{"index": 0, "delta": delta, "finish_reason": ("stop" + field) if kind == "finish" else None}]}
+    obj = strip_keys(obj, set(e.get("drop", [])), set(e.get("null", [])))
+    data = json.dumps(obj, separators=(",", ":")).encode()
+    if p.kind == "chat":
+        return b"data: " + data + p.sep * 2
+    return b"event: " + str(obj.get("type", "x")).encode()[:64] + p.sep + b"data: " + data + p.sep * 2
+
+
+def case_body(p, case, deadline):
+    """The body's pieces, each at most a few MB; endless cases go on until the deadline."""
+    events = case.get("events", [])
+    batch = bytearray()
+    for e in events:
+        for n in range(max(1, e.get("count", 1))):
+            batch += case_event(p, e, n)
+            if len(batch) >= 1 << 20:
+                yield bytes(batch)
+                batch = bytearray()
+    if batch:
+        yield bytes(batch)
+    if case.get("endless") and events:
+        last = events[-1]
+        piece = bytearray()
+        n = max(1, last.get("count", 1))
+        while len(piece) < 256 * 1024:
+            piece += case_event(p, last, n)
+            n += 1
+        while time.time() < deadline:
+            yield bytes(piece)
+
+
+def generated_case(handler, p, case, deadline):
+    p.sep = {"lf": b"\n", "crlf": b"\r\n", "cr": b"\r"}.get(case.get("sep"), b"\n")
+    out = handler.wfile
+    framing = case.get("framing", "chunked")
+    head = b"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n"
+    if framing == "headers":
+        out.write(head)
+        line = b"X-Padding: " + b"p" * 1000 + b"\r\n"
+        while time.time() < deadline:
+            out.write(line * 256)
+            out.flush()
+        return
+    body = case_body(p, case, deadline)
+    if framing == "length":
+        if case.get("endless"):
+            out.write(head + b"Content-Length: 1000000000000\r\n\r\n")
+            for piece in body:
+                out.write(piece)
+        else:
+            whole = b"".join(body)
+            out.write(head + b"Content-Length: %d\r\n\r\n" % len(whole) + whole)
+            out.flush()
+        return
+    ext = b";ext=" + b"e" * case.get("extSize", 0) if framing == "chunkext" else b""
+    encoding = b"Content-Encoding: gzip\r\n" if framing == "gzip" else b""
+    out.write(head + encoding + b"Transfer-Encoding: chunked\r\n\r\n")
+    packer = zlib.compressobj(6, zlib.DEFLATED, 31) if framing == "gzip" else None
+    written = 0
+    for piece in body:
+        if packer:
+            piece = packer.compress(piece) + packer.flush(zlib.Z_SYNC_FLUSH)
+        if piece:
+            out.write(b"%x%s\r\n%s\r\n" % (len(piece), ext, piece))
+            out.flush()
+        written += len(piece)
+        if framing == "early" and written >= case.get("cutAt", 0):
+            return
+    if packer:
+        tail = packer.flush()
+        out.write(b"%x\r\n%s\r\n" % (len(tail), tail))
+    if framing in ("early", "open"):
+        out.flush()
+        if framing == "open":
+            while time.time() < deadline:
+                time.sleep(0.2)
+        return
+    out.write(b"0\r\n\r\n")
+    out.flush()
 
 
 class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):

@@ -27,13 +27,14 @@ namespace vorpix::test {
 class HostileAiService {
 public:
     // The service in `mode` ("script": each request by the "hostile:MODE" named last in
-    // it), its lines ending in `sep` ("lf", "crlf" or "cr"); false when it did not start.
-    bool start(const QString &mode, int count = 0, const QString &sep = QStringLiteral("lf"))
+    // it), its lines ending in `sep` ("lf", "crlf" or "cr"), for `seconds`; false when it
+    // did not start.
+    bool start(const QString &mode, int count = 0, const QString &sep = QStringLiteral("lf"), int seconds = 240)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("python3"), {QStringLiteral(VORPIX_SOURCE_DIR "/tests/ai/hostile_service.py"), mode,
                                                     QString::number(count), QStringLiteral("--sep"), sep,
-                                                    QStringLiteral("--seconds"), QStringLiteral("240")});
+                                                    QStringLiteral("--seconds"), QString::number(seconds)});
         if (!m_process.waitForStarted(10000))
             return false;
         // The service prints its port once it listens.

@@ -6,10 +6,13 @@
 // trailers, a packed body) ends its request with the reason, in each of the three
 // protocols and with each way of ending lines, and the next request is answered.
 // Meanwhile the memory stays far below what the service sends: the service waits for
-// the program instead of the program holding what it sent.
+// the program instead of the program holding what it sent; and the event loop never
+// waits a second, the events being parsed off the GUI thread.
 #include "ai/aiapiservice.h"
 #include "aitestutil.h"
+#include "history/storageservice.h"
 #include "hostileservice.h"
+#include "hostileturn.h"
 
 #include <QFile>
 #include <QTest>
@@ -68,6 +71,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         aitest::useProfile(aiprofile::kCustomPresetKey, QStringLiteral("custom"), QString(), QString());
+        // The day's log of this test's own home, whose growth a turn measures.
+        initLogger();
+        StorageService::instance().initialize();
         QVERIFY2(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("--version")}) == 0, "python3 is installed by scripts/setup.sh");
     }
 
@@ -99,8 +105,9 @@ private Q_SLOTS:
             {"blank events, LF", "blank", 0, "lf", events, 0, 0},
             {"reasoning", "reasoning", 0, "cr", text, 0, 0},
             {"text", "text", 0, "crlf", text, 0, 0},
-            {"nothing but keep-alive", "silent", 0, "lf", QStringLiteral("服务 2 秒没有发来新的内容，已停止等待"), 2000, 60000},
-            {"a drip of reasoning", "drip", 5, "lf", QStringLiteral("这次回答过了 8 秒还没有结束，已停止接收"), 4000, 8000},
+            {"nothing but keep-alive", "silent", 0, "lf", QStringLiteral("服务 2 秒没有写出新的回答文字，已停止等待"), 2000, 60000},
+            // Reasoning no one is shown is no progress: the limit without progress ends it.
+            {"a drip of reasoning", "drip", 5, "lf", QStringLiteral("服务 4 秒没有写出新的回答文字，已停止等待"), 4000, 60000},
             // The framing of HTTP itself, which never closes: its bounds end it at once.
             {"a chunk extension that never ends", "chunkext", 0, "lf", QStringLiteral("一个分块的长度行超过了 1 KB"), 0, 0},
             {"header lines without end", "headers", 0, "lf", QStringLiteral("回答头超过了 64 KB"), 0, 0},
@@ -147,9 +154,16 @@ private Q_SLOTS:
         const QString self = QStringLiteral("self");
         const long before = test::procStatusKiB(self, "VmRSS:");
         const test::MemoryGuard guard(QCoreApplication::applicationPid(), before + kMemoryGuardKiB);
+        qint64 longestGap = 0;
         auto call = send(AiRequest::Provider(provider), service.port());
-        QTRY_VERIFY_WITH_TIMEOUT(!call->end.isEmpty(), 120000);
+        {
+            const test::Heartbeat heart;
+            QTRY_VERIFY_WITH_TIMEOUT(!call->end.isEmpty(), 120000);
+            longestGap = heart.longestGapMs();
+        }
         const long peak = test::procStatusKiB(self, "VmHWM:") - before;
+        // The events are parsed off the GUI thread: one of 32 MB takes seconds to parse.
+        QVERIFY2(longestGap < 1000, qPrintable(QStringLiteral("the event loop waited %1 ms").arg(longestGap)));
         QVERIFY2(peak <= kMemoryGuardKiB, qPrintable(QStringLiteral("grew by %1 MiB").arg(peak / 1024)));
         QVERIFY2(call->end.startsWith(QStringLiteral("AI 请求失败 · ")) && call->end.contains(reason), qPrintable(call->end.left(300)));
         // Nothing past the bound reached the caller.
@@ -161,6 +175,48 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!next->end.isEmpty(), 30000);
         QCOMPARE(next->end, QStringLiteral("done"));
         QCOMPARE(next->text, QStringLiteral("done"));
+    }
+
+    // Events whose work grows with what came before, and one failure message of 30 MB, in
+    // a chat turn as the chat window runs it: tool-call fragments without a finish reason
+    // (a new call in each), thousands of calls or calls of 255 KB followed by endless
+    // ends of the choice. Each event costs the same little, however many came before;
+    // the parsing stays off the GUI thread, whose event loop never waits a second; the
+    // turn ends with the reason the user can read in full; the log grows by little.
+    void perEventWorkStaysBounded_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("provider");
+        QTest::addColumn<QString>("reason");
+        const QString calls = QStringLiteral("这次回答要调用的工具超过了 10000 个，已停止接收");
+        const QString events = QStringLiteral("这次回答的消息超过了 1000000 条还没有结束，已停止接收");
+        const QString cut = QStringLiteral("…（服务发来的这段文字共 31457280 字，这里只显示开头）");
+        QTest::newRow("fragments without a finish reason") << "nofinish" << 0 << int(AiRequest::Custom) << calls;
+        QTest::newRow("9,990 calls, then endless ends") << "refinish" << 9990 << int(AiRequest::Custom) << events;
+        QTest::newRow("15 calls of 255 KB, then endless ends") << "refinish" << 15 << int(AiRequest::Custom) << events;
+        QTest::newRow("30 MB failure, anthropic") << "bigerror" << 30 << int(AiRequest::Anthropic) << cut;
+        QTest::newRow("30 MB failure, responses") << "bigerror" << 30 << int(AiRequest::OpenAi) << cut;
+        QTest::newRow("30 MB failure, chat") << "bigerror" << 30 << int(AiRequest::Custom) << cut;
+    }
+    void perEventWorkStaysBounded()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, count);
+        QFETCH(int, provider);
+        QFETCH(QString, reason);
+        ConfigManager::instance().setAiUseResponsesApi(provider == AiRequest::OpenAi);
+        test::HostileAiService service;
+        QVERIFY(service.start(mode, count));
+        const test::HostileTurnOutcome o = test::runHostileTurn(
+            test::hostileRequest(AiRequest::Provider(provider), service.port(), QStringLiteral("hi")), 120000, kMemoryGuardKiB);
+        const QString seen = o.describe();
+        QVERIFY2(!o.memoryTripped && o.peakKiB <= kMemoryGuardKiB, qPrintable(seen));
+        QVERIFY2(o.ended && o.end == AiTurnEnd::Error && o.error.startsWith(QStringLiteral("AI 请求失败 · ")), qPrintable(seen));
+        QVERIFY2(o.error.contains(reason) && o.error.size() < 4096, qPrintable(seen));
+        QVERIFY2(o.longestGapMs < 1000, qPrintable(seen));
+        QVERIFY2(o.logBytes < 256 * 1024, qPrintable(seen));
+        QTRY_COMPARE(AiApiService::instance().activeCount(), 0);
     }
 };
 

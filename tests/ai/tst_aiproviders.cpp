@@ -1,6 +1,8 @@
 #include "ai/aiprovider.h"
 #include "ai/sseeventreader.h"
 #include "aitestutil.h"
+#include "generatedcases.h"
+#include "mcp/clientbounds.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -311,8 +313,12 @@ private Q_SLOTS:
             << "usage:3/0|text:a";
         QTest::newRow("chat usage with empty choices") << 1
             << QList<QByteArray> {R"({"usage":{"completion_tokens":4},"choices":[]})"} << "usage:0/4";
-        QTest::newRow("chat missing finish key ends") << 1
-            << QList<QByteArray> {R"({"choices":[{"delta":{"content":"a"}}]})", "[DONE]"} << "text:a|end:end_turn";
+        // Only a finish reason that is there and not null ends a choice.
+        QTest::newRow("chat fragments without a finish key go on") << 1
+            << QList<QByteArray> {R"({"choices":[{"delta":{"content":"a"}}]})",
+                                  R"({"choices":[{"delta":{"tool_calls":[{"index":0,"id":"c","function":{"name":"f","arguments":"{'x'"}}]}}]})",
+                                  R"({"choices":[{"delta":{"tool_calls":[{"index":0,"function":{"arguments":":1}"}}]}}]})", "[DONE]"}
+            << "text:a|end:|tool:c f {\"x\":1}";
         QTest::newRow("chat indexless fragments, made-up ids") << 1
             << QList<QByteArray> {R"({"choices":[{"delta":{"tool_calls":[{"function":{"name":"a","arguments":"  "}}]},"finish_reason":null}]})",
                                   R"({"choices":[{"delta":{"tool_calls":[{"function":{"name":"b","arguments":"[1]"}}]},"finish_reason":"length"}]})",
@@ -387,7 +393,8 @@ private Q_SLOTS:
                                                                           {"index", 0}, {"id", "t"},
                                                                           {"function", QJsonObject{{"name", "n"}, {"arguments", piece}}}}}}}},
                                                 {"finish_reason", QJsonValue::Null}}}}});
-            frames << json({{"choices", QJsonArray{QJsonObject{{"delta", QJsonObject{}}, {"finish_reason", "tool_calls"}}}}});
+            frames << json({{"choices", QJsonArray{QJsonObject{{"delta", QJsonObject{}}, {"finish_reason", "tool_calls"}}}}})
+                   << "[DONE]";
         } else {
             frames << json({{"type", "response.output_item.added"}, {"item", QJsonObject{{"type", "function_call"}, {"call_id", "t"}, {"name", "n"}}}});
             for (const QString &piece : {first, second})
@@ -405,6 +412,136 @@ private Q_SLOTS:
         QCOMPARE(use.isOversized(), !parsed);
         QCOMPARE(use.input.value("text").toString().size(), parsed ? textChars : 0);
         QVERIFY(context.toolCallChars >= args.size());
+    }
+
+    // A chat-completions response may repeat the end of its choice any number of times:
+    // its calls' arguments are parsed once, from their whole text, when the response ends
+    // (so the arguments that follow a first end still count), and a call whose arguments
+    // are no JSON object is named in one warning, not in one per end.
+    void chatCallsAreParsedOnceAtTheEnd()
+    {
+        const auto chat = [](const QJsonObject &delta, const QJsonValue &finish) {
+            return QJsonDocument(QJsonObject{{"choices", QJsonArray{QJsonObject{{"index", 0}, {"delta", delta}, {"finish_reason", finish}}}}})
+                .toJson(QJsonDocument::Compact);
+        };
+        const auto call = [](int index, const QString &args) {
+            return QJsonObject{{"tool_calls", QJsonArray{QJsonObject{{"index", index}, {"id", QStringLiteral("c%1").arg(index)},
+                                                                    {"function", QJsonObject{{"name", "f"}, {"arguments", args}}}}}}};
+        };
+        QList<QByteArray> frames{chat(call(0, QStringLiteral("{\"x\":")), QJsonValue::Null),
+                                 chat(call(1, QStringLiteral("[1]")), QJsonValue::Null),
+                                 chat({}, QStringLiteral("tool_calls")),
+                                 chat(call(0, QStringLiteral("1}")), QJsonValue::Null)};
+        for (int i = 0; i < 1000; ++i)
+            frames << chat({}, QStringLiteral("tool_calls"));
+        frames << "[DONE]";
+        test::MessageCapture log;
+        OpenAiChatProvider p;
+        AiSseParseContext context;
+        int ends = 0;
+        for (const QByteArray &f : std::as_const(frames))
+            p.parseSseFrame(f, context, [](const AiChunk &) {}, [&] { ++ends; });
+        QCOMPARE(ends, 1);
+        QCOMPARE(context.stopReason, QStringLiteral("tool_use"));
+        QCOMPARE(context.toolUses.size(), 2);
+        QCOMPARE(aitest::compact(context.toolUses.at(0).input), QStringLiteral("{\"x\":1}"));
+        QCOMPARE(context.toolUses.at(1).input, QJsonObject());
+        QCOMPARE(log.matching(QStringLiteral("Chat tool_call arguments parse failed")).size(), 1);
+    }
+
+    // Every string a service's event carries is bounded as it is read, whatever the size
+    // and characters it comes with: a failure's message (which the user reads: its start,
+    // "…" and a note of its whole length), the failure's kind, a call's id, a tool's name
+    // and a stop reason.
+    void serviceStringsAreBoundedWhereRead_data()
+    {
+        QTest::addColumn<int>("adapter");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        const QStringList fields{"message", "kind", "id", "name", "stop"};
+        const auto add = [&](const QString &tag, const QString &value) {
+            for (const int adapter : {0, 1, 2})
+                for (const QString &field : fields) {
+                    if (field == QLatin1String("stop") && adapter != 0)
+                        continue; // only Anthropic passes the service's stop reason on
+                    QTest::addRow("%s %s %s", adapter == 0 ? "anthropic" : adapter == 1 ? "chat" : "responses",
+                                  qPrintable(field), qPrintable(tag))
+                        << adapter << field << value;
+                }
+        };
+        add(QStringLiteral("3 MB"), QString(3 * 1024 * 1024, u'm'));
+        add(QStringLiteral("one past the message bound"), QString(aiprovider::kMaxServiceMessageChars + 1, u'm'));
+        add(QStringLiteral("at the message bound"), QString(aiprovider::kMaxServiceMessageChars, u'm'));
+        // Generated: lengths of every order of magnitude, with line breaks, direction marks
+        // and characters outside the basic plane.
+        test::CaseRng rng(test::attackSeed(), 0);
+        const QString alphabet = QStringLiteral("ab\n\r\t\u202e\u2028中") + QString::fromUcs4(U"\U0001F600");
+        for (int i = 0; i < test::attackCases(6); ++i) {
+            QString value;
+            const qint64 length = rng.size(1024 * 1024);
+            value.reserve(length);
+            while (value.size() < length)
+                value += alphabet.at(int(rng.between(0, alphabet.size() - 1)));
+            add(QStringLiteral("generated %1 (%2)").arg(i).arg(rng.label()), value);
+        }
+    }
+    void serviceStringsAreBoundedWhereRead()
+    {
+        QFETCH(int, adapter);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        const auto json = [](const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+        const bool isFailure = field == QLatin1String("message") || field == QLatin1String("kind");
+        const QString message = field == QLatin1String("message") ? value : QStringLiteral("Overloaded");
+        const QString kind = field == QLatin1String("kind") ? value : QStringLiteral("overloaded_error");
+        const QString id = field == QLatin1String("id") ? value : QStringLiteral("c1");
+        const QString name = field == QLatin1String("name") ? value : QStringLiteral("n");
+        QByteArray frame;
+        if (adapter == 0) {
+            frame = isFailure ? json({{"type", "error"}, {"error", QJsonObject{{"type", kind}, {"message", message}}}})
+                    : field == QLatin1String("stop")
+                        ? json({{"type", "message_delta"}, {"delta", QJsonObject{{"stop_reason", value}}}})
+                        : json({{"type", "content_block_start"}, {"content_block", QJsonObject{{"type", "tool_use"}, {"id", id}, {"name", name}}}});
+        } else if (adapter == 1) {
+            frame = isFailure ? json({{"error", QJsonObject{{"code", kind}, {"message", message}}}})
+                              : json({{"choices", QJsonArray{QJsonObject{{"index", 0},
+                                                                         {"delta", QJsonObject{{"tool_calls", QJsonArray{QJsonObject{
+                                                                                                    {"index", 0}, {"id", id},
+                                                                                                    {"function", QJsonObject{{"name", name}}}}}}}}}}}});
+        } else {
+            frame = isFailure ? json({{"type", "response.failed"},
+                                      {"response", QJsonObject{{"error", QJsonObject{{"code", kind}, {"message", message}}}}}})
+                              : json({{"type", "response.output_item.added"},
+                                      {"item", QJsonObject{{"type", "function_call"}, {"call_id", id}, {"name", name}}}});
+        }
+        const std::unique_ptr<IAiProvider> p = adapterOf(adapter);
+        AiSseParseContext context;
+        p->parseSseFrame(frame, context, [](const AiChunk &) {}, [] {});
+        p->parseSseFrame("[DONE]", context, [](const AiChunk &) {}, [] {});
+
+        QString got;
+        qsizetype bound = 0;
+        if (field == QLatin1String("message")) {
+            got = context.error;
+            // Its start, and past the bound "…" with the note of its whole length.
+            const QString trimmed = value.trimmed();
+            QVERIFY(got.startsWith(trimmed.left(aiprovider::kMaxServiceMessageChars - 1)));
+            const bool cut = trimmed.size() > aiprovider::kMaxServiceMessageChars;
+            QCOMPARE(got.contains(QStringLiteral("…（服务发来的这段文字共 %1 字").arg(trimmed.size())), cut);
+            bound = aiprovider::kMaxServiceMessageChars + 64;
+        } else if (field == QLatin1String("kind")) {
+            got = context.error;
+            bound = QStringLiteral("Overloaded ()").size() + clientbounds::kMaxNameChars;
+        } else if (field == QLatin1String("stop")) {
+            got = context.stopReason;
+            bound = aiprovider::kMaxStopReasonChars;
+        } else {
+            QCOMPARE(context.toolUses.size(), 1);
+            got = field == QLatin1String("id") ? context.toolUses.first().id : context.toolUses.first().name;
+            bound = field == QLatin1String("id") ? clientbounds::kMaxIdChars : clientbounds::kMaxNameChars;
+        }
+        QVERIFY2(!got.isEmpty() || value.trimmed().isEmpty(), qPrintable(field));
+        QVERIFY2(got.size() <= bound, qPrintable(QStringLiteral("%1 of %2 characters kept %3").arg(field).arg(value.size()).arg(got.size())));
     }
 
     void sseReader_data()

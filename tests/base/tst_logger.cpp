@@ -1,10 +1,12 @@
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "generatedcases.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +124,91 @@ private Q_SLOTS:
         QVERIFY2(lines.last().contains(QStringLiteral("W [vorpix.core] Logger · the log file reached its 50.0 MB limit")), added.constData());
         QVERIFY(added.endsWith('\n'));
         QVERIFY(logger::currentLogFilePath().isEmpty());
+    }
+
+    // Lines of one kind (the same level, category and start, digits alike) are written a
+    // bounded number of times, then counted: an outside input that makes the program log
+    // a line per event fills neither the file nor the terminal, and lines of other kinds
+    // are still written.
+    void repeatedLinesAreCounted_data()
+    {
+        QTest::addColumn<QStringList>("flood");
+        QTest::addColumn<QString>("kindStart");
+        const auto lines = [](int n, const std::function<QString(int)> &line) {
+            QStringList out;
+            for (int i = 0; i < n; ++i)
+                out << line(i);
+            return out;
+        };
+        QTest::newRow("the outside part varies") << lines(5000, [](int i) {
+            return QStringLiteral("Chat tool_call arguments parse failed: illegal value raw: %1").arg(QString(i % 97 + 1, u'x'));
+        }) << "Chat tool_call arguments parse failed";
+        QTest::newRow("numbers vary") << lines(5000, [](int i) {
+            return QStringLiteral("AI request · provider = 2 · attempt = %1 · body bytes = %2").arg(i).arg(i * 7919);
+        }) << "AI request · provider = 2";
+        QTest::newRow("lines of several lines") << lines(3000, [](int i) {
+            return QStringLiteral("Tool call · failed\n%1\n\n").arg(i);
+        }) << "Tool call · failed";
+    }
+    void repeatedLinesAreCounted()
+    {
+        QFETCH(QStringList, flood);
+        QFETCH(QString, kindStart);
+        test::ScopedDataHome home;
+        initLogger();
+        logger::setRepeatWindowForTesting(3600 * 1000);
+        for (const QString &line : std::as_const(flood))
+            qCWarning(vpService).noquote() << line;
+        qCInfo(vpUi) << "another kind of line";
+        logger::writeRepeatCounts();
+        const QString content = QString::fromUtf8(test::readFile(logger::currentLogFilePath()));
+        QCOMPARE(content.count(QStringLiteral("] W [vorpix.service] ") + kindStart), logger::kRepeatLines);
+        QVERIFY(content.contains(QStringLiteral("] I [vorpix.ui] another kind of line")));
+        const QRegularExpression count(QStringLiteral("W \\[vorpix.core\\] Logger · (\\d+) more lines like \"%1")
+                                           .arg(QRegularExpression::escape(kindStart)));
+        const QRegularExpressionMatch m = count.match(content);
+        QVERIFY2(m.hasMatch(), qPrintable(content.right(500)));
+        QCOMPARE(m.captured(1).toInt(), flood.size() - logger::kRepeatLines);
+
+        // Once its window is over, the kind is written again (after its count).
+        logger::setRepeatWindowForTesting(1);
+        for (int i = 0; i < logger::kRepeatLines + 50; ++i)
+            qCWarning(vpService).noquote() << flood.at(i);
+        QTRY_VERIFY(QString::fromUtf8(test::readFile(logger::currentLogFilePath())).count(QStringLiteral("] W [vorpix.service] ") + kindStart)
+                    > logger::kRepeatLines);
+        logger::setRepeatWindowForTesting(0);
+    }
+
+    // Generated floods as outside input makes them: lines of a few kinds whose outside
+    // part (any length, any characters, digits, line breaks) varies, and lines whose very
+    // start varies. Each kind is written at most its number of times, and past the kinds
+    // told apart at once every further kind shares one: the file grows by little,
+    // whatever is sent.
+    void generatedFloodsStayWithinTheBound()
+    {
+        test::ScopedDataHome home;
+        initLogger();
+        logger::setRepeatWindowForTesting(3600 * 1000);
+        const qint64 before = QFileInfo(logger::currentLogFilePath()).size();
+        test::CaseRng rng(test::attackSeed(), 0);
+        const QByteArray tailAlphabet("ab7\n \xe4\xb8\xad\\\"");
+        QStringList starts;
+        for (int k = int(rng.between(1, 40)); k > 0; --k)
+            starts << QStringLiteral("Service · event %1 · ").arg(QString::fromLatin1(rng.bytes(48, "abcdefghij")));
+        const int lines = test::attackCases(3) * 5000;
+        const int newStarts = 4000;
+        for (int i = 0; i < lines; ++i)
+            qCWarning(vpService).noquote() << rng.pick(starts) + QString::fromUtf8(rng.bytes(rng.size(2000), tailAlphabet));
+        for (int i = 0; i < newStarts; ++i)
+            qCWarning(vpService).noquote() << QString::fromLatin1(rng.bytes(60, "abcdefghijklmnopqrstuvwxyz")) + QStringLiteral(" tail");
+        logger::writeRepeatCounts();
+        const QByteArray added = test::readFile(logger::currentLogFilePath()).mid(before);
+        const qsizetype written = added.count("] W [vorpix.service] ");
+        const qsizetype bound = starts.size() * logger::kRepeatLines + logger::kRepeatKinds + logger::kRepeatLines;
+        QVERIFY2(written <= bound, qPrintable(QStringLiteral("%1 of %2 lines written, at most %3 may be (%4)")
+                                                  .arg(written).arg(lines + newStarts).arg(bound).arg(rng.label())));
+        QVERIFY(added.contains("more lines like"));
+        logger::setRepeatWindowForTesting(0);
     }
 
     void debugIsOffByDefault()

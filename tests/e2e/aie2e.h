@@ -12,10 +12,11 @@
 namespace vorpix::test {
 
 // config.ini with one active AI profile on the scripted service (a local service
-// needs no key), ending inside the "[ai]" group so a caller may add keys of it.
-inline QByteArray loopbackAiConfig(const QString &endpoint)
+// needs no key) speaking `provider`'s protocol ("custom": chat completions,
+// "anthropic"), ending inside the "[ai]" group so a caller may add keys of it.
+inline QByteArray loopbackAiConfig(const QString &endpoint, const QByteArray &provider = "custom")
 {
-    return "[aiProfiles]\nlist\\1\\id=loop\nlist\\1\\name=Loopback\nlist\\1\\preset=ollama\nlist\\1\\provider=custom\n"
+    return "[aiProfiles]\nlist\\1\\id=loop\nlist\\1\\name=Loopback\nlist\\1\\preset=ollama\nlist\\1\\provider=" + provider + "\n"
            "list\\1\\endpoint="
         + endpoint.toUtf8() + "\nlist\\1\\model=vision-1\nlist\\size=1\nschema=2\n[ai]\nactiveId=loop\n";
 }

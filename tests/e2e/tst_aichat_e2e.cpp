@@ -9,12 +9,14 @@
 // and streams that never end fail their turn with the reason, the program's memory
 // staying bounded while a service of its own process sends as fast as it can.
 // A chat's call made while the user's own replay waits has the chat's rights, not the
-// user's.
+// user's. A 30 MB failure message and endless call fragments end their turns with the
+// window answering the window manager's pings within a second.
 // The overlay's ask-AI action opens a conversation with the capture, docked in the hub.
 #include "aie2e.h"
 #include "e2edesktop.h"
 #include "e2eprogram.h"
 #include "mcpe2e.h"
+#include "pingwatch.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
 #include "testsupport.h"
@@ -515,6 +517,61 @@ private Q_SLOTS:
         QVERIFY(sendMessage(chat, QStringLiteral("hostile:plain, still there?")));
         QString seen;
         QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, 60000), qPrintable(seen));
+    }
+
+    // What a hostile service sends, with the window asked every 50 ms whether it answers
+    // (as the window manager does): an Anthropic failure event whose message is 30 MB
+    // fails the turn with the message's start and a note of its whole length; chat-
+    // completions tool-call fragments without a finish reason, a new call in each, end the
+    // turn at the bound of a response's calls. The window answers every ping within a
+    // second, the day's log grows by little, and the next message is answered.
+    void hostileTextsAndFragmentsKeepTheWindowAnswering_data()
+    {
+        QTest::addColumn<QByteArray>("provider");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a 30 MB failure message") << QByteArray("anthropic") << QStringLiteral("hostile:bigerror")
+                                                 << QStringLiteral("…（服务发来的这段文字共 31457280 字，这里只显示开头） (overloaded_error)");
+        QTest::newRow("fragments without a finish reason") << QByteArray("custom") << QStringLiteral("hostile:nofinish")
+                                                           << QStringLiteral("这次回答要调用的工具超过了 10000 个，已停止接收");
+    }
+    void hostileTextsAndFragmentsKeepTheWindowAnswering()
+    {
+        QFETCH(QByteArray, provider);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        test::HostileAiService service;
+        QVERIFY(service.start(QStringLiteral("script")));
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                test::loopbackAiConfig(service.endpoint(), provider)));
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
+        const qint64 pid = vorpix.process.processId();
+        const QString proc = QString::number(pid);
+        const test::MemoryGuard killer(pid, test::procStatusKiB(proc, "VmRSS:") + test::memoryBoundKiB(1024 * 1024));
+        const QString log = vorpix.dataDir() + QStringLiteral("/logs/app-%1.log").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        const qint64 logBefore = QFileInfo(log).size();
+        QVERIFY(logBefore > 0);
+
+        const test::PingWatch pings(chat);
+        QVERIFY(sendMessage(chat, message));
+        QString seen;
+        const bool ended = programShows(pid, shown, &seen, 120000);
+        QVERIFY2(!killer.tripped(), "the program's memory grew past the guard");
+        QVERIFY2(ended, qPrintable(seen.right(2000) + QString::fromUtf8(vorpix.out.right(2000))));
+        QVERIFY2(pings.working() && pings.answered() > 10, qPrintable(QString::number(pings.answered())));
+        QVERIFY2(pings.slowAnswers() == 0 && pings.longestWaitMs() < 1000,
+                 qPrintable(QStringLiteral("%1 pings waited more than a second, the longest %2 ms")
+                                .arg(pings.slowAnswers())
+                                .arg(pings.longestWaitMs())));
+        // The failure's text on screen is bounded: its start and the note, not the rest.
+        QVERIFY2(seen.size() < 64 * 1024, qPrintable(QString::number(seen.size())));
+        const qint64 logGrowth = QFileInfo(log).size() - logBefore;
+        QVERIFY2(logGrowth < 256 * 1024, qPrintable(QString::number(logGrowth)));
+
+        QVERIFY(sendMessage(chat, QStringLiteral("hostile:plain, still there?")));
+        QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, 60000), qPrintable(seen.right(2000)));
     }
 
     // A refused request for computer control stays refused: shown again (after another
