@@ -263,6 +263,21 @@ for i, reply in enumerate([
     '[{"text":"big","box":[1e308,1e308,1e308,1e308]},{"text":"neg","box":[-5,-5,0.5,0.5]}]']):
     write("ocr_reply", f"ai-{i}", Input().flag(False).number(1920, 0, 20000).number(1080, 0, 20000).rest(reply))
 
+# Answers as the program's HTTP client reads them off the connection.
+import gzip as _gzip
+_event = b'data: {"choices":[{"index":0,"delta":{"content":"Hi"},"finish_reason":null}]}\n\n'
+_chunked = b"".join(b"%x;name=v\r\n%s\r\n" % (len(p), p) for p in (_event, _event[:7], _event[7:])) + b"0\r\nX-Trailer: 1\r\n\r\n"
+for i, (bodyless, close, answer) in enumerate([
+    (False, False, b"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n" + _chunked),
+    (False, False, b"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 403 Forbidden\r\nContent-Length: 46\r\n\r\n"
+                   b"<Error><Code>AccessDenied</Code></Error>\r\n\r\nx"),
+    (False, True, b"HTTP/1.0 200 OK\nContent-Type: application/json\n\n{\"data\":[{\"id\":\"m1\"}]}"),
+    (False, False, b"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: %d\r\n\r\n" % len(_gzip.compress(b"x" * 5000, mtime=0))
+                   + _gzip.compress(b"x" * 5000, mtime=0)),
+    (True, False, b"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 10-19/20\r\nContent-Length: 10\r\n\r\n"),
+    (False, False, b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10;ext=" + b"x" * 1100)]):
+    write("http_wire", f"answer-{i}", Input().flag(bodyless).flag(close).number(64, 1, 4096).string(b"\x03\x10\x00", 16).rest(answer))
+
 # S3 error answers.
 for i, (status, body) in enumerate([
     (403, '<?xml version="1.0" encoding="UTF-8"?>\n<Error><Code>SignatureDoesNotMatch</Code><Message>The request '

@@ -9,6 +9,7 @@ set(VORPIX_FUZZ_TARGETS
   codex_toml
   desktop_entry
   fts_query
+  http_wire
   key_names
   mcp_bridge
   mcp_stdio

@@ -1086,20 +1086,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>这次回答里的工具调用超过了 %1 MB，已停止接收</source>
         <translation>The tool calls of this answer passed %1 MB, so Vorpix stopped reading</translation>
     </message>
-    <message numerus="yes">
-        <source>%n 分钟</source>
-        <translation>
-            <numerusform>%n minute</numerusform>
-            <numerusform>%n minutes</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n 秒</source>
-        <translation>
-            <numerusform>%n second</numerusform>
-            <numerusform>%n seconds</numerusform>
-        </translation>
-    </message>
     <message>
         <source>这次回答过了 %1还没有结束，已停止接收</source>
         <translation>This answer had not ended after %1, so Vorpix stopped reading</translation>
@@ -1125,6 +1111,10 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
             <numerusform>This answer passed %n message without ending, so Vorpix stopped reading</numerusform>
             <numerusform>This answer passed %n messages without ending, so Vorpix stopped reading</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>服务没有接受这次请求</source>
+        <translation>The service did not accept the request</translation>
     </message>
 </context>
 <context>
@@ -6905,6 +6895,24 @@ Close this message to go back to trimming.</translation>
         <source>没有可上传的内容</source>
         <translation>Nothing to upload</translation>
     </message>
+    <message numerus="yes">
+        <source>服务器 %n 秒没有回应，上传已停止</source>
+        <translation>
+            <numerusform>The server did not respond for %n second; the upload was stopped</numerusform>
+            <numerusform>The server did not respond for %n seconds; the upload was stopped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>上传 %n 分钟还没有完成，已停止</source>
+        <translation>
+            <numerusform>The upload had not finished after %n minute, so Vorpix stopped it</numerusform>
+            <numerusform>The upload had not finished after %n minutes, so Vorpix stopped it</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>服务器的回答超过了 %1 MB 还没有结束，上传已停止</source>
+        <translation>The server&apos;s answer passed %1 MB without ending, so Vorpix stopped the upload</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::SandboxPanel</name>
@@ -11102,10 +11110,6 @@ You can also click &quot;Later&quot; and choose &quot;Restart to Update&quot; fr
         <translation>File is longer than expected</translation>
     </message>
     <message>
-        <source>HTTP %1：%2</source>
-        <translation>HTTP %1: %2</translation>
-    </message>
-    <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
     </message>
@@ -13194,6 +13198,153 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>不支持或文件损坏：%1</source>
         <translation>Unsupported or corrupted file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::http::Exchange</name>
+    <message>
+        <source>回答的第一行不是 HTTP 状态行</source>
+        <translation>the first line of the answer is no HTTP status line</translation>
+    </message>
+    <message>
+        <source>回答头超过了 %1</source>
+        <translation>the head of the answer passed %1</translation>
+    </message>
+    <message>
+        <source>回答的长度不是一个数</source>
+        <translation>the length of the answer is not a number</translation>
+    </message>
+    <message>
+        <source>回答用了不支持的传输编码</source>
+        <translation>the answer uses a transfer coding Vorpix does not support</translation>
+    </message>
+    <message>
+        <source>回答的分块格式不对</source>
+        <translation>the chunks of the answer are malformed</translation>
+    </message>
+    <message>
+        <source>一个分块的长度行超过了 %1</source>
+        <translation>a chunk&apos;s size line passed %1</translation>
+    </message>
+    <message>
+        <source>回答末尾的附加头超过了 %1</source>
+        <translation>the trailer fields at the end of the answer passed %1</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 字节</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>服务器 %1内没有答完，已停止等待</source>
+        <translation>The server had not finished its answer within %1, so Vorpix stopped waiting</translation>
+    </message>
+    <message>
+        <source>服务器 %1没有任何动静，已停止等待</source>
+        <translation>Nothing came from the server for %1, so Vorpix stopped waiting</translation>
+    </message>
+    <message>
+        <source>%1内没能把请求发到 %2，已停止</source>
+        <translation>The request could not be sent to %2 within %1, so Vorpix stopped</translation>
+    </message>
+    <message>
+        <source>不是可以请求的网址：%1</source>
+        <translation>Not an address Vorpix can request: %1</translation>
+    </message>
+    <message>
+        <source>代理服务器 %1 拒绝了连接</source>
+        <translation>The proxy server %1 refused the connection</translation>
+    </message>
+    <message>
+        <source>找不到代理服务器 %1</source>
+        <translation>Proxy server %1 not found</translation>
+    </message>
+    <message>
+        <source>与代理服务器 %1 的连接出错：%2</source>
+        <translation>The connection to the proxy server %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>%1 拒绝了连接</source>
+        <translation>%1 refused the connection</translation>
+    </message>
+    <message>
+        <source>找不到服务器 %1</source>
+        <translation>Server %1 not found</translation>
+    </message>
+    <message>
+        <source>无法与 %1 建立加密连接：%2</source>
+        <translation>Could not set up an encrypted connection with %1: %2</translation>
+    </message>
+    <message>
+        <source>代理服务器不接受这个用户名和密码</source>
+        <translation>The proxy server does not accept this user name and password</translation>
+    </message>
+    <message>
+        <source>代理服务器没能连上 %1：%2</source>
+        <translation>The proxy server could not reach %1: %2</translation>
+    </message>
+    <message>
+        <source>与 %1 的连接出错：%2</source>
+        <translation>The connection to %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>服务器的回答不是有效的 HTTP：%1</source>
+        <translation>The server&apos;s answer is not valid HTTP: %1</translation>
+    </message>
+    <message>
+        <source>压缩的内容无法解开</source>
+        <translation>the compressed content cannot be unpacked</translation>
+    </message>
+    <message>
+        <source>服务器的回答超过了 %1 还没有结束，已停止接收</source>
+        <translation>The server&apos;s answer passed %1 without ending, so Vorpix stopped reading</translation>
+    </message>
+    <message>
+        <source>服务器在回答完之前断开了连接</source>
+        <translation>The server closed the connection before its answer was complete</translation>
+    </message>
+    <message numerus="yes">
+        <source>服务器转了 %n 次地址还没有给出回答，已停止</source>
+        <translation>
+            <numerusform>The server redirected %n time without answering, so Vorpix stopped</numerusform>
+            <numerusform>The server redirected %n times without answering, so Vorpix stopped</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>服务器转去的地址无效</source>
+        <translation>The server redirected to an invalid address</translation>
+    </message>
+    <message>
+        <source>服务器要把加密的请求转到不加密的地址 %1，已拒绝</source>
+        <translation>The server tried to redirect an encrypted request to the unencrypted address %1; refused</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n second</numerusform>
+            <numerusform>%n seconds</numerusform>
+        </translation>
     </message>
 </context>
 <context>

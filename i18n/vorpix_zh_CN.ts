@@ -125,18 +125,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n 分钟</source>
-        <translation>
-            <numerusform>%n 分钟</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n 秒</source>
-        <translation>
-            <numerusform>%n 秒</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>这次回答的文字（含模型的思考过程）超过了 %n 字，已停止接收</source>
         <translation>
             <numerusform>这次回答的文字（含模型的思考过程）超过了 %n 字，已停止接收</numerusform>
@@ -584,6 +572,21 @@
         <source>    |    框选中 %n 帧 · %1 秒（需点左侧按钮才生效）</source>
         <translation>
             <numerusform>    |    框选中 %n 帧 · %1 秒（需点左侧按钮才生效）</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::S3Uploader</name>
+    <message numerus="yes">
+        <source>服务器 %n 秒没有回应，上传已停止</source>
+        <translation>
+            <numerusform>服务器 %n 秒没有回应，上传已停止</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>上传 %n 分钟还没有完成，已停止</source>
+        <translation>
+            <numerusform>上传 %n 分钟还没有完成，已停止</numerusform>
         </translation>
     </message>
 </context>
@@ -1205,6 +1208,33 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>%n 字符 · 已复制到剪贴板</source>
         <translation>
             <numerusform>%n 字符 · 已复制到剪贴板</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::http::Exchange</name>
+    <message numerus="yes">
+        <source>%n 字节</source>
+        <translation>
+            <numerusform>%n 字节</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>服务器转了 %n 次地址还没有给出回答，已停止</source>
+        <translation>
+            <numerusform>服务器转了 %n 次地址还没有给出回答，已停止</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n 分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n 秒</numerusform>
         </translation>
     </message>
 </context>

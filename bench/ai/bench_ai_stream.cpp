@@ -4,6 +4,7 @@
 // its first bytes from the same server), and how long a request to an address nothing
 // answers at takes to fail (beside curl asking the same address).
 #include "ai/aiapiservice.h"
+#include "base/httpexchange.h"
 #include "config/configmanager.h"
 #include "loopbackaiserver.h"
 
@@ -156,8 +157,45 @@ static void BM_FirstDeltaLatency(benchmark::State &state)
 }
 BENCHMARK(BM_FirstDeltaLatency)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The floor: a bare POST to the same server, until its first body bytes arrive.
+// The floor: a bare POST of the program's HTTP client to the same server, until its
+// first body bytes arrive.
 static void BM_FirstBytesBareRequest(benchmark::State &state)
+{
+    LoopbackAiServer server;
+    server.answers = {LoopbackAiServer::sse(makeStream(0).left(4096))};
+    for (auto _ : state) {
+        QEventLoop loop;
+        QElapsedTimer clock;
+        qint64 ns = -1;
+        clock.start();
+        http::Request request;
+        request.method = "POST";
+        request.url = QUrl(server.url(QStringLiteral("/v1/messages")));
+        request.setHeader("Content-Type", "application/json");
+        request.body = QByteArray("{\"model\":\"m\",\"stream\":true}");
+        request.bounds.maxBytes = 1024 * 1024;
+        request.bounds.totalMs = 30000;
+        http::Exchange *reply = http::Exchange::send(request);
+        QObject::connect(reply, &http::Exchange::readyRead, &loop, [&] {
+            if (ns < 0)
+                ns = clock.nsecsElapsed();
+            loop.quit();
+        });
+        QObject::connect(reply, &http::Exchange::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        reply->abort();
+        reply->deleteLater();
+        if (ns < 0) {
+            state.SkipWithError("no bytes arrived");
+            break;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+}
+BENCHMARK(BM_FirstBytesBareRequest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same POST through Qt's own HTTP stack, as a peer.
+static void BM_FirstBytesQtRequest(benchmark::State &state)
 {
     LoopbackAiServer server;
     server.answers = {LoopbackAiServer::sse(makeStream(0).left(4096))};
@@ -186,7 +224,7 @@ static void BM_FirstBytesBareRequest(benchmark::State &state)
         state.SetIterationTime(double(ns) / 1e9);
     }
 }
-BENCHMARK(BM_FirstBytesBareRequest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstBytesQtRequest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // An address nothing answers at: from sendStreaming until the caller has the error
 // (retries included, as a chat turn sees them). 0: a port on this machine nobody listens

@@ -247,8 +247,7 @@ void BM_Download(benchmark::State &state)
     Server &s = server();
     QTemporaryDir dir;
     const QString part = dir.filePath(QStringLiteral("pkg.part"));
-    QNetworkAccessManager nam;
-    UpdateDownloader downloader(&nam);
+    UpdateDownloader downloader;
     for (auto _ : state) {
         state.PauseTiming();
         preparePart(part, resume);

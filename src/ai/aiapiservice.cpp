@@ -5,8 +5,6 @@
 #include "base/logger.h"
 #include "config/configmanager.h"
 
-#include <QNetworkRequest>
-
 namespace vorpix {
 
 namespace {
@@ -19,18 +17,10 @@ constexpr int kMaxRetryAfterMs = 60000;
 int g_stallMs = AiApiService::kMaxStallMs;
 int g_requestMs = AiApiService::kMaxRequestMs;
 
-QString minutesText(int ms)
-{
-    // Whole minutes as the user reads them; a test's shorter time in seconds.
-    if (ms >= 60000)
-        return AiApiService::tr("%n 分钟", nullptr, ms / 60000);
-    return AiApiService::tr("%n 秒", nullptr, std::max(1, ms / 1000));
-}
-
-int retryAfterMs(QNetworkReply *reply)
+int retryAfterMs(http::Exchange *reply)
 {
     bool ok = false;
-    const int seconds = reply->rawHeader("Retry-After").trimmed().toInt(&ok);
+    const int seconds = reply->header("Retry-After").trimmed().toInt(&ok);
     if (!ok || seconds <= 0)
         return 0;
     return std::min(seconds, kMaxRetryAfterMs / 1000) * 1000;
@@ -65,7 +55,6 @@ void AiApiService::setTimeLimitsForTesting(int stallMs, int requestMs)
 
 AiApiService::AiApiService()
 {
-    m_networkManager = new QNetworkAccessManager(this);
     m_parsePool.setMaxThreadCount(2);
 }
 
@@ -127,15 +116,21 @@ void AiApiService::doSendInternal(const Ctx &ctx)
     QString url = ctx->provider->normalizeEndpoint(endpoint);
     if (url.isEmpty())
         url = ctx->provider->defaultEndpoint();
-    QNetworkRequest req{QUrl(url, QUrl::TolerantMode)};
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    req.setRawHeader("Accept", "text/event-stream");
-    // HTTP/1.1, whose connection stops taking data while the reply's buffer is full
-    // (below): the network layer's HTTP/2 takes in whatever the service sends.
-    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // Redirects are not followed: a redirect is the answer.
+    http::Request req;
+    req.method = "POST";
+    req.url = QUrl(url, QUrl::TolerantMode);
+    req.setHeader("Content-Type", "application/json");
+    req.setHeader("Accept", "text/event-stream");
     ctx->provider->applyAuthHeaders(req, ctx->key);
-    const QByteArray body = ctx->provider->buildRequestBody(ctx->request);
+    req.body = ctx->provider->buildRequestBody(ctx->request);
+    // Every byte the service sends counts, the head and the framing too; while a
+    // megabyte waits unread the service waits; and the exchange's own time in all
+    // runs a little past this service's watch (watchTime), whose reason the user reads.
+    req.bounds.maxBytes = kMaxResponseBytes;
+    req.bounds.readAheadBytes = kReadAheadBytes;
+    req.bounds.totalMs = g_requestMs + 1000;
+    const QByteArray &body = req.body;
     ctx->parser->clearBytes();
     ctx->moreEvents = false;
     ctx->replyDone = false;
@@ -143,17 +138,14 @@ void AiApiService::doSendInternal(const Ctx &ctx)
     ctx->bytesRead = 0;
     ctx->sinceProgress.start();
     qCInfo(vpService).noquote() << "AI request · provider =" << int(ctx->request.provider) << "· endpoint ="
-                                << aiprovider::scrubSecrets(aiprovider::displayUrl(req.url()), req.url(), ctx->key)
+                                << aiprovider::scrubSecrets(aiprovider::displayUrl(req.url), req.url, ctx->key)
                                 << "· body bytes =" << body.size() << "· retryAttempt =" << ctx->retryAttempt
                                 << "· active =" << m_activeContexts.size();
-    QNetworkReply *reply = m_networkManager->post(req, body);
+    http::Exchange *reply = http::Exchange::send(req, this);
     ctx->reply = reply;
     if (ctx->retryAttempt == 0)
         Q_EMIT requestStarted();
-    // The reply's buffer is bounded once the network layer has taken the request on
-    // (bounded any earlier, the bound never reaches the connection and the reply stalls).
-    connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setReadBufferSize(kReadAheadBytes); });
-    connect(reply, &QNetworkReply::readyRead, this, [this, ctx] { pump(ctx); });
+    connect(reply, &http::Exchange::readyRead, this, [this, ctx] { pump(ctx); });
     auto *beat = new QTimer(reply);
     beat->setInterval(kReadBeatMs);
     connect(beat, &QTimer::timeout, this, [this, ctx] {
@@ -161,7 +153,7 @@ void AiApiService::doSendInternal(const Ctx &ctx)
         watchTime(ctx);
     });
     beat->start();
-    connect(reply, &QNetworkReply::finished, this, [this, ctx, reply] { onReplyFinished(ctx, reply); });
+    connect(reply, &http::Exchange::finished, this, [this, ctx, reply] { onReplyFinished(ctx, reply); });
 }
 
 void AiApiService::pump(const Ctx &ctx)
@@ -231,12 +223,10 @@ void AiApiService::takeStep(const Ctx &ctx, const AiStreamParser::Step &step, bo
     }
     if (step.finished) {
         emitFinishedChunkOnce(ctx);
-        // A reply that ended while its last events were parsed ends the request now.
-        if (ctx->replyDone && ctx->reply) {
-            ctx->reply->deleteLater();
-            ctx->reply.clear();
-            finishContext(ctx);
-        }
+        // The answer is whole: whatever the service still sends after it is of no use, and
+        // the request ends now, its connection closed, so that nothing of it runs on.
+        dropReply(ctx);
+        finishContext(ctx);
         return;
     }
     ctx->moreEvents = step.moreEvents;
@@ -251,9 +241,9 @@ void AiApiService::watchTime(const Ctx &ctx)
     if (ctx->ended)
         return;
     if (ctx->sinceStart.elapsed() > g_requestMs)
-        failStream(ctx, tr("这次回答过了 %1还没有结束，已停止接收").arg(minutesText(g_requestMs)));
+        failStream(ctx, tr("这次回答过了 %1还没有结束，已停止接收").arg(http::spanText(g_requestMs)));
     else if (ctx->sinceProgress.elapsed() > g_stallMs)
-        failStream(ctx, tr("服务 %1没有写出新的回答文字，已停止等待").arg(minutesText(g_stallMs)));
+        failStream(ctx, tr("服务 %1没有写出新的回答文字，已停止等待").arg(http::spanText(g_stallMs)));
 }
 
 QString AiApiService::boundText(AiStreamParser::Step::Bound bound)
@@ -283,14 +273,8 @@ void AiApiService::failStream(const Ctx &ctx, const QString &reason)
     qCWarning(vpService).noquote() << "AI request · stream ends early ·" << reason.left(200);
     endWithError(ctx, aiprovider::scrubSecrets(tr("AI 请求失败 · %1").arg(reason), ctx->reply ? ctx->reply->url() : QUrl(),
                                                ctx->key));
-    // The rest of the stream is of no use. The reply goes now, with all the network layer
-    // holds of it: an abort queued behind a fast service's data would let it pile up.
-    if (QNetworkReply *reply = ctx->reply) {
-        ctx->reply.clear();
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    // The rest of the stream is of no use: the exchange ends now and closes its connection.
+    dropReply(ctx);
     finishContext(ctx);
 }
 
@@ -319,30 +303,38 @@ void AiApiService::endWithError(const Ctx &ctx, const QString &text, bool overfl
         ctx->onError(text);
 }
 
-bool AiApiService::shouldRetry(const Ctx &ctx, int status, QNetworkReply::NetworkError error) const
+void AiApiService::dropReply(const Ctx &ctx)
+{
+    if (http::Exchange *reply = ctx->reply) {
+        ctx->reply.clear();
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+bool AiApiService::shouldRetry(const Ctx &ctx, int status, http::Failure failure) const
 {
     if (ctx->dataReceived || ctx->request.noRetry || ctx->retryAttempt >= kMaxRetries)
         return false;
-    if ((status >= 500 && status <= 599) || status == 429)
-        return true;
+    if (failure == http::Failure::None)
+        return (status >= 500 && status <= 599) || status == 429;
     // A refused connection or a name that does not resolve is an address nothing answers
     // at (a service that is not running, a mistyped endpoint): asking again a few
     // seconds later only keeps the user waiting for the same answer, so it fails at once
-    // with its reason. A connection the service dropped, a time-out or a passing network
-    // failure is worth the back-off.
-    switch (error) {
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::ProxyTimeoutError:
+    // with its reason. A connection the service dropped or that went silent, or a
+    // passing network failure, is worth the back-off.
+    switch (failure) {
+    case http::Failure::Closed:
+    case http::Failure::Idle:
+    case http::Failure::Network:
         return true;
     default:
         return false;
     }
 }
 
-void AiApiService::onReplyFinished(const Ctx &ctx, QNetworkReply *reply)
+void AiApiService::onReplyFinished(const Ctx &ctx, http::Exchange *reply)
 {
     if (ctx->removed || ctx->reply != reply) {
         reply->deleteLater();
@@ -361,26 +353,26 @@ void AiApiService::onReplyFinished(const Ctx &ctx, QNetworkReply *reply)
 
 void AiApiService::concludeReply(const Ctx &ctx)
 {
-    QNetworkReply *reply = ctx->reply;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
+    http::Exchange *reply = ctx->reply;
+    const int status = reply->status();
+    const http::Failure failure = reply->failure();
+    const bool answered = failure == http::Failure::None && status >= 200 && status <= 299;
     // An answer that ends before the first byte of its body was cut off: the service
-    // sent its head and closed the connection. When the close arrives together with the
-    // head, the network layer reports a complete, empty answer; it is the drop it is.
-    // An answer that states its length as none says what the service meant.
-    const bool cutOff = error == QNetworkReply::NoError && ctx->rawBody.isEmpty()
-                        && !reply->header(QNetworkRequest::ContentLengthHeader).isValid();
-    const QNetworkReply::NetworkError seen = cutOff ? QNetworkReply::RemoteHostClosedError : error;
+    // sent its head and closed the connection, which for an answer that runs to the
+    // close is a complete, empty one. An answer that states its length as none says what
+    // the service meant.
+    const bool cutOff = answered && ctx->rawBody.isEmpty() && reply->contentLength() < 0;
+    const http::Failure seen = cutOff ? http::Failure::Closed : failure;
     if (!ctx->ended) {
-        if (seen != QNetworkReply::NoError && shouldRetry(ctx, status, seen)) {
+        if ((!answered || cutOff) && shouldRetry(ctx, status, seen)) {
             const int delay = std::max(1000 << ctx->retryAttempt, retryAfterMs(reply));
             ++ctx->retryAttempt;
             qCInfo(vpService).noquote() << "AI request · failed, trying again after a pause ·"
                                         << "attempt =" << ctx->retryAttempt << "delay =" << delay << "ms"
-                                        << "httpCode =" << status << "netErr =" << int(seen)
+                                        << "httpCode =" << status << "failure =" << http::failureName(seen)
                                         << (cutOff ? QStringLiteral("the answer ended before its first byte")
                                                    : aiprovider::scrubSecrets(
-                                                       reply->errorString().left(300), reply->url(), ctx->key));
+                                                       reply->errorText().left(300), reply->url(), ctx->key));
             reply->deleteLater();
             ctx->reply.clear();
             auto *timer = new QTimer(this);
@@ -393,7 +385,7 @@ void AiApiService::concludeReply(const Ctx &ctx)
             });
             timer->start(delay);
             return;
-        } else if (error == QNetworkReply::NoError) {
+        } else if (answered) {
             if (ctx->parser->textDeltaCount() == 0 && !ctx->parser->hasToolUses()) {
                 qCWarning(vpService).noquote()
                     << "AI request · the service answered without any text · unread stream bytes ="
@@ -404,6 +396,14 @@ void AiApiService::concludeReply(const Ctx &ctx)
             } else {
                 emitFinishedChunkOnce(ctx);
             }
+        } else if (failure != http::Failure::None && status >= 200 && status <= 299) {
+            // The stream broke off or passed a bound of the exchange after it began.
+            const QString reason = failure == http::Failure::TooLarge
+                                       ? tr("这次回答超过了 %1 MB 还没有结束，已停止接收").arg(kMaxResponseBytes / (1024 * 1024))
+                                       : reply->errorText();
+            qCWarning(vpService).noquote() << "AI request · stream ends early ·"
+                                           << aiprovider::scrubSecrets(reason, reply->url(), ctx->key).left(200);
+            endWithError(ctx, aiprovider::scrubSecrets(tr("AI 请求失败 · %1").arg(reason), reply->url(), ctx->key));
         } else {
             const QString text = failureText(ctx, reply, status);
             const bool overflow = ctx->request.onContextOverflow && ctx->parser->textDeltaCount() == 0
@@ -439,17 +439,12 @@ void AiApiService::cancel(const Ctx &ctx)
         ctx->retryTimer->stop();
         ctx->retryTimer->deleteLater();
     }
-    if (QNetworkReply *reply = ctx->reply) {
-        ctx->reply.clear();
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    dropReply(ctx);
     qCInfo(vpService) << "AI request · cancelled · retryAttempt =" << ctx->retryAttempt;
     finishContext(ctx);
 }
 
-QString AiApiService::failureText(const Ctx &ctx, QNetworkReply *reply, int status) const
+QString AiApiService::failureText(const Ctx &ctx, http::Exchange *reply, int status) const
 {
     const QString snippet = QString::fromUtf8(ctx->rawBody).left(500);
     QString hint;
@@ -465,14 +460,14 @@ QString AiApiService::failureText(const Ctx &ctx, QNetworkReply *reply, int stat
     // Status 0: no answer came at all (refused, unreachable, cut), so there is no HTTP
     // status to name.
     const QString body = snippet.isEmpty() ? QString() : QStringLiteral("\n") + snippet;
-    // The network layer's words may quote the service's own (the reason of its status).
-    const QString said = aiprovider::shownText(reply->errorString(), 500);
+    const QString said = reply->failure() != http::Failure::None ? aiprovider::shownText(reply->errorText(), 500)
+                                                                 : tr("服务没有接受这次请求");
     const QString text = status > 0 ? tr("AI 请求失败 · %1 (HTTP %2)%3%4").arg(said, QString::number(status), body, hint)
                                     : tr("AI 请求失败 · %1%2%3").arg(said, body, hint);
     return aiprovider::scrubSecrets(text, reply->url(), ctx->key);
 }
 
-QString AiApiService::emptyResponseText(const Ctx &ctx, QNetworkReply *reply, int status) const
+QString AiApiService::emptyResponseText(const Ctx &ctx, http::Exchange *reply, int status) const
 {
     const QString remainder = QString::fromUtf8(ctx->parser->reader().pending().left(500)).trimmed();
     const QString lower = remainder.toLower();
@@ -508,7 +503,7 @@ void AiRequestHandle::cancel()
         m_service->cancel(ctx);
 }
 
-QNetworkReply *AiRequestHandle::reply() const
+http::Exchange *AiRequestHandle::reply() const
 {
     const auto ctx = m_ctx.lock();
     return ctx ? ctx->reply.data() : nullptr;

@@ -2,10 +2,9 @@
 
 #include "ai/aiprovider.h"
 #include "ai/aistreamparser.h"
+#include "base/httpexchange.h"
 #include "base/singleton.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -53,7 +52,8 @@ public:
     static constexpr int kMaxRequestMs = 30 * 60 * 1000;
     // What the network layer may hold of a reply that the program has not read yet: past
     // it the service waits (the connection's own flow control) instead of the memory
-    // filling with what it sends.
+    // filling with what it sends. The bytes of the response's head and framing count
+    // toward kMaxResponseBytes with its body.
     static constexpr qint64 kReadAheadBytes = 1024 * 1024;
     // What one step of the parser is given at a time: the reply is read again only once
     // the parser has taken every complete event of it.
@@ -64,7 +64,7 @@ public:
     static constexpr int kReadBeatMs = 20;
 
     struct RequestContext {
-        QPointer<QNetworkReply> reply; // the current attempt's
+        QPointer<http::Exchange> reply; // the current attempt's
         QByteArray rawBody; // first 64 KiB of the current attempt's body, for error texts
         std::function<void(const AiChunk &)> onChunk;
         std::function<void(const QString &)> onError;
@@ -122,7 +122,7 @@ private:
     void takeStep(const Ctx &ctx, const AiStreamParser::Step &step, bool atEnd);
     // Fails the request when it has gone on too long, with or without progress.
     void watchTime(const Ctx &ctx);
-    void onReplyFinished(const Ctx &ctx, QNetworkReply *reply);
+    void onReplyFinished(const Ctx &ctx, http::Exchange *reply);
     // The attempt's reply has ended and all of it is parsed: success, retry or failure.
     void concludeReply(const Ctx &ctx);
     void emitFinishedChunkOnce(const Ctx &ctx);
@@ -132,14 +132,15 @@ private:
     void failStream(const Ctx &ctx, const QString &reason);
     // What the user reads when a response passed one of its bounds.
     static QString boundText(AiStreamParser::Step::Bound bound);
-    bool shouldRetry(const Ctx &ctx, int status, QNetworkReply::NetworkError error) const;
+    bool shouldRetry(const Ctx &ctx, int status, http::Failure failure) const;
     void finishContext(const Ctx &ctx);
     void cancel(const Ctx &ctx);
-    QString failureText(const Ctx &ctx, QNetworkReply *reply, int status) const;
-    QString emptyResponseText(const Ctx &ctx, QNetworkReply *reply, int status) const;
+    QString failureText(const Ctx &ctx, http::Exchange *reply, int status) const;
+    QString emptyResponseText(const Ctx &ctx, http::Exchange *reply, int status) const;
     QString resolveKey(const AiRequest &request) const;
+    // Ends the attempt's exchange (and its connection) without a callback.
+    void dropReply(const Ctx &ctx);
 
-    QNetworkAccessManager *m_networkManager = nullptr;
     QList<Ctx> m_activeContexts;
     // Where responses are parsed, off the GUI thread.
     QThreadPool m_parsePool;
@@ -154,8 +155,8 @@ public:
     // The request has not ended yet.
     bool isActive() const;
     void cancel();
-    // The running attempt's reply; null while a retry waits or after the end.
-    QNetworkReply *reply() const;
+    // The running attempt's exchange; null while a retry waits or after the end.
+    http::Exchange *reply() const;
 
 private:
     friend class AiApiService;

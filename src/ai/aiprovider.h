@@ -3,7 +3,7 @@
 #include "ai/airequest.h"
 
 #include <QByteArray>
-#include <QNetworkRequest>
+#include "base/httpwire.h"
 
 #include <functional>
 #include <memory>
@@ -24,7 +24,7 @@ public:
     // the default endpoint.
     virtual QString normalizeEndpoint(const QString &endpoint) const = 0;
     // An empty key sends no credential.
-    virtual void applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const = 0;
+    virtual void applyAuthHeaders(http::Request &request, const QString &apiKey) const = 0;
     // The compact JSON body of the POST.
     virtual QByteArray buildRequestBody(const AiRequest &request) const = 0;
     // Consumes the joined data payload of one event: text and usage go to onChunk,
@@ -39,7 +39,7 @@ class AnthropicProvider : public IAiProvider {
 public:
     QString defaultEndpoint() const override;
     QString normalizeEndpoint(const QString &endpoint) const override;
-    void applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const override;
+    void applyAuthHeaders(http::Request &request, const QString &apiKey) const override;
     QByteArray buildRequestBody(const AiRequest &request) const override;
     void parseSseFrame(const QByteArray &data, AiSseParseContext &context,
                        const std::function<void(const AiChunk &)> &onChunk,
@@ -50,7 +50,7 @@ class OpenAiChatProvider : public IAiProvider {
 public:
     QString defaultEndpoint() const override;
     QString normalizeEndpoint(const QString &endpoint) const override;
-    void applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const override;
+    void applyAuthHeaders(http::Request &request, const QString &apiKey) const override;
     QByteArray buildRequestBody(const AiRequest &request) const override;
     void parseSseFrame(const QByteArray &data, AiSseParseContext &context,
                        const std::function<void(const AiChunk &)> &onChunk,
@@ -61,7 +61,7 @@ class OpenAiResponsesProvider : public IAiProvider {
 public:
     QString defaultEndpoint() const override;
     QString normalizeEndpoint(const QString &endpoint) const override;
-    void applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const override;
+    void applyAuthHeaders(http::Request &request, const QString &apiKey) const override;
     QByteArray buildRequestBody(const AiRequest &request) const override;
     void parseSseFrame(const QByteArray &data, AiSseParseContext &context,
                        const std::function<void(const AiChunk &)> &onChunk,

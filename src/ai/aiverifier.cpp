@@ -1,12 +1,10 @@
 #include "ai/aiverifier.h"
 
+#include "base/httpexchange.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 
 namespace vorpix::aiprofile {
 
@@ -171,22 +169,20 @@ std::optional<QString> suggestUrl(const QString &baseUrl)
 
 Verifier::Verifier(QObject *parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
 {
-    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 Verifier::~Verifier()
 {
     ++m_generation;
-    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())
+    for (http::Exchange *reply : findChildren<http::Exchange *>(Qt::FindDirectChildrenOnly))
         reply->disconnect(this);
 }
 
 void Verifier::cancelAll()
 {
     ++m_generation;
-    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())
+    for (http::Exchange *reply : findChildren<http::Exchange *>(Qt::FindDirectChildrenOnly))
         reply->abort();
 }
 
@@ -242,66 +238,49 @@ void Verifier::verify(const ServiceConfig &config, QObject *context, std::functi
         return;
     }
     const QString requestedUrl = joinApiPath(*base, QStringLiteral("models"));
-    QNetworkRequest request{QUrl(requestedUrl)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Redirects are not followed; the list may take kMaxModelListBytes and the time
+    // limits, and nothing more.
+    http::Request request;
+    request.url = QUrl(requestedUrl);
+    request.bounds.maxBytes = http::Bounds::wireFor(kMaxModelListBytes);
+    request.bounds.maxBodyBytes = kMaxModelListBytes;
+    request.bounds.totalMs = m_totalTimeoutMs;
+    request.bounds.sendMs = m_sendTimeoutMs;
     const QString key = config.apiKey.trimmed();
     if (config.protocol == Protocol::Anthropic) {
-        request.setRawHeader("anthropic-version", "2023-06-01");
+        request.setHeader("anthropic-version", "2023-06-01");
         if (!key.isEmpty())
-            request.setRawHeader("x-api-key", key.toUtf8());
+            request.setHeader("x-api-key", key.toUtf8());
     } else if (!key.isEmpty()) {
-        request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
+        request.setHeader("Authorization", "Bearer " + key.toUtf8());
     }
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QNetworkReply *reply = m_network->get(request);
-    auto timedOut = std::make_shared<bool>(false);
-    auto *total = new QTimer(reply);
-    total->setSingleShot(true);
-    connect(total, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
-        reply->abort();
-    });
-    total->start(m_totalTimeoutMs);
-    auto *send = new QTimer(reply);
-    send->setSingleShot(true);
-    connect(send, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::requestSent, send, &QTimer::stop);
-    send->start(m_sendTimeoutMs);
-    // The list is read whole at the end: what the service sends past the bound is not
-    // kept waiting for it.
-    auto oversized = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, oversized](qint64 received, qint64) {
-        if (received > kMaxModelListBytes && !*oversized) {
-            *oversized = true;
-            reply->abort();
-        }
-    });
+    http::Exchange *reply = http::Exchange::send(request, this);
     const QString model = config.model.trimmed();
     const QString baseUrl = *base;
-    connect(reply, &QNetworkReply::finished, this, [reply, deliver, requestedUrl, baseUrl, model, clock, timedOut, oversized] {
+    connect(reply, &http::Exchange::finished, this, [reply, deliver, requestedUrl, baseUrl, model, clock] {
         reply->deleteLater();
-        if (*oversized) {
+        const http::Failure failure = reply->failure();
+        if (failure == http::Failure::TooLarge) {
             VerifyError e;
             e.code = VerifyError::Malformed;
             e.detail = tr("（一份超过 %1 MB 的回答，已停止接收）").arg(kMaxModelListBytes / (1024 * 1024));
             deliver({std::nullopt, e});
             return;
         }
-        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (*timedOut || !statusAttr.isValid()) {
+        // The time ran out, or no answer came at all (name, connection, TLS or proxy).
+        const bool timedOut = failure == http::Failure::TimedOut || failure == http::Failure::NotSent;
+        if (timedOut || !reply->headReceived()) {
             deliver({std::nullopt, unreachable(requestedUrl)});
             return;
         }
-        const int status = statusAttr.toInt();
+        const int status = reply->status();
         if (status < 200 || status > 299) {
             deliver({std::nullopt, diagnose(status, QString::fromUtf8(reply->readAll()), requestedUrl, baseUrl)});
             return;
         }
-        if (reply->error() != QNetworkReply::NoError) {
+        if (failure != http::Failure::None) {
             deliver({std::nullopt, unreachable(requestedUrl)});
             return;
         }

@@ -9,8 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace vorpix::aiprofile {
 
 // An AI service to check: the address, key and model being edited.
@@ -81,7 +79,6 @@ public:
     static bool needsProxyHint(const QString &url);
 
 private:
-    QNetworkAccessManager *m_network = nullptr;
     quint32 m_generation = 0;
     int m_totalTimeoutMs = 20000;
     int m_sendTimeoutMs = 10000;

@@ -57,11 +57,11 @@ QString AnthropicProvider::normalizeEndpoint(const QString &endpoint) const
     return aiprofile::joinChatEndpoint(endpoint, QStringLiteral("messages"));
 }
 
-void AnthropicProvider::applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const
+void AnthropicProvider::applyAuthHeaders(http::Request &request, const QString &apiKey) const
 {
     if (!apiKey.isEmpty())
-        request.setRawHeader("x-api-key", apiKey.toUtf8());
-    request.setRawHeader("anthropic-version", "2023-06-01");
+        request.setHeader("x-api-key", apiKey.toUtf8());
+    request.setHeader("anthropic-version", "2023-06-01");
 }
 
 QByteArray AnthropicProvider::buildRequestBody(const AiRequest &request) const

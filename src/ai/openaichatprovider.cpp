@@ -47,10 +47,10 @@ QString OpenAiChatProvider::normalizeEndpoint(const QString &endpoint) const
     return aiprofile::joinChatEndpoint(endpoint, QStringLiteral("chat/completions"));
 }
 
-void OpenAiChatProvider::applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const
+void OpenAiChatProvider::applyAuthHeaders(http::Request &request, const QString &apiKey) const
 {
     if (!apiKey.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + apiKey.toUtf8());
+        request.setHeader("Authorization", "Bearer " + apiKey.toUtf8());
 }
 
 QByteArray OpenAiChatProvider::buildRequestBody(const AiRequest &request) const

@@ -64,7 +64,7 @@ QString OpenAiResponsesProvider::normalizeEndpoint(const QString &endpoint) cons
     return aiprofile::joinApiPath(s, QStringLiteral("responses"));
 }
 
-void OpenAiResponsesProvider::applyAuthHeaders(QNetworkRequest &request, const QString &apiKey) const
+void OpenAiResponsesProvider::applyAuthHeaders(http::Request &request, const QString &apiKey) const
 {
     OpenAiChatProvider().applyAuthHeaders(request, apiKey);
 }

@@ -1,6 +1,7 @@
 #include "ocr/ocrengineinstaller.h"
 
 #include "base/checkedfile.h"
+#include "base/httpexchange.h"
 #include "base/logger.h"
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
@@ -17,9 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace vorpix {
 
@@ -95,12 +93,12 @@ bool isSafeRelativePath(const QString &path)
 
 } // namespace
 
-OcrEngineInstaller::OcrEngineInstaller() : m_network(new QNetworkAccessManager(this)) {}
+OcrEngineInstaller::OcrEngineInstaller() = default;
 
 OcrEngineInstaller::~OcrEngineInstaller()
 {
     // No handler may run against an installer being destroyed.
-    if (QNetworkReply *reply = m_reply) {
+    if (http::Exchange *reply = m_reply) {
         reply->disconnect(this);
         reply->abort();
     }
@@ -204,17 +202,19 @@ void OcrEngineInstaller::cancelled()
     Q_EMIT finished(false, tr("已取消。"));
 }
 
-QNetworkReply *OcrEngineInstaller::get(const QUrl &url, std::function<void(QNetworkReply *)> onEnd)
+http::Exchange *OcrEngineInstaller::get(const QUrl &url, const http::Bounds &bounds, std::function<void(http::Exchange *)> onEnd)
 {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Vorpix/%1 (OcrEngineInstaller)").arg(QCoreApplication::applicationVersion()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = m_network->get(request);
+    http::Request request;
+    request.url = url;
+    request.setHeader("User-Agent",
+                      QStringLiteral("Vorpix/%1 (OcrEngineInstaller)").arg(QCoreApplication::applicationVersion()).toUtf8());
+    request.redirects = http::Redirects::NoLessSafe;
+    request.bounds = bounds;
+    http::Exchange *reply = http::Exchange::send(request, this);
     m_reply = reply;
     // Every reply ends the same way first: a reply no longer current is ignored, a
     // cancel is reported, and only then does the step see the reply.
-    connect(reply, &QNetworkReply::finished, this, [this, reply, onEnd = std::move(onEnd)] {
+    connect(reply, &http::Exchange::finished, this, [this, reply, onEnd = std::move(onEnd)] {
         if (m_reply != reply)
             return;
         reply->deleteLater();
@@ -247,25 +247,35 @@ void OcrEngineInstaller::installFromNetwork()
     m_bytesTotal = m_bytesDone = 0;
     m_manifestUrl = ConfigManager::instance().ocrEngineManifestUrl();
     setState(FetchingManifest);
-    get(QUrl(m_manifestUrl), [this](QNetworkReply *reply) { onManifestReply(reply); });
+    http::Bounds bounds;
+    bounds.maxBytes = http::Bounds::wireFor(kMaxManifestBytes);
+    bounds.maxBodyBytes = kMaxManifestBytes;
+    bounds.totalMs = kManifestMs;
+    bounds.idleMs = kSilenceMs;
+    get(QUrl(m_manifestUrl), bounds, [this](http::Exchange *reply) { onManifestReply(reply); });
 }
 
-void OcrEngineInstaller::onManifestReply(QNetworkReply *reply)
+void OcrEngineInstaller::onManifestReply(http::Exchange *reply)
 {
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(tr("获取引擎清单失败：%1\n可改用「从官方手动下载」。").arg(reply->errorString()));
+    if (const QString problem = reply->errorText(); !problem.isEmpty()) {
+        fail(tr("获取引擎清单失败：%1\n可改用「从官方手动下载」。").arg(problem));
         return;
     }
     const QByteArray manifest = reply->readAll();
     // The manifest is used only once its detached signature holds.
-    get(QUrl(m_manifestUrl + QStringLiteral(".minisig")),
-        [this, manifest](QNetworkReply *signature) { onSignatureReply(signature, manifest); });
+    http::Bounds bounds;
+    bounds.maxBytes = http::Bounds::wireFor(kMaxSignatureBytes);
+    bounds.maxBodyBytes = kMaxSignatureBytes;
+    bounds.totalMs = kManifestMs;
+    bounds.idleMs = kSilenceMs;
+    get(QUrl(m_manifestUrl + QStringLiteral(".minisig")), bounds,
+        [this, manifest](http::Exchange *signature) { onSignatureReply(signature, manifest); });
 }
 
-void OcrEngineInstaller::onSignatureReply(QNetworkReply *reply, const QByteArray &manifest)
+void OcrEngineInstaller::onSignatureReply(http::Exchange *reply, const QByteArray &manifest)
 {
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(tr("引擎清单没有可用的签名，已拒绝：%1").arg(reply->errorString()));
+    if (const QString problem = reply->errorText(); !problem.isEmpty()) {
+        fail(tr("引擎清单没有可用的签名，已拒绝：%1").arg(problem));
         return;
     }
     QString why;
@@ -349,31 +359,30 @@ void OcrEngineInstaller::downloadNext()
         return;
     }
     const Entry entry = m_pending.takeFirst();
-    m_oversize = false;
-    QNetworkReply *reply = get(QUrl(m_baseUrl + entry.path), [this, entry](QNetworkReply *done) { onFileReply(done, entry); });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, entry](qint64 received, qint64) {
-        if (m_reply != reply)
-            return;
-        // More bytes than announced can only be wrong: stop the transfer now.
-        if (received > entry.bytes) {
-            m_oversize = true;
-            reply->abort();
-            return;
-        }
-        Q_EMIT progress(m_filesDone, m_filesTotal, m_bytesDone + received, m_bytesTotal);
+    // More bytes than listed can only be wrong: the transfer stops at the listed size.
+    http::Bounds bounds;
+    bounds.maxBytes = http::Bounds::wireFor(entry.bytes);
+    bounds.maxBodyBytes = entry.bytes;
+    bounds.totalMs = fileTimeMsFor(entry.bytes);
+    bounds.idleMs = kSilenceMs;
+    http::Exchange *reply =
+        get(QUrl(m_baseUrl + entry.path), bounds, [this, entry](http::Exchange *done) { onFileReply(done, entry); });
+    connect(reply, &http::Exchange::downloadProgress, this, [this, reply](qint64 received, qint64) {
+        if (m_reply == reply)
+            Q_EMIT progress(m_filesDone, m_filesTotal, m_bytesDone + received, m_bytesTotal);
     });
 }
 
-void OcrEngineInstaller::onFileReply(QNetworkReply *reply, const Entry &entry)
+void OcrEngineInstaller::onFileReply(http::Exchange *reply, const Entry &entry)
 {
     const QString checkFailed =
         tr("%1 校验失败（文件大小或哈希不符），可能下载不完整或被中间网络篡改。再点一次「下载」重试。").arg(entry.path);
-    if (m_oversize) {
+    if (reply->failure() == http::Failure::TooLarge) {
         fail(checkFailed);
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(tr("下载 %1 失败：%2\n再点一次「下载」会从断点继续。").arg(entry.path, reply->errorString()));
+    if (const QString problem = reply->errorText(); !problem.isEmpty()) {
+        fail(tr("下载 %1 失败：%2\n再点一次「下载」会从断点继续。").arg(entry.path, problem));
         return;
     }
     const QByteArray body = reply->readAll();
@@ -492,7 +501,7 @@ void OcrEngineInstaller::cancel()
     if (m_state == Idle)
         return;
     m_cancel = true;
-    if (QNetworkReply *reply = m_reply)
+    if (http::Exchange *reply = m_reply)
         reply->abort();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/httpexchange.h"
 #include "base/singleton.h"
 
 #include <QList>
@@ -7,10 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace vorpix {
 
@@ -37,6 +36,16 @@ public:
         qint64 bytes = 0;
         QString sha256;
     };
+
+    // What each request may take and how long: the manifest and its signature are a few
+    // kilobytes; a file is its listed size. Each request may be silent for kSilenceMs;
+    // the manifest and its signature take at most kManifestMs in all, a file a few
+    // minutes and a second for every 16 KB of it (the pace of a very slow line).
+    static constexpr qint64 kMaxManifestBytes = 1024 * 1024;
+    static constexpr qint64 kMaxSignatureBytes = 64 * 1024;
+    static constexpr int kManifestMs = 60 * 1000;
+    static constexpr int kSilenceMs = 30 * 1000;
+    static int fileTimeMsFor(qint64 bytes) { return int(std::min<qint64>(10 * 60 * 1000 + bytes / 16, 12 * 60 * 60 * 1000)); }
 
     OcrEngineInstaller();
     ~OcrEngineInstaller() override;
@@ -80,23 +89,21 @@ private:
     void cancelled();
     // Sends a request as the current reply; `onEnd` handles its end unless it was
     // cancelled meanwhile.
-    QNetworkReply *get(const QUrl &url, std::function<void(QNetworkReply *)> onEnd);
-    void onManifestReply(QNetworkReply *reply);
-    void onSignatureReply(QNetworkReply *reply, const QByteArray &manifest);
+    http::Exchange *get(const QUrl &url, const http::Bounds &bounds, std::function<void(http::Exchange *)> onEnd);
+    void onManifestReply(http::Exchange *reply);
+    void onSignatureReply(http::Exchange *reply, const QByteArray &manifest);
     void acceptManifest(const QByteArray &manifest);
     void downloadNext();
-    void onFileReply(QNetworkReply *reply, const Entry &entry);
+    void onFileReply(http::Exchange *reply, const Entry &entry);
     void finalizeInstall();
     // Moves the engine folder aside to its backup; false (and a failure reported)
     // when it cannot be moved.
     bool moveEngineAside(QString *backup);
     void restoreBackup(const QString &backup);
 
-    QNetworkAccessManager *m_network = nullptr;
     State m_state = Idle;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<http::Exchange> m_reply;
     bool m_cancel = false;
-    bool m_oversize = false;
     QString m_manifestUrl;
     QString m_baseUrl;
     QList<Entry> m_pending;

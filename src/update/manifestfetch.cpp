@@ -1,14 +1,12 @@
 #include "update/manifestfetch.h"
 
+#include "base/httpexchange.h"
 #include "platform/childprocess.h"
 #include "update/updateservice.h"
 #include "update/updatetrust.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -19,59 +17,39 @@
 
 namespace vorpix::manifestfetch {
 
-QNetworkRequest request(const QString &url)
+http::Request request(const QString &url, int timeoutMs)
 {
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Vorpix/%1 (UpdateChecker)").arg(UpdateService::currentVersion()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    http::Request request;
+    request.url = QUrl(url);
+    request.setHeader("User-Agent", QStringLiteral("Vorpix/%1 (UpdateChecker)").arg(UpdateService::currentVersion()).toUtf8());
+    request.redirects = http::Redirects::NoLessSafe;
+    // A server that never answers must not leave the check hanging, nor may it make this
+    // process hold an endless body: the answer always comes, and the body is given up at
+    // its limit (a length declared past it ends the request at once).
+    request.bounds.maxBytes = http::Bounds::wireFor(kMaxBodyBytes);
+    request.bounds.maxBodyBytes = kMaxBodyBytes;
+    request.bounds.totalMs = timeoutMs;
     updatetrust::apply(request);
     return request;
 }
 
-void fetchHere(QNetworkAccessManager *network, const QString &url, int timeoutMs, QObject *context, Done done)
+void fetchHere(const QString &url, int timeoutMs, QObject *context, Done done)
 {
-    QNetworkReply *reply = network->get(request(url));
-    // A server that never answers must not leave the check hanging: the answer always comes.
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, [reply] {
-        reply->setProperty("vorpixTimedOut", true);
-        reply->abort();
+    http::Exchange *reply = http::Exchange::send(request(url, timeoutMs), context);
+    QObject::connect(reply, &http::Exchange::headReady, reply, [reply] {
+        if (reply->contentLength() > kMaxBodyBytes)
+            reply->abort();
     });
-    deadline->start(timeoutMs);
-    // Nor may it make this process hold an endless body: a length declared past the
-    // limit ends the request at once, and so does a body that grows past it, read as
-    // it comes so that no more than the limit and the last piece is ever held.
-    auto body = std::make_shared<QByteArray>();
-    const auto take = [reply, body] {
-        if (reply->property("vorpixTooLarge").toBool())
-            return;
-        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (reply->error() == QNetworkReply::NoError)
-            body->append(reply->readAll());
-        if ((declared.isValid() && declared.toLongLong() > kMaxBodyBytes) || body->size() > kMaxBodyBytes) {
-            body->clear();
-            body->squeeze();
-            reply->setProperty("vorpixTooLarge", true);
-            if (!reply->isFinished())
-                reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, take);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, body, take, done = std::move(done)] {
+    QObject::connect(reply, &http::Exchange::finished, context, [reply, done = std::move(done)] {
         reply->deleteLater();
-        take();
         Answer answer;
-        answer.timedOut = reply->property("vorpixTimedOut").toBool();
-        answer.tooLarge = reply->property("vorpixTooLarge").toBool();
+        answer.timedOut = reply->failure() == http::Failure::TimedOut;
+        answer.tooLarge = reply->failure() == http::Failure::TooLarge
+                          || (reply->failure() == http::Failure::Cancelled && reply->contentLength() > kMaxBodyBytes);
         if (!answer.tooLarge) {
-            if (reply->error() != QNetworkReply::NoError)
-                answer.error = reply->errorString();
-            else
-                answer.body = std::move(*body);
+            answer.error = reply->errorText();
+            if (answer.error.isEmpty())
+                answer.body = reply->readAll();
         }
         done(answer);
     });
@@ -151,10 +129,9 @@ void fetchInChild(const QString &program, const QStringList &arguments, int time
 
 int runChild(const QString &url, int timeoutMs)
 {
-    QNetworkAccessManager network;
     QEventLoop loop;
     Answer result;
-    fetchHere(&network, url, timeoutMs, &loop, [&](const Answer &answer) {
+    fetchHere(url, timeoutMs, &loop, [&](const Answer &answer) {
         result = answer;
         loop.quit();
     });

@@ -6,9 +6,11 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkRequest;
 class QObject;
+
+namespace vorpix::http {
+struct Request;
+}
 
 namespace vorpix::manifestfetch {
 
@@ -39,13 +41,14 @@ inline constexpr char kChildErrorPrefix[] = "update-manifest-error: ";
 // The line on the child's standard error that says the body was too large.
 inline constexpr char kChildTooLargeLine[] = "update-manifest-too-large";
 
-// The request the manifest is read with.
-QNetworkRequest request(const QString &url);
+// The request the manifest is read with: no more than kMaxBodyBytes of body, and
+// `timeoutMs` in all.
+http::Request request(const QString &url, int timeoutMs);
 
-// Reads `url` over `network`. `done` runs once, on `context`'s thread (not at all if
-// `context` goes first); after `timeoutMs` the request is given up (timedOut), and a
-// body declared or found larger than kMaxBodyBytes is given up at once (tooLarge).
-void fetchHere(QNetworkAccessManager *network, const QString &url, int timeoutMs, QObject *context, Done done);
+// Reads `url`. `done` runs once, on `context`'s thread (not at all if `context` goes
+// first); after `timeoutMs` the request is given up (timedOut), and a body declared or
+// found larger than kMaxBodyBytes is given up at once (tooLarge).
+void fetchHere(const QString &url, int timeoutMs, QObject *context, Done done);
 
 // Runs `program` with `arguments` (this program with kChildOption) and takes what it
 // writes to its standard output as the body when it ends with 0; otherwise the error

@@ -1,5 +1,6 @@
 #include "update/updatedownloader.h"
 
+#include "base/httpexchange.h"
 #include "base/logger.h"
 #include "base/pathdisplay.h"
 #include "history/bytesize.h"
@@ -8,17 +9,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
 namespace vorpix {
 
-UpdateDownloader::UpdateDownloader(std::function<QNetworkAccessManager *()> network, QObject *parent)
-    : QObject(parent), m_network(std::move(network))
+UpdateDownloader::UpdateDownloader(QObject *parent)
+    : QObject(parent)
 {
     m_stallTimer = new QTimer(this);
     m_stallTimer->setSingleShot(true);
@@ -155,15 +153,23 @@ void UpdateDownloader::attempt_()
     m_file.seek(m_resumeOffset);
 
     const QString url = m_job.urls.at(m_sourceIndex);
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Vorpix/%1 (Updater)").arg(QCoreApplication::applicationVersion()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    http::Request request;
+    request.url = QUrl(url);
+    request.setHeader("User-Agent", QStringLiteral("Vorpix/%1 (Updater)").arg(QCoreApplication::applicationVersion()).toUtf8());
+    request.redirects = http::Redirects::NoLessSafe;
     // The bytes on disk must be the package's own, so offsets mean the same to both.
-    request.setRawHeader("Accept-Encoding", "identity");
+    request.setHeader("Accept-Encoding", "identity");
     if (m_resumeOffset > 0)
-        request.setRawHeader("Range", "bytes=" + QByteArray::number(m_resumeOffset) + '-');
+        request.setHeader("Range", "bytes=" + QByteArray::number(m_resumeOffset) + '-');
+    // The body is written as it comes (a megabyte at most waits for the disk); the
+    // attempt may take the package's limit with its head and framing, and its time is
+    // bounded in all as well as by the stall timer.
+    // A server that ignores the range sends the whole package again.
+    const qint64 limit = byteLimit();
+    request.bounds.maxBytes = http::Bounds::wireFor(limit);
+    request.bounds.maxBodyBytes = limit + 1;
+    request.bounds.readAheadBytes = 1024 * 1024;
+    request.bounds.totalMs = attemptTimeMsFor(limit - m_resumeOffset);
     updatetrust::apply(request);
 
     m_stalled = false;
@@ -175,26 +181,25 @@ void UpdateDownloader::attempt_()
                                        .arg(m_retries + 1)
                                        .arg(m_resumeOffset)
                                        .arg(url);
-    QNetworkReply *reply = m_network()->get(request);
+    http::Exchange *reply = http::Exchange::send(request, this);
     m_reply = reply;
-    connect(reply, &QNetworkReply::metaDataChanged, this,
-            [this, reply, generation] { onMetaData_(reply, generation); });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, generation] { onReadyRead_(reply, generation); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, generation] { onFinished_(reply, generation); });
+    connect(reply, &http::Exchange::headReady, this, [this, reply, generation] { onMetaData_(reply, generation); });
+    connect(reply, &http::Exchange::readyRead, this, [this, reply, generation] { onReadyRead_(reply, generation); });
+    connect(reply, &http::Exchange::finished, this, [this, reply, generation] { onFinished_(reply, generation); });
     m_stallTimer->start(m_stallTimeoutMs);
     Q_EMIT progress(m_resumeOffset, totalForProgress_());
 }
 
-void UpdateDownloader::onMetaData_(QNetworkReply *reply, int generation)
+void UpdateDownloader::onMetaData_(http::Exchange *reply, int generation)
 {
     if (generation != m_generation || m_headersDecided)
         return;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = reply->status();
     // A redirect is followed by the network layer; decide on the final response.
     if (status >= 300 && status <= 399)
         return;
     m_headersDecided = true;
-    const QString contentRange = QString::fromLatin1(reply->rawHeader("Content-Range"));
+    const QString contentRange = QString::fromLatin1(reply->header("Content-Range"));
     ContentRange range;
     const bool rangeParsed = parseContentRange(contentRange, &range);
     const qint64 rangeStart = rangeParsed ? range.first : -1;
@@ -214,7 +219,7 @@ void UpdateDownloader::onMetaData_(QNetworkReply *reply, int generation)
         m_file.resize(0);
         m_file.seek(0);
         m_resumeOffset = 0;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        const qint64 length = reply->contentLength();
         if (length > 0) {
             if (refuseBeyondLimit_(length))
                 return;
@@ -258,7 +263,7 @@ void UpdateDownloader::onMetaData_(QNetworkReply *reply, int generation)
     }
 }
 
-void UpdateDownloader::onReadyRead_(QNetworkReply *reply, int generation)
+void UpdateDownloader::onReadyRead_(http::Exchange *reply, int generation)
 {
     if (generation != m_generation)
         return;
@@ -295,14 +300,20 @@ void UpdateDownloader::onStalled_()
     m_reply->abort();
 }
 
-void UpdateDownloader::onFinished_(QNetworkReply *reply, int generation)
+void UpdateDownloader::onFinished_(http::Exchange *reply, int generation)
 {
     reply->deleteLater();
     if (generation != m_generation)
         return;
     m_reply = nullptr;
     m_stallTimer->stop();
-    const bool ok = reply->error() == QNetworkReply::NoError;
+    // A body that passed what is left of the limit is refused as such, whatever the head
+    // said.
+    if (reply->failure() == http::Failure::TooLarge && m_headersDecided) {
+        refuseBeyondLimit_(byteLimit() + 1);
+        return;
+    }
+    const bool ok = reply->failure() == http::Failure::None && reply->status() >= 200 && reply->status() <= 299;
     if (ok && !m_stalled) {
         if (!m_headersDecided) {
             onMetaData_(reply, generation);
@@ -340,10 +351,9 @@ void UpdateDownloader::onFinished_(QNetworkReply *reply, int generation)
         Q_EMIT finished(m_job.partPath);
         return;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = reply->status();
     const bool dead = status == 403 || status == 404 || status == 410;
-    const QString reason =
-        status <= 0 ? reply->errorString() : tr("HTTP %1：%2").arg(status).arg(reply->errorString());
+    const QString reason = reply->failure() != http::Failure::None ? reply->errorText() : tr("HTTP %1").arg(status);
     retryOrNext_(reason, dead);
 }
 
@@ -421,8 +431,9 @@ void UpdateDownloader::abortReply_()
 {
     ++m_generation;
     m_stallTimer->stop();
-    if (QNetworkReply *reply = m_reply) {
+    if (http::Exchange *reply = m_reply) {
         m_reply = nullptr;
+        reply->disconnect(this);
         reply->abort();
         reply->deleteLater();
     }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "base/httpexchange.h"
+
 #include <QFile>
-#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
-#include <functional>
+#include <algorithm>
 
-class QNetworkAccessManager;
 class QTimer;
 
 namespace vorpix {
@@ -40,13 +40,7 @@ public:
     // What the response headers say about going on (decideOnHeaders).
     enum Decision : int { GoOn = 0, Restart = 1, Mismatch = 2, RangeNotSatisfiable = 3, Dead = 4, Retry = 5 };
 
-    // The manager is borrowed, never deleted here; `network` is asked for it when a
-    // transfer begins, so an owner may create it only then.
-    UpdateDownloader(std::function<QNetworkAccessManager *()> network, QObject *parent = nullptr);
-    explicit UpdateDownloader(QNetworkAccessManager *nam, QObject *parent = nullptr)
-        : UpdateDownloader([nam] { return nam; }, parent)
-    {
-    }
+    explicit UpdateDownloader(QObject *parent = nullptr);
     ~UpdateDownloader() override;
 
     // Abandons whatever runs and begins the job; fails before returning when it has
@@ -73,6 +67,9 @@ public:
     // The most a package may grow to when the job names no size (1 GiB): a server that
     // never ends its answer cannot fill the disk. With a size, the size is the limit.
     static constexpr qint64 kUnsizedLimit = qint64(1) << 30;
+    // How long one attempt may take in all: a few minutes, and a second for every 16 KB
+    // it may bring (the pace of a very slow line).
+    static int attemptTimeMsFor(qint64 bytes) { return int(std::min<qint64>(10 * 60 * 1000 + bytes / 16, 24 * 60 * 60 * 1000)); }
     void setUnsizedLimit(qint64 bytes) { m_unsizedLimit = bytes; }
     qint64 byteLimit() const { return m_job.expectedSize > 0 ? m_job.expectedSize : m_unsizedLimit; }
 
@@ -86,9 +83,9 @@ Q_SIGNALS:
 
 private:
     void attempt_();
-    void onMetaData_(QNetworkReply *reply, int generation);
-    void onReadyRead_(QNetworkReply *reply, int generation);
-    void onFinished_(QNetworkReply *reply, int generation);
+    void onMetaData_(http::Exchange *reply, int generation);
+    void onReadyRead_(http::Exchange *reply, int generation);
+    void onFinished_(http::Exchange *reply, int generation);
     void onStalled_();
     void retryOrNext_(const QString &reason, bool skipRetries);
     void failNow_(const QString &reason);
@@ -96,10 +93,9 @@ private:
     QString cannotWriteText() const;
     bool refuseBeyondLimit_(qint64 total);
 
-    std::function<QNetworkAccessManager *()> m_network;
     Job m_job;
     QFile m_file;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<http::Exchange> m_reply;
     int m_generation = 0;
     int m_sourceIndex = 0;
     int m_retries = 0;

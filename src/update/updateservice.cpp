@@ -9,7 +9,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -59,9 +58,9 @@ UpdateService::UpdateService(QObject *parent) : QObject(parent)
     clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
     openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
-    // The manifest is read by a child process; the network manager (and what Qt
-    // Network sets up with it) is made only when a package is downloaded.
-    m_downloader = new UpdateDownloader([this] { return network_(); }, this);
+    // The manifest is read by a child process: the TLS libraries are loaded into this
+    // one only when a package is downloaded.
+    m_downloader = new UpdateDownloader(this);
     m_firstCheckTimer = new QTimer(this);
     m_firstCheckTimer->setSingleShot(true);
     m_firstCheckTimer->setInterval(kFirstCheckDelayMs);
@@ -122,8 +121,6 @@ void UpdateService::shutdown()
     m_downloader->pause();
     delete m_downloader;
     m_downloader = nullptr;
-    delete m_nam;
-    m_nam = nullptr;
     // A manifest child still running ends with the service.
     for (QProcess *child : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
         child->blockSignals(true);
@@ -132,13 +129,6 @@ void UpdateService::shutdown()
         delete child;
     }
     qCInfo(vpService) << "Update service ended";
-}
-
-QNetworkAccessManager *UpdateService::network_()
-{
-    if (!m_nam)
-        m_nam = new QNetworkAccessManager(this);
-    return m_nam;
 }
 
 qint64 UpdateService::now_() const
@@ -362,7 +352,7 @@ void UpdateService::doFetch(bool manual)
         << QStringLiteral("Update check · GET %1 · manual=%2").arg(url, manual ? QStringLiteral("true") : QStringLiteral("false"));
     auto done = [this, url, manual](const manifestfetch::Answer &answer) { onManifest(answer, url, manual); };
     if (m_manifestChildProgram.isEmpty())
-        manifestfetch::fetchHere(network_(), url, m_manifestTimeoutMs, this, std::move(done));
+        manifestfetch::fetchHere(url, m_manifestTimeoutMs, this, std::move(done));
     else
         manifestfetch::fetchInChild(m_manifestChildProgram, m_manifestChildArguments, m_manifestTimeoutMs, this,
                                     std::move(done));

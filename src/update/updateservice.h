@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
 class QSettings;
 class QTimer;
 class QUrl;
@@ -209,12 +208,10 @@ private:
     // After the last check: starts the installer, or refuses the package for `reason`.
     void launchInstaller_(const QString &reason);
     bool isBusy_() const;
-    QNetworkAccessManager *network_(); // made on first use
     qint64 now_() const;
     QString rejectionKey_() const;
     std::unique_ptr<QSettings> updateStateSettings() const;
 
-    QNetworkAccessManager *m_nam = nullptr;
     UpdateDownloader *m_downloader = nullptr;
     bool m_autoCheckEnabled = false;
     QTimer *m_firstCheckTimer = nullptr;

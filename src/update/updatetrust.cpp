@@ -1,18 +1,18 @@
 #include "update/updatetrust.h"
 
+#include "base/httpwire.h"
 #include "base/logger.h"
 #include "update/updateservice.h"
 
-#include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QUrl>
 
 namespace vorpix::updatetrust {
 
-void apply(QNetworkRequest &request)
+void apply(http::Request &request)
 {
-    if (request.url().scheme() != QLatin1String("https") || !UpdateService::developmentOverridesAllowed())
+    if (request.url.scheme() != QLatin1String("https") || !UpdateService::developmentOverridesAllowed())
         return;
     const QString path = qEnvironmentVariable("VORPIX_UPDATE_CA");
     if (path.isEmpty())
@@ -23,9 +23,9 @@ void apply(QNetworkRequest &request)
             << "Update certificate authorities OVERRIDDEN (dev build) · no certificate in " + path;
         return;
     }
-    QSslConfiguration config = request.sslConfiguration();
+    QSslConfiguration config = request.tls ? *request.tls : QSslConfiguration::defaultConfiguration();
     config.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
-    request.setSslConfiguration(config);
+    request.tls = config;
     qCWarning(vpService).noquote()
         << QStringLiteral("Update certificate authorities OVERRIDDEN (dev build) · also trusting %1 from %2")
                .arg(extra.size())

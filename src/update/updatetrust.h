@@ -1,6 +1,8 @@
 #pragma once
 
-class QNetworkRequest;
+namespace vorpix::http {
+struct Request;
+}
 
 namespace vorpix::updatetrust {
 
@@ -9,6 +11,6 @@ namespace vorpix::updatetrust {
 // (UpdateService::developmentOverridesAllowed) also trusts those in the PEM file that
 // VORPIX_UPDATE_CA names, so that a test's own download server can speak HTTPS with a
 // certificate of its own authority. Only HTTPS requests are touched.
-void apply(QNetworkRequest &request);
+void apply(http::Request &request);
 
 } // namespace vorpix::updatetrust

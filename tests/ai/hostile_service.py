@@ -33,6 +33,14 @@ Modes that ask the streaming client to mind its per-event work and every string 
                Base64): framing, events, field sizes, missing and null keys (see
                generated_case below)
 
+and the framing of HTTP itself, whatever the protocol (tests/common/hostile_http.py):
+
+  chunkext     a chunked head, then a chunk size line whose extension never ends
+  headers      a status line, then header lines without end
+  headerline   a status line, then one header line that never ends
+  trailers     a chunked body, its last chunk, then trailer lines without end
+  gzip         a gzip body that unpacks to zeros without end
+
 "script" answers every request by the mode named last in its body as "hostile:MODE"
 (each request carries the conversation before it, so the newest message decides), and
 with the short plain answer when none is named or the last name is no mode
@@ -55,9 +63,13 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import hostile_http  # noqa: E402
+
+FRAMING = ["chunkext", "headers", "headerline", "trailers", "gzip"]
 MODES = ["args", "event", "calls", "arg", "junk", "tiny", "comments", "blank", "reasoning", "text",
          "drip", "silent", "list",
-         "nofinish", "refinish", "bigerror", "sparse", "case"]
+         "nofinish", "refinish", "bigerror", "sparse", "case"] + FRAMING
 PIECE = 64 * 1024
 
 
@@ -168,6 +180,9 @@ class Handler(BaseHTTPRequestHandler):
         elif not first:
             mode = None
         p = Protocol(self.path, server.sep)
+        if mode in FRAMING:
+            self.framing(mode, server.started + server.seconds)
+            return
         if mode == "case" or (server.mode == "case" and b"attack-case:" in body):
             found = re.findall(rb"attack-case:([A-Za-z0-9+/=]+)", body)
             if found:
@@ -308,6 +323,22 @@ class Handler(BaseHTTPRequestHandler):
     def write(self, data):
         self.wfile.write(chunk(data))
         self.wfile.flush()
+
+    def framing(self, mode, deadline):
+        """The HTTP framing of `mode`, written raw; the connection is never closed here."""
+        def raw(data):
+            try:
+                self.wfile.write(data)
+                self.wfile.flush()
+            except (BrokenPipeError, ConnectionResetError):
+                raise hostile_http.Closed()
+        try:
+            hostile_http.attack(mode, raw, deadline, content_type=b"text/event-stream")
+            while time.time() < deadline:
+                time.sleep(0.5)
+        except hostile_http.Closed:
+            pass
+        self.close_connection = True
 
 
 # Generated cases. The test picks every choice (tests/ai/tst_aiattacks.cpp) and names the

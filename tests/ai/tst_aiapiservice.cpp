@@ -363,11 +363,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("endpoint"); // %1: a port that refuses
         QTest::addColumn<QString>("reason");
-        QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/v1") << QStringLiteral("Connection refused");
+        QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/v1") << QStringLiteral("拒绝了连接");
         // The final dot makes the name absolute: no search domain of the machine's
         // resolver is tried after it.
         QTest::newRow("name that does not resolve") << QStringLiteral("http://vorpix-ai-service.invalid./v1")
-                                                    << QStringLiteral("not found");
+                                                    << QStringLiteral("找不到服务器 vorpix-ai-service.invalid.");
     }
     void unansweredAddressesFailAtOnce()
     {
@@ -426,7 +426,7 @@ private Q_SLOTS:
         QCOMPARE(server.requests.size(), 2);
         QCOMPARE(retries.size(), 1);
         QVERIFY2(retries[0].contains(QLatin1String("attempt = 1 delay = 1000 ms")), qPrintable(retries[0]));
-        QVERIFY2(retries[0].contains(QLatin1String("netErr = 2")), qPrintable(retries[0])); // the remote end closed
+        QVERIFY2(retries[0].contains(QLatin1String("failure = closed")), qPrintable(retries[0])); // the remote end closed
     }
 
     // Cancelling while a retry waits ends the request there: no callback, no further

@@ -2,8 +2,9 @@
 // process on loopback, sending as fast as loopback carries): every way a response can go
 // on without end (valid events under every bound of one event, events that carry
 // nothing, comment lines, blank events, reasoning, text, a service that only keeps the
-// connection open, one that drips) ends its request with the reason, in each of the
-// three protocols and with each way of ending lines, and the next request is answered.
+// connection open, one that drips; and in HTTP's own framing: chunk lines, header lines,
+// trailers, a packed body) ends its request with the reason, in each of the three
+// protocols and with each way of ending lines, and the next request is answered.
 // Meanwhile the memory stays far below what the service sends: the service waits for
 // the program instead of the program holding what it sent; and the event loop never
 // waits a second, the events being parsed off the GUI thread.
@@ -107,6 +108,12 @@ private Q_SLOTS:
             {"nothing but keep-alive", "silent", 0, "lf", QStringLiteral("服务 2 秒没有写出新的回答文字，已停止等待"), 2000, 60000},
             // Reasoning no one is shown is no progress: the limit without progress ends it.
             {"a drip of reasoning", "drip", 5, "lf", QStringLiteral("服务 4 秒没有写出新的回答文字，已停止等待"), 4000, 60000},
+            // The framing of HTTP itself, which never closes: its bounds end it at once.
+            {"a chunk extension that never ends", "chunkext", 0, "lf", QStringLiteral("一个分块的长度行超过了 1 KB"), 0, 0},
+            {"header lines without end", "headers", 0, "lf", QStringLiteral("回答头超过了 64 KB"), 0, 0},
+            {"a header line that never ends", "headerline", 0, "lf", QStringLiteral("回答头超过了 64 KB"), 0, 0},
+            {"trailer lines without end", "trailers", 0, "lf", QStringLiteral("回答末尾的附加头超过了 64 KB"), 0, 0},
+            {"a packed stream that unpacks without end", "gzip", 0, "lf", QStringLiteral("服务发来的一条消息超过了 32 MB"), 0, 0},
         };
         const struct {
             const char *name;

@@ -176,18 +176,18 @@ private Q_SLOTS:
 
     void authHeaders()
     {
-        QNetworkRequest a;
+        http::Request a;
         AnthropicProvider().applyAuthHeaders(a, QString());
-        QCOMPARE(a.rawHeader("anthropic-version"), QByteArray("2023-06-01"));
-        QVERIFY(!a.hasRawHeader("x-api-key"));
+        QCOMPARE(a.header("anthropic-version"), QByteArray("2023-06-01"));
+        QVERIFY(a.header("x-api-key").isNull());
         AnthropicProvider().applyAuthHeaders(a, QStringLiteral(" sk-ant "));
-        QCOMPARE(a.rawHeader("x-api-key"), QByteArray(" sk-ant "));
+        QCOMPARE(a.header("x-api-key"), QByteArray(" sk-ant "));
         for (const IAiProvider *p : std::initializer_list<const IAiProvider *> {new OpenAiChatProvider, new OpenAiResponsesProvider}) {
-            QNetworkRequest r;
+            http::Request r;
             p->applyAuthHeaders(r, QString());
-            QVERIFY(r.rawHeaderList().isEmpty());
+            QVERIFY(r.headers.isEmpty());
             p->applyAuthHeaders(r, QStringLiteral("sk-1"));
-            QCOMPARE(r.rawHeader("Authorization"), QByteArray("Bearer sk-1"));
+            QCOMPARE(r.header("Authorization"), QByteArray("Bearer sk-1"));
             delete p;
         }
     }

@@ -1,10 +1,11 @@
 #include "app/networkproxy.h"
+#include "base/httpexchange.h"
 #include "proxypeers.h"
 #include "testsupport.h"
 
-#include <QNetworkAccessManager>
+#include "../update/loopbackhttp.h"
+
 #include <QNetworkProxyFactory>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -66,18 +67,26 @@ private:
     quint16 m_socksPort = 0;
     Target m_target;
 
-    // GET through whatever proxy is configured; the error, or empty on success.
-    QString fetch()
+    // GET through whatever proxy is configured, as every request of the program goes;
+    // the error, or empty on success.
+    QString fetch(const QString &url = QString(), const std::optional<QSslConfiguration> &tls = std::nullopt)
     {
-        QNetworkAccessManager nam;
-        QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(m_target.url())));
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!done.wait(10000)) {
+        http::Request request;
+        request.url = QUrl(url.isEmpty() ? m_target.url() : url);
+        request.tls = tls;
+        request.bounds.maxBytes = 1024 * 1024;
+        request.bounds.totalMs = 20000;
+        http::Exchange *reply = http::Exchange::send(request);
+        QSignalSpy done(reply, &http::Exchange::finished);
+        if (!done.wait(30000)) {
             qWarning().noquote() << "proxy log:" << test::readFile(m_peers.logPath()).right(1500);
+            delete reply;
             return QStringLiteral("timeout");
         }
-        const QString error = reply->error() == QNetworkReply::NoError && reply->readAll() == "ok" ? QString() : reply->errorString();
-        reply->deleteLater();
+        const QString error = reply->errorText().isEmpty() && reply->readAll() == "ok"
+                                  ? QString()
+                                  : QStringLiteral("%1 (%2)").arg(reply->errorText()).arg(int(reply->failure()));
+        delete reply;
         return error;
     }
     // tinyproxy names itself in the Via header it adds.
@@ -161,6 +170,36 @@ private Q_SLOTS:
         NetworkProxy::apply(settings("manual", "socks5", "127.0.0.1", m_socksPort, "vxuser"), QStringLiteral("wrong"));
         QVERIFY(!fetch().isEmpty());
         QCOMPARE(m_target.requests.size(), before + 1);
+    }
+
+    // An encrypted request goes through the HTTP proxy as a tunnel (CONNECT), with its
+    // sign-in; the proxy sees only the tunnel's address, the target the request.
+    void httpsThroughTheHttpProxy()
+    {
+        startProxies();
+        if (QTest::currentTestFailed())
+            return;
+        QSslCertificate certificate;
+        QSslKey key;
+        QVERIFY2(test::LoopbackHttp::makeCertificate(&certificate, &key), "openssl is installed by scripts/setup.sh");
+        test::LoopbackHttp tlsTarget(QHostAddress(QStringLiteral("127.0.0.1")), certificate, key);
+        tlsTarget.handler = [](const test::LoopbackHttp::Request &) { return test::LoopbackHttp::ok("ok"); };
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(tls.caCertificates() << certificate);
+        // The certificate names 127.0.0.1; the proxy reaches it at the address that is not
+        // taken for a local one.
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        const QString url = QStringLiteral("https://%1:%2/x").arg(kTargetHost).arg(tlsTarget.port());
+        NetworkProxy::apply(settings("manual", "http", "127.0.0.1", m_httpPort, "vxuser"), QStringLiteral("vx-pass"));
+        QCOMPARE(fetch(url, tls), QString());
+        QCOMPARE(tlsTarget.requests.size(), 1);
+        QVERIFY(test::readFile(m_peers.logPath()).contains("CONNECT"));
+        NetworkProxy::apply(settings("manual", "http", "127.0.0.1", m_httpPort, "vxuser"), QStringLiteral("wrong"));
+        QVERIFY(!fetch(url, tls).isEmpty());
+        QCOMPARE(tlsTarget.requests.size(), 1);
+        NetworkProxy::apply(settings("manual", "socks5", "127.0.0.1", m_socksPort, "vxuser"), QStringLiteral("vx-pass"));
+        QCOMPARE(fetch(url, tls), QString());
+        QCOMPARE(tlsTarget.requests.size(), 2);
     }
 
     // Switching to "none" takes effect for the next request, without a restart.

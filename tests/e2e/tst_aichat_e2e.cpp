@@ -473,6 +473,52 @@ private Q_SLOTS:
         QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, 60000), qPrintable(seen));
     }
 
+    // A service whose HTTP itself never ends and never closes: a chunk size line whose
+    // extension goes on, header lines without end, trailer lines without end. Each turn
+    // ends at once with the reason (the bound of the framing, not the 5 minutes without
+    // progress), the program's memory stays where it was, and the next message is sent
+    // and answered.
+    void hostileFramingEndsTheTurnAndTheNextIsSent()
+    {
+        test::HostileAiService service;
+        QVERIFY(service.start(QStringLiteral("script")));
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(service.endpoint())));
+        const quint64 chat = openChat(vorpix);
+        QVERIFY2(chat, vorpix.out.right(3000).constData());
+        const qint64 pid = vorpix.process.processId();
+        const QString proc = QString::number(pid);
+        const long before = test::procStatusKiB(proc, "VmRSS:");
+        QVERIFY(before > 0);
+        const long guard = before + test::memoryBoundKiB(512 * 1024);
+        const test::MemoryGuard killer(pid, guard);
+        const struct {
+            const char *message;
+            QString reason;
+        } turns[] = {
+            {"hostile:chunkext", QStringLiteral("一个分块的长度行超过了 1 KB")},
+            {"hostile:headers", QStringLiteral("回答头超过了 64 KB")},
+            {"hostile:trailers", QStringLiteral("回答末尾的附加头超过了 64 KB")},
+        };
+        for (const auto &turn : turns) {
+            QVERIFY(sendMessage(chat, QString::fromLatin1(turn.message)));
+            QString seen;
+            const bool shown = QTest::qWaitFor(
+                [&] {
+                    seen = test::a11y().names(pid).join(u'\n');
+                    return killer.tripped() || seen.contains(turn.reason);
+                },
+                60000);
+            const long peak = test::procStatusKiB(proc, "VmHWM:");
+            QVERIFY2(!killer.tripped() && peak <= guard,
+                     qPrintable(QStringLiteral("%1: grew from %2 MiB past the guard").arg(QLatin1String(turn.message)).arg(before / 1024)));
+            QVERIFY2(shown, qPrintable(turn.reason + QStringLiteral(" not in:\n") + seen.right(2000)));
+        }
+        QVERIFY(sendMessage(chat, QStringLiteral("hostile:plain, still there?")));
+        QString seen;
+        QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, 60000), qPrintable(seen));
+    }
+
     // What a hostile service sends, with the window asked every 50 ms whether it answers
     // (as the window manager does): an Anthropic failure event whose message is 30 MB
     // fails the turn with the message's start and a note of its whole length; chat-

@@ -1,12 +1,17 @@
 // Uploading a region from the real program to s3rver, driven from outside: F6, a drag,
 // a click on the overlay's upload button; the object lands in s3rver's folder and
 // another program finds the link on the clipboard. The upload secret starts as a
-// plain value in the side file and ends protected.
+// plain value in the side file and ends protected. A hostile service that answers the
+// upload with an endless body ends that upload with its reason while the program's
+// memory stays, and the next upload goes out.
 #include "desktopsupport.h"
 #include "e2eprogram.h"
+#include "hostilehttp.h"
 #include "overlayupload.h"
 #include "s3rverpeer.h"
 #include "testsupport.h"
+
+#include "../ai/hostileservice.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -25,6 +30,27 @@ using test::xdotool;
 namespace {
 
 const QString kBucket = QStringLiteral("e2e");
+
+// F6, a drag over a region and a click on the overlay's upload button, as a user does.
+// The probe's window shows where the overlay dims the screen.
+bool uploadARegion(Program &vorpix, int times)
+{
+    if (!xdotool({QStringLiteral("key"), QStringLiteral("F6")}) || !vorpix.waitFor("Region capture · spawning", 10000, times))
+        return false;
+    // The overlay is up once it dims the probe's window.
+    if (!QTest::qWaitFor([] { return screenPixel(QPoint(1600, 775)) != QColor(0x30, 0x60, 0xa0); }, 10000))
+        return false;
+    const QRect selection(QPoint(300, 200), QPoint(700, 500));
+    const QPoint button = uploadButtonFor(selection);
+    if (button.isNull())
+        return false;
+    const QColor dimmed = screenPixel(button);
+    // The tool bar shows under the selection.
+    if (!test::dragWithXdotool(selection.topLeft(), selection.bottomRight()) || !test::waitForSteadyChange(button, dimmed, 10000))
+        return false;
+    return xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())})
+           && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
 
 } // namespace
 
@@ -54,20 +80,7 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(secrets, "[s3]\nsecretKeyPlain=S3RVER\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
 
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-        QVERIFY2(vorpix.waitFor("Region capture · spawning", 10000), vorpix.out.constData());
-        // The overlay is up once it dims the probe's window.
-        QTRY_VERIFY_WITH_TIMEOUT(screenPixel(QPoint(1600, 775)) != QColor(0x30, 0x60, 0xa0), 10000);
-        const QRect selection(QPoint(300, 200), QPoint(700, 500));
-        const QPoint button = uploadButtonFor(selection);
-        QVERIFY(!button.isNull());
-        const QColor dimmed = screenPixel(button);
-        QVERIFY(test::dragWithXdotool(selection.topLeft(), selection.bottomRight()));
-        // The tool bar shows under the selection.
-        QVERIFY(test::waitForSteadyChange(button, dimmed, 10000));
-
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(uploadARegion(vorpix, 1), vorpix.out.right(3000).constData());
         QVERIFY2(vorpix.waitFor("S3 upload done", 15000), vorpix.out.right(3000).constData());
 
         // The object in s3rver's folder: the 401 x 301 region as a PNG.
@@ -97,6 +110,48 @@ private Q_SLOTS:
         QVERIFY(side.contains(QStringLiteral("s3/secretKey")));
         QVERIFY(!side.contains(QStringLiteral("s3/secretKeyPlain")));
         QVERIFY(!test::readFile(secrets).contains("S3RVER"));
+    }
+
+    // A service that answers the upload with "200" and a body without end, never closing:
+    // the upload ends at once with the reason (the answer's bound), the program's memory
+    // stays where it was, the service sees the connection closed, and the next upload
+    // goes out and succeeds.
+    void anEndlessAnswerEndsTheUploadAndTheNextGoesOut()
+    {
+        test::HostileHttpPeer service;
+        QVERIFY(service.start(QStringLiteral("body"), {QStringLiteral("--first")}));
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("1500,700,200,150"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#3060a0")});
+        QVERIFY(probe.waitReady());
+
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                QStringLiteral("[capture]\ns3Enabled=true\ns3Endpoint=%1\ns3Bucket=%2\ns3PathStyle=true\n"
+                                               "s3UseHttps=false\ns3AccessKeyId=HOSTILE\n")
+                                    .arg(service.endpoint(), kBucket)
+                                    .toUtf8()));
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/upload-secrets.ini"), "[s3]\nsecretKeyPlain=HOSTILE\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        const long before = test::procStatusKiB(QString::number(pid), "VmRSS:");
+        QVERIFY(before > 0);
+        // Far above what the upload holds, far below what the service sends in the
+        // seconds it may take when nothing bounds it (gigabytes).
+        const long guard = before + test::memoryBoundKiB(512 * 1024);
+        const test::MemoryGuard killer(pid, guard);
+
+        QVERIFY2(uploadARegion(vorpix, 1), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("S3 upload failed", 30000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.out.contains(QStringLiteral("服务器的回答超过了 1 MB 还没有结束，上传已停止").toUtf8()),
+                 vorpix.out.right(3000).constData());
+        QVERIFY(service.waitFor(QStringLiteral("CLOSED"), 10000));
+        const long peak = test::procStatusKiB(QString::number(pid), "VmHWM:");
+        QVERIFY2(!killer.tripped() && peak <= guard, qPrintable(QStringLiteral("grew from %1 MiB to %2 MiB").arg(before / 1024).arg(peak / 1024)));
+
+        // The next upload has a connection of its own and succeeds.
+        QVERIFY2(uploadARegion(vorpix, 2), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("S3 upload done", 30000), vorpix.out.right(3000).constData());
+        QVERIFY2(service.waitFor(QStringLiteral("REQUEST PUT /e2e/"), 10000, 2), qPrintable(service.lines().join(u'|')));
     }
 };
 

@@ -1,11 +1,15 @@
 // Installing the OCR engine from a loopback download server: the signed manifest,
 // verification before anything becomes executable, the swap, resuming after a cancel,
-// and every refusal; installing from a folder and removing the engine.
+// and every refusal; a hostile download server (its own process) whose manifest never
+// ends; installing from a folder and removing the engine.
 #include "config/configmanager.h"
+#include "hostilehttp.h"
+#include "procstatus.h"
 #include "ocr/ocrengineinstaller.h"
 #include "ocr/ocrservice.h"
 #include "standinengine.h"
 #include "testsupport.h"
+#include "../ai/hostileservice.h"
 #include "../update/minisignkey.h"
 
 #include <QCryptographicHash>
@@ -360,6 +364,47 @@ private slots:
         // Nothing downloaded was made executable.
         if (QFileInfo::exists(app("ocr.download/RapidOCR-json")))
             QVERIFY(!isExecutable(app("ocr.download/RapidOCR-json")));
+    }
+
+    // A download server whose manifest never ends (a body without end, endless header
+    // lines, a chunk line that never ends; none ever closes): the install ends at once
+    // with the reason, the memory stays, the server sees the connection closed, and the
+    // next install from a sound server goes through.
+    void hostileManifestEndsTheInstall_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a body without end") << "body" << "服务器的回答超过了 1 MB 还没有结束，已停止接收";
+        QTest::newRow("a vast stated length") << "length" << "服务器的回答超过了 1 MB 还没有结束，已停止接收";
+        QTest::newRow("header lines without end") << "headers" << "回答头超过了 64 KB";
+        QTest::newRow("a chunk line that never ends") << "chunkext" << "一个分块的长度行超过了 1 KB";
+    }
+    void hostileManifestEndsTheInstall()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, reason);
+        test::HostileHttpPeer peer;
+        QVERIFY(peer.start(mode));
+        ConfigManager::instance().setOcrEngineManifestUrl(peer.url(QString::fromLatin1(kDir + "manifest.json")));
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY(refs.open(QIODevice::WriteOnly) && refs.write("5") == 1);
+        refs.close();
+        const long before = test::procStatusKiB(QStringLiteral("self"), "VmRSS:");
+        const long guardKiB = test::memoryBoundKiB(64 * 1024);
+        const test::MemoryGuard guard(QCoreApplication::applicationPid(), before + guardKiB);
+        bool ok = true;
+        const QString got = install(&ok);
+        const long peak = test::procStatusKiB(QStringLiteral("self"), "VmHWM:") - before;
+        QVERIFY(!ok);
+        QVERIFY2(got.startsWith(QStringLiteral("获取引擎清单失败：")) && got.contains(reason), qPrintable(got));
+        QVERIFY2(peak <= guardKiB, qPrintable(QStringLiteral("grew by %1 MiB").arg(peak / 1024)));
+        QCOMPARE(installer().state(), OcrEngineInstaller::Idle);
+        QVERIFY(peer.waitFor(QStringLiteral("CLOSED"), 10000));
+
+        ConfigManager::instance().setOcrEngineManifestUrl(m_server->url(QString::fromLatin1(kDir + "manifest.json")));
+        publish();
+        QCOMPARE(install(&ok), QString());
+        QVERIFY(ok);
     }
 
     void folderInstall()

@@ -6,7 +6,6 @@
 #include "testsupport.h"
 #include "update/updatedownloader.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -112,8 +111,7 @@ private Q_SLOTS:
                 a.sendBytes = cut;
             return a;
         };
-        QNetworkAccessManager nam;
-        UpdateDownloader downloader(&nam);
+        UpdateDownloader downloader;
         downloader.setBackoffBaseMs(10);
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
         QSignalSpy failed(&downloader, &UpdateDownloader::failed);
@@ -169,8 +167,7 @@ private Q_SLOTS:
             }
             return LoopbackHttp::file(content, r);
         };
-        QNetworkAccessManager nam;
-        UpdateDownloader downloader(&nam);
+        UpdateDownloader downloader;
         downloader.setBackoffBaseMs(10);
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
         test::MessageCapture log;
@@ -192,8 +189,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(QFileInfo(partPath()).absolutePath()));
         LoopbackHttp server;
         server.handler = [&](const LoopbackHttp::Request &r) { return LoopbackHttp::file(content, r); };
-        QNetworkAccessManager nam;
-        UpdateDownloader downloader(&nam);
+        UpdateDownloader downloader;
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
         QSignalSpy progress(&downloader, &UpdateDownloader::progress);
 
@@ -221,8 +217,7 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(partPath(), content));
         LoopbackHttp server;
         server.handler = [&](const LoopbackHttp::Request &r) { return LoopbackHttp::file(content, r); };
-        QNetworkAccessManager nam;
-        UpdateDownloader downloader(&nam);
+        UpdateDownloader downloader;
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
         downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), 0}); // size not known
         QTRY_COMPARE(finished.size(), 1);
@@ -254,8 +249,7 @@ private Q_SLOTS:
             a.noLength = true; // only the expected size tells how long the package is
             return a;
         };
-        QNetworkAccessManager nam;
-        UpdateDownloader downloader(&nam);
+        UpdateDownloader downloader;
         QCOMPARE(downloader.backoffBaseMs(), 1000);
         downloader.setBackoffBaseMs(300);
         QSignalSpy failed(&downloader, &UpdateDownloader::failed);
@@ -294,8 +288,7 @@ private Q_SLOTS:
             a.partSize = 64 * 1024;
             return a;
         };
-        QNetworkAccessManager nam;
-        UpdateDownloader downloader(&nam);
+        UpdateDownloader downloader;
         QCOMPARE(downloader.byteLimit(), UpdateDownloader::kUnsizedLimit);
         downloader.setUnsizedLimit(limit);
         downloader.setBackoffBaseMs(10);
@@ -322,8 +315,7 @@ private Q_SLOTS:
         QVERIFY(second.isListening());
         first.handler = [](const LoopbackHttp::Request &) { return LoopbackHttp::status(404); };
         second.handler = [](const LoopbackHttp::Request &) { return LoopbackHttp::status(503); };
-        QNetworkAccessManager nam;
-        UpdateDownloader downloader(&nam);
+        UpdateDownloader downloader;
         downloader.setBackoffBaseMs(10);
         QSignalSpy failed(&downloader, &UpdateDownloader::failed);
         QSignalSpy switched(&downloader, &UpdateDownloader::sourceSwitched);
@@ -340,8 +332,7 @@ private Q_SLOTS:
 
     void nothingToFetch()
     {
-        QNetworkAccessManager nam;
-        UpdateDownloader downloader(&nam);
+        UpdateDownloader downloader;
         QSignalSpy failed(&downloader, &UpdateDownloader::failed);
         downloader.start({{}, partPath(), 10});
         QCOMPARE(failed.size(), 1); // before start returns
@@ -364,8 +355,7 @@ private Q_SLOTS:
             }
             return a;
         };
-        QNetworkAccessManager nam;
-        UpdateDownloader downloader(&nam);
+        UpdateDownloader downloader;
         QCOMPARE(downloader.stallTimeoutMs(), 30000);
         downloader.setStallTimeoutMs(1000);
         downloader.setBackoffBaseMs(10);
@@ -395,8 +385,7 @@ private Q_SLOTS:
             }
             return a;
         };
-        QNetworkAccessManager nam;
-        UpdateDownloader downloader(&nam);
+        UpdateDownloader downloader;
         QSignalSpy paused(&downloader, &UpdateDownloader::paused);
         QSignalSpy canceled(&downloader, &UpdateDownloader::canceled);
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);

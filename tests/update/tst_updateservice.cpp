@@ -1014,7 +1014,8 @@ private Q_SLOTS:
         const QByteArray err = child.readAllStandardError();
         if (throughProxy) {
             QCOMPARE(child.exitCode(), 1);
-            QVERIFY2(err.startsWith("update-manifest-error: ") && QString::fromUtf8(err).contains(QStringLiteral("连接被拒绝")),
+            QVERIFY2(err.startsWith("update-manifest-error: ")
+                         && QString::fromUtf8(err).contains(QStringLiteral("代理服务器 127.0.0.1:%1 拒绝了连接").arg(proxy.port())),
                      err.constData());
             QCOMPARE(m_server->http.requests.size(), 0);
         } else {

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 
@@ -31,7 +30,7 @@ ConnectionTester::ConnectionTester(QObject *parent)
     connect(m_timeout, &QTimer::timeout, this, [this] {
         if (!m_probe.isActive() || !m_run)
             return;
-        if (QNetworkReply *reply = m_probe.reply()) {
+        if (http::Exchange *reply = m_probe.reply()) {
             // The client reports the aborted request through the probe's error callback.
             reply->abort();
             return;

@@ -1,5 +1,6 @@
 #include "capture/output/s3uploader.h"
 
+#include "base/httpexchange.h"
 #include "base/logger.h"
 #include "capture/output/s3signer.h"
 #include "config/configmanager.h"
@@ -9,10 +10,6 @@
 
 #include <cmath>
 #include <QDateTime>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -81,7 +78,6 @@ bool isUploadSetUp(const ConfigManager &config, const S3Config &s3)
 
 S3Uploader::S3Uploader(QObject *parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
 {
 }
 
@@ -183,8 +179,19 @@ QString S3Uploader::humanErrorFor(int httpStatus, const QByteArray &body, const 
 
 QString S3Uploader::timeoutMessage(int timeoutMs)
 {
-    return QCoreApplication::translate(kGeneralContext, "服务器 %n 秒没有回应，上传已停止", nullptr,
-                                       int(std::ceil(timeoutMs / 1000.0)));
+    const int seconds = int(std::ceil(timeoutMs / 1000.0));
+    return tr("服务器 %n 秒没有回应，上传已停止", nullptr, seconds);
+}
+
+QString S3Uploader::tooLongMessage(int totalMs)
+{
+    const int minutes = int(std::ceil(totalMs / 60000.0));
+    return tr("上传 %n 分钟还没有完成，已停止", nullptr, minutes);
+}
+
+QString S3Uploader::tooLargeMessage()
+{
+    return tr("服务器的回答超过了 %1 MB 还没有结束，上传已停止").arg(kMaxAnswerBytes / (1024 * 1024));
 }
 
 void S3Uploader::upload(const S3Config &config, const QString &objectName, const QByteArray &data,
@@ -211,50 +218,57 @@ void S3Uploader::upload(const S3Config &config, const QString &objectName, const
     const QMap<QString, QString> headers = s3sig::signedHeaders(signing, config.accessKeyId, config.secretAccessKey);
 
     const QUrl url = requestUrlFor(config, objectName);
-    QNetworkRequest request(url);
+    http::Request request;
+    request.method = "PUT";
+    request.url = url;
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+        request.setHeader(it.key().toUtf8(), it.value().toUtf8());
+    request.body = data;
     // A redirect would carry the signed request and the data to a host the settings
-    // do not name; it ends the upload as a failure instead.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // do not name: it is not followed, and ends the upload as a failure. The answer is
+    // bounded, and so is the time: nothing moving for the time-out, or too long in all.
+    request.bounds.maxBytes = kMaxAnswerBytes;
+    request.bounds.idleMs = m_timeoutMs;
+    const int totalMs = totalTimeMsFor(data.size());
+    request.bounds.totalMs = totalMs;
 
     qCInfo(vpService).noquote()
         << QStringLiteral("S3 upload · PUT %1 · %2").arg(url.toString(), bytesize::forDisplay(data.size()));
-    QNetworkReply *reply = m_network->put(request, data);
+    http::Exchange *reply = http::Exchange::send(request, this);
     const QString publicUrl = publicUrlFor(config, objectName);
-
-    // Time-out: restarted by every byte that moves, so a slow but live upload goes on.
-    auto *idle = new QTimer(reply);
-    idle->setSingleShot(true);
-    idle->setInterval(m_timeoutMs);
-    connect(idle, &QTimer::timeout, reply, [reply] {
-        reply->setProperty("vorpixTimedOut", true);
-        reply->abort();
-    });
-    idle->start();
-    connect(reply, &QNetworkReply::downloadProgress, idle, qOverload<>(&QTimer::start));
-
-    connect(reply, &QNetworkReply::uploadProgress, this, [this, idle](qint64 sent, qint64 total) {
-        idle->start();
-        Q_EMIT progress(sent, total);
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, idle, publicUrl] {
-        idle->stop();
+    connect(reply, &http::Exchange::uploadProgress, this, &S3Uploader::progress);
+    connect(reply, &http::Exchange::finished, this, [this, reply, publicUrl, totalMs] {
         reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->property("vorpixTimedOut").toBool()) {
-            const QString message = timeoutMessage(m_timeoutMs);
-            qCWarning(vpService).noquote()
-                << QStringLiteral("S3 upload failed · HTTP %1 · %2").arg(status).arg(message);
-            Q_EMIT failed(message);
-            return;
+        const int status = reply->status();
+        QString message;
+        switch (reply->failure()) {
+        case http::Failure::None:
+            break;
+        case http::Failure::Idle:
+            message = timeoutMessage(m_timeoutMs);
+            break;
+        case http::Failure::TimedOut:
+            message = tooLongMessage(totalMs);
+            break;
+        case http::Failure::TooLarge:
+            message = tooLargeMessage();
+            break;
+        default:
+            // A status that came with a body cut short still names what the service said.
+            message = humanErrorFor(reply->headReceived() ? status : 0, reply->readAll(), reply->errorText());
+            break;
         }
-        if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        if (message.isEmpty() && (status < 200 || status > 299)) {
             const QByteArray body = reply->readAll();
-            const QString message = humanErrorFor(status, body, reply->errorString());
+            message = humanErrorFor(status, body, reply->errorText());
             qCWarning(vpService).noquote() << QStringLiteral("S3 upload failed · HTTP %1 · %2 · body=%3")
                                                   .arg(status)
                                                   .arg(message, QString::fromUtf8(body.left(300)));
+            Q_EMIT failed(message);
+            return;
+        }
+        if (!message.isEmpty()) {
+            qCWarning(vpService).noquote() << QStringLiteral("S3 upload failed · HTTP %1 · %2").arg(status).arg(message);
             Q_EMIT failed(message);
             return;
         }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
+#include <algorithm>
 
 namespace vorpix {
 
@@ -41,6 +41,12 @@ public:
     // An upload during which nothing moves (no byte sent or received) for this long
     // is stopped and fails with timeoutMessage().
     static constexpr int kDefaultTimeoutMs = 30000;
+    // What the service's answer to the upload may hold: an S3 answer is empty or a short
+    // XML text. A service that sends more is cut off and the upload fails.
+    static constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
+    // How long an upload may take in all: a few minutes, and a second for every 32 KB of
+    // data (the pace of a very slow line).
+    static int totalTimeMsFor(qint64 bytes) { return int(std::min<qint64>(5 * 60 * 1000 + bytes / 32, 6 * 60 * 60 * 1000)); }
 
     explicit S3Uploader(QObject *parent = nullptr);
 
@@ -65,6 +71,8 @@ public:
     // else by the HTTP status, else (no answer) with the network error.
     static QString humanErrorFor(int httpStatus, const QByteArray &body, const QString &networkError);
     static QString timeoutMessage(int timeoutMs);
+    static QString tooLongMessage(int totalMs);
+    static QString tooLargeMessage();
 
 Q_SIGNALS:
     void succeeded(const QString &publicUrl);
@@ -72,7 +80,6 @@ Q_SIGNALS:
     void progress(qint64 bytesSent, qint64 bytesTotal);
 
 private:
-    QNetworkAccessManager *m_network = nullptr;
     int m_timeoutMs = kDefaultTimeoutMs;
 };
 

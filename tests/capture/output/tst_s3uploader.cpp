@@ -388,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(out.done);
         QVERIFY(!out.ok);
         QVERIFY2(out.text.startsWith(QStringLiteral("连不上服务器：")), qPrintable(out.text));
-        QVERIFY2(out.text.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(out.text));
+        QVERIFY2(out.text.contains(QStringLiteral("拒绝了连接")), qPrintable(out.text));
         verifyNothingSecretIn(out.text, QStringLiteral("S3RVER"));
     }
 

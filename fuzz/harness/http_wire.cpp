@@ -1,0 +1,100 @@
+// The answers of every peer the program asks over HTTP (AI services, S3, the download
+// server), read by the program's one client: the status line, the header lines, the
+// body's framing (a stated length, chunks with extensions and trailers, to the close)
+// and its packing (gzip, deflate). For every answer: it reads the same however its bytes
+// are split and however little room the reader gives; no bound of the head or the chunk
+// lines lets more through than its size; the unpacked body never grows past its room.
+
+#include "fuzzsupport.h"
+
+#include "base/httpwire.h"
+
+using namespace vorpix;
+using http::ResponseReader;
+
+namespace {
+
+struct Read {
+    int status = 0;
+    QByteArray body;
+    ResponseReader::Error error = ResponseReader::Error::None;
+    bool done = false;
+    qsizetype used = 0;
+};
+
+Read readAll(const QByteArray &wire, const QByteArray &cuts, qint64 room, bool bodyless, bool close)
+{
+    ResponseReader reader(bodyless);
+    Read out;
+    qsizetype at = 0;
+    for (qsizetype i = 0; at < wire.size() && !reader.done() && reader.error() == ResponseReader::Error::None; ++i) {
+        const qsizetype length = cuts.isEmpty() ? wire.size() - at : std::min<qsizetype>(wire.size() - at, uchar(cuts.at(i % cuts.size())) + 1);
+        qsizetype pos = 0;
+        while (pos < length && !reader.done() && reader.error() == ResponseReader::Error::None) {
+            const qsizetype used = reader.take(wire.constData() + at + pos, length - pos, &out.body, room);
+            fuzz::check(used > 0 || reader.done() || reader.error() != ResponseReader::Error::None, "the reader took nothing with room to give");
+            fuzz::check(used <= length - pos, "the reader took more than it was given");
+            pos += used;
+        }
+        at += pos;
+        if (pos < length)
+            break;
+    }
+    out.used = at;
+    if (close)
+        reader.closed();
+    out.status = reader.status();
+    out.error = reader.error();
+    out.done = reader.done();
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzz::init(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    const bool bodyless = in.ConsumeBool();
+    const bool close = in.ConsumeBool();
+    const qint64 room = in.ConsumeIntegralInRange<qint64>(1, 4096);
+    const QByteArray cuts = fuzz::takeBytes(in, 16);
+    const QByteArray wire = fuzz::restBytes(in);
+
+    const Read whole = readAll(wire, {}, qint64(1) << 40, bodyless, close);
+    const Read pieces = readAll(wire, cuts, room, bodyless, close);
+    fuzz::check(whole.error == pieces.error && whole.done == pieces.done && whole.status == pieces.status
+                    && whole.body == pieces.body && whole.used == pieces.used,
+                "the answer depends on how its bytes were split or on the reader's room");
+    if (whole.error == ResponseReader::Error::HeadTooLarge)
+        fuzz::check(whole.used <= http::kMaxHeadBytes, "a head past its bound was taken");
+    if (!whole.done)
+        fuzz::check(whole.used == wire.size() || whole.error != ResponseReader::Error::None,
+                    "an answer neither done nor failed left bytes untaken");
+
+    // The body, unpacked as gzip and as deflate with the room given: never more at a time.
+    for (const auto coding : {http::ContentDecoder::Coding::Gzip, http::ContentDecoder::Coding::Deflate}) {
+        http::ContentDecoder decoder(coding);
+        QByteArray out;
+        qsizetype at = 0;
+        for (int turns = 0; turns < 100000; ++turns) {
+            qsizetype used = 0;
+            const qsizetype before = out.size();
+            if (!decoder.decode(whole.body.constData() + at, whole.body.size() - at, &used, &out, room))
+                break;
+            fuzz::check(out.size() - before <= room, "unpacking gave more than its room");
+            fuzz::check(used <= whole.body.size() - at, "unpacking took more than it was given");
+            at += used;
+            if (out.size() > 1 << 20)
+                out.clear();
+            if (used == 0 && out.size() == before && !decoder.holdsOutput())
+                break;
+        }
+    }
+    return 0;
+}
