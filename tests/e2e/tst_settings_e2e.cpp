@@ -12,6 +12,7 @@
 #include "overlayupload.h"
 #include "platform/xcb/xcbsupport.h"
 #include "s3rverpeer.h"
+#include "traymenu.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -363,6 +364,32 @@ bool typePathInChooser(const QString &title, const QString &path)
 class TestSettingsE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A change made elsewhere while the page is open shows on it, and an Apply that
+    // touched nothing keeps it: the theme chosen in the tray's menu.
+    void themeFromTheTrayStaysThroughApply()
+    {
+        Program vorpix;
+        const QString config = vorpix.dataDir() + QStringLiteral("/config.ini");
+        QVERIFY(test::writeFile(config, "[ui]\ntheme=dark\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("0")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page settings", test::kHubOpenMs), vorpix.out.constData());
+        const quint64 hub = hubWindow();
+        QVERIFY(hub);
+        QVERIFY(QTest::qWaitFor([&] { return element(hub, QStringLiteral("暗色")).isChecked(); }, 10000));
+
+        QVERIFY(test::chooseTrayRow(test::a11y(), vorpix.process.processId(), {QStringLiteral("主题"), QStringLiteral("亮色")}));
+        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(config).contains("theme=light"); }, 10000),
+                 test::readFile(config).constData());
+        QVERIFY2(QTest::qWaitFor([&] { return element(hub, QStringLiteral("亮色")).isChecked(); }, 10000),
+                 vorpix.out.constData());
+        QVERIFY(!element(hub, QStringLiteral("暗色")).isChecked());
+
+        QVERIFY(press(hub, QStringLiteral("settings-apply")));
+        QVERIFY2(vorpix.waitFor("Settings applied", 10000), vorpix.out.constData());
+        QVERIFY2(test::readFile(config).contains("theme=light"), test::readFile(config).constData());
+    }
+
     void formatAndSavingTakeEffectAtOnce()
     {
         Program vorpix;
