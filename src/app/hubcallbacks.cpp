@@ -247,7 +247,7 @@ void refreshHubSummaries(PinManager *pins)
                                                      : QObject::tr("还没有录过 —— 在操作流页录第一条"));
     const int n = pins ? int(pins->livePins().size()) : 0;
     hub->setNavBadge(ControlCenter::Page::Pins, n > 0 ? QString::number(n) : QString());
-    hub->setPinSummary(n > 0 ? QObject::tr("%n 个钉图在桌面上", nullptr, n) : QObject::tr("桌面上没有钉图"));
+    hub->setPinSummary(PinManager::desktopSummary(n, pins ? pins->hiddenByUserCount() : 0));
 }
 
 void refreshHubMcpSummary()

@@ -494,6 +494,14 @@ int PinManager::hiddenCount() const
     return int(livePins().size()) - visibleCount();
 }
 
+int PinManager::hiddenByUserCount() const
+{
+    int n = 0;
+    for (PinWindow *pin : livePins())
+        n += isHiddenByUser(pin) ? 1 : 0;
+    return n;
+}
+
 int PinManager::clickThroughCount() const
 {
     int n = 0;

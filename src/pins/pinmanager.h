@@ -128,6 +128,11 @@ public:
     // What a notice of restored pins says when `hidden` of the `restored` came back
     // hidden: that they are, and how to show them. Empty when none did.
     static QString hiddenPinsNote(int restored, int hidden);
+    // The pins on the desktop in one line, the hidden ones counted apart with how to
+    // show them ("2 pins on the desktop · 1 hidden: press F9 to show it").
+    static QString desktopSummary(int pins, int hidden);
+    // How many of the pins the user hid (and has not shown since).
+    int hiddenByUserCount() const;
 
 Q_SIGNALS:
     // The set of pins or a pin's state changed; at most once per 180 ms.

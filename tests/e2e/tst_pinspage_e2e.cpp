@@ -405,8 +405,9 @@ private Q_SLOTS:
         QVERIFY2(vorpix->waitFor("Control center · page history\n", test::kHubOpenMs), vorpix->out.constData());
     }
 
-    // Pins the user hid before quitting come back hidden, and the start's notice says
-    // so and how to show them; the show-all key brings them back.
+    // Pins the user hid before quitting come back hidden, and the start's notice and
+    // the hub's start page say so and how to show them; the show-all key brings them
+    // back.
     void hiddenPinsComeBackSaidSo()
     {
         const QString config = vorpix->dataDir() + QStringLiteral("/config.ini");
@@ -437,6 +438,15 @@ private Q_SLOTS:
         QVERIFY2(!notice.isNull(), vorpix->out.right(3000).constData());
         QVERIFY2(vorpix->waitFor("Restored 1 pin sessions", 10000), vorpix->out.constData());
         QVERIFY(pinWindow().isEmpty());
+        // The hub counts the pin as hidden and says how to show it.
+        const quint64 start = test::showHubPage(*vorpix, QStringLiteral("start"));
+        QVERIFY(start);
+        QString startPage;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return (startPage = test::shownIn(start)).contains(QStringLiteral("1 个钉图都隐藏着，按 F9 显示")); },
+                     10000),
+                 qPrintable(startPage));
+        QVERIFY2(!startPage.contains(QStringLiteral("在桌面上")), qPrintable(startPage));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F9")}));
         const QString pin = waitForPin();
         QVERIFY2(!pin.isEmpty(), vorpix->out.constData());

@@ -167,6 +167,47 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
     }
 
+    // The line the control center shows of the pins counts the hidden ones apart and
+    // says how to show them; a pin the user hid counts as hidden.
+    void desktopSummary_data()
+    {
+        QTest::addColumn<int>("pins");
+        QTest::addColumn<int>("hidden");
+        QTest::addColumn<QString>("showKey");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << 0 << QStringLiteral("F9") << QStringLiteral("桌面上没有钉图");
+        QTest::newRow("all shown") << 2 << 0 << QStringLiteral("F9") << QStringLiteral("2 个钉图在桌面上");
+        QTest::newRow("all hidden") << 2 << 2 << QStringLiteral("F9") << QStringLiteral("2 个钉图都隐藏着，按 F9 显示");
+        QTest::newRow("some hidden") << 3 << 1 << QStringLiteral("F9")
+                                     << QStringLiteral("2 个钉图在桌面上 · 另有 1 个隐藏着，按 F9 显示");
+        QTest::newRow("no show key") << 1 << 1 << QString()
+                                     << QStringLiteral("1 个钉图都隐藏着，在钉图页点「全部显示」显示");
+    }
+    void desktopSummary()
+    {
+        QFETCH(int, pins);
+        QFETCH(int, hidden);
+        QFETCH(QString, showKey);
+        QFETCH(QString, text);
+        ConfigManager &config = ConfigManager::instance();
+        const QKeySequence before = config.restorePinsHotkey();
+        config.setRestorePinsHotkey(QKeySequence(showKey));
+        const QString summary = PinManager::desktopSummary(pins, hidden);
+        config.setRestorePinsHotkey(before);
+        QCOMPARE(summary, text);
+    }
+    void hiddenPinsCountAsHidden()
+    {
+        const QPixmap image = QPixmap::fromImage(test::solidImage({20, 20}, Qt::red));
+        m_manager->createPin(image, {}, {});
+        m_manager->createPin(image, {}, {});
+        QCOMPARE(m_manager->hiddenByUserCount(), 0);
+        m_manager->hideAll();
+        QCOMPARE(m_manager->hiddenByUserCount(), 2);
+        m_manager->restoreAll();
+        QCOMPARE(m_manager->hiddenByUserCount(), 0);
+    }
+
     // "fit" keeps a pin within 80 % of the available area in each direction; smaller
     // images keep their own size. The offscreen screen is 800 × 800, so the limits are
     // 640 × 640 pixels.
