@@ -471,6 +471,11 @@ bool PinManager::pinLatestFromHistory(QString *pinnedName)
     return true;
 }
 
+QString zoomPercentText(double zoom)
+{
+    return QStringLiteral("%1%").arg(std::lround(zoom * 100));
+}
+
 QList<PinWindow *> PinManager::livePins() const
 {
     QList<PinWindow *> out;

@@ -23,6 +23,10 @@ class PinWindow;
 // to its centre (the first one wins a tie). With no areas it stays.
 QPoint placeRestoredFrame(const QRect &frame, const QList<QRect> &areas);
 
+// A pin's zoom as the pin and the pins page show it: the nearest whole percent
+// ("116%" for 1.159999).
+QString zoomPercentText(double zoom);
+
 // One open pin as the pins page sees it.
 struct PinInfo {
     quint64 id = 0;

@@ -3,6 +3,7 @@
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "pins/pinmanager.h"
+#include "pins/pinspanel.h"
 #include "pins/pinwindow.h"
 #include "testsupport.h"
 
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -206,6 +208,17 @@ private Q_SLOTS:
         QCOMPARE(m_manager->hiddenByUserCount(), 2);
         m_manager->restoreAll();
         QCOMPARE(m_manager->hiddenByUserCount(), 0);
+    }
+
+    // A pin and the pins page say the same zoom: the nearest whole percent.
+    void pinAndPageSayTheSameZoom()
+    {
+        PinWindow *pin = m_manager->createPin(QPixmap::fromImage(test::solidImage({200, 100}, Qt::red)), {}, {});
+        pin->setZoom(1.16);
+        QVERIFY2(pin->hoverMarks().sizeText.endsWith(QStringLiteral(" · 116%")), qPrintable(pin->hoverMarks().sizeText));
+        PinsPanel page;
+        page.setPins(m_manager->listPins(QSize(50, 50)));
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("PinZoom"))->text(), QStringLiteral("116%"));
     }
 
     // "fit" keeps a pin within 80 % of the available area in each direction; smaller
