@@ -255,10 +255,6 @@ Press %3 at any time to take the grant back.</translation>
         <translation>Nothing recorded yet — record the first one on the workflow page</translation>
     </message>
     <message>
-        <source>桌面上没有钉图</source>
-        <translation>No pins on the desktop</translation>
-    </message>
-    <message>
         <source>AI 正在独立桌面上操作，不碰你的键鼠</source>
         <translation>AI is working on the separate desktop without touching your keyboard and mouse</translation>
     </message>
@@ -288,13 +284,6 @@ Press %3 at any time to take the grant back.</translation>
         <translation>
             <numerusform>%n item · %1</numerusform>
             <numerusform>%n items · %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n 个钉图在桌面上</source>
-        <translation>
-            <numerusform>%n pin on the desktop</numerusform>
-            <numerusform>%n pins on the desktop</numerusform>
         </translation>
     </message>
     <message>
@@ -619,6 +608,10 @@ After a click, typing or scrolling, first `wait_for_ui_idle`, then read back wit
     <message>
         <source>隔离桌面运行中，不碰你的键鼠</source>
         <translation>The isolated desktop is running without touching your keyboard and mouse</translation>
+    </message>
+    <message>
+        <source>外部 AI 客户端调用过 Vorpix 的工具 · 已写入 %1</source>
+        <translation>External AI clients have called Vorpix&apos;s tools · written to %1</translation>
     </message>
 </context>
 <context>
@@ -4182,6 +4175,13 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
         <source>AI 对鼠标和键盘的授权已全部收回，正在进行的操作已停止。</source>
         <translation>Every grant to the AI to use the mouse and keyboard is taken back, and what it was doing has stopped.</translation>
     </message>
+    <message numerus="yes">
+        <source>已还原 %n 个钉图 · %1</source>
+        <translation>
+            <numerusform>%n pin restored · %1</numerusform>
+            <numerusform>%n pins restored · %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::LicenseNotices</name>
@@ -5608,6 +5608,45 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>AI 客户端钉图</source>
         <translation>Pinned by an AI client</translation>
+    </message>
+    <message>
+        <source>桌面上没有钉图</source>
+        <translation>No pins on the desktop</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个钉图在桌面上</source>
+        <translation>
+            <numerusform>%n pin on the desktop</numerusform>
+            <numerusform>%n pins on the desktop</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个钉图都隐藏着，在钉图页点「全部显示」显示</source>
+        <translation>
+            <numerusform>%n pin, hidden: click &quot;Show all&quot; on the pins page to show it</numerusform>
+            <numerusform>%n pins, all hidden: click &quot;Show all&quot; on the pins page to show them</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个钉图都隐藏着，按 %1 显示</source>
+        <translation>
+            <numerusform>%n pin, hidden: press %1 to show it</numerusform>
+            <numerusform>%n pins, all hidden: press %1 to show them</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 个隐藏着，在钉图页点「全部显示」显示</source>
+        <translation>
+            <numerusform>%n more hidden: click &quot;Show all&quot; on the pins page to show it</numerusform>
+            <numerusform>%n more hidden: click &quot;Show all&quot; on the pins page to show them</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 个隐藏着，按 %1 显示</source>
+        <translation>
+            <numerusform>%n more hidden: press %1 to show it</numerusform>
+            <numerusform>%n more hidden: press %1 to show them</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -10919,6 +10958,18 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
     <message>
         <source>「授权 %1 并继续」只放行这个对话里的 AI；通过 MCP 接入的外部 AI 客户端仍要在「MCP 接入」页另行授权。「一直允许」会打开那一页的「始终允许（不限时）」，对所有 AI 都有效，外部 AI 客户端也包括在内。</source>
         <translation>&quot;Allow for %1 and continue&quot; lets only the AI of this chat act; outside AI clients connected over MCP still need a grant of their own on the &quot;MCP&quot; page. &quot;Always allow&quot; turns on &quot;Always allow, no time limit&quot; on that page, which covers every AI, outside AI clients included.</translation>
+    </message>
+    <message>
+        <source>已获许可 · 可以继续</source>
+        <translation>Permitted · ready to go on</translation>
+    </message>
+    <message>
+        <source>已允许 AI 操作鼠标键盘</source>
+        <translation>The AI may now use your mouse and keyboard</translation>
+    </message>
+    <message>
+        <source>这一步当时没有许可；现在已经允许了，点「继续」让它接着做。</source>
+        <translation>This step had no permission then; it has now. Click &quot;Resume&quot; to let the AI go on.</translation>
     </message>
 </context>
 <context>

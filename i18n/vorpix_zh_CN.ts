@@ -58,12 +58,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n 个钉图在桌面上</source>
-        <translation>
-            <numerusform>%n 个钉图在桌面上</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>打包里没有可导入的配置：%n 条 OAuth 档案已跳过（凭据与签发它的设备绑定，换一台机器用不了）。</source>
         <translation>
             <numerusform>打包里没有可导入的配置：%n 条 OAuth 档案已跳过（凭据与签发它的设备绑定，换一台机器用不了）。</numerusform>
@@ -337,6 +331,12 @@
             <numerusform>按 %1 截图 · 已还原 %n 个钉图 · %2</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>已还原 %n 个钉图 · %1</source>
+        <translation>
+            <numerusform>已还原 %n 个钉图 · %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::LockedActivityNotifier</name>
@@ -470,6 +470,36 @@
         <source>其中 %n 个隐藏着，按 %1 显示</source>
         <translation>
             <numerusform>其中 %n 个隐藏着，按 %1 显示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个钉图在桌面上</source>
+        <translation>
+            <numerusform>%n 个钉图在桌面上</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个钉图都隐藏着，在钉图页点「全部显示」显示</source>
+        <translation>
+            <numerusform>%n 个钉图都隐藏着，在钉图页点「全部显示」显示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个钉图都隐藏着，按 %1 显示</source>
+        <translation>
+            <numerusform>%n 个钉图都隐藏着，按 %1 显示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 个隐藏着，在钉图页点「全部显示」显示</source>
+        <translation>
+            <numerusform>另有 %n 个隐藏着，在钉图页点「全部显示」显示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 个隐藏着，按 %1 显示</source>
+        <translation>
+            <numerusform>另有 %n 个隐藏着，按 %1 显示</numerusform>
         </translation>
     </message>
 </context>

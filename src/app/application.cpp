@@ -10,6 +10,7 @@
 #include "widgets/filechooser.h"
 #include "widgets/namedcomboaccessible.h"
 #include "widgets/theme.h"
+#include "widgets/windowkeeper.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -122,6 +123,8 @@ void Application::initialize()
 {
     datapaths::ensureAppDataDir();
     installEventFilter(this);
+    // Every window on its screen, every question above the pins.
+    windowkeeper::install();
     initLogger();
     ConfigManager &config = ConfigManager::instance();
     config.load();

@@ -120,12 +120,15 @@ void showMcpSummary()
         return;
     const QStringList mcpClients = connectedMcpClientNames();
     // A written configuration is not yet a client that talks to the program: that
-    // shows only once an outside call has arrived.
+    // shows only once an outside call has arrived. The calls do not say which client
+    // made them, so the clients whose files name the program are said to be written,
+    // never to be the ones calling.
     const bool called = StorageService::instance().mcpAuditStats().external > 0;
     const QString names = mcpClients.join(QStringLiteral(" · "));
     if (called)
         hub->setMcpSummary(ControlCenter::McpLink::Connected,
-                           names.isEmpty() ? QObject::tr("外部 AI 客户端已经在调用 Vorpix 的工具") : names);
+                           names.isEmpty() ? QObject::tr("外部 AI 客户端已经在调用 Vorpix 的工具")
+                                           : QObject::tr("外部 AI 客户端调用过 Vorpix 的工具 · 已写入 %1").arg(names));
     else if (!mcpClients.isEmpty())
         hub->setMcpSummary(ControlCenter::McpLink::Configured,
                            QObject::tr("已写入 %1 · 还没有客户端调用过（重启客户端后生效）").arg(names));
@@ -247,7 +250,7 @@ void refreshHubSummaries(PinManager *pins)
                                                      : QObject::tr("还没有录过 —— 在操作流页录第一条"));
     const int n = pins ? int(pins->livePins().size()) : 0;
     hub->setNavBadge(ControlCenter::Page::Pins, n > 0 ? QString::number(n) : QString());
-    hub->setPinSummary(n > 0 ? QObject::tr("%n 个钉图在桌面上", nullptr, n) : QObject::tr("桌面上没有钉图"));
+    hub->setPinSummary(PinManager::desktopSummary(n, pins ? pins->hiddenByUserCount() : 0));
 }
 
 void refreshHubMcpSummary()

@@ -208,7 +208,7 @@ void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool m
     m_tray.showMessage(tr("Vorpix · 已启动"), text);
 }
 
-void InteractiveWiring::showNoTrayNotice(const QStringList &failedHotkeys)
+void InteractiveWiring::showNoTrayNotice(const QStringList &failedHotkeys, int restoredPins, int hiddenPins)
 {
     const QString keys = ConfigManager::keysText(m_config.captureRegionHotkey());
     const bool regionWorks =
@@ -219,6 +219,11 @@ void InteractiveWiring::showNoTrayNotice(const QStringList &failedHotkeys)
                                      .arg(keys)
                                : tr("这个桌面没有托盘区，程序照常在后台运行：运行「vorpix --hub」打开控制中心，"
                                     "「vorpix --quit」退出。点这条提示打开控制中心。");
+    // Pins hidden before the quit come back hidden: said here too, or the user would
+    // look for restored pins and see none.
+    if (restoredPins > 0 && hiddenPins > 0)
+        text += u'\n' + tr("已还原 %n 个钉图 · %1", nullptr, restoredPins)
+                            .arg(PinManager::hiddenPinsNote(restoredPins, hiddenPins));
     if (!failedHotkeys.isEmpty())
         text += u'\n' + tr("以下快捷键被占用，可在设置中改键：\n%1").arg(failedHotkeys.join(u'\n'));
     qCInfo(vpCore).noquote() << "No tray host · notice shown ·" << text;

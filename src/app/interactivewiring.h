@@ -65,8 +65,9 @@ public:
     // The notice after start: the failed hotkeys, else (unless started minimised) how
     // to capture and how many saved pins came back.
     // Without a tray host: once, how to reach the program (its region hotkey, the
-    // command line), with the hotkeys that failed; a click on it opens the hub.
-    void showNoTrayNotice(const QStringList &failedHotkeys);
+    // command line), with the restored pins that came back hidden and the hotkeys that
+    // failed; a click on it opens the hub.
+    void showNoTrayNotice(const QStringList &failedHotkeys, int restoredPins = 0, int hiddenPins = 0);
     void showStartNotice(const QStringList &failedHotkeys, bool minimized, int restoredPins = 0, int hiddenPins = 0);
 
     // What a pressed hotkey does.

@@ -417,7 +417,7 @@ int qMain(int argc, char **argv)
         if (trayHost)
             wiring->showStartNotice(failed, minimized, restoredPins, hiddenPins);
         else
-            wiring->showNoTrayNotice(failed);
+            wiring->showNoTrayNotice(failed, restoredPins, hiddenPins);
     };
     if (options.relaunch)
         wiring->retryRefusedHotkeys(notice);

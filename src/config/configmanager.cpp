@@ -137,6 +137,9 @@ void ConfigManager::loadFile(const QString &path)
     m_written.clear();
     for (const auto &kv : values)
         m_written.insert(kv.first, kv.second);
+    // A store read again (an adopted import) announces what the reading changed.
+    if (m_announced.isEmpty())
+        takeChangedKeys(values);
 
     if (m_quiet)
         return;
@@ -563,23 +566,43 @@ void ConfigManager::writeValues(const KeyValues &values)
         writeKey(kv.first, kv.second);
 }
 
+QStringList ConfigManager::takeChangedKeys(const KeyValues &values)
+{
+    // The first values seen are where announcing starts, not a change.
+    const bool first = m_announced.isEmpty();
+    QStringList changed;
+    for (const auto &[key, value] : values) {
+        const auto it = m_announced.constFind(key);
+        if (it != m_announced.constEnd() && *it == value)
+            continue;
+        if (!first)
+            changed.append(key);
+        m_announced.insert(key, value);
+    }
+    return changed;
+}
+
 void ConfigManager::save()
 {
-    if (!m_settings || m_frozen || m_memoryOnly)
-        return;
     if (m_batchDepth > 0) {
         m_batchSaveAsked = true;
         return;
     }
     const KeyValues values = fixedValues();
-    // Everything up to and including the "startup" group, then the AI profiles, then the rest.
-    qsizetype split = 0;
-    while (split < values.size() && !values.at(split).first.startsWith(QLatin1String("ai/")))
-        ++split;
-    writeValues(values.mid(0, split));
-    saveAiProfiles();
-    writeValues(values.mid(split));
-    syncSettingsFile(*m_settings);
+    const QStringList changed = takeChangedKeys(values);
+    if (m_settings && !m_frozen && !m_memoryOnly) {
+        // Everything up to and including the "startup" group, then the AI profiles, then the rest.
+        qsizetype split = 0;
+        while (split < values.size() && !values.at(split).first.startsWith(QLatin1String("ai/")))
+            ++split;
+        writeValues(values.mid(0, split));
+        saveAiProfiles();
+        writeValues(values.mid(split));
+        syncSettingsFile(*m_settings);
+    }
+    // Announced once the file holds the values: a reader of the file finds them.
+    if (!changed.isEmpty())
+        Q_EMIT valuesChanged(changed);
 }
 
 void ConfigManager::beginBatch()
@@ -826,6 +849,9 @@ bool ConfigManager::adoptPendingImport()
         Q_EMIT aiProfilesChanged();
     if (hotkeys)
         Q_EMIT hotkeyBindingsChanged();
+    const QStringList changed = takeChangedKeys(after);
+    if (!changed.isEmpty())
+        Q_EMIT valuesChanged(changed);
     return true;
 }
 

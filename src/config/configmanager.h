@@ -520,6 +520,10 @@ Q_SIGNALS:
     // After any global hotkey's own change signal: whatever shows a hotkey to the user
     // reads it again.
     void hotkeyBindingsChanged();
+    // Any setting of the fixed keys took another value, by whatever road (a setter, a
+    // batch, an adopted import): the keys whose value changed, once per save. Whatever
+    // shows a setting reads it again on this.
+    void valuesChanged(const QStringList &keys);
 
 private:
     static void pruneImportBackups(const QString &configPath, const QString &newest);
@@ -530,6 +534,8 @@ private:
     void commitAiProfiles();
     bool setActiveProfileField(QString AiProfile::*field, const QString &value);
     KeyValues fixedValues() const;
+    // The keys whose value differs from the last announced one; they become announced.
+    QStringList takeChangedKeys(const KeyValues &values);
     void writeValues(const KeyValues &values);
     void writeKey(const QString &key, const QVariant &value);
     // Emits now, or when the open batch ends.
@@ -574,6 +580,8 @@ private:
     std::unique_ptr<workingfiles::TemporaryDir> m_memoryCopy;
     // What the file is known to hold for each fixed key (ChangedKeysOnly mode).
     QHash<QString, QVariant> m_written;
+    // The value of each fixed key as valuesChanged() last told it.
+    QHash<QString, QVariant> m_announced;
     // True once this process changed the profiles (ChangedKeysOnly mode rewrites the
     // profile group only then).
     bool m_aiProfilesChanged = false;

@@ -125,6 +125,11 @@ void wirePinsPage(ControlCenter *hub, const HubDeps &deps)
     QPointer<PinManager> pins = deps.pinManager;
     if (pins) {
         QObject::connect(pins, &PinManager::pinsChanged, page, [pins] { syncPinsPage(pins); });
+        // The session's auto-restore switch is a setting the settings page changes too.
+        QObject::connect(&ConfigManager::instance(), &ConfigManager::valuesChanged, page, [pins](const QStringList &keys) {
+            if (keys.contains(QStringLiteral("pin/restoreOnStart")))
+                syncPinsPage(pins);
+        });
     }
     QObject::connect(page, &PinsPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
     QObject::connect(page, &PinsPanel::showAllRequested, page, [pins] {

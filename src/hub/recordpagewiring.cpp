@@ -32,6 +32,8 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 namespace vorpix::app {
 
 namespace {
@@ -366,6 +368,15 @@ void wireRecordPage(ControlCenter *hub, const HubDeps &deps)
         if (RecordPanel *live = recordPage())
             live->setOptions(recordOptionsFromConfig());
     };
+    // The page stores its choices at once; what another road changes (the settings
+    // page, an import) shows on it as soon as it is stored.
+    QObject::connect(&config, &ConfigManager::valuesChanged, p, [p](const QStringList &keys) {
+        const auto any = [&keys](auto test) { return std::any_of(keys.cbegin(), keys.cend(), test); };
+        if (any([](const QString &k) { return k.startsWith(QLatin1String("recording/")) || k == QLatin1String("capture/gifMaxWidth"); }))
+            p->setOptions(recordOptionsFromConfig());
+        if (any([](const QString &k) { return k == QLatin1String("capture/defaultDir"); }))
+            p->setOutputDir(ConfigManager::instance().saveDirFor(ConfigManager::Recording));
+    });
     QObject::connect(p, &RecordPanel::startRecordingRequested, p,
                      [start = deps.startRecordingIn](RecordPanel::Scope scope) {
                          if (start)

@@ -13,6 +13,7 @@
 #include "settings/aicardslot.h"
 #include "settings/settingspanel.h"
 
+#include <QLineEdit>
 #include <QTimer>
 
 namespace vorpix::app {
@@ -27,7 +28,11 @@ void installAiCards()
     });
     settingsai::setProxyCardFactory([](const settingsai::Notice &) {
         auto *card = new aiaccess::AiProxyCard;
-        return settingsai::EmbeddedCard{card, [card] { card->load(); }, [card] { card->save(); }};
+        const auto value = [card] {
+            const ConfigManager::NetworkProxySettings s = card->settings();
+            return QVariant(QVariantList{s.mode, s.type, s.host, s.port, s.user, card->passwordEdit()->text()});
+        };
+        return settingsai::EmbeddedCard{card, [card] { card->load(); }, [card] { card->save(); }, value};
     });
 }
 

@@ -471,6 +471,11 @@ bool PinManager::pinLatestFromHistory(QString *pinnedName)
     return true;
 }
 
+QString zoomPercentText(double zoom)
+{
+    return QStringLiteral("%1%").arg(std::lround(zoom * 100));
+}
+
 QList<PinWindow *> PinManager::livePins() const
 {
     QList<PinWindow *> out;
@@ -492,6 +497,14 @@ int PinManager::visibleCount() const
 int PinManager::hiddenCount() const
 {
     return int(livePins().size()) - visibleCount();
+}
+
+int PinManager::hiddenByUserCount() const
+{
+    int n = 0;
+    for (PinWindow *pin : livePins())
+        n += isHiddenByUser(pin) ? 1 : 0;
+    return n;
 }
 
 int PinManager::clickThroughCount() const

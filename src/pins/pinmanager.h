@@ -23,6 +23,10 @@ class PinWindow;
 // to its centre (the first one wins a tie). With no areas it stays.
 QPoint placeRestoredFrame(const QRect &frame, const QList<QRect> &areas);
 
+// A pin's zoom as the pin and the pins page show it: the nearest whole percent
+// ("116%" for 1.159999).
+QString zoomPercentText(double zoom);
+
 // One open pin as the pins page sees it.
 struct PinInfo {
     quint64 id = 0;
@@ -128,6 +132,11 @@ public:
     // What a notice of restored pins says when `hidden` of the `restored` came back
     // hidden: that they are, and how to show them. Empty when none did.
     static QString hiddenPinsNote(int restored, int hidden);
+    // The pins on the desktop in one line, the hidden ones counted apart with how to
+    // show them ("2 pins on the desktop · 1 hidden: press F9 to show it").
+    static QString desktopSummary(int pins, int hidden);
+    // How many of the pins the user hid (and has not shown since).
+    int hiddenByUserCount() const;
 
 Q_SIGNALS:
     // The set of pins or a pin's state changed; at most once per 180 ms.

@@ -316,4 +316,20 @@ QString PinManager::hiddenPinsNote(int restored, int hidden)
                           : tr("其中 %n 个隐藏着，按 %1 显示", nullptr, hidden).arg(keys);
 }
 
+QString PinManager::desktopSummary(int pins, int hidden)
+{
+    if (pins <= 0)
+        return tr("桌面上没有钉图");
+    hidden = std::clamp(hidden, 0, pins);
+    if (hidden == 0)
+        return tr("%n 个钉图在桌面上", nullptr, pins);
+    const QString keys = ConfigManager::keysText(ConfigManager::instance().restorePinsHotkey());
+    if (hidden == pins)
+        return keys.isEmpty() ? tr("%n 个钉图都隐藏着，在钉图页点「全部显示」显示", nullptr, pins)
+                              : tr("%n 个钉图都隐藏着，按 %1 显示", nullptr, pins).arg(keys);
+    return tr("%n 个钉图在桌面上", nullptr, pins - hidden) + QStringLiteral(" · ")
+           + (keys.isEmpty() ? tr("另有 %n 个隐藏着，在钉图页点「全部显示」显示", nullptr, hidden)
+                             : tr("另有 %n 个隐藏着，按 %1 显示", nullptr, hidden).arg(keys));
+}
+
 } // namespace vorpix

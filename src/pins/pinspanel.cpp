@@ -396,26 +396,31 @@ QFrame *PinsPanel::makeCard(const PinInfo &pin)
         }
         shot->setPixmap(copy);
     }
-    auto *tags = new QHBoxLayout(shot);
-    tags->setContentsMargins(4, 4, 4, 4);
-    tags->setSpacing(4);
-    auto tag = [](const QString &text, const char *name) {
+    // The tags over the picture's top, each whole: those that do not fit on one line
+    // (four in English) go on to the next instead of being squeezed into each other.
+    auto *over = new QVBoxLayout(shot);
+    over->setContentsMargins(0, 0, 0, 0);
+    over->setSpacing(0);
+    auto *tagBox = new QWidget;
+    auto *tags = new ui::FlowLayout(tagBox, 4, 4, 4);
+    over->addWidget(tagBox);
+    over->addStretch(1);
+    auto tag = [tags](const QString &text, const char *name) {
         auto *label = new QLabel(text);
         label->setObjectName(QLatin1String(name));
         QFont f = label->font();
         f.setPixelSize(11);
         label->setFont(f);
-        return label;
+        tags->addWidget(label);
     };
     if (pin.hasQr)
-        tags->addWidget(tag(tr("二维码"), "PinStateTag"), 0, Qt::AlignTop);
-    tags->addStretch();
+        tag(tr("二维码"), "PinStateTag");
     if (pin.hidden)
-        tags->addWidget(tag(tr("已隐藏"), "PinStateTag"), 0, Qt::AlignTop);
+        tag(tr("已隐藏"), "PinStateTag");
     if (pin.clickThrough)
-        tags->addWidget(tag(tr("穿透"), "PinStateTag"), 0, Qt::AlignTop);
+        tag(tr("穿透"), "PinStateTag");
     if (pin.onTop)
-        tags->addWidget(tag(tr("置顶"), "PinStateTagPin"), 0, Qt::AlignTop);
+        tag(tr("置顶"), "PinStateTagPin");
     column->addWidget(shot);
 
     auto *body = new QVBoxLayout;
@@ -437,7 +442,7 @@ QFrame *PinsPanel::makeCard(const PinInfo &pin)
     dims->setObjectName(QStringLiteral("PinMono"));
     auto *zoomKey = new QLabel(tr("缩放"));
     zoomKey->setObjectName(QStringLiteral("PinMeta"));
-    auto *zoom = new QLabel(QStringLiteral("%1%").arg(std::lround(pin.zoom * 100)));
+    auto *zoom = new QLabel(zoomPercentText(pin.zoom));
     zoom->setObjectName(QStringLiteral("PinZoom"));
     facts->addWidget(dims);
     facts->addWidget(zoomKey);

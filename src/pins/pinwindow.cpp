@@ -862,10 +862,10 @@ PinWindow::HoverMarks PinWindow::hoverMarks() const
     marks.font.setPixelSize(11);
     const QFontMetrics fm(marks.font);
     const qreal ratio = m_pixmap.devicePixelRatio() > 0 ? m_pixmap.devicePixelRatio() : 1.0;
-    marks.sizeText = QStringLiteral("%1 × %2 · %3%")
+    marks.sizeText = QStringLiteral("%1 × %2 · %3")
                          .arg(m_pixmap.width() / ratio)
                          .arg(m_pixmap.height() / ratio)
-                         .arg(int(m_zoom * 100));
+                         .arg(zoomPercentText(m_zoom));
     marks.sizeBox = QRect(l, height() - 20, fm.horizontalAdvance(marks.sizeText) + 12, 18);
     if (m_onTop) {
         const int advance = fm.horizontalAdvance(tr("置顶"));

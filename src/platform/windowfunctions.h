@@ -47,6 +47,12 @@ bool hasCompositingManager();
 // a window that was just hidden. Nothing without a desktop.
 void syncWithWindowSystem();
 
+// Asks the window manager to keep a top-level window of the program above every other
+// window, those kept on top (the pins) included. A window not shown yet is marked so
+// before it shows (the window system keeps the mark as the window maps); a shown one
+// is asked for by a message. Nothing for a window without a native window.
+void keepAboveOthers(QWidget *window);
+
 // Lets mouse input pass through the window to what lies below it. Nothing for a null
 // window or one without a native window.
 void setMousePassthrough(QWidget *window, bool on);

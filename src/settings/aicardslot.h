@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -18,6 +19,9 @@ struct EmbeddedCard {
     QWidget *widget = nullptr;  // parentless; the group takes it
     std::function<void()> load; // fill from the stored settings (Cancel, Reset, build)
     std::function<void()> save; // store on Apply/OK; empty for a card that saves itself
+    // What save() would store, so that Apply stores the card only when the user changed
+    // it; empty: stored on every Apply.
+    std::function<QVariant()> value;
 };
 
 // `notice(level, text)`: the card's outcome messages for the window's feedback line

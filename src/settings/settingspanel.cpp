@@ -4,6 +4,7 @@
 #include "settings/settingspanel.h"
 
 #include "base/logger.h"
+#include "config/configmanager.h"
 #include "capture/input/hotkeyservice.h"
 #include "history/storageservice.h"
 #include "settings/aboutsources.h"
@@ -317,6 +318,17 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     headRow->addWidget(openConfig);
 
     loadFromConfig();
+    // The page follows the store: a change made elsewhere (the tray's theme, a hotkey
+    // set on the workflow page, a grant from the chat) shows at once in every control
+    // the user left alone; a burst of changes is one reload.
+    m_storeFollow = new QTimer(this);
+    m_storeFollow->setSingleShot(true);
+    m_storeFollow->setInterval(0);
+    connect(m_storeFollow, &QTimer::timeout, this, &SettingsPanel::refreshFromStore);
+    connect(&ConfigManager::instance(), &ConfigManager::valuesChanged, this, [this](const QStringList &keys) {
+        if (!m_writing && showsAnyOf(keys))
+            m_storeFollow->start();
+    });
     buildSearchIndex();
     connect(m_searchBox, &QLineEdit::textChanged, this, &SettingsPanel::showSearchResults);
     connect(m_searchBox, &QLineEdit::returnPressed, this, &SettingsPanel::revealFirstMatch);
@@ -365,8 +377,9 @@ void SettingsPanel::buildGroupsThrough(int group, QWidget *parent)
         const int i = m_groupsBuilt;
         makeGroupPage(i);
         // Joined to the page as the groups built with it were: its values, its cards
-        // in the nav, its rows in the search.
-        loadGroupFromConfig(i);
+        // in the nav, its rows in the search. What the user changed meanwhile on the
+        // groups already there stays.
+        loadKeepingEdits([this, i] { loadGroupFromConfig(i); }, true);
         addNavCards(i);
         addSearchEntries(i);
     }
@@ -469,10 +482,11 @@ void SettingsPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The associations live in the desktop's entries, which other programs change: the
-    // boxes show what is there each time the page comes up. So do the data figures,
-    // which every capture changes meanwhile.
+    // boxes show what is there each time the page comes up. So does every control the
+    // user left alone (the autostart entry is the desktop's too), and the figures the
+    // groups show (the data folders, the engines installed), which change meanwhile.
     refreshAssociations();
-    refreshPrivacyFigures();
+    refreshFromStore();
 }
 
 void SettingsPanel::refreshPrivacyFigures()

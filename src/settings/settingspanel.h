@@ -33,6 +33,10 @@ namespace vorpix {
 
 class ConfigManager;
 
+namespace settingswrite {
+class Pass;
+}
+
 namespace ui {
 class Badge;
 class Banner;
@@ -46,7 +50,10 @@ class Switch;
 //
 // The page edits a copy of the settings: its controls hold the edited values and
 // nothing reaches ConfigManager before Apply or OK (writeToConfig, in one batch, after
-// the hotkey conflict check). Cancel reloads the stored values; Reset, after the
+// the hotkey conflict check), which store only what the user changed since the page
+// last showed the store. The page shows the store again whenever it changes, by any
+// road, and when the page comes up; a control the user changed keeps the change.
+// Cancel reloads the stored values; Reset, after the
 // user confirms, writes the factory values. Controls that act outside the
 // configuration (file associations, the OCR engine's install, the AI services card,
 // buttons that open other windows) act at once and take no part in the transaction.
@@ -127,9 +134,13 @@ public:
     void scrollToWidget(QWidget *target, int offset);
     void showInlineToast(const QString &text, InlineToastType type);
 
-    // Fills every control built so far from the store, or writes every control to it.
+    // Fills every control built so far from the store (edits are dropped), or writes
+    // to it what the user changed since the page last showed it.
     void loadFromConfig();
     void writeToConfig();
+    // Shows the store again in every control the user has not changed; the changes
+    // stay, and count as changes against the new values.
+    void refreshFromStore();
     // The recording card again from the store, after the recording page changed it.
     void syncRecordingFromConfig();
 
@@ -164,6 +175,8 @@ public:
     static QString normalisedHotkeyText(const QString &text);
     void refreshHotkeyConflictBanner();
     void clearHotkeyRow(const QString &key);
+    // The workflow hotkey card as the workflow store holds it now.
+    void refreshWorkflowHotkeys();
 
     QString currentFormatText() const;
     int currentGroup() const { return m_currentGroup; }
@@ -208,7 +221,6 @@ public Q_SLOTS:
     void refreshPinBorderColorButton();
     void refreshPinSessionStat();
     void loadPrivacyTabFromConfig();
-    void writePrivacyTabToConfig();
     // Measures the data locations on a worker; their rows show "正在统计…" until it
     // answers (privacySizesShown()). A later call's answer is the one shown.
     void refreshPrivacySizes();
@@ -259,6 +271,35 @@ private:
     // Writes the factory values at once (Reset after its confirmation).
     void resetToDefaults();
 
+    // The transaction's memory of what the page showed. Every control's value under
+    // its key as the writer sees it (a noting pass right after a load), and every piece
+    // of edit state as it was then: a piece that differs now is the user's change.
+    struct EditField {
+        QString id;
+        std::function<QVariant()> get;
+        std::function<void(const QVariant &)> set;
+    };
+    // Every piece of edit state on the built pages: each value control (found by its
+    // kind, apart from cards that store on their own), the hotkey rows, the held colours,
+    // the after-capture sets and the typed upload secret; put back in this order.
+    QList<EditField> editFields();
+    // Notes what the controls show now as what the page showed; `onlyNew` keeps what was
+    // noted before (a group built later adds its own).
+    void noteShown(bool onlyNew);
+    // Runs `load`, then puts back every edit the user had made.
+    void loadKeepingEdits(const std::function<void()> &load, bool onlyNew);
+    // The whole writer in its fixed order; true when a hotkey row was stored.
+    bool writeControls(settingswrite::Pass &pass);
+    void writeGeneralControls(settingswrite::Pass &pass);
+    void writeHotkeyControls(settingswrite::Pass &pass, bool *written);
+    void writePrivacyControls(settingswrite::Pass &pass);
+    // Whether a change of these store keys is one the page shows.
+    bool showsAnyOf(const QStringList &keys) const;
+    QHash<QString, QVariant> m_shown;
+    QHash<QString, QVariant> m_loadedFields;
+    bool m_writing = false;
+    QTimer *m_storeFollow = nullptr;
+
     // Navigation and search.
     QFrame *buildNav();
     void refreshNavSelection();
@@ -306,13 +347,13 @@ private:
     void chooseExternalProgram();
     void loadCaptureControls();
     void loadRecordingControls();
-    void writeCaptureControls();
+    void writeCaptureControls(settingswrite::Pass &pass);
     void onOcrProgress(int filesDone, int filesTotal, qint64 bytesDone, qint64 bytesTotal);
     void onOcrFinished(bool ok, const QString &message);
     void installOcrFromFolder();
     void uninstallOcrEngine();
     void loadPinControls();
-    void writePinControls();
+    void writePinControls(settingswrite::Pass &pass);
 
     static int s_liveCount;
 
@@ -367,6 +408,7 @@ private:
     void loadGroupFromConfig(int group);
     void loadGeneralFromConfig(ConfigManager &c);
     void loadHotkeysFromConfig(ConfigManager &c);
+    void loadPresetCombos();
     void addNavCards(int group);
     void addSearchEntries(int group);
     int m_groupsShown = 1 << 30;
@@ -395,6 +437,9 @@ private:
     QHash<QString, QComboBox *> m_presetCombos;
     QHash<QString, QLabel *> m_hotkeyStatus;
     QLabel *m_conflictBanner = nullptr;
+    // The workflows that carry a hotkey, and the line under them.
+    QWidget *m_workflowRows = nullptr;
+    QLabel *m_workflowHint = nullptr;
 
     // Capture: flow strip.
     QLabel *m_flowSummary = nullptr;

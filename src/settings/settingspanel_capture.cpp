@@ -9,6 +9,7 @@
 #include "capture/output/capturenaming.h"
 #include "config/configmanager.h"
 #include "settings/settingsui.h"
+#include "settings/settingswrite_p.h"
 #include "widgets/colorpickerdialog.h"
 #include "widgets/formrow.h"
 #include "widgets/iconfactory.h"
@@ -464,11 +465,7 @@ void SettingsPanel::loadCaptureControls()
         if (m_presetCopyWhatRow)
             m_presetCopyWhatRow->hide();
     }
-    for (auto it = m_presetCombos.constBegin(); it != m_presetCombos.constEnd(); ++it) {
-        const QSignalBlocker block(it.value());
-        const int at = it.value()->findData(c.capturePresetFor(it.key()));
-        it.value()->setCurrentIndex(at >= 0 ? at : 0);
-    }
+    loadPresetCombos();
     if (m_copyWhat) {
         const QSignalBlocker block(m_copyWhat);
         const int at = m_copyWhat->findData(clipboard);
@@ -504,96 +501,118 @@ void SettingsPanel::loadCaptureControls()
     refreshFlowSummary();
 }
 
-void SettingsPanel::writeCaptureControls()
+namespace {
+
+// A capture preset as the writer notes it.
+QVariant presetValue(const postcapture::Preset &p)
 {
+    return QVariantList{postcapture::clipboardKey(p.clipboard), p.upload, p.pin, p.edit, p.ocr, p.openFolder,
+                        p.external, p.externalProgram, p.externalArgs};
+}
+
+} // namespace
+
+void SettingsPanel::writeCaptureControls(settingswrite::Pass &pass)
+{
+    using C = ConfigManager;
     ConfigManager &c = ConfigManager::instance();
     if (m_format)
-        c.setDefaultFormat(currentFormatText().toLower());
+        pass.put("capture/defaultFormat", currentFormatText().toLower(), &C::setDefaultFormat);
     if (m_nameTemplate)
-        c.setNameTemplate(m_nameTemplate->text().trimmed());
+        pass.put("capture/nameTemplate", m_nameTemplate->text().trimmed(), &C::setNameTemplate);
     if (m_s3Enabled) {
-        c.setS3Enabled(m_s3Enabled->isChecked());
-        c.setS3Endpoint(m_s3Endpoint->text());
-        c.setS3Bucket(m_s3Bucket->text());
-        c.setS3Region(m_s3Region->text());
-        c.setS3Prefix(m_s3Prefix->text());
-        c.setS3PublicBaseUrl(m_s3PublicBase->text());
-        c.setS3PathStyle(m_s3PathStyle->isChecked());
-        c.setS3UseHttps(m_s3Https->isChecked());
-        c.setS3AccessKeyId(m_s3AccessKey->text());
+        pass.put("capture/s3Enabled", m_s3Enabled->isChecked(), &C::setS3Enabled);
+        pass.put("capture/s3Endpoint", m_s3Endpoint->text(), &C::setS3Endpoint);
+        pass.put("capture/s3Bucket", m_s3Bucket->text(), &C::setS3Bucket);
+        pass.put("capture/s3Region", m_s3Region->text(), &C::setS3Region);
+        pass.put("capture/s3Prefix", m_s3Prefix->text(), &C::setS3Prefix);
+        pass.put("capture/s3PublicBaseUrl", m_s3PublicBase->text(), &C::setS3PublicBaseUrl);
+        pass.put("capture/s3PathStyle", m_s3PathStyle->isChecked(), &C::setS3PathStyle);
+        pass.put("capture/s3UseHttps", m_s3Https->isChecked(), &C::setS3UseHttps);
+        pass.put("capture/s3AccessKeyId", m_s3AccessKey->text(), &C::setS3AccessKeyId);
         // The field never holds the stored secret: only a typed (or cleared) one is
         // written, whatever it looks like.
-        if (m_s3SecretEdited) {
+        if (pass.isWriting() && m_s3SecretEdited) {
             c.setS3SecretKey(m_s3Secret->text());
             m_s3Secret->setText(m_s3Secret->text().isEmpty() ? QString() : QString(8, QChar(0x2022)));
             m_s3SecretEdited = false;
         }
     }
     if (m_wmEnabled) {
-        c.setWatermarkEnabled(m_wmEnabled->isChecked());
-        c.setWatermarkText(m_wmText->text());
-        c.setWatermarkOpacity(m_wmOpacity->value());
-        c.setWatermarkFontSize(m_wmFontSize->value());
+        pass.put("capture/watermarkEnabled", m_wmEnabled->isChecked(), &C::setWatermarkEnabled);
+        pass.put("capture/watermarkText", m_wmText->text(), &C::setWatermarkText);
+        pass.put("capture/watermarkOpacity", m_wmOpacity->value(), &C::setWatermarkOpacity);
+        pass.put("capture/watermarkFontSize", m_wmFontSize->value(), &C::setWatermarkFontSize);
         if (m_wmColor.isValid())
-            c.setWatermarkColor(m_wmColor);
+            pass.put("capture/watermarkColor", m_wmColor, &C::setWatermarkColor);
         const int anchor = m_wmAnchor->currentIndex();
-        c.setWatermarkAnchor(anchor >= 0 && anchor < int(settingsui::kWatermarkAnchorKeys.size())
-                                 ? QString::fromLatin1(settingsui::kWatermarkAnchorKeys[anchor])
-                                 : QStringLiteral("BottomRight"));
+        pass.put("capture/watermarkAnchor",
+                 anchor >= 0 && anchor < int(settingsui::kWatermarkAnchorKeys.size())
+                     ? QString::fromLatin1(settingsui::kWatermarkAnchorKeys[anchor])
+                     : QStringLiteral("BottomRight"),
+                 &C::setWatermarkAnchor);
     }
     if (m_jpgQuality)
-        c.setJpgQuality(m_jpgQuality->value());
+        pass.put("capture/jpgQuality", m_jpgQuality->value(), &C::setJpgQuality);
     if (m_defaultDir)
-        c.setDefaultDir(QDir::fromNativeSeparators(m_defaultDir->text()));
+        pass.put("capture/defaultDir", QDir::fromNativeSeparators(m_defaultDir->text()), &C::setDefaultDir);
     if (m_copyAfter && m_copyWhat)
-        c.setClipboardAfterCapture(m_copyAfter->isChecked() ? m_copyWhat->currentData().toString() : QStringLiteral("none"));
+        pass.put("capture/clipboard",
+                 m_copyAfter->isChecked() ? m_copyWhat->currentData().toString() : QStringLiteral("none"),
+                 &C::setClipboardAfterCapture);
 
     if (m_afterUpload) {
         const postcapture::Preset defaults = chainSlotValue(0);
-        c.setUploadAfterCapture(defaults.upload);
-        c.setPinAfterCapture(defaults.pin);
-        c.setEditAfterCapture(defaults.edit);
-        c.setOcrAfterCapture(defaults.ocr);
-        c.setOpenFolderAfterCapture(defaults.openFolder);
-        c.setExternalAfterCapture(defaults.external);
-        c.setExternalProgram(defaults.externalProgram);
-        c.setExternalArgs(defaults.externalArgs);
-        for (int n = 1; n <= 3; ++n)
-            c.setCapturePreset(n, chainSlotValue(n));
+        pass.put("capture/afterUpload", defaults.upload, &C::setUploadAfterCapture);
+        pass.put("capture/afterPin", defaults.pin, &C::setPinAfterCapture);
+        pass.put("capture/afterEdit", defaults.edit, &C::setEditAfterCapture);
+        pass.put("capture/afterOcr", defaults.ocr, &C::setOcrAfterCapture);
+        pass.put("capture/afterOpenFolder", defaults.openFolder, &C::setOpenFolderAfterCapture);
+        pass.put("capture/afterExternal", defaults.external, &C::setExternalAfterCapture);
+        pass.put("capture/externalProgram", defaults.externalProgram, &C::setExternalProgram);
+        pass.put("capture/externalArgs", defaults.externalArgs, &C::setExternalArgs);
+        for (int n = 1; n <= 3; ++n) {
+            const postcapture::Preset preset = chainSlotValue(n);
+            if (pass.changed(QStringLiteral("capturePreset%1/").arg(n), presetValue(preset)))
+                c.setCapturePreset(n, preset);
+        }
     }
-    for (auto it = m_presetCombos.constBegin(); it != m_presetCombos.constEnd(); ++it)
-        c.setCapturePresetFor(it.key(), it.value()->currentData().toInt());
+    for (auto it = m_presetCombos.constBegin(); it != m_presetCombos.constEnd(); ++it) {
+        const int preset = it.value()->currentData().toInt();
+        if (pass.changed(QStringLiteral("capture/presetFor_") + it.key(), preset))
+            c.setCapturePresetFor(it.key(), preset);
+    }
 
     if (m_saveAfter)
-        c.setSaveAfterCapture(m_saveAfter->isChecked());
+        pass.put("capture/saveAfter", m_saveAfter->isChecked(), &C::setSaveAfterCapture);
     if (m_hidePins)
-        c.setHidePinsBeforeCapture(m_hidePins->isChecked());
+        pass.put("capture/hidePinsBeforeCapture", m_hidePins->isChecked(), &C::setHidePinsBeforeCapture);
     if (m_globalMouse)
-        c.setGlobalMouseEnabled(m_globalMouse->isChecked());
+        pass.put("globalMouse/enabled", m_globalMouse->isChecked(), &C::setGlobalMouseEnabled);
     if (m_gifWidth)
-        c.setGifMaxWidth(m_gifWidth->value());
+        pass.put("capture/gifMaxWidth", m_gifWidth->value(), &C::setGifMaxWidth);
     if (m_aiResponses)
-        c.setAiUseResponsesApi(m_aiResponses->isChecked());
+        pass.put("ai/useResponsesApi", m_aiResponses->isChecked(), &C::setAiUseResponsesApi);
     if (m_barMode)
-        c.setRecordingBarCaptureMode(m_barMode->currentData().toString());
+        pass.put("recording/barCaptureMode", m_barMode->currentData().toString(), &C::setRecordingBarCaptureMode);
     if (m_showClicks)
-        c.setRecordingShowClicks(m_showClicks->isChecked());
+        pass.put("recording/showClicks", m_showClicks->isChecked(), &C::setRecordingShowClicks);
     if (m_showKeys)
-        c.setRecordingShowKeys(m_showKeys->isChecked());
+        pass.put("recording/showKeys", m_showKeys->isChecked(), &C::setRecordingShowKeys);
     if (m_historyCapacity)
-        c.setHistoryCapacity(m_historyCapacity->value());
+        pass.put("history/capacity", m_historyCapacity->value(), &C::setHistoryCapacity);
     if (m_screenshotDirCap)
-        c.setScreenshotDirCapGb(m_screenshotDirCap->value());
+        pass.put("history/screenshotDirCapGb", m_screenshotDirCap->value(), &C::setScreenshotDirCapGb);
     if (m_recFormat)
-        c.setRecordingFormat(m_recFormat->currentData().toString());
+        pass.put("recording/format", m_recFormat->currentData().toString(), &C::setRecordingFormat);
     if (m_recAudio)
-        c.setRecordingAudio(m_recAudio->currentData().toString());
+        pass.put("recording/audio", m_recAudio->currentData().toString(), &C::setRecordingAudio);
     if (m_recGain)
-        c.setRecordingGain(m_recGain->currentData().toString());
+        pass.put("recording/gain", m_recGain->currentData().toString(), &C::setRecordingGain);
     if (m_ocrEngine)
-        c.setOcrEngine(m_ocrEngine->currentData().toString());
+        pass.put("ocr/engine", m_ocrEngine->currentData().toString(), &C::setOcrEngine);
     if (m_ocrAutoCopy)
-        c.setOcrAutoCopy(m_ocrAutoCopy->isChecked());
+        pass.put("ocr/autoCopy", m_ocrAutoCopy->isChecked(), &C::setOcrAutoCopy);
 }
 
 } // namespace vorpix

@@ -188,38 +188,28 @@ QWidget *SettingsPanel::buildHotkeysTab()
     // It shows under the page while keys clash: it covers no group's heading or row.
     new ui::NoticeStrip(m_conflictBanner, m_scroll);
 
-    // Workflows with a hotkey: a snapshot of the store at build time.
+    // Workflows with a hotkey, as the workflow store holds them now: the card follows
+    // every change made on the workflow page.
     layout->addWidget(settingsui::makeCard(
         tr("操作流热键"), &body,
         tr("录好的操作流可以绑一个全局键直接跑。它们与上面的全局热键共用同一套冲突检测。")));
-    const QList<settingsworkflows::Summary> workflows = settingsworkflows::list();
-    int bound = 0;
-    for (const settingsworkflows::Summary &w : workflows) {
-        if (w.hotkey.trimmed().isEmpty())
-            continue;
-        auto *row = new ui::FormRow(w.name, tr("%n 步 · 已运行 %1 次", nullptr, w.steps).arg(w.runCount));
-        row->setDivider(bound > 0);
-        row->addControl(new ui::Kbd(w.hotkey));
-        auto *run = new QPushButton(tr("运行"));
-        run->setCursor(Qt::PointingHandCursor);
-        run->setAccessibleName(QStringLiteral("flow-run-%1").arg(w.id));
-        const qint64 id = w.id;
-        connect(run, &QPushButton::clicked, this, [this, id] { Q_EMIT workflowRunRequested(id); });
-        row->addControl(run);
-        body->addWidget(row);
-        ++bound;
-    }
+    m_workflowRows = new QWidget;
+    auto *rows = new QVBoxLayout(m_workflowRows);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    body->addWidget(m_workflowRows);
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(8);
-    auto *hint = new QLabel;
-    hint->setObjectName(QStringLiteral("HintLabel"));
-    hint->setWordWrap(true);
-    const int unbound = int(workflows.size()) - bound;
-    hint->setText(workflows.isEmpty() ? tr("还没有录过操作流 —— 去「操作流」页录第一条，再回来给它绑个热键。")
-                  : unbound > 0       ? tr("还有 %n 条操作流没有绑定热键。", nullptr, unbound)
-                                      : tr("全部 %n 条操作流都绑了热键。", nullptr, bound));
-    footer->addWidget(hint, 1);
+    m_workflowHint = new QLabel;
+    m_workflowHint->setObjectName(QStringLiteral("HintLabel"));
+    m_workflowHint->setWordWrap(true);
+    footer->addWidget(m_workflowHint, 1);
+    refreshWorkflowHotkeys();
+    settingsworkflows::watch(this, [this] {
+        refreshWorkflowHotkeys();
+        refreshHotkeyConflictBanner();
+    });
     auto *manage = new QPushButton(tr("管理操作流 →"));
     manage->setCursor(Qt::PointingHandCursor);
     manage->setAccessibleName(QStringLiteral("flow-manage"));
@@ -322,6 +312,38 @@ void SettingsPanel::restoreHotkeyRow(const QString &key, const QString &defaultK
     if (it->button)
         it->button->setText(seq.toString(QKeySequence::PortableText));
     refreshHotkeyConflictBanner();
+}
+
+void SettingsPanel::refreshWorkflowHotkeys()
+{
+    if (!m_workflowRows)
+        return;
+    QLayout *rows = m_workflowRows->layout();
+    while (QLayoutItem *item = rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<settingsworkflows::Summary> workflows = settingsworkflows::list();
+    int bound = 0;
+    for (const settingsworkflows::Summary &w : workflows) {
+        if (w.hotkey.trimmed().isEmpty())
+            continue;
+        auto *row = new ui::FormRow(w.name, tr("%n 步 · 已运行 %1 次", nullptr, w.steps).arg(w.runCount));
+        row->setDivider(bound > 0);
+        row->addControl(new ui::Kbd(w.hotkey));
+        auto *run = new QPushButton(tr("运行"));
+        run->setCursor(Qt::PointingHandCursor);
+        run->setAccessibleName(QStringLiteral("flow-run-%1").arg(w.id));
+        const qint64 id = w.id;
+        connect(run, &QPushButton::clicked, this, [this, id] { Q_EMIT workflowRunRequested(id); });
+        row->addControl(run);
+        rows->addWidget(row);
+        ++bound;
+    }
+    const int unbound = int(workflows.size()) - bound;
+    m_workflowHint->setText(workflows.isEmpty() ? tr("还没有录过操作流 —— 去「操作流」页录第一条，再回来给它绑个热键。")
+                            : unbound > 0       ? tr("还有 %n 条操作流没有绑定热键。", nullptr, unbound)
+                                                : tr("全部 %n 条操作流都绑了热键。", nullptr, bound));
 }
 
 void SettingsPanel::refreshHotkeyStatuses()

@@ -70,6 +70,22 @@ QFrame *SettingsPanel::buildNav()
     column->addWidget(m_searchBox);
     column->addSpacing(8);
 
+    // The groups and the search results scroll in the column: however many there are,
+    // the column never asks the window for more height than the screen has.
+    auto *navScroll = new QScrollArea;
+    navScroll->setObjectName(QStringLiteral("SettingsNavScroll"));
+    navScroll->setWidgetResizable(true);
+    navScroll->setFrameShape(QFrame::NoFrame);
+    navScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    navScroll->viewport()->setAutoFillBackground(false);
+    auto *navBody = new QWidget;
+    navBody->setObjectName(QStringLiteral("SettingsNavBody"));
+    auto *navBodyLayout = new QVBoxLayout(navBody);
+    navBodyLayout->setContentsMargins(0, 0, 0, 0);
+    navBodyLayout->setSpacing(0);
+    navScroll->setWidget(navBody);
+    column->addWidget(navScroll, 1);
+
     m_navGroupList = new QWidget;
     auto *groups = new QVBoxLayout(m_navGroupList);
     groups->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +117,7 @@ QFrame *SettingsPanel::buildNav()
         addNavCards(i);
     }
     groups->addStretch();
-    column->addWidget(m_navGroupList, 1);
+    navBodyLayout->addWidget(m_navGroupList, 1);
 
     m_navResults = new QWidget;
     m_navResultsLayout = new QVBoxLayout(m_navResults);
@@ -112,7 +128,7 @@ QFrame *SettingsPanel::buildNav()
     m_navResultsLayout->addWidget(m_navEmpty);
     m_navResultsLayout->addStretch();
     m_navResults->hide();
-    column->addWidget(m_navResults, 1);
+    navBodyLayout->addWidget(m_navResults, 1);
 
     refreshGroupTiles();
     refreshNavSelection();

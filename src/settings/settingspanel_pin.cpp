@@ -6,6 +6,7 @@
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "settings/settingsui.h"
+#include "settings/settingswrite_p.h"
 #include "widgets/colorpickerdialog.h"
 #include "widgets/formrow.h"
 #include "widgets/switch.h"
@@ -297,31 +298,31 @@ void SettingsPanel::loadPinControls()
     refreshPinSessionStat();
 }
 
-void SettingsPanel::writePinControls()
+void SettingsPanel::writePinControls(settingswrite::Pass &pass)
 {
-    ConfigManager &c = ConfigManager::instance();
+    using C = ConfigManager;
     if (!m_pinOpacity)
         return;
-    c.setPinDefaultOpacity(m_pinOpacity->value());
-    c.setPinDefaultZoom(m_pinZoom->currentData().toString());
-    c.setPinRoundedCorners(m_pinRounded->isChecked());
-    c.setPinBorderVisible(m_pinBorder->isChecked());
+    pass.put("pin/defaultOpacity", m_pinOpacity->value(), &C::setPinDefaultOpacity);
+    pass.put("pin/defaultZoom", m_pinZoom->currentData().toString(), &C::setPinDefaultZoom);
+    pass.put("pin/roundedCorners", m_pinRounded->isChecked(), &C::setPinRoundedCorners);
+    pass.put("pin/border", m_pinBorder->isChecked(), &C::setPinBorderVisible);
     if (m_pinBorderColor.isValid())
-        c.setPinBorderColor(m_pinBorderColor);
-    c.setPinShadow(m_pinShadow->isChecked());
-    c.setPinDefaultPosition(m_pinPosition->currentData().toString());
-    c.setPinDefaultOnTop(m_pinOnTop->isChecked());
-    c.setPinDefaultClickThrough(m_pinClickThrough->isChecked());
-    c.setPinDoubleClickAction(m_pinDoubleClick->currentData().toString());
-    c.setPinWheelZoomStep(m_pinWheelStep->value());
-    c.setPinOpacityStep(m_pinOpacityStep->value());
-    c.setPinTabSwitchFocus(m_pinTabFocus->isChecked());
-    c.setPinDragBlankMoves(m_pinDragBlank->isChecked());
-    c.setPinSaveSessionOnExit(m_pinSaveSession->isChecked());
-    c.setPinRestoreOnStart(m_pinRestoreOnStart->isChecked());
-    c.setPinRestoreLimit(m_pinRestoreLimit->value());
-    c.setPinAutoOcr(m_pinAutoOcr->isChecked());
-    c.setPinQrBadge(m_pinQrBadge->isChecked());
+        pass.put("pin/borderColor", m_pinBorderColor, &C::setPinBorderColor);
+    pass.put("pin/shadow", m_pinShadow->isChecked(), &C::setPinShadow);
+    pass.put("pin/defaultPosition", m_pinPosition->currentData().toString(), &C::setPinDefaultPosition);
+    pass.put("pin/defaultOnTop", m_pinOnTop->isChecked(), &C::setPinDefaultOnTop);
+    pass.put("pin/defaultClickThrough", m_pinClickThrough->isChecked(), &C::setPinDefaultClickThrough);
+    pass.put("pin/doubleClickAction", m_pinDoubleClick->currentData().toString(), &C::setPinDoubleClickAction);
+    pass.put("pin/wheelZoomStep", m_pinWheelStep->value(), &C::setPinWheelZoomStep);
+    pass.put("pin/opacityStep", m_pinOpacityStep->value(), &C::setPinOpacityStep);
+    pass.put("pin/tabSwitchFocus", m_pinTabFocus->isChecked(), &C::setPinTabSwitchFocus);
+    pass.put("pin/dragBlankMoves", m_pinDragBlank->isChecked(), &C::setPinDragBlankMoves);
+    pass.put("pin/saveSessionOnExit", m_pinSaveSession->isChecked(), &C::setPinSaveSessionOnExit);
+    pass.put("pin/restoreOnStart", m_pinRestoreOnStart->isChecked(), &C::setPinRestoreOnStart);
+    pass.put("pin/restoreLimit", m_pinRestoreLimit->value(), &C::setPinRestoreLimit);
+    pass.put("pin/autoOcr", m_pinAutoOcr->isChecked(), &C::setPinAutoOcr);
+    pass.put("pin/qrBadge", m_pinQrBadge->isChecked(), &C::setPinQrBadge);
 }
 
 void SettingsPanel::refreshPinBorderColorButton()

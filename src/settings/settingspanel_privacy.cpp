@@ -9,6 +9,7 @@
 #include "history/storageservice.h"
 #include "platform/filereveal.h"
 #include "settings/settingsui.h"
+#include "settings/settingswrite_p.h"
 #include "update/updateservice.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
@@ -371,23 +372,24 @@ void SettingsPanel::loadPrivacyTabFromConfig()
     refreshAuditStat();
 }
 
-void SettingsPanel::writePrivacyTabToConfig()
+void SettingsPanel::writePrivacyControls(settingswrite::Pass &pass)
 {
-    ConfigManager &c = ConfigManager::instance();
+    using C = ConfigManager;
     if (m_historyCapacity)
-        c.setHistoryCapacity(m_historyCapacity->value());
+        pass.put("history/capacity", m_historyCapacity->value(), &C::setHistoryCapacity);
     if (m_trimDeletesFiles)
-        c.setHistoryTrimDeletesFiles(m_trimDeletesFiles->isChecked());
+        pass.put("history/trimDeletesFiles", m_trimDeletesFiles->isChecked(), &C::setHistoryTrimDeletesFiles);
     if (m_netCheckUpdate)
-        c.setCheckUpdateOnStart(m_netCheckUpdate->isChecked());
-    if (m_auditRetention) {
-        c.setMcpAuditRetentionDays(m_auditRetention->value());
+        pass.put("startup/checkUpdate", m_netCheckUpdate->isChecked(), &C::setCheckUpdateOnStart);
+    if (m_auditRetention && pass.changed(QStringLiteral("ai/mcpAuditRetentionDays"), m_auditRetention->value())) {
+        ConfigManager::instance().setMcpAuditRetentionDays(m_auditRetention->value());
         StorageService::instance().purgeMcpAuditOlderThan(m_auditRetention->value());
     }
     if (m_auditKeepImages)
-        c.setMcpAuditKeepImages(m_auditKeepImages->isChecked());
+        pass.put("ai/mcpAuditKeepImages", m_auditKeepImages->isChecked(), &C::setMcpAuditKeepImages);
     if (m_armDefaultSecs)
-        c.setMcpAutomationArmDefaultSecs(m_armDefaultSecs->currentData().toInt());
+        pass.put("ai/mcpAutomationArmDefaultSecs", m_armDefaultSecs->currentData().toInt(),
+                 &C::setMcpAutomationArmDefaultSecs);
 }
 
 namespace {

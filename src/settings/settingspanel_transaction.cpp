@@ -7,6 +7,7 @@
 #include "config/configmanager.h"
 #include "platform/shellintegration.h"
 #include "settings/hotkeyrows_p.h"
+#include "settings/settingswrite_p.h"
 #include "settings/settingsui.h"
 #include "widgets/segment.h"
 #include "widgets/switch.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -49,6 +51,7 @@ void SettingsPanel::loadFromConfig()
 {
     for (int group = 0; group < m_groupsBuilt; ++group)
         loadGroupFromConfig(group);
+    noteShown(false);
 }
 
 void SettingsPanel::loadGroupFromConfig(int group)
@@ -70,6 +73,8 @@ void SettingsPanel::loadGroupFromConfig(int group)
     case Ai:
         if (m_aiServices.load)
             m_aiServices.load();
+        if (m_aiResponses)
+            m_aiResponses->setChecked(c.aiUseResponsesApi());
         if (m_aiProxy.load)
             m_aiProxy.load();
         break;
@@ -108,70 +113,40 @@ void SettingsPanel::loadHotkeysFromConfig(ConfigManager &c)
         it->pending = QKeySequence();
         it->cleared = false;
     }
+    // The preset each capture source uses sits on its hotkey row.
+    loadPresetCombos();
     if (m_conflictBanner)
         m_conflictBanner->hide();
     refreshHotkeyStatuses();
 }
 
+void SettingsPanel::loadPresetCombos()
+{
+    const ConfigManager &c = ConfigManager::instance();
+    for (auto it = m_presetCombos.constBegin(); it != m_presetCombos.constEnd(); ++it) {
+        const QSignalBlocker block(it.value());
+        const int at = it.value()->findData(c.capturePresetFor(it.key()));
+        it.value()->setCurrentIndex(at >= 0 ? at : 0);
+    }
+}
+
 void SettingsPanel::writeToConfig()
 {
-    // Every group takes part: one not built yet writes back what it loads.
+    // Every group takes part: one not built yet comes in with the stored values.
     buildAllGroups();
     ConfigManager &c = ConfigManager::instance();
     bool hotkeyWritten = false;
-    QString theme;
     {
+        // The page's own write is no change from elsewhere to show.
+        const QScopedValueRollback writing(m_writing, true);
         // One save for the whole write, and the change signals after it.
         const ConfigManager::Batch batch(c);
-
-        // General.
-        if (m_theme) {
-            const int i = m_theme->currentIndex();
-            theme = i == 1 ? QStringLiteral("light") : i == 2 ? QStringLiteral("dark") : QStringLiteral("auto");
-            c.setTheme(theme);
-        } else {
-            theme = c.theme();
-        }
-        if (m_language)
-            c.setLanguage(m_language->currentIndex() == 1 ? QStringLiteral("en_US") : QStringLiteral("zh_CN"));
-        if (m_scale)
-            c.setUiScale(dataText(m_scale));
-        if (m_closeAction)
-            c.setCloseAction(dataText(m_closeAction));
-        if (m_trayRecording)
-            c.setTrayRecordingIndicator(m_trayRecording->isChecked());
-        if (m_autostart) {
-            c.setAutoStart(m_autostart->isChecked());
-            AutoStart::setEnabled(m_autostart->isChecked());
-        }
-        if (m_alwaysAdmin)
-            c.setAlwaysAdmin(m_alwaysAdmin->isChecked());
-        if (m_checkUpdate)
-            c.setCheckUpdateOnStart(m_checkUpdate->isChecked());
-        if (m_minimizeToTray)
-            c.setMinimizeToTrayOnStart(m_minimizeToTray->isChecked());
-
-        // Hotkeys, in table order, by each row's state: cleared, recorded, or as stored
-        // (never parsed back from what its button shows).
-        for (const HotkeySlot &slot : settingshotkeys::rows()) {
-            const auto it = m_hotkeyRows.constFind(QLatin1String(slot.key));
-            if (it == m_hotkeyRows.constEnd())
-                continue;
-            const QKeySequence value =
-                it->cleared ? QKeySequence() : (!it->pending.isEmpty() ? it->pending : (c.*(slot.get))());
-            if (!it->cleared && value.isEmpty())
-                continue;
-            (c.*(slot.set))(value);
-            hotkeyWritten = true;
-        }
-
-        writeCaptureControls();
-        writePinControls();
-
-        if (m_aiProxy.save)
-            m_aiProxy.save();
-
-        writePrivacyTabToConfig();
+        settingswrite::Pass pass(m_shown);
+        hotkeyWritten = writeControls(pass);
+    }
+    for (HotkeyRow &row : m_hotkeyRows) {
+        row.pending = QKeySequence();
+        row.cleared = false;
     }
     if (hotkeyWritten)
         Q_EMIT hotkeysChanged();
@@ -180,11 +155,92 @@ void SettingsPanel::writeToConfig()
     if (m_netCheckUpdate)
         m_netCheckUpdate->setChecked(c.checkUpdateOnStart());
     refreshAuditStat();
+    // What the page shows is what is stored now: nothing counts as changed any more.
+    noteShown(false);
     // The hotkey table is registered again on the next turn of the event loop.
     QTimer::singleShot(0, this, &SettingsPanel::refreshHotkeyStatuses);
-    Q_EMIT themeChanged(theme);
+    Q_EMIT themeChanged(c.theme());
     Q_EMIT settingsApplied();
     qCInfo(vpConfig) << "Settings applied";
+}
+
+bool SettingsPanel::writeControls(settingswrite::Pass &pass)
+{
+    writeGeneralControls(pass);
+    bool hotkeyWritten = false;
+    writeHotkeyControls(pass, &hotkeyWritten);
+    writeCaptureControls(pass);
+    writePinControls(pass);
+    if (m_aiProxy.save) {
+        // A card that cannot say what it holds is stored on every Apply.
+        const bool changed = m_aiProxy.value ? pass.changed(QStringLiteral("network/"), m_aiProxy.value()) : pass.isWriting();
+        if (changed)
+            m_aiProxy.save();
+    }
+    writePrivacyControls(pass);
+    return hotkeyWritten;
+}
+
+void SettingsPanel::writeGeneralControls(settingswrite::Pass &pass)
+{
+    if (m_theme) {
+        const int i = m_theme->currentIndex();
+        pass.put("ui/theme", i == 1 ? QStringLiteral("light") : i == 2 ? QStringLiteral("dark") : QStringLiteral("auto"),
+                 &ConfigManager::setTheme);
+    }
+    if (m_language)
+        pass.put("ui/language", m_language->currentIndex() == 1 ? QStringLiteral("en_US") : QStringLiteral("zh_CN"),
+                 &ConfigManager::setLanguage);
+    if (m_scale)
+        pass.put("ui/scale", dataText(m_scale), &ConfigManager::setUiScale);
+    if (m_closeAction)
+        pass.put("ui/closeAction", dataText(m_closeAction), &ConfigManager::setCloseAction);
+    if (m_trayRecording)
+        pass.put("ui/trayRecordingIndicator", m_trayRecording->isChecked(), &ConfigManager::setTrayRecordingIndicator);
+    if (m_autostart) {
+        // The switch shows the desktop's entry. While the entry and the stored key
+        // disagree (an entry left by another copy of the program), every Apply sets
+        // both to what the switch shows.
+        const bool on = m_autostart->isChecked();
+        const bool agree = ConfigManager::instance().autoStart() == AutoStart::isEnabled();
+        if (pass.changed(QStringLiteral("startup/autoStart"), pass.isWriting() || agree ? QVariant(on) : QVariant())) {
+            ConfigManager::instance().setAutoStart(on);
+            AutoStart::setEnabled(on);
+        }
+    }
+    if (m_alwaysAdmin)
+        pass.put("startup/alwaysAdmin", m_alwaysAdmin->isChecked(), &ConfigManager::setAlwaysAdmin);
+    if (m_checkUpdate)
+        pass.put("startup/checkUpdate", m_checkUpdate->isChecked(), &ConfigManager::setCheckUpdateOnStart);
+    if (m_minimizeToTray)
+        pass.put("startup/minimizeToTray", m_minimizeToTray->isChecked(), &ConfigManager::setMinimizeToTrayOnStart);
+}
+
+void SettingsPanel::writeHotkeyControls(settingswrite::Pass &pass, bool *written)
+{
+    // A row's edit is its own state (cleared or recorded), never what its button shows:
+    // a row the user left alone stores nothing. A noting pass notes the keys the rows
+    // show, as stored.
+    ConfigManager &c = ConfigManager::instance();
+    if (!pass.isWriting()) {
+        for (const HotkeySlot &slot : settingshotkeys::rows())
+            if (m_hotkeyRows.contains(QLatin1String(slot.key)))
+                pass.changed(QStringLiteral("hotkey/") + QLatin1String(slot.key),
+                             (c.*(slot.get))().toString(QKeySequence::PortableText));
+        return;
+    }
+    for (const HotkeySlot &slot : settingshotkeys::rows()) {
+        const auto it = m_hotkeyRows.constFind(QLatin1String(slot.key));
+        if (it == m_hotkeyRows.constEnd())
+            continue;
+        const bool edited = it->cleared || !it->pending.isEmpty();
+        const QKeySequence value = it->cleared ? QKeySequence() : (!it->pending.isEmpty() ? it->pending : (c.*(slot.get))());
+        if (!it->cleared && value.isEmpty())
+            continue;
+        if (edited)
+            (c.*(slot.set))(value);
+        *written = true;
+    }
 }
 
 bool SettingsPanel::applyEdits()
@@ -202,10 +258,6 @@ bool SettingsPanel::applyEdits()
         return false;
     }
     writeToConfig();
-    for (HotkeyRow &row : m_hotkeyRows) {
-        row.pending = QKeySequence();
-        row.cleared = false;
-    }
     return true;
 }
 
@@ -260,6 +312,8 @@ void SettingsPanel::resetToDefaults()
 {
     ConfigManager &c = ConfigManager::instance();
     {
+        // Every control is loaded again below.
+        const QScopedValueRollback writing(m_writing, true);
         const ConfigManager::Batch batch(c);
         c.setTheme(QStringLiteral("light"));
         // A new installation speaks the session's language.

@@ -24,6 +24,7 @@ namespace vorpix::settingsui {
 const char *const kSettingsTemplate =
     "QWidget#SettingsPanel{background-color:@sheetCanvas@;}\n"
     "QFrame#SettingsNav{background-color:@sheetCanvas@;border:none;border-right:1px solid @borderSubtle@;}\n"
+    "QScrollArea#SettingsNavScroll{background:transparent;border:none;}\n"
     "QLineEdit#SettingsSearch{background-color:@surfaceBase@;border:1px solid @border@;border-radius:@radiusCard@px;color:@textPrimary@;font-size:@fontSmall@px;padding-top:0px;padding-right:@spaceSm@px;padding-bottom:0px;padding-left:@spaceXs@px;}\n"
     "QLineEdit#SettingsSearch:focus{border-color:@brandFill@;}\n"
     "QPushButton#SettingsNavGroup{background-color:transparent;border:none;border-radius:@radiusCard@px;color:@textSecondary@;font-size:@fontBody@px;font-weight:normal;text-align:left;padding-top:0px;padding-right:10px;padding-bottom:0px;padding-left:10px;}\n"

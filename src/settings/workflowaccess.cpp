@@ -41,6 +41,9 @@ Access storeAccess()
             removed += WorkflowStore::instance().remove(w.id) ? 1 : 0;
         return removed;
     };
+    a.watch = [](QObject *context, std::function<void()> changed) {
+        QObject::connect(&WorkflowStore::instance(), &WorkflowStore::workflowsChanged, context, std::move(changed));
+    };
     return a;
 }
 
@@ -74,6 +77,13 @@ QList<Summary> list()
 {
     const Access &a = access();
     return ready() && a.list ? a.list() : QList<Summary>();
+}
+
+void watch(QObject *context, std::function<void()> changed)
+{
+    const Access &a = access();
+    if (a.watch)
+        a.watch(context, std::move(changed));
 }
 
 } // namespace vorpix::settingsworkflows

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QObject;
+
 // What the settings page and the settings backup need of the stored workflows: their
 // list with hotkeys (the Hotkeys page and the conflict check), their export objects
 // (the settings bundle), adding imported ones (the import, all or none) and
@@ -36,6 +38,9 @@ struct Access {
     std::function<bool(const QList<QJsonObject> &workflows)> addAll;
     // Deletes every workflow; the number deleted.
     std::function<int()> removeAll;
+    // Calls `changed` after every change of the stored workflows (one made on the
+    // workflow page, an import), for as long as `context` lives.
+    std::function<void(QObject *context, std::function<void()> changed)> watch;
 };
 
 // The functions in force (over the workflow store unless another set is installed).
@@ -47,5 +52,6 @@ Access storeAccess();
 // Convenience over access(): empty results while the store is not ready.
 bool ready();
 QList<Summary> list();
+void watch(QObject *context, std::function<void()> changed);
 
 } // namespace vorpix::settingsworkflows

@@ -520,7 +520,7 @@ private Q_SLOTS:
     }
 
     // Pins hidden before the quit come back hidden: the start notice says so and how
-    // to show them.
+    // to show them, with a tray host and without one.
     void startNoticeOfHiddenPins_data()
     {
         QTest::addColumn<int>("restored");
@@ -545,9 +545,16 @@ private Q_SLOTS:
         const QKeySequence before = config.restorePinsHotkey();
         config.setRestorePinsHotkey(QKeySequence(showKey));
         m_wiring->showStartNotice({}, false, restored, hidden);
-        config.setRestorePinsHotkey(before);
         QCOMPARE(shownToast(), QStringLiteral("Vorpix · 已启动|") + text);
         closeToast();
+        // Without a tray host, the one notice there is says it as well.
+        m_wiring->showNoTrayNotice({}, restored, hidden);
+        config.setRestorePinsHotkey(before);
+        const QString noTray = shownToast();
+        closeToast();
+        QVERIFY2(noTray.startsWith(QStringLiteral("Vorpix · 没有托盘区|这个桌面没有托盘区")), qPrintable(noTray));
+        const QString pinsLine = text.section(QStringLiteral(" · "), 1);
+        QCOMPARE(noTray.contains(u'\n' + pinsLine), hidden > 0);
     }
 };
 

@@ -538,6 +538,56 @@ inline bool waitOutServing(Program &vorpix, const QByteArray &marker, int ms)
         ms);
 }
 
+// The desktop's work area (the screen without the tray panel) as the window manager
+// publishes it; null when it cannot be read.
+inline QRect workArea()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    // _NET_WORKAREA(CARDINAL) = 0, 24, 1920, 1056
+    const QStringList v = QString::fromUtf8(xprop.readAllStandardOutput()).section(u'=', 1).split(u',');
+    return v.size() < 4 ? QRect()
+                        : QRect(v[0].trimmed().toInt(), v[1].trimmed().toInt(), v[2].trimmed().toInt(), v[3].trimmed().toInt());
+}
+
+// Whether the pins stored in the history database `db` are stored as hidden by the user.
+inline bool storedPinsHidden(const QString &db)
+{
+    bool hidden = false;
+    readHistory(db, QStringLiteral("SELECT hidden FROM pinned_sessions"),
+                [&](const QSqlQuery &q) { hidden = q.value(0).toInt() == 1; });
+    return hidden;
+}
+
+// Whether the clipboard offers the type to another program asking for it, waited for: a
+// program that takes the clipboard does so a moment after it starts.
+inline bool clipboardOffers(const QByteArray &type, int ms = 10000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            QProcess targets;
+            targets.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                                    QStringLiteral("TARGETS"), QStringLiteral("-o")});
+            return targets.waitForFinished(5000) && targets.readAllStandardOutput().split('\n').contains(type);
+        },
+        ms);
+}
+
+// Another program (xclip, run by `holder`) holds a PNG picture of `size` in `colour`
+// on the clipboard, written to `file`; true once the clipboard offers it.
+inline bool holdPictureOnClipboard(QProcess &holder, const QString &file, QSize size, QColor colour)
+{
+    QImage pixels(size, QImage::Format_RGB32);
+    pixels.fill(colour);
+    if (!pixels.save(file))
+        return false;
+    holder.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                           QStringLiteral("image/png"), QStringLiteral("-i"), file});
+    return holder.waitForStarted(5000) && clipboardOffers("image/png");
+}
+
 inline bool clickAt(QPoint p)
 {
     return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())})

@@ -28,4 +28,43 @@ inline QStringList trayMenuNames(A11yClient &a11y, qint64 pid)
     return names;
 }
 
+// Opens the tray menu and chooses the row at `path` (a submenu's name, then the row in
+// it) with the keyboard, as a user does: each row is reached with Down, a submenu is
+// opened with Right and the last row chosen with Return. False when a row of the path
+// was not found (the menu is closed again).
+inline bool chooseTrayRow(A11yClient &a11y, qint64 pid, const QStringList &path)
+{
+    if (path.isEmpty() || !openTrayMenu(pid))
+        return false;
+    // The menu row that has the keyboard, once it differs from `previous`.
+    const auto focusedRow = [&](int previous) {
+        A11yNode row;
+        QTest::qWaitFor(
+            [&] {
+                row = a11y.lastFocused(pid);
+                return !row.isNull() && row.role == QLatin1String("menu item") && row.has("showing")
+                       && row.ref != previous;
+            },
+            5000);
+        return row;
+    };
+    A11yNode row = focusedRow(0);
+    for (qsizetype level = 0; level < path.size(); ++level) {
+        // Down to the row (a menu opens with none or its first row active).
+        for (int steps = 0; row.name != path[level]; ++steps) {
+            if (steps > 40 || !xdotool({QStringLiteral("key"), QStringLiteral("Down")})) {
+                xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")});
+                return false;
+            }
+            row = focusedRow(row.ref);
+        }
+        if (level + 1 < path.size()) {
+            if (!xdotool({QStringLiteral("key"), QStringLiteral("Right")}))
+                return false;
+            row = focusedRow(row.ref);
+        }
+    }
+    return xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
 } // namespace vorpix::test

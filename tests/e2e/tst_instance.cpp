@@ -82,22 +82,6 @@ private:
         }
         return false;
     }
-    // Until another program reading the clipboard is offered `type` there: the holder
-    // takes the clipboard a moment after it starts.
-    static bool clipboardOffers(const QByteArray &type, int timeoutMs = 10000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeoutMs) {
-            QProcess targets;
-            targets.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                                    QStringLiteral("TARGETS"), QStringLiteral("-o")});
-            if (targets.waitForFinished(5000) && targets.readAllStandardOutput().split('\n').contains(type))
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
-    }
     static bool finishedCleanly(QProcess *p, int timeoutMs)
     {
         // waitForFinished() is false for a process whose end was already seen.
@@ -328,15 +312,8 @@ private Q_SLOTS:
         QProcess *owner = start({QStringLiteral("--minimized")});
         QVERIFY(waitForLine(owner, QStringLiteral("Vorpix ready")));
         // Another program holds a picture on the clipboard; F7 pins it, twice.
-        const QString picture = m_home.filePath(QStringLiteral("pin.png"));
-        QImage pixels(120, 80, QImage::Format_RGB32);
-        pixels.fill(Qt::darkCyan);
-        QVERIFY(pixels.save(picture));
         QProcess holder;
-        holder.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                               QStringLiteral("image/png"), QStringLiteral("-i"), picture});
-        QVERIFY(holder.waitForStarted(5000));
-        QVERIFY(clipboardOffers("image/png"));
+        QVERIFY(test::holdPictureOnClipboard(holder, m_home.filePath(QStringLiteral("pin.png")), QSize(120, 80), Qt::darkCyan));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
         QVERIFY2(waitForLine(owner, QStringLiteral("Pin created · total = 1")), qPrintable(lastLinesOf(owner)));
         QVERIFY(finishedCleanly(start({QStringLiteral("--hub"), QStringLiteral("settings")}), 15000));

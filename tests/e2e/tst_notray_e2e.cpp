@@ -1,10 +1,13 @@
 // The real program on a desktop without a tray host (a window manager only, as many
 // minimal X11 sessions are): it keeps running, says once how to reach it (read from
-// the accessibility bus by an independent client), its hotkeys work, and "--quit"
-// from another start ends it.
+// the accessibility bus by an independent client), its hotkeys work, "--quit" from
+// another start ends it, and pins hidden before a quit are said to be back hidden, with
+// how to show them.
 #include "a11yclient.h"
 #include "e2eprogram.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorpix;
@@ -46,6 +49,39 @@ private Q_SLOTS:
         QVERIFY(vorpix.process.waitForFinished(20000));
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(vorpix.process.exitCode(), 0);
+    }
+
+    void hiddenPinsAreSaidHidden()
+    {
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        // Another program holds a picture on the clipboard; F7 pins it, F8 hides it.
+        QTemporaryDir folder;
+        QProcess holder;
+        QVERIFY(test::holdPictureOnClipboard(holder, folder.filePath(QStringLiteral("pin.png")), QSize(160, 90), Qt::darkCyan));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
+        QVERIFY2(vorpix.waitFor("Pin created · total = 1", 15000), vorpix.out.constData());
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db, QStringLiteral("pinned_sessions")) == 1; }, 10000));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F8")}));
+        QVERIFY(QTest::qWaitFor([&] { return test::storedPinsHidden(db); }, 10000));
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix.process.waitForFinished(20000));
+        holder.kill();
+        holder.waitForFinished(5000);
+
+        // Started again: the one notice there is says the pin is back, hidden, and how
+        // to show it.
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        A11yClient a11y;
+        QVERIFY(a11y.start());
+        const A11yNode notice = a11y.waitFor(vorpix.process.processId(),
+                                             A11yQuery{QStringLiteral("这个桌面没有托盘区"), QString(), true});
+        QVERIFY2(!notice.isNull(), vorpix.out.constData());
+        QVERIFY2(notice.name.contains(QStringLiteral("已还原 1 个钉图 · 都还隐藏着，按 F9 显示")), qPrintable(notice.name));
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix.process.waitForFinished(20000));
     }
 };
 

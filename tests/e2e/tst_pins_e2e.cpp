@@ -2,13 +2,15 @@
 // outside: a captured region is pinned with F7 where it was taken, it shows above
 // another program, the wheel zooms it and its menu rotates it; after "--quit" and a
 // new start it is back at the same place with the same (rotated) image, and closing
-// it with Esc removes its stored row.
+// it with Esc removes its stored row. The editor opened from a pin in the screen's
+// corner lies wholly on the screen.
 #include "desktopsupport.h"
 #include "e2eprogram.h"
 #include "testsupport.h"
 
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -187,6 +189,64 @@ bool pinTheRegion(Program &vorpix, QPoint from, QPoint to)
 class TestPinsE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A pin put in the screen's lower right corner and opened in the editor (its
+    // double-click set to edit): the editor, larger than the room right of and below
+    // the pin, opens wholly on the screen, its tool bar included.
+    void editorFromAPinInTheCorner()
+    {
+        Program vorpix;
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[pin]\ndefaultPosition=bottomRight\ndoubleClickAction=edit\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QTemporaryDir folder;
+        QProcess holder;
+        QVERIFY(test::holdPictureOnClipboard(holder, folder.filePath(QStringLiteral("pin.png")), QSize(160, 90),
+                                             QColor(0x20, 0x60, 0xc0)));
+        QVERIFY(key(QStringLiteral("F7")));
+        QVERIFY2(vorpix.waitFor("Pin created", 15000), vorpix.out.constData());
+        const QRect pin = waitForWindowOfSize(QSize(160, 90));
+        const QRect work = test::workArea();
+        QVERIFY2(pin.isValid() && work.isValid(), vorpix.out.constData());
+        // Too little room right of and below it for an editor of 1040 × 720.
+        QVERIFY(work.right() - pin.left() < 1040 && work.bottom() - pin.top() < 720);
+
+        QVERIFY(pointAt(pin.center()));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+        QRect editor;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const QRect &r : visibleProgramWindows())
+                             if (r.width() > 600 && r.height() > 400)
+                                 editor = r;
+                         return editor.isValid();
+                     },
+                     15000),
+                 vorpix.out.constData());
+        // Its place settles once the window manager has it.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const QRect &r : visibleProgramWindows())
+                             if (r.width() > 600 && r.height() > 400)
+                                 editor = r;
+                         return work.contains(editor);
+                     },
+                     10000),
+                 qPrintable(QStringLiteral("editor at %1,%2 %3x%4, work area %5,%6 %7x%8")
+                                .arg(editor.x())
+                                .arg(editor.y())
+                                .arg(editor.width())
+                                .arg(editor.height())
+                                .arg(work.x())
+                                .arg(work.y())
+                                .arg(work.width())
+                                .arg(work.height())));
+        holder.kill();
+        holder.waitForFinished(5000);
+        QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        QVERIFY(vorpix.process.waitForFinished(20000));
+    }
+
+
     void pinComesBackAfterARestart()
     {
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300"), QStringLiteral("--solid"),
@@ -323,14 +383,7 @@ private Q_SLOTS:
         QVERIFY(!pinShowsAfterARoundTrip());
 
         // A restart keeps it hidden.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                bool hidden = false;
-                test::readHistory(db, QStringLiteral("SELECT hidden FROM pinned_sessions"),
-                                  [&](const QSqlQuery &q) { hidden = q.value(0).toInt() == 1; });
-                return hidden;
-            },
-            10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::storedPinsHidden(db); }, 10000));
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
         QVERIFY(vorpix.process.waitForFinished(10000));
         vorpix.out.clear();

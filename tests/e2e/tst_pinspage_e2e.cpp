@@ -28,16 +28,8 @@ const QSize kShot(201, 101);
 // The centre of the desktop's work area as the window manager publishes it.
 QPoint workAreaCentre()
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
-    if (!xprop.waitForFinished(5000))
-        return {};
-    // _NET_WORKAREA(CARDINAL) = 0, 24, 1920, 1056
-    const QStringList v = QString::fromUtf8(xprop.readAllStandardOutput()).section(u'=', 1).split(u',');
-    if (v.size() < 4)
-        return {};
-    const QRect area(v[0].trimmed().toInt(), v[1].trimmed().toInt(), v[2].trimmed().toInt(), v[3].trimmed().toInt());
-    return QPoint((area.left() + area.right()) / 2, (area.top() + area.bottom()) / 2);
+    const QRect area = test::workArea();
+    return area.isNull() ? QPoint() : QPoint((area.left() + area.right()) / 2, (area.top() + area.bottom()) / 2);
 }
 
 } // namespace
@@ -199,8 +191,9 @@ private Q_SLOTS:
 
     // The hub comes forward above other programs, from them as from a dialog of its own
     // and a click into it, but in its own layer: the pin, which stays on top, stays
-    // above it and its dialog, and so does a notice it raises. The window manager is
-    // never asked to keep the hub above everything.
+    // above it, and so does a notice it raises. The window manager is never asked to
+    // keep the hub above everything. A question the program asks (a confirmation, the
+    // pin's own file dialog) waits above the pin, whose buttons it would cover.
     void hubComesForwardUnderOnTopPins()
     {
         const QString pin = ensurePin();
@@ -222,18 +215,46 @@ private Q_SLOTS:
         QVERIFY2(stackedAbove(pin, hubId), qPrintable(whatShows(pin, hubId)));
         QVERIFY2(!keptAbove(hubId), qPrintable(windowState(hubId)));
 
-        // A question of the hub's own: above the hub, under the pin.
+        // A question of the hub's own, the pin moved over where it shows: above the hub
+        // and above the pin while it waits; the hub stays in its own layer.
         QVERIFY(test::pressControl(hub, QStringLiteral("清空会话记录")));
         const quint64 confirm = test::waitForWindowTitled(QStringLiteral("Vorpix · 清空会话记录"));
         QVERIFY(confirm);
         const QString confirmId = QString::number(confirm);
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(confirmId, hubId); }, 10000), qPrintable(whatShows(pin, hubId)));
-        QVERIFY2(stackedAbove(pin, confirmId), qPrintable(whatShows(pin, hubId)));
-        QVERIFY2(!keptAbove(confirmId) && !keptAbove(hubId), qPrintable(windowState(confirmId) + windowState(hubId)));
+        const QRect question = test::windowGeometry(confirmId);
+        QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QString::number(question.x()),
+                         QString::number(question.y())}));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(confirmId, hubId) && stackedAbove(confirmId, pin); }, 10000),
+                 qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(!keptAbove(hubId), qPrintable(windowState(hubId)));
         // Esc cancels it.
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), confirmId}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QVERIFY(QTest::qWaitFor([&] { return !test::shownWindows(pid()).contains(confirmId); }, 10000));
+
+        // The pin's own "save as" (Ctrl+S on it): its file dialog waits above the pin.
+        QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("860"),
+                         QStringLiteral("440")}));
+        const QStringList beforeSave = test::shownWindows(pid());
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), pin}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
+        QString saveDialog;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const QString &id : test::shownWindows(pid()))
+                             if (!beforeSave.contains(id) && test::windowGeometry(id).width() > 300)
+                                 saveDialog = id;
+                         return !saveDialog.isEmpty();
+                     },
+                     10000),
+                 qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(test::windowGeometry(saveDialog).intersects(test::windowGeometry(pin)), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(saveDialog, pin); }, 10000), qPrintable(whatShows(pin, hubId)));
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), saveDialog}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QVERIFY(QTest::qWaitFor([&] { return !test::shownWindows(pid()).contains(saveDialog); }, 10000));
+        QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("1700"),
+                         QStringLiteral("960")}));
 
         // Back from the other program with a click into the hub (a card's title, where a
         // click does nothing else): the hub comes above it, under the pin.
@@ -384,8 +405,9 @@ private Q_SLOTS:
         QVERIFY2(vorpix->waitFor("Control center · page history\n", test::kHubOpenMs), vorpix->out.constData());
     }
 
-    // Pins the user hid before quitting come back hidden, and the start's notice says
-    // so and how to show them; the show-all key brings them back.
+    // Pins the user hid before quitting come back hidden, and the start's notice and
+    // the hub's start page say so and how to show them; the show-all key brings them
+    // back.
     void hiddenPinsComeBackSaidSo()
     {
         const QString config = vorpix->dataDir() + QStringLiteral("/config.ini");
@@ -403,14 +425,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return storedPins() == 1; }, 10000));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F8")}));
         QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, 10000));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                bool hidden = false;
-                test::readHistory(db, QStringLiteral("SELECT hidden FROM pinned_sessions"),
-                                  [&](const QSqlQuery &q) { hidden = q.value(0).toInt() == 1; });
-                return hidden;
-            },
-            10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::storedPinsHidden(db); }, 10000));
         QCOMPARE(vorpix->run({QStringLiteral("--quit")}), 0);
         QVERIFY(vorpix->process.waitForFinished(10000));
 
@@ -423,6 +438,15 @@ private Q_SLOTS:
         QVERIFY2(!notice.isNull(), vorpix->out.right(3000).constData());
         QVERIFY2(vorpix->waitFor("Restored 1 pin sessions", 10000), vorpix->out.constData());
         QVERIFY(pinWindow().isEmpty());
+        // The hub counts the pin as hidden and says how to show it.
+        const quint64 start = test::showHubPage(*vorpix, QStringLiteral("start"));
+        QVERIFY(start);
+        QString startPage;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return (startPage = test::shownIn(start)).contains(QStringLiteral("1 个钉图都隐藏着，按 F9 显示")); },
+                     10000),
+                 qPrintable(startPage));
+        QVERIFY2(!startPage.contains(QStringLiteral("在桌面上")), qPrintable(startPage));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F9")}));
         const QString pin = waitForPin();
         QVERIFY2(!pin.isEmpty(), vorpix->out.constData());

@@ -12,6 +12,7 @@
 #include "overlayupload.h"
 #include "platform/xcb/xcbsupport.h"
 #include "s3rverpeer.h"
+#include "traymenu.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -363,6 +364,75 @@ bool typePathInChooser(const QString &title, const QString &path)
 class TestSettingsE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A change made elsewhere while the page is open shows on it, and an Apply that
+    // touched nothing keeps it: the theme chosen in the tray's menu.
+    void themeFromTheTrayStaysThroughApply()
+    {
+        Program vorpix;
+        const QString config = vorpix.dataDir() + QStringLiteral("/config.ini");
+        QVERIFY(test::writeFile(config, "[ui]\ntheme=dark\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("0")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page settings", test::kHubOpenMs), vorpix.out.constData());
+        const quint64 hub = hubWindow();
+        QVERIFY(hub);
+        QVERIFY(QTest::qWaitFor([&] { return element(hub, QStringLiteral("暗色")).isChecked(); }, 10000));
+
+        QVERIFY(test::chooseTrayRow(test::a11y(), vorpix.process.processId(), {QStringLiteral("主题"), QStringLiteral("亮色")}));
+        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(config).contains("theme=light"); }, 10000),
+                 test::readFile(config).constData());
+        QVERIFY2(QTest::qWaitFor([&] { return element(hub, QStringLiteral("亮色")).isChecked(); }, 10000),
+                 vorpix.out.constData());
+        QVERIFY(!element(hub, QStringLiteral("暗色")).isChecked());
+
+        QVERIFY(press(hub, QStringLiteral("settings-apply")));
+        QVERIFY2(vorpix.waitFor("Settings applied", 10000), vorpix.out.constData());
+        QVERIFY2(test::readFile(config).contains("theme=light"), test::readFile(config).constData());
+    }
+
+    // The search lists its hits in the navigation column, which scrolls: the control
+    // center stays wholly on the screen while they show and once the search is cleared.
+    void searchKeepsTheWindowOnScreen()
+    {
+        Program vorpix;
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("0")}), 0);
+        QVERIFY2(vorpix.waitFor("Control center · page settings", test::kHubOpenMs), vorpix.out.constData());
+        const quint64 hub = hubWindow();
+        QVERIFY(hub);
+        const QRect work = test::workArea();
+        QVERIFY(work.isValid());
+        const QString id = QString::number(hub);
+        QVERIFY2(work.contains(test::windowGeometry(id)), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                          .arg(test::windowGeometry(id).x())
+                                                                          .arg(test::windowGeometry(id).y())
+                                                                          .arg(test::windowGeometry(id).width())
+                                                                          .arg(test::windowGeometry(id).height())));
+        const int height = test::windowGeometry(id).height();
+
+        // A search that most rows match: one hit button a row.
+        QVERIFY(type(hub, QStringLiteral("搜索设置项"), QStringLiteral("的")));
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::a11y().find(pid, test::A11yQuery{QStringLiteral("界面语言"), QStringLiteral("push button")}).size() == 1; },
+            15000));
+        const QRect searched = test::windowGeometry(id);
+        QVERIFY2(work.contains(searched) && searched.height() == height,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                .arg(searched.x())
+                                .arg(searched.y())
+                                .arg(searched.width())
+                                .arg(searched.height())
+                                .arg(work.width())
+                                .arg(work.height())));
+        QVERIFY(type(hub, QStringLiteral("搜索设置项"), QString()));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::a11y().find(pid, test::A11yQuery{QStringLiteral("界面语言"), QStringLiteral("push button")}).isEmpty(); },
+            15000));
+        QCOMPARE(test::windowGeometry(id).height(), height);
+        QVERIFY(work.contains(test::windowGeometry(id)));
+    }
+
     void formatAndSavingTakeEffectAtOnce()
     {
         Program vorpix;

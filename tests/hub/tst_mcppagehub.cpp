@@ -130,6 +130,19 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app::connectedMcpClientNames(), (QStringList{QStringLiteral("Cursor"), QStringLiteral("Zed Editor")}),
                                   30000);
         QVERIFY(hubShows(hub, QStringLiteral("Cursor · Zed Editor")));
+        // Written, and no outside client has called: configured, not connected.
+        QVERIFY(StorageService::instance().mcpAuditStats().external == 0);
+        QVERIFY(hubShows(hub, QStringLiteral("MCP 已配置")));
+        QVERIFY(!hubShows(hub, QStringLiteral("MCP 已接入")));
+        // An outside call arrives: connected, and the written clients are not said to be
+        // the ones that called.
+        QVERIFY(StorageService::instance().insertMcpAudit(QStringLiteral("external_mcp"), QStringLiteral("get_screen_info"),
+                                                          QStringLiteral("{}"), QStringLiteral("ok"), QStringLiteral("ok"),
+                                                          {}, {})
+                > 0);
+        m_deps.refreshSummaries();
+        QTRY_VERIFY(hubShows(hub, QStringLiteral("MCP 已接入")));
+        QVERIFY(hubShows(hub, QStringLiteral("外部 AI 客户端调用过 Vorpix 的工具 · 已写入 Cursor · Zed Editor")));
         // A removed entry drops out at the next refresh.
         QVERIFY(mcpsetup::removeFromFile(mcpsetup::zedConfigPath(), mcpsetup::ClientFormat::Zed).ok);
         m_deps.refreshSummaries();

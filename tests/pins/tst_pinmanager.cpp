@@ -3,6 +3,7 @@
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "pins/pinmanager.h"
+#include "pins/pinspanel.h"
 #include "pins/pinwindow.h"
 #include "testsupport.h"
 
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -165,6 +167,58 @@ private Q_SLOTS:
         QVERIFY(!b->isVisible());
         QVERIFY(changed.wait(5000));
         QCOMPARE(changed.size(), 1);
+    }
+
+    // The line the control center shows of the pins counts the hidden ones apart and
+    // says how to show them; a pin the user hid counts as hidden.
+    void desktopSummary_data()
+    {
+        QTest::addColumn<int>("pins");
+        QTest::addColumn<int>("hidden");
+        QTest::addColumn<QString>("showKey");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << 0 << QStringLiteral("F9") << QStringLiteral("桌面上没有钉图");
+        QTest::newRow("all shown") << 2 << 0 << QStringLiteral("F9") << QStringLiteral("2 个钉图在桌面上");
+        QTest::newRow("all hidden") << 2 << 2 << QStringLiteral("F9") << QStringLiteral("2 个钉图都隐藏着，按 F9 显示");
+        QTest::newRow("some hidden") << 3 << 1 << QStringLiteral("F9")
+                                     << QStringLiteral("2 个钉图在桌面上 · 另有 1 个隐藏着，按 F9 显示");
+        QTest::newRow("no show key") << 1 << 1 << QString()
+                                     << QStringLiteral("1 个钉图都隐藏着，在钉图页点「全部显示」显示");
+    }
+    void desktopSummary()
+    {
+        QFETCH(int, pins);
+        QFETCH(int, hidden);
+        QFETCH(QString, showKey);
+        QFETCH(QString, text);
+        ConfigManager &config = ConfigManager::instance();
+        const QKeySequence before = config.restorePinsHotkey();
+        config.setRestorePinsHotkey(QKeySequence(showKey));
+        const QString summary = PinManager::desktopSummary(pins, hidden);
+        config.setRestorePinsHotkey(before);
+        QCOMPARE(summary, text);
+    }
+    void hiddenPinsCountAsHidden()
+    {
+        const QPixmap image = QPixmap::fromImage(test::solidImage({20, 20}, Qt::red));
+        m_manager->createPin(image, {}, {});
+        m_manager->createPin(image, {}, {});
+        QCOMPARE(m_manager->hiddenByUserCount(), 0);
+        m_manager->hideAll();
+        QCOMPARE(m_manager->hiddenByUserCount(), 2);
+        m_manager->restoreAll();
+        QCOMPARE(m_manager->hiddenByUserCount(), 0);
+    }
+
+    // A pin and the pins page say the same zoom: the nearest whole percent.
+    void pinAndPageSayTheSameZoom()
+    {
+        PinWindow *pin = m_manager->createPin(QPixmap::fromImage(test::solidImage({200, 100}, Qt::red)), {}, {});
+        pin->setZoom(1.16);
+        QVERIFY2(pin->hoverMarks().sizeText.endsWith(QStringLiteral(" · 116%")), qPrintable(pin->hoverMarks().sizeText));
+        PinsPanel page;
+        page.setPins(m_manager->listPins(QSize(50, 50)));
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("PinZoom"))->text(), QStringLiteral("116%"));
     }
 
     // "fit" keeps a pin within 80 % of the available area in each direction; smaller

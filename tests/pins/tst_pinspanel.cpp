@@ -1,5 +1,6 @@
 // The pins page as a view: cards, tags, filter counts, the summary and the saved
 // session's facts.
+#include "config/configmanager.h"
 #include "pins/pinspanel.h"
 #include "widgets/button.h"
 #include "widgets/empty.h"
@@ -10,7 +11,10 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace vorpix;
 
@@ -113,6 +117,45 @@ private Q_SLOTS:
         // The faded thumbnail: the pin's green under a light veil.
         const QImage shot = card->findChild<QLabel *>(QStringLiteral("PinShot"))->pixmap().toImage();
         QVERIFY(shot.pixelColor(5, 5) != QColor(Qt::darkGreen));
+    }
+
+    // Every tag a card carries shows whole over the picture, none over another, in
+    // Chinese and in English (whose words are longer than a line of the card holds).
+    void tagsShowWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << QStringLiteral("zh_CN");
+        QTest::newRow("English") << QStringLiteral("en_US");
+    }
+    void tagsShowWhole()
+    {
+        QFETCH(QString, language);
+        ConfigManager &config = ConfigManager::instance();
+        config.setLanguage(language);
+        const auto restore = qScopeGuard([&config] { config.setLanguage(QStringLiteral("zh_CN")); });
+        PinsPanel page;
+        PinInfo p = pin(9, true, true, true);
+        p.hasQr = true;
+        page.resize(1000, 700);
+        page.setPins({p});
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *card = page.findChild<QFrame *>(QStringLiteral("PinCard"));
+        QVERIFY(card);
+        const QWidget *shot = card->findChild<QLabel *>(QStringLiteral("PinShot"));
+        QList<QLabel *> tags;
+        for (QLabel *l : card->findChildren<QLabel *>())
+            if (l->objectName().startsWith(QLatin1String("PinStateTag")))
+                tags << l;
+        QCOMPARE(tags.size(), 4);
+        const auto onShot = [shot](const QLabel *l) { return QRect(l->mapTo(shot, QPoint(0, 0)), l->size()); };
+        QTRY_VERIFY(std::all_of(tags.cbegin(), tags.cend(), [](const QLabel *l) { return l->width() >= l->sizeHint().width(); }));
+        for (qsizetype i = 0; i < tags.size(); ++i) {
+            QVERIFY2(tags[i]->width() >= tags[i]->sizeHint().width(), qPrintable(tags[i]->text()));
+            QVERIFY2(shot->rect().contains(onShot(tags[i])), qPrintable(tags[i]->text()));
+            for (qsizetype j = i + 1; j < tags.size(); ++j)
+                QVERIFY2(!onShot(tags[i]).intersects(onShot(tags[j])), qPrintable(tags[i]->text() + u' ' + tags[j]->text()));
+        }
     }
 
     // The title as drawn on the shown page: cut in the middle with the style sheet's

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -244,7 +245,17 @@ public:
             items.clear();
             return n;
         };
+        a.watch = [this](QObject *context, std::function<void()> changed) {
+            watchers.append({QPointer<QObject>(context), std::move(changed)});
+        };
         settingsworkflows::install(a);
+    }
+    // Tells the watchers that the items changed, as the store does after a change.
+    void changed()
+    {
+        for (const auto &[context, call] : std::as_const(watchers))
+            if (context)
+                call();
     }
     ~FakeWorkflows() { settingsworkflows::install(settingsworkflows::storeAccess()); }
     FakeWorkflows(const FakeWorkflows &) = delete;
@@ -274,6 +285,7 @@ public:
 
 private:
     qint64 nextId = 1;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> watchers;
 };
 
 } // namespace vorpix::test

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -400,6 +401,41 @@ private Q_SLOTS:
         QVERIFY(!OcrEngineInstaller::isInstalled());
         QCOMPARE(main->text(), QStringLiteral("下载引擎"));
         LocalOcrEngine::setProgramDir(QString());
+    }
+
+    // The engine card says which engine is there when the page comes up: an engine of
+    // the user's that appeared meanwhile (copied into the data folder) is the one it
+    // names, not the one installed with the program.
+    void ocrCardReadsTheEngineWhenShown()
+    {
+        const auto placeEngine = [](const QString &folder) {
+            return QDir().mkpath(folder) && QFile::copy(QStringLiteral(VORPIX_OCR_ENGINE), folder + QStringLiteral("/vorpix-ocr"))
+                   && QFile::setPermissions(folder + QStringLiteral("/vorpix-ocr"),
+                                            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        QTemporaryDir program;
+        QVERIFY(placeEngine(program.filePath(QStringLiteral("ocr"))));
+        LocalOcrEngine::setProgramDir(program.path());
+        const auto restore = qScopeGuard([] {
+            QDir(OcrEngineInstaller::installDir()).removeRecursively();
+            LocalOcrEngine::setProgramDir(QString());
+        });
+        QVERIFY(!OcrEngineInstaller::hasUserEngine());
+        SettingsPanel &p = panel();
+        p.show();
+        const QLabel *status = nullptr;
+        for (QLabel *l : c<QPushButton>(p, "ocr-engine-folder")->parentWidget()->findChildren<QLabel *>(QStringLiteral("HintLabel")))
+            status = l;
+        QVERIFY(status);
+        QVERIFY2(status->text().contains(QStringLiteral("随 Vorpix 一起安装")), qPrintable(status->text()));
+
+        QVERIFY(placeEngine(OcrEngineInstaller::installDir()));
+        p.hide();
+        p.show();
+        QVERIFY2(!status->text().contains(QStringLiteral("随 Vorpix 一起安装")) && status->text().contains(QStringLiteral("占用 ")),
+                 qPrintable(status->text()));
+        QVERIFY(c<QPushButton>(p, "ocr-engine-uninstall")->isVisibleTo(&p));
+        p.hide();
     }
 
 private:

@@ -355,7 +355,8 @@ private Q_SLOTS:
     }
 
     // The pin defaults: the slider's figure, a zoom the list does not offer read as
-    // 100 %, and a confirmed clear of the saved sessions that leaves open pins open.
+    // 100 % and kept by an Apply that did not touch it, and a confirmed clear of the
+    // saved sessions that leaves open pins open.
     void pinDefaultsAndSessions()
     {
         ConfigManager &c = ConfigManager::instance();
@@ -369,8 +370,9 @@ private Q_SLOTS:
                  QStringLiteral("35%"));
         panel.onApplyClicked();
         QCOMPARE(test::fileValue(QStringLiteral("pin/defaultOpacity")).toInt(), 35);
-        QCOMPARE(test::fileValue(QStringLiteral("pin/defaultZoom")).toString(), QStringLiteral("100"));
+        QCOMPARE(test::fileValue(QStringLiteral("pin/defaultZoom")).toString(), QStringLiteral("125"));
         c.setPinDefaultOpacity(100);
+        c.setPinDefaultZoom(QStringLiteral("100"));
 
         c.setPinSaveSessionOnExit(true);
         std::unique_ptr<PinManager> pins(new PinManager);

@@ -1,8 +1,9 @@
 // The settings transaction as a user meets it: every control reaches its key on
 // Apply and shows the stored value on load, the odd stored values load as the
 // mapping says, nothing is written while a hotkey is claimed twice or nothing
-// changed, Cancel reverts, Reset asks and keeps what it must, and the upload secret
-// is never shown and never lost.
+// changed, a change made elsewhere while the page is open shows on it and is never
+// undone by Apply (the user's own edits stay and are written), Cancel reverts, Reset
+// asks and keeps what it must, and the upload secret is never shown and never lost.
 #include "history/storageservice.h"
 #include "platform/shellintegration.h"
 #include "settings/settingspanel.h"
@@ -34,6 +35,15 @@ namespace {
 
 QWidget *control(QWidget *root, const QString &name)
 {
+    // The colour buttons carry the colour they show in their names.
+    static const QHash<QString, QString> colourButtons{{QStringLiteral("watermark-color"), QStringLiteral("水印颜色 ")},
+                                                       {QStringLiteral("pin-border-color"), QStringLiteral("钉图边框颜色 ")}};
+    if (colourButtons.contains(name)) {
+        for (QPushButton *b : root->findChildren<QPushButton *>())
+            if (b->accessibleName().startsWith(colourButtons.value(name)))
+                return b;
+        return nullptr;
+    }
     return test::named<QWidget>(root, name);
 }
 
@@ -67,7 +77,7 @@ QVariant readControl(QWidget *w, const QVariant &like)
     if (auto *edit = qobject_cast<QLineEdit *>(w))
         return edit->text();
     if (auto *button = qobject_cast<QAbstractButton *>(w))
-        return button->isChecked();
+        return like.typeId() == QMetaType::QString ? QVariant(button->text()) : QVariant(button->isChecked());
     return {};
 }
 
@@ -195,8 +205,8 @@ private Q_SLOTS:
         QCOMPARE(readControl(w, shown), shown);
     }
 
-    // Stored values that no control offers load as the mapping says and the next
-    // Apply stores what the control shows.
+    // Stored values that no control offers load as the mapping says, and an Apply
+    // that did not touch them keeps what is stored.
     void oddLoads_data()
     {
         QTest::addColumn<StoreFn>("store");
@@ -206,17 +216,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("inFile");
         QTest::newRow("scale 175") << StoreFn([](ConfigManager &c) { c.setUiScale(QStringLiteral("175")); })
                                    << QStringLiteral("general-scale") << QVariant(QStringLiteral("auto"))
-                                   << QStringLiteral("ui/scale") << QStringLiteral("auto");
+                                   << QStringLiteral("ui/scale") << QStringLiteral("175");
         QTest::newRow("unknown theme") << StoreFn([](ConfigManager &c) { c.setTheme(QStringLiteral("sepia")); })
                                        << QStringLiteral("theme-auto") << QVariant(true) << QStringLiteral("ui/theme")
-                                       << QStringLiteral("auto");
+                                       << QStringLiteral("sepia");
         QTest::newRow("lower-case anchor")
             << StoreFn([](ConfigManager &c) { c.setWatermarkAnchor(QStringLiteral("bottomright")); })
             << QStringLiteral("watermark-anchor") << QVariant(8) << QStringLiteral("capture/watermarkAnchor")
-            << QStringLiteral("BottomRight");
+            << QStringLiteral("bottomright");
         QTest::newRow("unknown anchor") << StoreFn([](ConfigManager &c) { c.setWatermarkAnchor(QStringLiteral("Nowhere")); })
                                         << QStringLiteral("watermark-anchor") << QVariant(8)
-                                        << QStringLiteral("capture/watermarkAnchor") << QStringLiteral("BottomRight");
+                                        << QStringLiteral("capture/watermarkAnchor") << QStringLiteral("Nowhere");
         QTest::newRow("clipboard none") << StoreFn([](ConfigManager &c) { c.setClipboardAfterCapture(QStringLiteral("none")); })
                                         << QStringLiteral("capture-copy-what") << QVariant(QStringLiteral("image"))
                                         << QStringLiteral("capture/clipboard") << QStringLiteral("none");
@@ -226,14 +236,14 @@ private Q_SLOTS:
             << QStringLiteral("recording/barCaptureMode") << QStringLiteral("off");
         QTest::newRow("opacity below the range")
             << StoreFn([](ConfigManager &c) { c.setWatermarkOpacity(3); }) << QStringLiteral("watermark-opacity")
-            << QVariant(5) << QStringLiteral("capture/watermarkOpacity") << QStringLiteral("5");
+            << QVariant(5) << QStringLiteral("capture/watermarkOpacity") << QStringLiteral("3");
         QTest::newRow("unknown recording format")
             << StoreFn([](ConfigManager &c) { c.setRecordingFormat(QStringLiteral("webm")); })
             << QStringLiteral("recording-format") << QVariant(QStringLiteral("gif")) << QStringLiteral("recording/format")
-            << QStringLiteral("gif");
+            << QStringLiteral("webm");
         QTest::newRow("format in capitals") << StoreFn([](ConfigManager &c) { c.setDefaultFormat(QStringLiteral("JPG")); })
                                             << QStringLiteral("capture-format-jpg") << QVariant(true)
-                                            << QStringLiteral("capture/defaultFormat") << QStringLiteral("jpg");
+                                            << QStringLiteral("capture/defaultFormat") << QStringLiteral("JPG");
     }
     void oddLoads()
     {
@@ -309,6 +319,279 @@ private Q_SLOTS:
         QCOMPARE(applied.size(), 1);
         QCOMPARE(test::configBytes(), before);
         QCOMPARE(test::configInode(), inode);
+    }
+
+    // A setting changed elsewhere while the page is open (the tray's theme, a hotkey
+    // from the workflow page, the chat's grant length, the pins' defaults): an Apply
+    // that did not touch it keeps it, also before the page has shown it, and the page
+    // then shows it. Every group and every kind of control.
+    void outsideChangeShowsAndStays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<StoreFn>("change");
+        QTest::addColumn<StoreFn>("undo");
+        QTest::addColumn<QVariant>("shown");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("inFile");
+        using C = ConfigManager;
+        auto row = [](const char *name, StoreFn change, StoreFn undo, const QVariant &shown, const char *key,
+                      const QString &inFile) {
+            QTest::newRow(name) << QString::fromLatin1(name) << change << undo << shown << QString::fromLatin1(key)
+                                << inFile;
+        };
+        const auto text = [](const char *t) { return QString::fromUtf8(t); };
+        row("theme-dark", [](C &c) { c.setTheme(QStringLiteral("dark")); }, [](C &c) { c.setTheme(QStringLiteral("light")); },
+            true, "ui/theme", text("dark"));
+        row("general-language", [](C &c) { c.setLanguage(QStringLiteral("en_US")); },
+            [](C &c) { c.setLanguage(QStringLiteral("zh_CN")); }, 1, "ui/language", text("en_US"));
+        row("general-scale", [](C &c) { c.setUiScale(QStringLiteral("125")); }, [](C &c) { c.setUiScale(QStringLiteral("auto")); },
+            text("125"), "ui/scale", text("125"));
+        row("general-close-action", [](C &c) { c.setCloseAction(QStringLiteral("ask")); },
+            [](C &c) { c.setCloseAction(QStringLiteral("tray")); }, text("ask"), "ui/closeAction", text("ask"));
+        row("general-tray-recording", [](C &c) { c.setTrayRecordingIndicator(false); },
+            [](C &c) { c.setTrayRecordingIndicator(true); }, false, "ui/trayRecordingIndicator", text("false"));
+        row("general-alwaysadmin", [](C &c) { c.setAlwaysAdmin(true); }, [](C &c) { c.setAlwaysAdmin(false); }, true,
+            "startup/alwaysAdmin", text("true"));
+        row("net-check-update", [](C &c) { c.setCheckUpdateOnStart(false); }, [](C &c) { c.setCheckUpdateOnStart(true); },
+            false, "startup/checkUpdate", text("false"));
+        row("general-minimize", [](C &c) { c.setMinimizeToTrayOnStart(false); },
+            [](C &c) { c.setMinimizeToTrayOnStart(true); }, false, "startup/minimizeToTray", text("false"));
+        row("hotkey-captureRegion", [](C &c) { c.setCaptureRegionHotkey(QKeySequence(QStringLiteral("F2"))); },
+            [](C &c) { c.setCaptureRegionHotkey(QKeySequence(QStringLiteral("F6"))); }, text("F2"), "hotkey/captureRegion",
+            text("F2"));
+        row("hotkey-preset-captureRegion", [](C &c) { c.setCapturePresetFor(QStringLiteral("region"), 2); },
+            [](C &c) { c.setCapturePresetFor(QStringLiteral("region"), 0); }, 2, "capture/presetFor_region", text("2"));
+        row("capture-format-jpg", [](C &c) { c.setDefaultFormat(QStringLiteral("jpg")); },
+            [](C &c) { c.setDefaultFormat(QStringLiteral("png")); }, true, "capture/defaultFormat", text("jpg"));
+        row("capture-jpg-quality", [](C &c) { c.setJpgQuality(42); }, [](C &c) { c.setJpgQuality(90); }, 42,
+            "capture/jpgQuality", text("42"));
+        row("capture-name-template", [](C &c) { c.setNameTemplate(QStringLiteral("Mine_%seq%")); },
+            [](C &c) { c.setNameTemplate(QString()); }, text("Mine_%seq%"), "capture/nameTemplate", text("Mine_%seq%"));
+        row("watermark-anchor", [](C &c) { c.setWatermarkAnchor(QStringLiteral("TopLeft")); },
+            [](C &c) { c.setWatermarkAnchor(QStringLiteral("BottomRight")); }, 0, "capture/watermarkAnchor", text("TopLeft"));
+        row("watermark-opacity", [](C &c) { c.setWatermarkOpacity(33); }, [](C &c) { c.setWatermarkOpacity(60); }, 33,
+            "capture/watermarkOpacity", text("33"));
+        row("watermark-color", [](C &c) { c.setWatermarkColor(QColor(0x12, 0x34, 0x56)); },
+            [](C &c) { c.setWatermarkColor(QColor(Qt::white)); }, text("#123456"), "capture/watermarkColor", text("#123456"));
+        row("capture-copy-what", [](C &c) { c.setClipboardAfterCapture(QStringLiteral("link")); },
+            [](C &c) { c.setClipboardAfterCapture(QStringLiteral("image")); }, text("link"), "capture/clipboard", text("link"));
+        row("capture-save-after", [](C &c) { c.setSaveAfterCapture(false); }, [](C &c) { c.setSaveAfterCapture(true); },
+            false, "capture/saveAfter", text("false"));
+        row("capture-after-pin", [](C &c) { c.setPinAfterCapture(true); }, [](C &c) { c.setPinAfterCapture(false); }, true,
+            "capture/afterPin", text("true"));
+        row("capture-external-args", [](C &c) { c.setExternalArgs(QStringLiteral("--x {path}")); },
+            [](C &c) { c.setExternalArgs(QStringLiteral("{path}")); }, text("--x {path}"), "capture/externalArgs",
+            text("--x {path}"));
+        row("upload-bucket", [](C &c) { c.setS3Bucket(QStringLiteral("elsewhere")); }, [](C &c) { c.setS3Bucket(QString()); },
+            text("elsewhere"), "capture/s3Bucket", text("elsewhere"));
+        row("recording-format", [](C &c) { c.setRecordingFormat(QStringLiteral("mp4")); },
+            [](C &c) { c.setRecordingFormat(QStringLiteral("gif")); }, text("mp4"), "recording/format", text("mp4"));
+        row("recording-gain", [](C &c) { c.setRecordingGain(QStringLiteral("12")); },
+            [](C &c) { c.setRecordingGain(QStringLiteral("auto")); }, text("12"), "recording/gain", text("12"));
+        row("recording-show-keys", [](C &c) { c.setRecordingShowKeys(false); }, [](C &c) { c.setRecordingShowKeys(true); },
+            false, "recording/showKeys", text("false"));
+        row("ocr-engine", [](C &c) { c.setOcrEngine(QStringLiteral("local")); },
+            [](C &c) { c.setOcrEngine(QStringLiteral("auto")); }, text("local"), "ocr/engine", text("local"));
+        row("pin-default-opacity", [](C &c) { c.setPinDefaultOpacity(70); }, [](C &c) { c.setPinDefaultOpacity(100); }, 70,
+            "pin/defaultOpacity", text("70"));
+        row("pin-default-ontop", [](C &c) { c.setPinDefaultOnTop(false); }, [](C &c) { c.setPinDefaultOnTop(true); }, false,
+            "pin/defaultOnTop", text("false"));
+        row("pin-doubleclick", [](C &c) { c.setPinDoubleClickAction(QStringLiteral("copy")); },
+            [](C &c) { c.setPinDoubleClickAction(QStringLiteral("close")); }, text("copy"), "pin/doubleClickAction",
+            text("copy"));
+        row("pin-border-color", [](C &c) { c.setPinBorderColor(QColor(0x00, 0xAA, 0x44)); },
+            [](C &c) { c.setPinBorderColor(defaultPinBorderColor()); }, text("#00AA44"), "pin/borderColor", text("#00aa44"));
+        row("pin-restore-limit", [](C &c) { c.setPinRestoreLimit(3); }, [](C &c) { c.setPinRestoreLimit(8); }, 3,
+            "pin/restoreLimit", text("3"));
+        row("ai-responses", [](C &c) { c.setAiUseResponsesApi(true); }, [](C &c) { c.setAiUseResponsesApi(false); }, true,
+            "ai/useResponsesApi", text("true"));
+        row("history-capacity", [](C &c) { c.setHistoryCapacity(300); }, [](C &c) { c.setHistoryCapacity(100); }, 300,
+            "history/capacity", text("300"));
+        row("history-trim-deletes-files", [](C &c) { c.setHistoryTrimDeletesFiles(true); },
+            [](C &c) { c.setHistoryTrimDeletesFiles(false); }, true, "history/trimDeletesFiles", text("true"));
+        row("mcp-audit-keep-images", [](C &c) { c.setMcpAuditKeepImages(true); }, [](C &c) { c.setMcpAuditKeepImages(false); },
+            true, "ai/mcpAuditKeepImages", text("true"));
+        row("mcp-arm-default-secs", [](C &c) { c.setMcpAutomationArmDefaultSecs(900); },
+            [](C &c) { c.setMcpAutomationArmDefaultSecs(300); }, 2, "ai/mcpAutomationArmDefaultSecs", text("900"));
+    }
+    void outsideChangeShowsAndStays()
+    {
+        QFETCH(QString, name);
+        QFETCH(StoreFn, change);
+        QFETCH(StoreFn, undo);
+        QFETCH(QVariant, shown);
+        QFETCH(QString, key);
+        QFETCH(QString, inFile);
+        ConfigManager &c = ConfigManager::instance();
+        undo(c); // from the value the row leaves it at
+        SettingsPanel &panel = freshPanel();
+        QWidget *w = control(&panel, name);
+        QVERIFY2(w, qPrintable(name));
+        // The row changes what the page shows.
+        QVERIFY2(readControl(w, shown) != shown, qPrintable(name));
+        // The user changes another setting meanwhile, which Apply writes.
+        auto *quality = test::named<QSlider>(&panel, QStringLiteral("capture-jpg-quality"));
+        auto *limit = test::named<QSpinBox>(&panel, QStringLiteral("pin-restore-limit"));
+        const bool onQuality = name != QLatin1String("capture-jpg-quality");
+        if (onQuality)
+            quality->setValue(17);
+        else
+            limit->setValue(5);
+
+        change(c);
+        const auto restore = qScopeGuard([&] {
+            undo(c);
+            c.setJpgQuality(90);
+            c.setPinRestoreLimit(8);
+        });
+        // Applied at once, before the page has come to show it: kept all the same.
+        panel.onApplyClicked();
+        QCOMPARE(test::fileValue(key).toString(), inFile);
+        QCOMPARE(test::fileValue(onQuality ? QStringLiteral("capture/jpgQuality") : QStringLiteral("pin/restoreLimit")).toInt(),
+                 onQuality ? 17 : 5);
+        // And the page shows it.
+        QTRY_COMPARE(readControl(control(&panel, name), shown), shown);
+        panel.onApplyClicked();
+        QCOMPARE(test::fileValue(key).toString(), inFile);
+    }
+
+    // What the user changed and has not applied stays through a change made
+    // elsewhere, for every kind of edit the page holds, and Apply writes it next to
+    // the change made elsewhere.
+    void editsStayThroughAChangeElsewhere()
+    {
+        ConfigManager &c = ConfigManager::instance();
+        c.setTheme(QStringLiteral("light"));
+        c.setS3SecretKey(QStringLiteral("old-secret"));
+        SettingsPanel &panel = freshPanel();
+        panel.groupPage(SettingsPanel::Privacy);
+        struct Edit {
+            const char *name;
+            QVariant value;
+        };
+        const QList<Edit> edits = {{"theme-dark", QVariant()},           {"general-scale", QStringLiteral("150")},
+                                   {"capture-jpg-quality", 21},          {"capture-name-template", QStringLiteral("edited")},
+                                   {"watermark-enabled", true},          {"upload-https", false},
+                                   {"recording-gain", QStringLiteral("20")}, {"pin-restore-limit", 4},
+                                   {"mcp-audit-retention", 9}};
+        for (const Edit &e : edits) {
+            QWidget *w = control(&panel, QLatin1String(e.name));
+            QVERIFY2(w, e.name);
+            setControl(w, e.value);
+        }
+        // A hotkey recorded, a preset edited on its own slot, a typed secret.
+        panel.restoreHotkeyRow(QStringLiteral("ocr"), QStringLiteral("Ctrl+Shift+O"));
+        panel.switchChainSlot(2);
+        test::named<ui::Switch>(&panel, QStringLiteral("capture-after-edit"))->setChecked(true);
+        auto *secret = test::named<QLineEdit>(&panel, QStringLiteral("upload-secret-key"));
+        secret->setText(QStringLiteral("new-secret"));
+
+        // Elsewhere: the language from the tray, the pins' opacity, a hotkey.
+        c.setLanguage(QStringLiteral("en_US"));
+        c.setPinDefaultOpacity(55);
+        c.setHidePinsHotkey(QKeySequence(QStringLiteral("Ctrl+F8")));
+        const auto restore = qScopeGuard([&c] {
+            c.setLanguage(QStringLiteral("zh_CN"));
+            c.setPinDefaultOpacity(100);
+            c.setHidePinsHotkey(QKeySequence(QStringLiteral("F8")));
+            c.setTheme(QStringLiteral("light"));
+            c.setUiScale(QStringLiteral("auto"));
+            c.setOcrHotkey(QKeySequence());
+            c.setCapturePreset(2, postcapture::Preset{});
+            c.setS3SecretKey(QString());
+        });
+        QTRY_COMPARE(test::named<QComboBox>(&panel, QStringLiteral("general-language"))->currentIndex(), 1);
+        QCOMPARE(test::named<QSlider>(&panel, QStringLiteral("pin-default-opacity"))->value(), 55);
+        QCOMPARE(test::named<QPushButton>(&panel, QStringLiteral("hotkey-hidePins"))->text(), QStringLiteral("Ctrl+F8"));
+        for (const Edit &e : edits) {
+            const QWidget *w = control(&panel, QLatin1String(e.name));
+            QCOMPARE(readControl(const_cast<QWidget *>(w), e.value.isValid() ? e.value : QVariant(true)),
+                     e.value.isValid() ? e.value : QVariant(true));
+        }
+        QCOMPARE(test::named<QPushButton>(&panel, QStringLiteral("hotkey-ocr"))->text(), QStringLiteral("Ctrl+Shift+O"));
+        QCOMPARE(panel.shownChainSlot(), 2);
+        QVERIFY(panel.chainSlotValue(2).edit);
+        QCOMPARE(secret->text(), QStringLiteral("new-secret"));
+
+        panel.onApplyClicked();
+        QCOMPARE(c.language(), QStringLiteral("en_US"));
+        QCOMPARE(c.pinDefaultOpacity(), 55);
+        QCOMPARE(c.hidePinsHotkey(), QKeySequence(QStringLiteral("Ctrl+F8")));
+        QCOMPARE(c.theme(), QStringLiteral("dark"));
+        QCOMPARE(c.uiScale(), QStringLiteral("150"));
+        QCOMPARE(c.jpgQuality(), 21);
+        QCOMPARE(c.nameTemplate(), QStringLiteral("edited"));
+        QVERIFY(c.watermarkEnabled());
+        QVERIFY(!c.s3UseHttps());
+        QCOMPARE(c.recordingGain(), QStringLiteral("20"));
+        QCOMPARE(c.pinRestoreLimit(), 4);
+        QCOMPARE(c.mcpAuditRetentionDays(), 9);
+        QCOMPARE(c.ocrHotkey(), QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+        QVERIFY(c.capturePreset(2).edit);
+        QCOMPARE(c.s3SecretKey(), QStringLiteral("new-secret"));
+        c.setWatermarkEnabled(false);
+        c.setS3UseHttps(true);
+        c.setRecordingGain(QStringLiteral("auto"));
+        c.setJpgQuality(90);
+        c.setNameTemplate(QString());
+        c.setPinRestoreLimit(8);
+        c.setMcpAuditRetentionDays(30);
+    }
+
+    // A group that comes in after the page has shown (as the control center builds the
+    // page) shows the stored values of every control on it, those another group's
+    // loading fills included, and what the user changed meanwhile on a group already
+    // there stays.
+    void aGroupBuiltLaterShowsItsValues()
+    {
+        ConfigManager &c = ConfigManager::instance();
+        c.setAiUseResponsesApi(true);
+        c.setCapturePresetFor(QStringLiteral("region"), 3);
+        const auto restore = qScopeGuard([&c] {
+            c.setAiUseResponsesApi(false);
+            c.setCapturePresetFor(QStringLiteral("region"), 0);
+            c.setTheme(QStringLiteral("light"));
+        });
+        c.setTheme(QStringLiteral("light"));
+        m_panel.reset();
+        m_panel = std::make_unique<SettingsPanel>(nullptr, 1);
+        SettingsPanel &panel = *m_panel;
+        QCOMPARE(panel.groupsBuilt(), 1);
+        test::named<QAbstractButton>(&panel, QStringLiteral("theme-dark"))->click();
+        QCOMPARE(test::named<QComboBox>(panel.groupPage(SettingsPanel::Hotkeys), QStringLiteral("hotkey-preset-captureRegion"))
+                     ->currentData()
+                     .toInt(),
+                 3);
+        QVERIFY(test::named<ui::Switch>(panel.groupPage(SettingsPanel::Ai), QStringLiteral("ai-responses"))->isChecked());
+        QVERIFY(test::named<QAbstractButton>(&panel, QStringLiteral("theme-dark"))->isChecked());
+        panel.onApplyClicked();
+        QCOMPARE(c.theme(), QStringLiteral("dark"));
+        QVERIFY(c.aiUseResponsesApi());
+        QCOMPARE(c.capturePresetFor(QStringLiteral("region")), 3);
+    }
+
+    // The workflows that carry a hotkey are listed as the workflow store holds them
+    // now: one given a hotkey on the workflow page shows, and a key it shares with a
+    // global hotkey is named at once.
+    void workflowHotkeysFollowTheStore()
+    {
+        test::FakeWorkflows flows;
+        flows.add(QStringLiteral("整理截图"));
+        SettingsPanel &panel = freshPanel();
+        QWidget *page = panel.groupPage(SettingsPanel::Hotkeys);
+        QVERIFY(!test::named<QPushButton>(page, QStringLiteral("flow-run-1")));
+        flows.items[0].hotkey = QStringLiteral("F6");
+        flows.changed();
+        QVERIFY(test::named<QPushButton>(page, QStringLiteral("flow-run-1")));
+        QString message;
+        QVERIFY(!panel.detectHotkeyConflicts(&message));
+        auto *banner = test::named<QLabel>(&panel, QStringLiteral("hotkey-conflict"));
+        QVERIFY(banner && !banner->isHidden());
+        QVERIFY2(banner->text().contains(QStringLiteral("整理截图")), qPrintable(banner->text()));
+        flows.items[0].hotkey.clear();
+        flows.changed();
+        QVERIFY(!test::named<QPushButton>(page, QStringLiteral("flow-run-1")));
+        QVERIFY(banner->isHidden());
     }
 
     // One Apply is one save: a listener of the first change finds every later value

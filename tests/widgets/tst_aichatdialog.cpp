@@ -133,6 +133,30 @@ class TestAiChatDialog : public QObject {
         return d;
     }
 
+    // The service asks to click, and answers the refusal it gets back in words.
+    void serveRefusedClicks()
+    {
+        m_server->responder = [](const LoopbackAiServer::Request &r) {
+            if (r.body.contains("\"role\":\"tool\""))
+                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, QStringLiteral("没有许可，没点。")));
+            return LoopbackAiServer::sse(
+                chatscript::round(chatscript::Chat, QStringLiteral("我来点一下。"), {Call{"c1", "fake_click", {}}}));
+        };
+    }
+    // A new conversation of `text` in the dialog, once its turn has ended; -1 when it
+    // does not end.
+    static qint64 askInNew(AiChatDialog &d, const QString &text)
+    {
+        d.openEmpty();
+        type(d, text);
+        pressEnter(d);
+        if (!QTest::qWaitFor([&] { return !d.activeBusy(); }, 10000))
+            return -1;
+        settle();
+        return d.currentConversationId();
+    }
+    static TurnCard *latestCard(AiChatDialog &d) { return cards(d).value(cards(d).size() - 1); }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -405,23 +429,10 @@ private Q_SLOTS:
     {
         ConfigManager::instance().setMcpAllowAutomation(false);
         ConfigManager::instance().setMcpAutomationAlwaysAllow(false);
-        m_server->responder = [](const LoopbackAiServer::Request &r) {
-            if (r.body.contains("\"role\":\"tool\""))
-                return LoopbackAiServer::sse(chatscript::round(chatscript::Chat, QStringLiteral("没有许可，没点。")));
-            return LoopbackAiServer::sse(
-                chatscript::round(chatscript::Chat, QStringLiteral("我来点一下。"), {Call{"c1", "fake_click", {}}}));
-        };
+        serveRefusedClicks();
         auto d = dialog();
-        const auto latest = [](AiChatDialog &dialog) { return cards(dialog).value(cards(dialog).size() - 1); };
-        const auto ask = [&](const QString &text) -> qint64 {
-            d->openEmpty();
-            type(*d, text);
-            pressEnter(*d);
-            if (!QTest::qWaitFor([&] { return !d->activeBusy(); }, 10000))
-                return -1;
-            settle();
-            return d->currentConversationId();
-        };
+        const auto latest = &latestCard;
+        const auto ask = [&](const QString &text) { return askInNew(*d, text); };
         const qint64 refused = ask(QStringLiteral("点一下这里"));
         QVERIFY(refused > 0);
         QVERIFY(latest(*d)->isWaitingForGrant());
@@ -460,6 +471,65 @@ private Q_SLOTS:
         QVERIFY(!AutomationArmer::instance().isArmedFor(QStringLiteral("ai_chat")));
         m_server->responder = nullptr;
         ConfigManager::instance().setMcpAllowAutomation(true);
+    }
+
+    // A conversation that stopped for want of computer control says what holds now:
+    // once the user has allowed it elsewhere (another conversation's "always allow",
+    // the MCP page), its card no longer waits for permission or offers the grant, it
+    // offers to go on; taken back, it asks again.
+    void aWaitingCardFollowsThePermission()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        config.setMcpAllowAutomation(true);
+        config.setMcpAutomationAlwaysAllow(false);
+        AutomationArmer::instance().disarm();
+        serveRefusedClicks();
+        auto d = dialog();
+        const auto latest = &latestCard;
+        const auto ask = [&](const QString &text) { return askInNew(*d, text); };
+        const qint64 first = ask(QStringLiteral("点一下这里"));
+        const qint64 second = ask(QStringLiteral("也点一下那里"));
+        QVERIFY(first > 0 && second > 0);
+        QVERIFY(latest(*d)->isWaitingForGrant());
+
+        // "Always allow" in the second conversation.
+        QPushButton *always = nullptr;
+        for (QPushButton *b : latest(*d)->findChildren<QPushButton *>(QStringLiteral("TurnBtn")))
+            if (b->text() == QStringLiteral("一直允许"))
+                always = b;
+        QVERIFY(always);
+        always->click();
+        QVERIFY(QTest::qWaitFor([&] { return !d->activeBusy(); }, 10000));
+        settle();
+        QVERIFY(config.mcpAutomationAlwaysAllow());
+
+        // The first one, shown again, offers to go on.
+        d->showConversation(first);
+        settle();
+        TurnCard *card = latest(*d);
+        QVERIFY(!card->isWaitingForGrant());
+        QVERIFY(card->isReadyToContinue());
+        QCOMPARE(card->statusText(), QStringLiteral("已获许可 · 可以继续"));
+        QVERIFY(card->grantQuestion());
+        QVERIFY(!card->grantQuestion()->findChild<QPushButton *>(QStringLiteral("TurnBtn")));
+        auto *go = card->grantQuestion()->findChild<QPushButton *>(QStringLiteral("TurnBtnPrimary"));
+        QVERIFY(go);
+        QCOMPARE(go->text(), QStringLiteral("继续"));
+
+        // Taken back on the MCP page: it asks again, at once.
+        config.setMcpAutomationAlwaysAllow(false);
+        QTRY_VERIFY(latest(*d)->isWaitingForGrant());
+        QCOMPARE(latest(*d)->statusText(), QStringLiteral("等你许可"));
+        // Allowed again: "继续" goes on in this conversation.
+        config.setMcpAutomationAlwaysAllow(true);
+        QTRY_VERIFY(latest(*d)->isReadyToContinue());
+        const qsizetype sent = m_server->requests.size();
+        latest(*d)->grantQuestion()->findChild<QPushButton *>(QStringLiteral("TurnBtnPrimary"))->click();
+        QTRY_VERIFY(m_server->requests.size() > sent);
+        QVERIFY(m_server->requests.at(sent).body.contains(QStringLiteral("已授权操作电脑，请继续。").toUtf8()));
+        QVERIFY(QTest::qWaitFor([&] { return !d->activeBusy(); }, 10000));
+        m_server->responder = nullptr;
+        config.setMcpAutomationAlwaysAllow(false);
     }
 
     void enterSendsShiftEnterBreaks()

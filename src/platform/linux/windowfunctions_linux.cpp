@@ -117,6 +117,42 @@ void syncWithWindowSystem()
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
+void keepAboveOthers(QWidget *window)
+{
+    if (!window || !window->windowHandle() || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    xcb_connection_t *c = xcb::qtConnection();
+    if (!c)
+        return;
+    const auto id = xcb_window_t(window->windowHandle()->winId());
+    const xcb_atom_t state = xcb::atom(c, "_NET_WM_STATE");
+    const xcb_atom_t above = xcb::atom(c, "_NET_WM_STATE_ABOVE");
+    if (!state || !above)
+        return;
+    // Not mapped yet: the state the window maps with. Qt adds its own states to the
+    // ones the property holds when it maps the window, so the mark stays.
+    QList<quint32> atoms = xcb::property32(c, id, state, XCB_ATOM_ATOM);
+    if (!atoms.contains(above)) {
+        atoms.append(above);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, quint32(atoms.size()), atoms.constData());
+    }
+    // Already managed: the window manager is asked (_NET_WM_STATE_ADD).
+    if (window->isVisible()) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = state;
+        event.data.data32[0] = 1;
+        event.data.data32[1] = above;
+        event.data.data32[3] = 1; // from a normal application
+        xcb_send_event(c, 0, xcb::qtRootWindow(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+    }
+    xcb_flush(c);
+}
+
 void setMousePassthrough(QWidget *window, bool on)
 {
     if (!window || !window->windowHandle())

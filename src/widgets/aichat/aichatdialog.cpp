@@ -579,6 +579,15 @@ void AiChatDialog::refreshArmButton()
     }
     m_armBtn->setToolTip(tip);
     m_armBtn->setAccessibleDescription(tip);
+    // A card of any conversation that stopped for want of this permission says what
+    // holds now: still waiting for it, or free to go on.
+    const bool permitted = (config.mcpAllowAutomation() && config.mcpAutomationAlwaysAllow()) || left > 0;
+    if (permitted != m_automationPermitted) {
+        m_automationPermitted = permitted;
+        if (m_messagesWrap)
+            for (TurnCard *card : m_messagesWrap->findChildren<TurnCard *>())
+                card->setAutomationPermitted(permitted);
+    }
 }
 
 void AiChatDialog::refreshConsentLabel()

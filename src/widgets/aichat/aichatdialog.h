@@ -155,6 +155,8 @@ private:
     void copyAllConversation();
     void collapseAllProcesses();
     void authorizeAndContinue(bool always);
+    // Goes on with the conversation once computer control is allowed.
+    void continueAfterGrant();
     TurnCard *appendTurnCard(const QString &text, bool latest = true);
     void markLatestCard(TurnCard *card);
     // Brings a card's request for computer control into view.
@@ -226,6 +228,8 @@ private:
     QLabel *m_attachChipThumb = nullptr;
     QPushButton *m_attachScreenBtn = nullptr;
     QPushButton *m_armBtn = nullptr;
+    // Whether the chat's AI may use the mouse and keyboard now, as the cards were last told.
+    bool m_automationPermitted = false;
     QLineEdit *m_innerSearch = nullptr;
     bool m_embedded = false;
     ui::WindowDrag m_drag;

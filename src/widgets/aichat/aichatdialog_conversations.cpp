@@ -486,6 +486,11 @@ void AiChatDialog::authorizeAndContinue(bool always)
         AutomationArmer::instance().armForCaller(QLatin1String(kChatCaller), secs > 0 ? secs : 1);
     }
     refreshArmButton();
+    continueAfterGrant();
+}
+
+void AiChatDialog::continueAfterGrant()
+{
     sendText(tr("已授权操作电脑，请继续。"));
 }
 
@@ -507,6 +512,8 @@ TurnCard *AiChatDialog::appendTurnCard(const QString &text, bool latest)
     connect(card, &TurnCard::sendRequested, this, &AiChatDialog::sendText);
     connect(card, &TurnCard::resendRequested, this, &AiChatDialog::sendText);
     connect(card, &TurnCard::authorizeRequested, this, &AiChatDialog::authorizeAndContinue);
+    connect(card, &TurnCard::continueRequested, this, &AiChatDialog::continueAfterGrant);
+    card->setAutomationPermitted(m_automationPermitted);
     // The answer to the request for computer control stays with the stored turn, so the
     // card asks no more when the conversation is shown again.
     connect(card, &TurnCard::grantAnswered, this, [card] {

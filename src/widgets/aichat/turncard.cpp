@@ -686,9 +686,31 @@ void TurnCard::tallyStep(const AiToolStep &step, int sign)
         m_tally.automation += sign;
 }
 
-bool TurnCard::isWaitingForGrant() const
+bool TurnCard::endedOnRefusedControl() const
 {
     return m_isLatest && !m_record.grantAnswered && !m_legacy && m_record.end != AiTurnEnd::Running && m_tally.automation > 0;
+}
+
+bool TurnCard::isWaitingForGrant() const
+{
+    return endedOnRefusedControl() && !m_automationPermitted;
+}
+
+bool TurnCard::isReadyToContinue() const
+{
+    return endedOnRefusedControl() && m_automationPermitted;
+}
+
+void TurnCard::setAutomationPermitted(bool permitted)
+{
+    if (permitted == m_automationPermitted)
+        return;
+    m_automationPermitted = permitted;
+    // Only a card that ended on a refused step shows it.
+    if (!endedOnRefusedControl())
+        return;
+    rebuildProcess();
+    refreshHeader();
 }
 
 void TurnCard::stepFinished(const AiToolStep &step)
@@ -808,6 +830,8 @@ QString TurnCard::statusText() const
         // An answer that follows a refused step is no finished task, whatever it says.
         if (isWaitingForGrant())
             return tr("等你许可");
+        if (isReadyToContinue())
+            return tr("已获许可 · 可以继续");
         return m_tally.count(AiToolStep::Denied) > 0 ? tr("部分步骤未执行") : tr("已完成");
     case AiTurnEnd::Stopped: return tr("已停止");
     case AiTurnEnd::Truncated: return tr("输出被截断");
@@ -943,7 +967,7 @@ void TurnCard::rebuildProcess()
             if (m_expandedSteps.contains(step.id))
                 box->addWidget(makeStepDetail(step));
             if (canAuthorize && !authPlaced && step.gate == QLatin1String("automation")) {
-                m_authBox = makeAuthBox();
+                m_authBox = m_automationPermitted ? makeContinueBox() : makeAuthBox();
                 box->addWidget(m_authBox);
                 authPlaced = true;
             }
@@ -1315,7 +1339,7 @@ bool TurnCard::eventFilter(QObject *watched, QEvent *event)
 
 // ---- authorisation box and notices
 
-QWidget *TurnCard::makeAuthBox()
+QFrame *TurnCard::makeAuthFrame(int icon, int role, const QString &title, QVBoxLayout **body)
 {
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("TurnAuth"));
@@ -1323,11 +1347,32 @@ QWidget *TurnCard::makeAuthBox()
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(12, 8, 12, 8);
     v->setSpacing(4);
-    auto *title = new QHBoxLayout;
-    title->setSpacing(8);
-    title->addWidget(makeIconLabel(IconFactory::Hand, int(ui::Role::Warning), 15));
-    title->addWidget(textLabel(tr("AI 需要操作鼠标键盘的许可才能做这一步"), "TurnAuthTitle"), 1);
-    v->addLayout(title);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(makeIconLabel(icon, role, 15));
+    row->addWidget(textLabel(title, "TurnAuthTitle"), 1);
+    v->addLayout(row);
+    *body = v;
+    return box;
+}
+
+namespace {
+
+QPushButton *authButton(const QString &text, const char *name)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(QLatin1String(name));
+    b->setAccessibleName(text);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+QWidget *TurnCard::makeAuthBox()
+{
+    QVBoxLayout *v = nullptr;
+    QFrame *box = makeAuthFrame(IconFactory::Hand, int(ui::Role::Warning), tr("AI 需要操作鼠标键盘的许可才能做这一步"), &v);
     const int secs = std::max(1, ConfigManager::instance().mcpAutomationArmDefaultSecs());
     const QString d = secs > 59 ? tr("%n 分钟", nullptr, int(secs / 60)) : tr("%n 秒", nullptr, int(secs));
     const QString keys = ConfigManager::keysText(ConfigManager::instance().killSwitchHotkey());
@@ -1349,16 +1394,9 @@ QWidget *TurnCard::makeAuthBox()
     v->addWidget(scope);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    const auto button = [](const QString &text, const char *name) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QLatin1String(name));
-        b->setAccessibleName(text);
-        b->setCursor(Qt::PointingHandCursor);
-        return b;
-    };
-    QPushButton *grant = button(tr("授权 %1 并继续").arg(d), "TurnBtnPrimary");
-    QPushButton *always = button(tr("一直允许"), "TurnBtn");
-    QPushButton *deny = button(tr("不允许"), "TurnLink");
+    QPushButton *grant = authButton(tr("授权 %1 并继续").arg(d), "TurnBtnPrimary");
+    QPushButton *always = authButton(tr("一直允许"), "TurnBtn");
+    QPushButton *deny = authButton(tr("不允许"), "TurnLink");
     connect(grant, &QPushButton::clicked, this, [this] {
         answerAuth();
         Q_EMIT authorizeRequested(false);
@@ -1371,6 +1409,26 @@ QWidget *TurnCard::makeAuthBox()
     buttons->addWidget(grant);
     buttons->addWidget(always);
     buttons->addWidget(deny);
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+    return indented(box, QMargins(11, 4, 0, 8));
+}
+
+QWidget *TurnCard::makeContinueBox()
+{
+    QVBoxLayout *v = nullptr;
+    QFrame *box = makeAuthFrame(IconFactory::Check, int(ui::Role::Success), tr("已允许 AI 操作鼠标键盘"), &v);
+    QLabel *desc = textLabel(tr("这一步当时没有许可；现在已经允许了，点「继续」让它接着做。"), "TurnAuthDesc");
+    desc->setWordWrap(true);
+    v->addWidget(desc);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    QPushButton *go = authButton(tr("继续"), "TurnBtnPrimary");
+    connect(go, &QPushButton::clicked, this, [this] {
+        answerAuth();
+        Q_EMIT continueRequested();
+    });
+    buttons->addWidget(go);
     buttons->addStretch(1);
     v->addLayout(buttons);
     return indented(box, QMargins(11, 4, 0, 8));

@@ -65,6 +65,10 @@ public:
     void setRecord(const AiTurnRecord &record);
     void setLegacyText(const QString &text);
     void setIsLatest(bool latest);
+    // Whether the chat's AI may use the mouse and keyboard now (a grant, "always
+    // allow"), however that came about: a card whose step was refused for want of it
+    // then offers to go on instead of asking for it.
+    void setAutomationPermitted(bool permitted);
     void setProcessExpanded(bool expanded);
     QString toMarkdown(bool withSteps) const;
 
@@ -76,6 +80,8 @@ public:
     // The turn has ended with a step refused for want of computer control, and the
     // latest card asks the user for it: the card is not "done", and its steps are open.
     bool isWaitingForGrant() const;
+    // As above, but computer control has been allowed since: the card offers to go on.
+    bool isReadyToContinue() const;
     // The box that asks for computer control, while it is shown.
     QWidget *grantQuestion() const { return m_authBox; }
 
@@ -98,6 +104,8 @@ Q_SIGNALS:
     void sendRequested(const QString &text);
     void resendRequested(const QString &text);
     void authorizeRequested(bool always);
+    // Computer control was allowed elsewhere meanwhile, and the user goes on.
+    void continueRequested();
     // The request for computer control was answered (any answer): the record holds it.
     void grantAnswered();
     void aiSettingsRequested();
@@ -115,6 +123,9 @@ private:
     void rebuildBody();
     void refreshHeader();
     void rebuildProcess();
+    // The latest card of a turn that ended on a step refused for want of computer
+    // control, before the user answered.
+    bool endedOnRefusedControl() const;
     void refreshProcessBar();
     QString processSummary() const;
     QWidget *makeStepRow(const AiToolStep &step, bool last);
@@ -141,7 +152,12 @@ private:
     QVBoxLayout *addRoundBox(int round, const AiTurnRound &data);
     bool appendStepRow(const AiToolStep &step);
     bool replaceStepRow(const AiToolStep &step);
+    // A box of the request for computer control: its frame and title row; `body` gets
+    // the layout its texts and buttons go in.
+    QFrame *makeAuthFrame(int icon, int role, const QString &title, QVBoxLayout **body);
     QWidget *makeAuthBox();
+    // In its place once computer control is allowed: one button that goes on.
+    QWidget *makeContinueBox();
     void answerAuth();
     void rebuildNotice();
     QString answerOfTurn() const;
@@ -172,6 +188,7 @@ private:
         int count(AiToolStep::State state) const { return state >= 0 && state < 4 ? byState[state] : 0; }
     } m_tally;
     bool m_isLatest = true;
+    bool m_automationPermitted = false;
     bool m_legacy = false;
     bool m_processTouched = false;
     bool m_processExpanded = true;
