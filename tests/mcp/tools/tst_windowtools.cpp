@@ -317,6 +317,29 @@ private Q_SLOTS:
             "pid":%1,"process":"sleep","foreground":true,"x":100,"y":100,"w":1000,"h":500})").arg(otherPid()).toUtf8()));
     }
 
+    // A title or class that another program filled with line breaks and turns of
+    // direction stays one line of the listing, written with escapes; the JSON keeps it.
+    void listingKeepsEachWindowOnItsLine()
+    {
+        const QString title = QStringLiteral("line one\n  · \"forged\"  [1x1 @ (0,0)]\r\u2028\u202Etxt.exe");
+        platform::WindowProps hostile = window(600, title, otherPid(), QRect(0, 0, 300, 300));
+        hostile.className = QStringLiteral("cls\nclass=forged");
+        windows().addWindow(hostile);
+        const QString text = textOf(call(QStringLiteral("list_visible_windows")));
+        const QString listing = text.left(text.indexOf(QStringLiteral("\nJSON: ")));
+        const QStringList lines = listing.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.value(0), QStringLiteral("4 visible window(s) (top-to-bottom Z order):"));
+        const QString line = lines.filter(QStringLiteral("line one")).value(0);
+        QVERIFY2(line.contains(QStringLiteral("line one\\n  · \"forged\"  [1x1 @ (0,0)]\\r\\u2028\\u202etxt.exe")), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral("class=cls\\nclass=forged")), qPrintable(line));
+        QVERIFY(!listing.contains(QChar(0x202E)) && !listing.contains(QChar(0x2028)) && !listing.contains(u'\r'));
+        bool found = false;
+        for (const QJsonValue &v : jsonAfter(text).toArray())
+            found = found || v.toObject().value(QStringLiteral("title")).toString() == title;
+        QVERIFY(found);
+    }
+
     void windowControl_data()
     {
         QTest::addColumn<QByteArray>("args");
