@@ -194,15 +194,7 @@ public:
     // An EWMH request to the window manager about window `w`.
     void sendToRoot(xcb_window_t w, xcb_atom_t type, std::initializer_list<uint32_t> data)
     {
-        xcb_client_message_event_t ev;
-        std::memset(&ev, 0, sizeof ev);
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = w;
-        ev.type = type;
-        int i = 0;
-        for (uint32_t v : data)
-            ev.data.data32[i++] = v;
+        const xcb_client_message_event_t ev = clientMessage(w, type, data);
         xcb_send_event(m_conn->get(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&ev));
     }
@@ -323,15 +315,7 @@ public:
         xcb_change_window_attributes(pc->get(), pc->root(), XCB_CW_EVENT_MASK, mask);
         static std::atomic<quint32> serial{1};
         const quint32 stamp = serial++;
-        xcb_client_message_event_t ev;
-        std::memset(&ev, 0, sizeof ev);
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = w;
-        ev.type = atom(pc->get(), "WM_PROTOCOLS");
-        ev.data.data32[0] = ping;
-        ev.data.data32[1] = stamp;
-        ev.data.data32[2] = w;
+        const xcb_client_message_event_t ev = clientMessage(w, atom(pc->get(), "WM_PROTOCOLS"), {ping, stamp, w});
         xcb_send_event(pc->get(), 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
         xcb_flush(pc->get());
         bool answered = false;
