@@ -29,14 +29,23 @@ bool isRich(const QLabel *label)
            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
 }
 
-void boundLabel(QLabel *label, qsizetype maxChars)
+// A text past the smallest bound is held to the control's own (which a view that shows
+// more raises); the property is looked up only then.
+QString bounded(const QWidget *w, const QString &text, qsizetype floor = kShownChars)
+{
+    if (text.size() <= floor)
+        return text;
+    return shownText(text, std::max(floor, shownChars(w)));
+}
+
+void boundLabel(QLabel *label)
 {
     const QString text = label->text();
-    if (text.size() <= maxChars)
+    if (text.size() <= kShownChars)
         return;
-    const qsizetype limit = isRich(label) ? std::max(maxChars, kShownRichChars) : maxChars;
-    if (text.size() > limit)
-        label->setText(shownText(text, limit));
+    const QString shown = bounded(label, text, isRich(label) ? kShownRichChars : kShownChars);
+    if (shown.size() != text.size())
+        label->setText(shown);
 }
 
 void boundAction(QAction *action)
@@ -73,23 +82,22 @@ void boundItemView(QAbstractItemView *view)
 // The texts of one control, each held to its bound.
 void boundWidget(QWidget *w)
 {
-    const qsizetype maxChars = shownChars(w);
     if (w->toolTip().size() > kShownChars)
         w->setToolTip(shownText(w->toolTip()));
     if (w->isWindow() && w->windowTitle().size() > kShownChars)
         w->setWindowTitle(shownText(w->windowTitle()));
     if (auto *label = qobject_cast<QLabel *>(w)) {
-        boundLabel(label, maxChars);
+        boundLabel(label);
     } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-        if (button->text().size() > maxChars)
-            button->setText(shownText(button->text(), maxChars));
+        if (const QString text = button->text(); text.size() > kShownChars)
+            button->setText(bounded(button, text));
     } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
-        if (group->title().size() > maxChars)
-            group->setTitle(shownText(group->title(), maxChars));
+        if (const QString title = group->title(); title.size() > kShownChars)
+            group->setTitle(bounded(group, title));
     } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
         for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i).size() > maxChars)
-                tabs->setTabText(i, shownText(tabs->tabText(i), maxChars));
+            if (const QString text = tabs->tabText(i); text.size() > kShownChars)
+                tabs->setTabText(i, bounded(tabs, text));
             if (tabs->tabToolTip(i).size() > kShownChars)
                 tabs->setTabToolTip(i, shownText(tabs->tabToolTip(i)));
         }

@@ -18,7 +18,7 @@ namespace vorpix::ui {
 // answer laid out as Markdown) raises its own bound with setShownChars.
 inline constexpr qsizetype kShownChars = 4096;
 // Rich text carries its markup besides what it shows.
-inline constexpr qsizetype kShownRichChars = 4 * kShownChars;
+inline constexpr qsizetype kShownRichChars = 2 * kShownChars;
 
 // `text` as a control shows it: whole when it has at most `maxChars` characters,
 // otherwise its first characters and "…" within `maxChars` (never half a character).
