@@ -2281,6 +2281,34 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>等待重启后应用的导入设置超出了设置文件的上限，没有应用，现在的设置保持不变。那个文件留在 %1。</source>
         <translation>The imported settings waiting for a restart go beyond what a settings file may hold, so they were not applied and your current settings stay as they are. The file was kept at %1.</translation>
     </message>
+    <message>
+        <source>至多 %1 MB、%2 项设置</source>
+        <translation>at most %1 MB and %2 settings</translation>
+    </message>
+    <message>
+        <source>Vorpix · 设置文件太大，没有读入</source>
+        <translation>Vorpix · Settings file too large, not read</translation>
+    </message>
+    <message>
+        <source>%1 超出了设置文件的上限（%2），这次以默认设置启动。原文件没有删除，改名留在 %3。</source>
+        <translation>%1 is beyond what a settings file may hold (%2), so the program started with the default settings. The file was not deleted: it was renamed and kept as %3.</translation>
+    </message>
+    <message>
+        <source>%1 超出了设置文件的上限（%2），这次以默认设置启动。那个文件没法改名，留在原处没有改动；这次运行中的设置更改不会保存。</source>
+        <translation>%1 is beyond what a settings file may hold (%2), so the program started with the default settings. The file could not be renamed and was left as it is; settings changed during this run will not be saved.</translation>
+    </message>
+    <message>
+        <source>Vorpix · 密钥文件太大，没有读入</source>
+        <translation>Vorpix · Key file too large, not read</translation>
+    </message>
+    <message>
+        <source>%1 超出了设置文件的上限（%2），没有读入。那个文件没法改名，留在原处没有改动；在它移走之前，存在里面的密钥都用不了，也存不进新的。</source>
+        <translation>%1 is beyond what a settings file may hold (%2) and was not read. The file could not be renamed and was left as it is; until it is moved away, the keys stored in it cannot be used and no new ones can be stored.</translation>
+    </message>
+    <message>
+        <source>%1 超出了设置文件的上限（%2），没有读入。原文件没有删除，改名留在 %3；存在里面的密钥需要重新填写。</source>
+        <translation>%1 is beyond what a settings file may hold (%2) and was not read. The file was not deleted: it was renamed and kept as %3. Enter the keys that were stored in it again.</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ControlCenter</name>
@@ -4184,6 +4212,14 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
         <source>AI 对鼠标和键盘的授权已全部收回，正在进行的操作已停止。</source>
         <translation>Every grant to the AI to use the mouse and keyboard is taken back, and what it was doing has stopped.</translation>
     </message>
+    <message>
+        <source>剪贴板里的图片超过 %1 MB，太大了，没有钉上</source>
+        <translation>The picture on the clipboard is larger than %1 MB, too large to pin</translation>
+    </message>
+    <message>
+        <source>放进剪贴板的那个程序 %1 秒内没有交出内容（可能正忙或没有响应），没有钉上</source>
+        <translation>The program holding the clipboard did not hand its contents over within %1 seconds (it may be busy or not responding), so nothing was pinned</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::LicenseNotices</name>
@@ -4376,6 +4412,10 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     <message>
         <source>本地 OCR 引擎无法启动</source>
         <translation>The local OCR engine could not start</translation>
+    </message>
+    <message>
+        <source>本地 OCR 引擎的回答超出上限（%1 MB），这次识别已放弃</source>
+        <translation>The local OCR engine&apos;s answer went past its limit (%1 MB); this recognition was given up</translation>
     </message>
 </context>
 <context>
@@ -12247,6 +12287,14 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>我的 DeepSeek</source>
         <translation>My DeepSeek</translation>
+    </message>
+    <message>
+        <source>放进剪贴板的那个程序 %1 秒内没有交出内容（可能正忙或没有响应），没有贴进来。</source>
+        <translation>The program holding the clipboard did not hand its contents over within %1 seconds (it may be busy or not responding), so nothing was pasted.</translation>
+    </message>
+    <message>
+        <source>剪贴板里的文字超过 %1 MB，不会是分享文本，没有贴进来。</source>
+        <translation>The text on the clipboard is larger than %1 MB, too large for a share text, so nothing was pasted.</translation>
     </message>
 </context>
 <context>
