@@ -115,10 +115,11 @@ private Q_SLOTS:
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(!mcp.tools().isEmpty());
         QString listing;
-        QVERIFY(QTest::qWaitFor([&] {
+        // The window manager lays the title out first; the listing names it once it is mapped.
+        QVERIFY2(QTest::qWaitFor([&] {
             listing = test::textOf(mcp.call(QStringLiteral("list_visible_windows")));
             return listing.contains(QStringLiteral("hostile window"));
-        }, test::scaledMs(10000)));
+        }, test::scaledMs(30000)), qPrintable(listing.left(2000)));
         const QString text = listing.left(listing.indexOf(QStringLiteral("\nJSON: ")));
         const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
         const QStringList ours = lines.filter(QStringLiteral("hostile window"));
