@@ -1,5 +1,6 @@
 #include "annotate/thumbnailstrip.h"
 
+#include "widgets/shownbound.h"
 #include "widgets/theme.h"
 
 #include <QCoreApplication>
@@ -23,9 +24,9 @@ namespace {
 
 constexpr int kPoolWaitMs = 3000;
 
-class ThumbDelegate : public QStyledItemDelegate {
+class ThumbDelegate : public ui::ShownTextDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using ui::ShownTextDelegate::ShownTextDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {

@@ -9,6 +9,7 @@
 #include "platform/windowfunctions.h"
 #include "widgets/filechooser.h"
 #include "widgets/namedcomboaccessible.h"
+#include "widgets/shownbound.h"
 #include "widgets/theme.h"
 #include "widgets/windowkeeper.h"
 
@@ -299,6 +300,8 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
         if (dialog)
             filechooser::fitListColumns(dialog);
     }
+    // Whatever filled a control, it lays out no more than a screen of text.
+    ui::boundShownTexts(watched, event);
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         const Qt::WindowFlags flags = widget->windowFlags();

@@ -11,6 +11,7 @@
 #include "app/windowpicker.h"
 #include "capture/input/automationarmer.h"
 #include "capture/capturemanager.h"
+#include "capture/grab/clipboardservice.h"
 #include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "desktop/hiddendesktopservice.h"
@@ -24,14 +25,12 @@
 #include "workflow/workflowstore.h"
 #include "widgets/filechooser.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QMimeData>
 #include <QUrl>
 #include <QTimer>
 
@@ -99,9 +98,14 @@ void InteractiveWiring::connectTray()
         connect(tray, &TrayService::hideAllPinsRequested, m_pins, &PinManager::hideAll);
         connect(tray, &TrayService::showAllPinsRequested, m_pins, &PinManager::restoreAll);
         connect(tray, &TrayService::clearAllPinsRequested, m_pins, [pins = m_pins] { pins->closeAll(true); });
-        connect(tray, &TrayService::pasteAsPinRequested, m_pins, [pins = m_pins] {
-            if (!pins->pasteFromClipboard())
-                ToastNotification::notify(tr("Vorpix · 从剪贴板钉图"), tr("剪贴板里没有图片"), 3500);
+        connect(tray, &TrayService::pasteAsPinRequested, m_pins, [this] {
+            readClipboardForPin([this](const platform::ClipboardContent &content) {
+                const QString refusal = clipboardPictureRefusal(content);
+                if (!refusal.isEmpty())
+                    ToastNotification::notify(tr("Vorpix · 从剪贴板钉图"), refusal, 5000);
+                else if (!m_pins || !m_pins->pasteImage(content.image))
+                    ToastNotification::notify(tr("Vorpix · 从剪贴板钉图"), tr("剪贴板里没有图片"), 3500);
+            });
         });
     }
     connect(tray, &TrayService::aboutRequested, this, [] { callOrLog(app::g_openSettingsPage, "Settings page", 6); });
@@ -318,6 +322,33 @@ void InteractiveWiring::dispatchHotkey(int id)
     }
 }
 
+void InteractiveWiring::readClipboardForPin(std::function<void(const platform::ClipboardContent &)> then)
+{
+    // One read at a time: a key held down asks again and again meanwhile.
+    if (m_clipboardReading) {
+        qCInfo(vpCapture) << "F7 pin chain · the clipboard is still being read · press ignored";
+        return;
+    }
+    m_clipboardReading = true;
+    platform::ClipboardLimits limits;
+    limits.textBytes = 4096; // only whether it holds text
+    limits.imageBytes = kPinImageBytes;
+    limits.deadlineMs = kPinReadMs;
+    ClipboardService::instance().read(limits, this, [this, then = std::move(then)](const platform::ClipboardContent &c) {
+        m_clipboardReading = false;
+        then(c);
+    });
+}
+
+QString InteractiveWiring::clipboardPictureRefusal(const platform::ClipboardContent &content)
+{
+    if (content.offersImage && content.imageCut)
+        return tr("剪贴板里的图片超过 %1 MB，太大了，没有钉上").arg(kPinImageBytes / (1024 * 1024));
+    if (content.status == platform::ClipboardContent::Status::TimedOut)
+        return tr("放进剪贴板的那个程序 %1 秒内没有交出内容（可能正忙或没有响应），没有钉上").arg(kPinReadMs / 1000);
+    return {};
+}
+
 void InteractiveWiring::pinFromClipboard()
 {
     CaptureManager *capture = m_capture;
@@ -325,16 +356,26 @@ void InteractiveWiring::pinFromClipboard()
         capture->pinCurrentOverlaySelection(); // the chain ends here, pinned or not
         return;
     }
-    if (capture && capture->tryPinClipboardAtOrigin())
+    // Another program's clipboard is read off the GUI thread, within bounds.
+    readClipboardForPin([this](const platform::ClipboardContent &content) { pinFromClipboardContent(content); });
+}
+
+void InteractiveWiring::pinFromClipboardContent(const platform::ClipboardContent &content)
+{
+    CaptureManager *capture = m_capture;
+    if (const QString refusal = clipboardPictureRefusal(content); !refusal.isEmpty()) {
+        qCInfo(vpCapture).noquote() << "F7 pin chain · clipboard not pinned ·" << refusal;
+        ToastNotification::notify(tr("Vorpix · 钉图"), refusal, 5000);
         return;
-    if (m_pins && m_pins->pasteFromClipboard())
+    }
+    if (capture && capture->tryPinImageAtOrigin(content.image))
+        return;
+    if (m_pins && m_pins->pasteImage(content.image))
         return;
     // What follows pins something other than the clipboard: the user is told what and
     // why, since a pin of an older capture is not what the key promises.
-    const auto pinnedInstead = [this](const QString &what) {
-        const QClipboard *clipboard = QGuiApplication::clipboard();
-        const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
-        const bool text = data && data->hasText() && !data->text().trimmed().isEmpty();
+    const auto pinnedInstead = [this, &content](const QString &what) {
+        const bool text = !content.text.trimmed().isEmpty();
         const QString why = text ? tr("剪贴板里是文字，钉图只能钉图片") : tr("剪贴板里没有图片");
         qCInfo(vpCapture).noquote() << "F7 pin chain · clipboard" << (text ? "holds text" : "holds no image")
                                     << "· pinned instead ·" << what;

@@ -2,6 +2,7 @@
 
 #include "annotate/annotateoverlay.h"
 #include "app/fileopencheck.h"
+#include "platform/clipboardreader.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -73,8 +74,13 @@ public:
     // What a pressed hotkey does.
     void dispatchHotkey(int id);
     // F7: the overlay's selection, the clipboard image at its capture place, any
-    // clipboard image, the last capture, the newest history image; else a notice.
+    // clipboard image, the last capture, the newest history image; else a notice. The
+    // clipboard is read within bounds first (another program's off the GUI thread): a
+    // picture past kPinImageBytes, or one its owner does not hand over within
+    // kPinReadMs, is not pinned, and the notice says why.
     void pinFromClipboard();
+    static constexpr qint64 kPinImageBytes = 256 * 1024 * 1024;
+    static constexpr int kPinReadMs = 5000;
     // A new editor window on the image; its pin requests become pins.
     void openEditorWith(const QPixmap &image);
     // The pin's image in the editor, the pin hidden meanwhile; the edited image goes
@@ -107,7 +113,11 @@ public:
 
 private:
     void scheduleReregistration();
+    void readClipboardForPin(std::function<void(const platform::ClipboardContent &)> then);
+    void pinFromClipboardContent(const platform::ClipboardContent &content);
+    static QString clipboardPictureRefusal(const platform::ClipboardContent &content);
 
+    bool m_clipboardReading = false;
     QPointer<CaptureManager> m_capture;
     QPointer<PinManager> m_pins;
     TrayService &m_tray;

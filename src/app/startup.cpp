@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "config/configmanager.h"
 #include "platform/windowfunctions.h"
 #include "base/usernotice.h"
 #include "desktop/hiddendesktopservice.h"
@@ -58,7 +59,11 @@ bool applyUiScaleFromSettings(const char *argv0)
     const QString exeDir = QFileInfo(exe).absolutePath();
     const bool portable = !exeDir.isEmpty() && QFileInfo::exists(exeDir + QStringLiteral("/portable.ini"));
     const QString dataDir = datapaths::appDataDirFor(exeDir, portable, dev);
-    const QSettings settings(dataDir + QStringLiteral("/config.ini"), QSettings::IniFormat);
+    const QString config = dataDir + QStringLiteral("/config.ini");
+    // A file past the settings' bounds is not read here; the settings store sets it aside.
+    if (!ConfigManager::isWithinForeignLimits(config) && QFileInfo(config).isReadable())
+        return false;
+    const QSettings settings(config, QSettings::IniFormat);
     const QString factor = scaleFactorForSetting(settings.value(QStringLiteral("ui/scale"), QStringLiteral("auto")).toString());
     if (factor.isEmpty())
         return false;

@@ -2,6 +2,7 @@
 
 #include "base/checkedfile.h"
 #include "base/logger.h"
+#include "base/outsidetext.h"
 #include "platform/windowfunctions.h"
 
 #include <QDir>
@@ -25,6 +26,8 @@ namespace vorpix::platform {
 namespace {
 
 constexpr int kMaxLayouts = 16;
+// The file holds a few dozen windows' places; one far larger is not read.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 constexpr qint64 kWindowMs = 1499;     // settling and drag windows
 constexpr qint64 kUserMoveMs = 29999;  // after a screen change, only drags count as the user's
 constexpr int kTolerance = 4;
@@ -372,10 +375,16 @@ bool WindowMemory::correct()
 
 void WindowMemory::load()
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // The program's own file holds a few dozen windows' places; one far larger is not
+    // read (the windows open where they would without it).
+    QByteArray bytes;
+    if (const outsidetext::Read read = outsidetext::readFile(m_filePath, kMaxFileBytes, &bytes);
+        read != outsidetext::Read::Whole) {
+        if (read == outsidetext::Read::TooLarge)
+            qCWarning(vpWinpos).noquote() << "[winpos] NOT read: larger than" << kMaxFileBytes << "bytes ·" << m_filePath;
         return;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    }
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
     m_clock = root.value(QStringLiteral("clock")).toInteger(0);
     const QJsonObject layouts = root.value(QStringLiteral("layouts")).toObject();
     for (auto it = layouts.begin(); it != layouts.end(); ++it) {

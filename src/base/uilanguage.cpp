@@ -1,5 +1,7 @@
 #include "base/uilanguage.h"
 
+#include "base/outsidetext.h"
+
 #include <QFileInfo>
 #include <QFile>
 
@@ -34,7 +36,8 @@ QString configured(const QString &dataDir)
     // Read from the file as it is now: a settings object would keep what this process
     // read of it earlier.
     QFile file(dataDir + QStringLiteral("/config.ini"));
-    if (file.open(QIODevice::ReadOnly)) {
+    // A file past the settings' bound is not read (the settings store sets it aside).
+    if (file.size() <= outsidetext::kMaxSettingsBytes && file.open(QIODevice::ReadOnly)) {
         bool inUi = false;
         while (!file.atEnd()) {
             const QByteArray line = file.readLine(4096).trimmed();

@@ -554,12 +554,14 @@ bool CaptureManager::pinCurrentOverlaySelection()
 
 bool CaptureManager::tryPinClipboardAtOrigin()
 {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    return hasLastCapture && pinManager && clipboard && tryPinImageAtOrigin(clipboard->image());
+}
+
+bool CaptureManager::tryPinImageAtOrigin(const QImage &image)
+{
     if (!hasLastCapture || !pinManager)
         return false;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    const QImage image = clipboard->image();
     if (image.isNull() || image.size() != lastCapture.size())
         return false;
     if (image.convertToFormat(QImage::Format_ARGB32) != lastCapture)

@@ -133,6 +133,9 @@ public Q_SLOTS:
     bool hasActiveOverlay() const;
     bool pinCurrentOverlaySelection();
     bool tryPinClipboardAtOrigin();
+    // Pins `image` where the last capture was taken when it is that capture (the
+    // clipboard still holds it); false otherwise.
+    bool tryPinImageAtOrigin(const QImage &image);
     bool pinLastShot();
     QString savePixmap(const QPixmap &shot, bool saveAs = false, const QString &sourceLabel = QStringLiteral("Region"),
                        bool announce = true); // capturerequests.cpp

@@ -2,6 +2,7 @@
 
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "base/outsidetext.h"
 #include "base/uilanguage.h"
 #include "base/usernotice.h"
 #include "base/workingfiles.h"
@@ -116,12 +117,77 @@ QString ConfigManager::configFilePath() const
     return m_settings ? m_settings->fileName() : QString();
 }
 
+static_assert(ConfigManager::kMaxForeignBytes == outsidetext::kMaxSettingsBytes,
+              "every reader of a settings file holds it to one bound");
+
+bool ConfigManager::isOversized(const QString &path, QString *why)
+{
+    // An unreadable file is left to the settings reader, which reads what it can.
+    return QFileInfo(path).isReadable() && !isWithinForeignLimits(path, why);
+}
+
+QString ConfigManager::moveAside(const QString &path)
+{
+    const QString stamp = path + QStringLiteral(".too-large-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = stamp + QStringLiteral("-%1").arg(n);
+    return QFile::rename(path, aside) ? aside : QString();
+}
+
+QString ConfigManager::oversizeLimitsText()
+{
+    return QCoreApplication::translate("vorpix::ConfigManager", "至多 %1 MB、%2 项设置")
+        .arg(kMaxForeignBytes / (1024 * 1024))
+        .arg(kMaxForeignSettings);
+}
+
+QString ConfigManager::setAsideIfOversized(const QString &path, bool *setAside)
+{
+    *setAside = false;
+    QString why;
+    if (!isOversized(path, &why))
+        return {};
+    if (m_memoryOnly) {
+        // A run that never writes the file leaves it where it is.
+        qCWarning(vpConfig).noquote() << "Config NOT read:" << why << "· defaults in force for this run";
+        return why;
+    }
+    const QString aside = moveAside(path);
+    *setAside = !aside.isEmpty();
+    qCWarning(vpConfig).noquote() << "Config NOT read:" << why << "·"
+                                  << (*setAside ? QStringLiteral("kept as ") + aside
+                                                : QStringLiteral("could not be moved aside; nothing is written to it"));
+    const QString shown = QDir::toNativeSeparators(path);
+    usernotice::post(QStringLiteral("settings-too-large"),
+                     QCoreApplication::translate("vorpix::ConfigManager", "Vorpix · 设置文件太大，没有读入"),
+                     *setAside ? QCoreApplication::translate("vorpix::ConfigManager",
+                                                             "%1 超出了设置文件的上限（%2），这次以默认设置启动。原文件没有删除，"
+                                                             "改名留在 %3。")
+                                     .arg(shown, oversizeLimitsText(), QDir::toNativeSeparators(aside))
+                               : QCoreApplication::translate("vorpix::ConfigManager",
+                                                             "%1 超出了设置文件的上限（%2），这次以默认设置启动。那个文件没法改名，"
+                                                             "留在原处没有改动；这次运行中的设置更改不会保存。")
+                                     .arg(shown, oversizeLimitsText()));
+    return why;
+}
+
 void ConfigManager::loadFile(const QString &path)
 {
     if (m_settings)
         return;
     QString source = path;
-    if (m_memoryOnly && !m_readInPlace) {
+    // A settings file far past anything the program writes (someone else's doing, or a
+    // damaged disk) is not read: reading takes as long as it is big, and its values would
+    // flow into every window. It is kept aside, and this run starts from the defaults.
+    bool setAside = false;
+    if (!setAsideIfOversized(path, &setAside).isEmpty() && !setAside) {
+        // Left where it was: read none of it and write nothing over it.
+        m_memoryOnly = true;
+        m_readInPlace = true;
+        m_memoryCopy = std::make_unique<QTemporaryDir>();
+        source = m_memoryCopy->filePath(QStringLiteral("config.ini"));
+    } else if (m_memoryOnly && !m_readInPlace) {
         // Reading fills in defaults and migrates old keys in the file it reads: a
         // private copy takes those writes, and the user's file is only read.
         m_memoryCopy = std::make_unique<workingfiles::TemporaryDir>();

@@ -79,7 +79,11 @@ public:
 
     // Reads <data>/config.ini once per process.
     void load();
-    // Reads the given file once (load() uses the data directory's file).
+    // Reads the given file once (load() uses the data directory's file). A file beyond
+    // kMaxForeignBytes or kMaxForeignSettings is not read: the defaults are in force,
+    // the file becomes "config.ini.too-large-<date>-<time>" (a run that writes no
+    // settings leaves it in place, as does a failed rename, after which nothing is
+    // written to it) and the user is told.
     void loadFile(const QString &path);
     QString configFilePath() const;
 
@@ -114,6 +118,14 @@ public:
     // Whether the settings file at `path` is within those limits (read no further than
     // the limit); false with `why` (for the log) when it is not, or cannot be read.
     static bool isWithinForeignLimits(const QString &path, QString *why = nullptr);
+    // Whether a readable settings file (config.ini, a secrets file) is beyond the
+    // settings' limits; `why` says how.
+    static bool isOversized(const QString &path, QString *why = nullptr);
+    // Renames such a file to "<name>.too-large-<date>-<time>" (with "-2" … when that
+    // name is taken): the new name, or empty text when it could not be renamed.
+    static QString moveAside(const QString &path);
+    // The limits as the user reads them.
+    static QString oversizeLimitsText();
     // What an open file holds, read as far as it goes but never past `limit` + 1 bytes
     // (more than `limit` says it is over), in pieces: no buffer of the limit's size.
     static QByteArray readAtMost(QIODevice &file, qint64 limit);
@@ -574,6 +586,10 @@ private:
     KeyValues m_batchStart;
     QList<std::function<void()>> m_batchSignals;
     WriteMode m_writeMode = WriteMode::AllKeys;
+    // Moves an oversized settings file aside (see loadFile); the reason, or empty text
+    // when the file is read as it is.
+    QString setAsideIfOversized(const QString &path, bool *setAside);
+
     bool m_memoryOnly = false;
     bool m_quiet = false;       // a reader of another file: no log line
     bool m_readInPlace = false; // that file is a scratch copy: no copy of it is made

@@ -49,8 +49,38 @@ void syncPrivate(QSettings &file)
     QFile::setPermissions(file.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// A side file past the settings' limits is someone else's doing: it is not read. It is
+// renamed aside (kept, not lost) and the user is told once; reading and writing go on
+// with a new file. False when it is still in place (its rename failed): then nothing
+// reads or writes it.
+bool usable(const QString &path)
+{
+    QString why;
+    if (!ConfigManager::isOversized(path, &why))
+        return true;
+    const QString aside = ConfigManager::moveAside(path);
+    qCWarning(vpConfig).noquote() << "Secrets file NOT read:" << why << "·"
+                                  << (aside.isEmpty() ? QStringLiteral("could not be moved aside; left as it is")
+                                                      : QStringLiteral("kept as ") + aside);
+    const QString shown = QDir::toNativeSeparators(path);
+    usernotice::post(QStringLiteral("secrets-too-large:") + QFileInfo(path).fileName(),
+                     QCoreApplication::translate("vorpix::ConfigManager", "Vorpix · 密钥文件太大，没有读入"),
+                     aside.isEmpty()
+                         ? QCoreApplication::translate("vorpix::ConfigManager",
+                                                       "%1 超出了设置文件的上限（%2），没有读入。那个文件没法改名，留在原处没有改动；"
+                                                       "在它移走之前，存在里面的密钥都用不了，也存不进新的。")
+                               .arg(shown, ConfigManager::oversizeLimitsText())
+                         : QCoreApplication::translate("vorpix::ConfigManager",
+                                                       "%1 超出了设置文件的上限（%2），没有读入。原文件没有删除，改名留在 %3；"
+                                                       "存在里面的密钥需要重新填写。")
+                               .arg(shown, ConfigManager::oversizeLimitsText(), QDir::toNativeSeparators(aside)));
+    return !aside.isEmpty();
+}
+
 QString readSecret(const QString &path, const SecretSlot &slot, const QString &decryptWarning)
 {
+    if (!usable(path))
+        return {};
     const QSettings file(path, QSettings::IniFormat);
     const QString stored = file.value(slot.protectedKey).toString();
     if (!stored.isEmpty()) {
@@ -64,6 +94,8 @@ QString readSecret(const QString &path, const SecretSlot &slot, const QString &d
 
 void writeSecret(const QString &path, const SecretSlot &slot, const QString &value, const QString &fallbackWarning)
 {
+    if (!usable(path))
+        return;
     QSettings file(path, QSettings::IniFormat);
     if (value.isEmpty()) {
         file.remove(slot.protectedKey);
@@ -97,6 +129,8 @@ void writeSecret(const QString &path, const SecretSlot &slot, const QString &val
 // older version kept it); once protection works it moves into the protected entry.
 void moveLeftoverPlainValue(const QString &path, const SecretSlot &slot)
 {
+    if (!usable(path))
+        return;
     QSettings file(path, QSettings::IniFormat);
     const QString plain = file.value(slot.plainKey).toString();
     if (plain.isEmpty() || file.contains(slot.protectedKey) || !SecretStore::isSupported())
@@ -153,7 +187,10 @@ QString ConfigManager::aiProfileKey(const QString &profileId) const
 
 QStringList ConfigManager::aiProfileIdsWithKey() const
 {
-    QSettings file(sideFilePath(aiSlot(QString()).file), QSettings::IniFormat);
+    const QString path = sideFilePath(aiSlot(QString()).file);
+    if (!usable(path))
+        return {};
+    QSettings file(path, QSettings::IniFormat);
     QStringList ids;
     for (const char *group : {"keys", "keysPlain"}) {
         file.beginGroup(QLatin1String(group));

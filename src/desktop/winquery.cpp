@@ -1,6 +1,7 @@
 #include "desktop/winquery.h"
 
 #include "base/logger.h"
+#include "base/outsidetext.h"
 #include "capture/grab/screencaptureservice.h"
 #include "platform/backend.h"
 #include "platform/display.h"
@@ -72,7 +73,8 @@ WindowInfo fromProps(const platform::WindowProps &w)
     info.visible = w.mapped || w.minimized;
     info.shown = w.mapped;
     info.pid = w.pid;
-    info.exeName = QFileInfo(platform::processImagePath(w.pid)).fileName();
+    // A program file's name is whatever its owner called it: kept like any other name.
+    info.exeName = outsidetext::name(QFileInfo(platform::processImagePath(w.pid)).fileName());
     info.dialog = w.owner != 0 || w.windowTypes.contains(QStringLiteral("DIALOG"));
     return info;
 }

@@ -14,6 +14,7 @@
 #include "widgets/button.h"
 #include "widgets/iconfactory.h"
 #include "widgets/qsstemplate.h"
+#include "widgets/shownbound.h"
 #include "widgets/theme.h"
 #include "widgets/toastnotification.h"
 
@@ -121,10 +122,12 @@ public:
         document()->setDocumentMargin(0);
     }
 
-    // Shows `text` from its start, the box as tall as it needs.
+    // Shows `text` from its start, the box as tall as it needs. The box measures the
+    // whole text to know that; recognised text longer than any screen holds is shown
+    // cut (the history keeps it whole).
     void showText(const QString &text)
     {
-        setPlainText(text);
+        setPlainText(ui::shownText(text, kShownChars));
         updateGeometry();
         verticalScrollBar()->setValue(0);
     }
@@ -148,6 +151,7 @@ protected:
     }
 
 private:
+    static constexpr qsizetype kShownChars = 64 * 1024;
     int m_maxHeight;
 };
 
@@ -349,7 +353,7 @@ void HistoryPanel::fitFileName()
         return;
     const QMargins margins = metaFilename->contentsMargins();
     const int room = std::max(0, metaFilename->width() - margins.left() - margins.right() - 2);
-    metaFilename->setText(metaFilename->fontMetrics().elidedText(full, Qt::ElideMiddle, room));
+    metaFilename->setText(ui::elided(metaFilename->fontMetrics(), full, Qt::ElideMiddle, room));
 }
 
 QImage HistoryPanel::decodePreview(const QString &path, const QSize &target)

@@ -9,6 +9,7 @@
 #include "widgets/button.h"
 #include "widgets/empty.h"
 #include "widgets/iconfactory.h"
+#include "widgets/shownbound.h"
 #include "widgets/theme.h"
 
 #include <QAction>
@@ -56,14 +57,14 @@ public:
     }
 };
 
-class NameColumnDelegate : public QStyledItemDelegate {
+class NameColumnDelegate : public ui::ShownTextDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using ui::ShownTextDelegate::ShownTextDelegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        ui::ShownTextDelegate::initStyleOption(option, index);
         option->decorationSize = QSize(12, 12);
     }
 };

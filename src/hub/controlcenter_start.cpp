@@ -9,6 +9,7 @@
 #include "widgets/button.h"
 #include "widgets/kbd.h"
 #include "widgets/qsstemplate.h"
+#include "widgets/shownbound.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>
@@ -229,7 +230,7 @@ void ElideLabel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, width());
+    const QString shown = ui::elided(fontMetrics(), text(), Qt::ElideMiddle, width());
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 

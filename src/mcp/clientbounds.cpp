@@ -1,5 +1,7 @@
 #include "mcp/clientbounds.h"
 
+#include "base/outsidetext.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -14,10 +16,12 @@ QString count(qsizetype n)
     return QLocale(QLocale::English).toString(qlonglong(n));
 }
 
-// A character that would end or break a line where the text is quoted.
+// A character that would end or break a line where the text is quoted, or turn the
+// direction of the text after it (a reader would see the quote's end elsewhere).
 bool breaksLine(char16_t c)
 {
-    return c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029;
+    return c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029
+           || outsidetext::turnsDirection(c);
 }
 
 QString escaped(char16_t c)

@@ -27,10 +27,12 @@ inline constexpr qsizetype kMaxChainLength = 32;
 // `text` is within `maxChars`.
 QString overlong(const QString &what, const QString &text, qsizetype maxChars);
 
-// A client's text as an answer, a log line or an audit row quotes it: on one line (a
-// character that would break it written as an escape, "\n", "\r", "\u2028"), whole
-// when it is at most `maxChars` long, otherwise its first characters, "…" and its
-// length ("abcabc… (2,800,000 characters)"), so the quote stays within `maxChars`.
+// A client's text, or any outside name a result lists (a window's title, a control's
+// name, a workflow's name, recognised text), as an answer, a log line or an audit row
+// quotes it: on one line (a character that would break it or turn the direction of what
+// follows written as an escape, "\n", "\r", "\u2028", "\u202e"), whole when it is at
+// most `maxChars` long, otherwise its first characters, "…" and its length
+// ("abcabc… (2,800,000 characters)"), so the quote stays within `maxChars`.
 QString clipped(const QString &text, qsizetype maxChars = kMaxNameChars);
 
 // The largest whole number a JSON number carries exactly (2^53 − 1): window and

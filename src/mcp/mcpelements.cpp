@@ -1,5 +1,7 @@
 #include "mcp/mcpelements.h"
 
+#include "mcp/mcptools.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -110,7 +112,7 @@ QString uiElementLine(const QJsonObject &element, bool withGeometry)
     QString line = QStringLiteral("  [%1] %2 \"%3\"")
                        .arg(element.value(QLatin1String("id")).toString(),
                             element.value(QLatin1String("controlType")).toString(),
-                            element.value(QLatin1String("name")).toString());
+                            quotedName(element.value(QLatin1String("name")).toString()));
     if (withGeometry) {
         const QJsonObject r = element.value(QLatin1String("rect")).toObject();
         if (r.value(QLatin1String("w")).toInt() < 1 || r.value(QLatin1String("h")).toInt() < 1)

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "base/localsockets.h"
 #include "base/logger.h"
+#include "config/configmanager.h"
 #include "mcp/bridgeclient.h"
 #include "mcp/jsonrpclines.h"
 #include "mcp/mcpbridge.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLocalSocket>
 #include <QSettings>
@@ -33,7 +35,11 @@ bool connectToBridge(QLocalSocket &socket, int waitMs)
 
 bool autoLaunchAllowed()
 {
-    QSettings settings(Application::dataPath() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+    const QString config = Application::dataPath() + QStringLiteral("/config.ini");
+    // A file past the settings' bounds is not read: the setting's default holds.
+    if (!ConfigManager::isWithinForeignLimits(config) && QFileInfo(config).isReadable())
+        return true;
+    QSettings settings(config, QSettings::IniFormat);
     return settings.value(QStringLiteral("ai/mcpAutoLaunchGui"), true).toBool();
 }
 

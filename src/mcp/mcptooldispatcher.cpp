@@ -3,6 +3,7 @@
 #include "ai/aishot.h"
 #include "app/application.h"
 #include "base/logger.h"
+#include "base/outsidetext.h"
 #include "capture/input/automation.h"
 #include "capture/input/automationarmer.h"
 #include "desktop/userpresenceservice.h"
@@ -51,7 +52,8 @@ QVariant configValue(const char *key)
     QMutexLocker lock(&mutex);
     QSettings &s = configSettings();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - g_lastConfigSyncMs.load() > 200) {
+    // A file grown past the settings' bound is not read again: what was read stays.
+    if (now - g_lastConfigSyncMs.load() > 200 && outsidetext::fitsBound(s.fileName(), outsidetext::kMaxSettingsBytes)) {
         s.sync();
         g_lastConfigSyncMs = now;
     }

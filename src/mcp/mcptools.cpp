@@ -1,7 +1,9 @@
 #include "mcp/mcptools.h"
 
+#include "base/outsidetext.h"
 #include "base/pathdisplay.h"
 #include "capture/output/pngwriter.h"
+#include "mcp/clientbounds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -223,6 +225,11 @@ QJsonObject mcpRefused(const QString &text)
     QJsonObject r = mcpError(text);
     r.insert(QStringLiteral("_denied"), true);
     return r;
+}
+
+QString quotedName(const QString &name)
+{
+    return clientbounds::clipped(name, outsidetext::kMaxNameChars);
 }
 
 QJsonObject withActedElement(QJsonObject result, const QString &name)

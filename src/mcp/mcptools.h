@@ -83,6 +83,12 @@ QJsonObject withActedElement(QJsonObject result, const QString &name);
 QJsonObject schemaNoProps();
 QJsonObject objType(std::initializer_list<std::pair<const char *, QJsonValue>> members);
 
+// A name from outside (another program's window title or class, a control's name, a
+// workflow's or a file's name, recognised text) as a line of a result quotes it: on one
+// line and within the bound of names (clientbounds::clipped), so that no name starts a
+// line of its own or turns the direction of the lines after it.
+QString quotedName(const QString &name);
+
 // Lenient readers: numbers also as digit strings, bools also as numbers or words.
 int argInt(const QJsonObject &args, const char *key, int def);
 bool argBool(const QJsonObject &args, const char *key, bool def);

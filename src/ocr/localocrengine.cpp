@@ -1,5 +1,6 @@
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "base/outsidetext.h"
 #include "ocr/ocrservice.h"
 #include "platform/childprocess.h"
 
@@ -330,6 +331,18 @@ void LocalOcrEngine::onStdout()
             continue;
         finishCurrent(reply->code, reply->text, reply->boxes, reply->error);
     }
+    if (proc && stdoutBuffer.size() > kMaxReplyBytes) {
+        // Megabytes without a line end is no answer: the engine is started afresh.
+        qCWarning(vpService) << "LocalOCR · engine wrote more than" << kMaxReplyBytes
+                             << "bytes without ending its answer · restarting engine";
+        teardownProcess();
+        failCurrent(tr("本地 OCR 引擎的回答超出上限（%1 MB），这次识别已放弃").arg(kMaxReplyBytes / (1024 * 1024)));
+        if (!queue.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                if (!queue.isEmpty())
+                    ensureProcess();
+            });
+    }
 }
 
 std::optional<LocalOcrEngine::Reply> LocalOcrEngine::parseReply(const QByteArray &line)
@@ -349,14 +362,19 @@ std::optional<LocalOcrEngine::Reply> LocalOcrEngine::parseReply(const QByteArray
     out.code = code;
     if (code == 100) {
         QStringList texts;
+        qsizetype chars = 0;
         for (const QJsonValue &element : data.toArray()) {
+            if (out.boxes.size() >= kMaxBoxes || chars >= kMaxTextChars)
+                break;
             const QJsonObject item = element.toObject();
             Box box;
-            box.text = item.value(QLatin1String("text")).toString();
+            // A piece is one line of the picture: kept on one line, bounded.
+            box.text = outsidetext::name(item.value(QLatin1String("text")).toString(), kMaxBoxChars);
             if (box.text.isEmpty())
                 continue;
             box.score = item.value(QLatin1String("score")).toDouble();
             box.rect = boundingRectOf(item.value(QLatin1String("box")).toArray());
+            chars += box.text.size() + 1;
             texts << box.text;
             out.boxes << box;
         }
@@ -365,7 +383,7 @@ std::optional<LocalOcrEngine::Reply> LocalOcrEngine::parseReply(const QByteArray
         return std::nullopt;
     } else {
         // A blank message would leave the user a failure with nothing to read.
-        const QString message = data.toString().trimmed();
+        const QString message = outsidetext::name(data.toString()).trimmed();
         out.error = !message.isEmpty()
                         ? message
                         : QCoreApplication::translate("vorpix::LocalOcrEngine", "本地 OCR 失败 code=%1").arg(code);

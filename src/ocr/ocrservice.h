@@ -162,6 +162,13 @@ public:
     // Engines that die or time out before they are ready are started at most this
     // many times in a row; then the waiting requests fail.
     static constexpr int kMaxFailedStarts = 3;
+    // One answer line of the engine is at most this long: an engine that writes more
+    // without ending the line is stopped, and the request fails with a reason.
+    static constexpr qsizetype kMaxReplyBytes = 16 * 1024 * 1024;
+    // What one answer may hold: text pieces, and the characters of one piece.
+    static constexpr qsizetype kMaxBoxes = 20000;
+    static constexpr qsizetype kMaxBoxChars = 4096;
+    static constexpr qsizetype kMaxTextChars = 1024 * 1024;
 
     LocalOcrEngine();
     ~LocalOcrEngine() override;

@@ -421,17 +421,16 @@ QList<PinManager::PinInfo> PinManager::listPins(const QSize &thumbBox) const
 bool PinManager::pasteFromClipboard()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
+    return clipboard && pasteImage(clipboard->image());
+}
+
+bool PinManager::pasteImage(const QImage &image)
+{
+    if (image.isNull()) {
+        qCInfo(vpCapture) << "Paste-as-pin · clipboard has no image";
         return false;
-    QPixmap pixmap = clipboard->pixmap();
-    if (pixmap.isNull()) {
-        const QImage image = clipboard->image();
-        if (image.isNull()) {
-            qCInfo(vpCapture) << "Paste-as-pin · clipboard has no image";
-            return false;
-        }
-        pixmap = QPixmap::fromImage(image);
     }
+    const QPixmap pixmap = QPixmap::fromImage(image);
     const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
     createPin(pixmap, keys.isEmpty() ? tr("剪贴板钉图") : tr("剪贴板钉图 %1").arg(keys), QString());
     qCInfo(vpCapture) << "Paste-as-pin · created pin from clipboard image, size =" << pixmap.size();

@@ -78,8 +78,10 @@ public:
                            const QString &detail);
     // A pin of a history shot an AI client asked for, its source saying so.
     PinWindow *createPinForAiClient(const QPixmap &pixmap, qint64 shotId);
-    // Pins the clipboard's image; false when it holds none.
+    // Pins the clipboard's image (read through the toolkit); false when it holds none.
     bool pasteFromClipboard();
+    // Pins an image the clipboard held; false for a null image.
+    bool pasteImage(const QImage &image);
     // Pins the newest still image of the history; false when none loads. `pinnedName`
     // receives the pinned file's name.
     bool pinLatestFromHistory(QString *pinnedName = nullptr);

@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "platform/accessibility.h"
+#include "platform/clipboardreader.h"
 #include "platform/fake/fakeaccessibility.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/linux/accessibility_atspi.h"
@@ -92,6 +93,11 @@ AccessibilityBackend &accessibility()
 WheelPostBackend &wheelPoster()
 {
     return choose<WheelPostBackend, fake::FakeWheelPoster>(&fake::wheelPoster, &xcb::createWheelPoster);
+}
+
+ClipboardBackend &clipboard()
+{
+    return choose<ClipboardBackend, fake::FakeClipboard>(&fake::clipboard, &xcb::createClipboard);
 }
 
 } // namespace vorpix::platform

@@ -11,6 +11,7 @@ class MouseHookBackend;
 class ShellBackend;
 class AccessibilityBackend;
 class WheelPostBackend;
+class ClipboardBackend;
 
 // The one place that chooses how the program reaches the desktop, decided on first
 // use: the X11 implementations when Qt runs on xcb, the in-process stand-ins when
@@ -26,6 +27,8 @@ ShellBackend &shell();
 // The controls inside windows (accessibility.h).
 AccessibilityBackend &accessibility();
 WheelPostBackend &wheelPoster();
+// Other programs' clipboard, read within bounds (clipboardreader.h).
+ClipboardBackend &clipboard();
 
 // Tests: duplication() answers with `replacement` until this is called with null, so
 // that a test can watch what the real backend answers.

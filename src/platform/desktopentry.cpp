@@ -1,5 +1,7 @@
 #include "platform/desktopentry.h"
 
+#include "base/outsidetext.h"
+
 namespace vorpix::desktopentry {
 
 namespace {
@@ -17,6 +19,13 @@ QStringView trimBlanks(QStringView text)
 }
 
 } // namespace
+
+QByteArray read(const QString &path)
+{
+    QByteArray text;
+    outsidetext::readFile(path, kMaxEntryBytes, &text);
+    return text;
+}
 
 QString value(const QByteArray &text, const QString &key)
 {

@@ -9,6 +9,11 @@
 // so what is read back is what was written, whatever the path holds.
 namespace vorpix::desktopentry {
 
+// The text of the entry at `path`; empty when it is missing, unreadable or larger than
+// an entry ever is (kMaxEntryBytes): entries of other programs are read no further.
+inline constexpr qint64 kMaxEntryBytes = 1024 * 1024;
+QByteArray read(const QString &path);
+
 // The value of `key` in the [Desktop Entry] group of an entry's text (the last one when
 // the key repeats, as desktops read it), its escapes (\s \n \t \r \\) resolved; empty
 // when absent.

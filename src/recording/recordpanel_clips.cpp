@@ -7,6 +7,7 @@
 #include "widgets/button.h"
 #include "widgets/empty.h"
 #include "widgets/iconfactory.h"
+#include "widgets/shownbound.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
@@ -175,7 +176,7 @@ QFrame *RecordPanel::makeClipRow(const Clip &clip)
     nameRow->setSpacing(8);
     auto *name = new QLabel;
     name->setObjectName(QStringLiteral("RecClipName"));
-    name->setText(name->fontMetrics().elidedText(clip.name, Qt::ElideMiddle, 172));
+    name->setText(ui::elided(name->fontMetrics(), clip.name, Qt::ElideMiddle, 172));
     name->setToolTip(clip.path.isEmpty() ? clip.name : clip.path);
     nameRow->addWidget(name);
     nameRow->addWidget(new ui::Badge(clip.format, clip.format == QLatin1String("GIF") ? ui::Tone::Brand : ui::Tone::Info));

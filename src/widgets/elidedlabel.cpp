@@ -1,5 +1,7 @@
 #include "widgets/elidedlabel.h"
 
+#include "widgets/shownbound.h"
+
 #include <QEvent>
 
 #include <algorithm>
@@ -17,8 +19,8 @@ ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget *parent)
 void ElidedLabel::setFullText(const QString &text)
 {
     m_full = text;
-    // A screen reader reads the whole text, not what fits.
-    setAccessibleName(text);
+    // A screen reader reads the whole text, not what fits (within what any control shows).
+    setAccessibleName(shownText(text));
     updateGeometry();
     elide_();
 }
@@ -26,7 +28,7 @@ void ElidedLabel::setFullText(const QString &text)
 QSize ElidedLabel::sizeHint() const
 {
     const int frame = 2 * (frameWidth() + margin());
-    return QSize(fontMetrics().horizontalAdvance(m_full) + frame, QLabel::minimumSizeHint().height());
+    return QSize(fontMetrics().horizontalAdvance(shownText(m_full)) + frame, QLabel::minimumSizeHint().height());
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -52,7 +54,7 @@ void ElidedLabel::changeEvent(QEvent *event)
 void ElidedLabel::elide_()
 {
     const int room = contentsRect().width() - 2 * margin();
-    const QString shown = fontMetrics().elidedText(m_full, m_mode, std::max(room, 0));
+    const QString shown = elided(fontMetrics(), m_full, m_mode, std::max(room, 0));
     if (shown != text())
         QLabel::setText(shown);
 }

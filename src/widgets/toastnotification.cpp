@@ -4,6 +4,7 @@
 #include "base/logger.h"
 #include "widgets/iconfactory.h"
 #include "widgets/opaqueshape.h"
+#include "widgets/shownbound.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -67,11 +68,11 @@ ToastNotification::ToastNotification(const QString &title, const QString &body, 
     texts->setSpacing(2);
     texts->setContentsMargins(0, 0, 0, 0);
     // Titles and bodies carry file names, paths and AI replies: never read them as markup.
-    m_titleLabel = new QLabel(title, this);
+    m_titleLabel = new QLabel(ui::shownText(title), this);
     m_titleLabel->setObjectName(QStringLiteral("ToastTitle"));
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setWordWrap(true);
-    m_bodyLabel = new QLabel(body, this);
+    m_bodyLabel = new QLabel(ui::shownText(body), this);
     m_bodyLabel->setObjectName(QStringLiteral("ToastBody"));
     m_bodyLabel->setTextFormat(Qt::PlainText);
     m_bodyLabel->setWordWrap(true);
@@ -166,7 +167,7 @@ void ToastNotification::notify(const QString &title, const QString &body, int du
                                std::function<void()> onClick)
 {
     closeCurrent();
-    qCInfo(vpUi).noquote() << "Toast ·" << title;
+    qCInfo(vpUi).noquote() << "Toast ·" << ui::shownText(title, 200);
     auto *toast = new ToastNotification(title, body, durationMs);
     if (onClick) {
         toast->m_onLeftClick = std::move(onClick);
@@ -180,7 +181,7 @@ void ToastNotification::notify(const QString &title, const QString &body, int du
 bool ToastNotification::notifyPassing(const QString &title, const QString &body, int durationMs)
 {
     if (g_current && g_current->isVisible() && !g_current->m_passing && !g_current->m_fadeOut) {
-        qCInfo(vpUi).noquote() << "Toast ·" << title << "· not shown over" << g_current->title();
+        qCInfo(vpUi).noquote() << "Toast ·" << ui::shownText(title, 200) << "· not shown over" << g_current->title();
         return false;
     }
     notify(title, body, durationMs, {});
@@ -192,12 +193,12 @@ void ToastNotification::notifyCopied(const QString &text)
 {
     if (text.isEmpty())
         return;
-    QString preview = text;
+    QString preview = ui::shownText(text);
     preview.replace(QLatin1Char('\n'), QLatin1Char(' '));
     preview = preview.simplified();
     QFont font;
     font.setPixelSize(12);
-    preview = QFontMetrics(font).elidedText(preview, Qt::ElideRight, 236);
+    preview = ui::elided(QFontMetrics(font), preview, Qt::ElideRight, 236);
     notify(tr("Vorpix · 已复制 %n 字", nullptr, int(text.size())), tr("「%1」", "quoted text").arg(preview), 3500, {});
 }
 

@@ -18,6 +18,7 @@
 #include "workflow/workflowrecorder.h"
 #include "workflow/workflowreview.h"
 #include "widgets/filechooser.h"
+#include "widgets/shownbound.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -411,7 +412,9 @@ void WorkflowPanel::refilter()
                 match = r.steps.at(i).tool.contains(filter, Qt::CaseInsensitive);
             if (!match)
                 continue;
-            auto *item = new QListWidgetItem(r.name + u'\n' + tr("%n 步", nullptr, int(r.steps.size()))
+            // The row shows the name; the accessibility bus reads the row whole, so it is
+            // held to what a control shows (the row is found by its id, never by its text).
+            auto *item = new QListWidgetItem(ui::shownText(r.name) + u'\n' + tr("%n 步", nullptr, int(r.steps.size()))
                                              + QStringLiteral(" · ") + tr("跑过 %n 次", nullptr, r.runCount));
             item->setData(Qt::UserRole, qlonglong(r.id));
             m_list->addItem(item);

@@ -152,6 +152,48 @@ private Q_SLOTS:
         QApplication::clipboard()->clear();
     }
 
+    // Another program's clipboard is read within bounds off the GUI thread: a picture
+    // past its bound, or one whose owner does not hand it over, is not pinned, and the
+    // notice says why (no older capture is pinned in its place); a picture within the
+    // bound is pinned once the read ends.
+    void pinChainReadsAnotherProgramsClipboard_data()
+    {
+        using Status = platform::ClipboardContent::Status;
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("pins");
+        QTest::newRow("a picture past the bound") << int(Status::Read) << true
+                                                  << "Vorpix · 钉图|剪贴板里的图片超过 256 MB，太大了，没有钉上" << 0;
+        QTest::newRow("an owner that does not hand it over")
+            << int(Status::TimedOut) << false
+            << "Vorpix · 钉图|放进剪贴板的那个程序 5 秒内没有交出内容（可能正忙或没有响应），没有钉上" << 0;
+        QTest::newRow("a picture within the bound") << int(Status::Read) << false << QString() << 1;
+    }
+    void pinChainReadsAnotherProgramsClipboard()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, cut);
+        QFETCH(QString, notice);
+        QFETCH(int, pins);
+        platform::ClipboardContent content;
+        content.status = platform::ClipboardContent::Status(status);
+        content.offersImage = true;
+        content.imageCut = cut;
+        if (!cut && content.status == platform::ClipboardContent::Status::Read)
+            content.image = test::solidImage({33, 22}, Qt::green);
+        platform::fake::clipboard().othersContent = content;
+        const int reads = platform::fake::clipboard().reads;
+        press(1006);
+        QTRY_COMPARE(platform::fake::clipboard().reads, reads + 1);
+        QCOMPARE(platform::fake::clipboard().lastLimits.imageBytes, InteractiveWiring::kPinImageBytes);
+        if (!notice.isEmpty())
+            QTRY_COMPARE(shownToast(), notice);
+        QTRY_COMPARE(int(m_pins->livePins().size()), pins);
+        platform::fake::clipboard().othersContent.reset();
+        closeToast();
+    }
+
     // First: later tests leave captures behind, which the chain would pin.
     void pinChainTakesTheFirstThatApplies()
     {

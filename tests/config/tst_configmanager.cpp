@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -26,6 +28,7 @@ class TestConfigManager : public QObject {
 private:
     QTemporaryDir m_dir;
     bool m_toldOfAFailedSave = false; // the notice comes once per run of the program
+    bool m_toldOfTooLarge = false;
     QString path() const { return m_dir.filePath(QStringLiteral("config.ini")); }
     QString fileValue(const QString &key) const
     {
@@ -571,6 +574,107 @@ private Q_SLOTS:
         QVERIFY(readFile(config).contains("theme=light"));
         QVERIFY(readFile(pending).contains("theme=dark"));
         QFile::remove(pending);
+    }
+
+    // A settings file far past anything the program writes (someone else's doing) is
+    // not read: the defaults are in force, the file is kept whole under another name,
+    // the user is told, and the settings go on in a new file.
+    void oversizedFileIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray head = "[ui]\ntheme=dark\n[hotkey]\ncaptureRegion=Meta+F12\n[other]\n";
+        QByteArray keys = head;
+        for (int i = 0; i < ConfigManager::kMaxForeignSettings; ++i)
+            keys += "key" + QByteArray::number(i) + "=1\n";
+        QTest::newRow("more settings than any settings file holds") << keys;
+        QByteArray carriageReturns = head;
+        for (int i = 0; i < ConfigManager::kMaxForeignSettings; ++i)
+            carriageReturns += "key" + QByteArray::number(i) + "=1\r";
+        QTest::newRow("settings ended by carriage returns") << carriageReturns;
+        QTest::newRow("more bytes than any settings file holds")
+            << head + "big=" + QByteArray(ConfigManager::kMaxForeignBytes, 'v') + "\n";
+    }
+    void oversizedFileIsSetAside()
+    {
+        QFETCH(QByteArray, content);
+        writeFile(path(), content);
+        test::MessageCapture log;
+        {
+            ConfigManager cm;
+            cm.loadFile(path());
+            QCOMPARE(cm.theme(), QStringLiteral("light"));
+            QCOMPARE(cm.captureRegionHotkey(), QKeySequence(Qt::Key_F6));
+            cm.setTheme(QStringLiteral("dark"));
+        }
+        const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("config.ini.too-large-*")});
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(readFile(m_dir.filePath(aside.first())) == content);
+        // The new file holds the settings of this run, and none of the old one's.
+        QCOMPARE(fileValue(QStringLiteral("ui/theme")), QStringLiteral("dark"));
+        QVERIFY(!readFile(path()).contains("key0"));
+        QVERIFY(!readFile(path()).contains("Meta+F12"));
+        QVERIFY(log.contains(QStringLiteral("Config NOT read")));
+        QCOMPARE(log.matching(QStringLiteral("Vorpix · 设置文件太大，没有读入")).size(), m_toldOfTooLarge ? 0 : 1);
+        m_toldOfTooLarge = true;
+        QFile::remove(m_dir.filePath(aside.first()));
+    }
+
+    // Just within the limits, the file is read as it is.
+    void largestFileIsRead()
+    {
+        QByteArray content = "[ui]\ntheme=dark\n[other]\n";
+        for (int i = 0; i < ConfigManager::kMaxForeignSettings - 1; ++i)
+            content += "key" + QByteArray::number(i) + "=1\n";
+        writeFile(path(), content);
+        ConfigManager cm;
+        cm.loadFile(path());
+        QCOMPARE(cm.theme(), QStringLiteral("dark"));
+        QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("config.ini.too-large-*")}).isEmpty());
+    }
+
+    // Where the file cannot be moved aside (its new name would be longer than the file
+    // system takes), it stays as it is: nothing reads it and nothing is written over it.
+    // A run that writes no settings leaves it in place too.
+    void oversizedFileThatCannotMoveIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("memoryOnly");
+        QTest::newRow("the rename fails") << false;
+        QTest::newRow("a run that writes no settings") << true;
+    }
+    void oversizedFileThatCannotMoveIsLeftAlone()
+    {
+        QFETCH(bool, memoryOnly);
+        const QString config = memoryOnly ? path() : m_dir.filePath(QString(240, u'c'));
+        const QByteArray content = "[ui]\ntheme=dark\nbig=" + QByteArray(ConfigManager::kMaxForeignBytes, 'v') + "\n";
+        writeFile(config, content);
+        {
+            ConfigManager cm;
+            cm.setMemoryOnly(memoryOnly);
+            cm.loadFile(config);
+            QCOMPARE(cm.theme(), QStringLiteral("light"));
+            cm.setTheme(QStringLiteral("dark"));
+            cm.save();
+        }
+        QVERIFY(readFile(config) == content);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), 1);
+    }
+
+    // A secrets file past the limits is not read either: it is kept aside, and keys go
+    // on in a new file.
+    void oversizedSecretsFileIsSetAside()
+    {
+        const QString secrets = m_dir.filePath(QStringLiteral("ai-secrets.ini"));
+        const QByteArray content = "[keysPlain]\nold=secret\nbig=" + QByteArray(ConfigManager::kMaxForeignBytes, 'v') + "\n";
+        writeFile(secrets, content);
+        ConfigManager cm;
+        cm.loadFile(path());
+        QVERIFY(cm.aiProfileKey(QStringLiteral("old")).isEmpty());
+        const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("ai-secrets.ini.too-large-*")});
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(readFile(m_dir.filePath(aside.first())) == content);
+        cm.setAiProfileKey(QStringLiteral("new"), QStringLiteral("sk-new"));
+        QCOMPARE(cm.aiProfileKey(QStringLiteral("new")), QStringLiteral("sk-new"));
+        QVERIFY(QFileInfo(secrets).size() < 4096);
     }
 
     void changedKeysOnlyDoesNotRevertOtherProcesses()

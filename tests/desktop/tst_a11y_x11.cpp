@@ -3,6 +3,7 @@
 // protected elements and a frozen program.
 #include "a11ypeer.h"
 #include "capture/input/automation.h"
+#include "base/outsidetext.h"
 #include "desktop/a11y.h"
 #include "mcp/mcpelements.h"
 #include "testsupport.h"
@@ -222,6 +223,24 @@ private Q_SLOTS:
         a11y::listClickableElements(window, 0, &err);
         QVERIFY(!peer.lines().contains(QStringLiteral("clicked Press me")));
         QVERIFY(!peer.lines().contains(QStringLiteral("name=x")));
+    }
+
+    // A program that names a control with megabytes of lines and turns of direction:
+    // the name as listed is one line, without the turns, within the bound of names.
+    void namesAreBoundedWhereTheyAreRead()
+    {
+        test::A11yPeer peer({QStringLiteral("--long-names")});
+        const quint64 window = peer.waitForWindow(QStringLiteral("Vorpix Long Names"));
+        QVERIFY(window);
+        QString err;
+        const QList<a11y::UiElement> elements = a11y::listClickableElements(window, 0, &err);
+        const auto it = std::find_if(elements.cbegin(), elements.cend(),
+                                     [](const a11y::UiElement &e) { return e.name.startsWith(QStringLiteral("Long button")); });
+        QVERIFY2(it != elements.cend(), qPrintable(err));
+        QVERIFY2(it->name.size() <= outsidetext::kMaxNameChars, qPrintable(QString::number(it->name.size())));
+        QVERIFY(it->name.contains(QStringLiteral("forged line")));
+        for (const QChar c : it->name)
+            QVERIFY2(c >= QChar(0x20) && !outsidetext::turnsDirection(c.unicode()), qPrintable(QString::number(c.unicode(), 16)));
     }
 
     void aFrozenProgramGetsNoClick()

@@ -272,6 +272,18 @@ private slots:
                                                       << "本地 OCR 失败 code=1";
         QTest::newRow("code not whole") << R"({"code":1.5,"data":2})" << false << "" << QRect()
                                         << "本地 OCR 失败 code=0";
+        // What an engine writes is kept on one line a piece, without turns of direction,
+        // and within the bound of a piece.
+        QTest::newRow("a piece's line breaks and turns of direction")
+            << R"({"code":100,"data":[{"text":"A\nB\u202EC\r\u2028D","box":[[10.9,5],[20.2,5],[20.2,15.7],[10.9,15.7]]}]})"
+            << true << "A BC  D" << QRect(10, 5, 10, 10) << QString();
+        QTest::newRow("a piece past its bound")
+            << QStringLiteral(R"({"code":100,"data":[{"text":"%1","box":[[10.9,5],[20.2,5],[20.2,15.7],[10.9,15.7]]}]})")
+                   .arg(QString(LocalOcrEngine::kMaxBoxChars + 10, u'w'))
+            << true << QString(LocalOcrEngine::kMaxBoxChars - 1, u'w') + QChar(0x2026) << QRect(10, 5, 10, 10)
+            << QString();
+        QTest::newRow("a failure message over lines")
+            << R"({"code":203,"data":"bad\nimage\u202E"})" << false << "" << QRect() << "bad image";
     }
     void repliesAreRead()
     {
@@ -300,6 +312,38 @@ private slots:
                  qPrintable(requests.first()));
         QCOMPARE(leftoverImages(), QStringList());
         QVERIFY(!engine().isBusy());
+    }
+
+    // An engine that writes megabytes without ending its answer is stopped at the
+    // bound of an answer: the request fails saying so, and the next one goes to a new
+    // engine.
+    void endlessAnswerIsCut()
+    {
+        put(QStringLiteral("reply"), QStringLiteral("FLOOD"));
+        put(QStringLiteral("reply.next"), kOk);
+        Outcome first, second;
+        submit(&first);
+        submit(&second);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(second), 30000);
+        QVERIFY2(first.error.contains(QStringLiteral("超出上限")), qPrintable(first.error));
+        QVERIFY(second.done);
+        QCOMPARE(second.text, QStringLiteral("A"));
+        QCOMPARE(fileLines(file(QStringLiteral("pids"))).size(), 2);
+    }
+
+    // Answers of more pieces or characters than any screen holds keep the first ones.
+    void manyPiecesAreBounded()
+    {
+        QString data;
+        for (int i = 0; i < LocalOcrEngine::kMaxBoxes + 50; ++i)
+            data += QStringLiteral(R"({"text":"w%1"},)").arg(i);
+        data.chop(1);
+        put(QStringLiteral("reply"), QStringLiteral(R"({"code":100,"data":[%1]})").arg(data));
+        Outcome outcome;
+        submit(&outcome);
+        QTRY_VERIFY(ended(outcome));
+        QCOMPARE(outcome.boxes.size(), LocalOcrEngine::kMaxBoxes);
+        QCOMPARE(outcome.boxes.constLast().text, QStringLiteral("w%1").arg(LocalOcrEngine::kMaxBoxes - 1));
     }
 
     // One engine serves requests in order; the second image waits until the first is answered.

@@ -1,4 +1,5 @@
 // Autostart and file association through the user's desktop entries.
+#include "platform/desktopentry.h"
 #include "platform/shellintegration.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,12 @@ private slots:
         const QString spaced = QFileInfo(program).absolutePath() + QStringLiteral("/odd dir/") + QFileInfo(program).fileName();
         QVERIFY(test::writeFile(autostartFile(), QStringLiteral("[Desktop Entry]\nExec=%1 --minimized\n").arg(spaced).toUtf8()));
         QVERIFY(!AutoStart::isEnabled());
+        // An entry larger than any entry is (someone else's doing) is not read at all.
+        const QByteArray ours = QStringLiteral("[Desktop Entry]\nExec=\"%1\" --minimized\n").arg(program).toUtf8();
+        QVERIFY(test::writeFile(autostartFile(), ours + "Comment=" + QByteArray(desktopentry::kMaxEntryBytes, 'c') + '\n'));
+        QVERIFY(!AutoStart::isEnabled());
+        QVERIFY(test::writeFile(autostartFile(), ours));
+        QVERIFY(AutoStart::isEnabled());
     }
 
     void associationRoundTrip()

@@ -18,6 +18,7 @@
 #include "settings/settingsbackup.h"
 #include "settings/settingspanel.h"
 #include "widgets/aiactionoverlay.h"
+#include "widgets/shownbound.h"
 #include "widgets/toastnotification.h"
 #include "workflow/workflowfile.h"
 #include "workflow/workflowpanel.h"
@@ -25,13 +26,17 @@
 #include "workflow/workflowstore.h"
 #include "../settings/settingstest.h"
 #include "englishchecks.h"
+#include "generatedcases.h"
 #include "hubtest.h"
 #include "widgettest.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QToolTip>
 
 using namespace vorpix;
@@ -150,6 +155,63 @@ ToastNotification *shownNotice()
     return toast && toast->isVisible() ? toast : nullptr;
 }
 
+const QString kDoor = QStringLiteral("door-");
+
+// Megabytes as a door forgotten upstream would let them in: lines, turns of direction,
+// markup and emoji.
+QString megabytes(test::CaseRng &rng)
+{
+    static const QStringList pieces = {QStringLiteral("\n"), QStringLiteral("\u202E"), QStringLiteral("😀"),
+                                       QStringLiteral("<img src=picture.png>"), QStringLiteral("中文"),
+                                       QStringLiteral("\r\n"), QStringLiteral("\t")};
+    QString out = kDoor;
+    const qsizetype size = 1024 * 1024 + rng.between(0, 1024 * 1024);
+    out.reserve(size + 32);
+    while (out.size() < size)
+        out += rng.chance(20) ? rng.pick(pieces) : QString(int(rng.between(1, 300)), QChar(u'a' + int(rng.between(0, 25))));
+    return out;
+}
+
+// Every control of `window` that lays out more than a control shows: labels, buttons,
+// line edits, tool tips, window titles and the cells of item views (as their delegate
+// draws them).
+QStringList oversized(QWidget *window)
+{
+    QStringList faults;
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    const auto check = [&](const QString &what, qsizetype size, qsizetype limit = ui::kShownChars) {
+        if (size > limit)
+            faults << QStringLiteral("%1 holds %2 characters").arg(what).arg(size);
+    };
+    for (QWidget *w : std::as_const(widgets)) {
+        if (w != window && !w->isVisibleTo(window))
+            continue;
+        const QString name = where(w);
+        check(QStringLiteral("the tool tip of ") + name, w->toolTip().size());
+        if (w->isWindow())
+            check(QStringLiteral("the title of ") + name, w->windowTitle().size());
+        if (auto *label = qobject_cast<QLabel *>(w))
+            check(name, label->text().size(), std::max(ui::shownChars(label), ui::kShownRichChars));
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            check(name, button->text().size());
+        // A header shows its sections' titles, not the cells of the model it heads.
+        auto *view = qobject_cast<QAbstractItemView *>(w);
+        if (!view || !view->model() || qobject_cast<QHeaderView *>(view))
+            continue;
+        const QAbstractItemModel *model = view->model();
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+                const QModelIndex index = model->index(r, c, view->rootIndex());
+                const auto *delegate = qobject_cast<QStyledItemDelegate *>(view->itemDelegateForIndex(index));
+                const QString shown = delegate ? delegate->displayText(index.data(), QLocale()) : index.data().toString();
+                check(QStringLiteral("%1 cell %2,%3").arg(name).arg(r).arg(c), shown.size());
+            }
+        }
+    }
+    return faults;
+}
+
 } // namespace
 
 class TestOutsideText : public QObject {
@@ -204,6 +266,103 @@ private Q_SLOTS:
         QCOMPARE(walk.faults.filter(QStringLiteral("px of the picture")).size(), 1);
         QCOMPARE(walk.faults.filter(QStringLiteral("reads the name as markup")).size(), 1);
         QVERIFY2(walk.written.contains(QStringLiteral("tool tip of ") + where(plain)), qUtf8Printable(walk.written.join(u'\n')));
+    }
+
+    // The same doors with megabytes in place of the name, as a door forgotten upstream
+    // would let them through: every window that shows them shows no more of them than a
+    // control shows, and the name still shows (its start).
+    void megabytesAtTheDoors_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::newRow("a workflow's name, description, step and element in the workflow page") << int(WorkflowList);
+        QTest::newRow("a step's tool in the status line and notice after a replay") << int(Replay);
+        QTest::newRow("recognised text in the history") << int(History);
+        QTest::newRow("an element's name on the marker of an AI action") << int(Marker);
+        QTest::newRow("a notice") << int(Notice);
+    }
+    void megabytesAtTheDoors()
+    {
+        QFETCH(int, road);
+        const int cases = test::attackCases(1);
+        for (int n = 0; n < cases; ++n) {
+            test::CaseRng rng(test::attackSeed(), n * 10 + road);
+            const QString name = megabytes(rng);
+            ToastNotification::dismissAll();
+            QStringList faults;
+            bool shown = false;
+            const auto walk = [&](QWidget *window) {
+                window->ensurePolished();
+                QCoreApplication::processEvents();
+                faults += oversized(window);
+                for (QLabel *label : window->findChildren<QLabel *>())
+                    shown = shown || label->text().contains(kDoor);
+                for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>())
+                    for (int r = 0; view->model() && r < view->model()->rowCount(); ++r)
+                        shown = shown || view->model()->index(r, 0).data().toString().contains(kDoor);
+            };
+            switch (Road(road)) {
+            case WorkflowList:
+            case Replay: {
+                WorkflowRecord record;
+                record.name = QStringLiteral("megabytes ") + QString::number(WorkflowStore::instance().count()) + name;
+                record.description = name;
+                record.steps.append(WorkflowStep{name, {{"_elementName", name}, {"window_title", name}}, 0, 0, {}, {}});
+                QVERIFY(WorkflowStore::instance().save(record));
+                WorkflowPanel page;
+                page.resize(1200, 800);
+                page.show();
+                page.selectWorkflow(record.id);
+                if (Road(road) == Replay) {
+                    page.runButton()->click();
+                    QTRY_VERIFY(!WorkflowPlayer::instance().isRunning());
+                    QTRY_VERIFY(shownNotice());
+                    walk(shownNotice());
+                }
+                walk(&page);
+                QVERIFY(WorkflowStore::instance().remove(record.id));
+                break;
+            }
+            case History: {
+                const QString path = m_dir.filePath(QStringLiteral("recognised %1.png").arg(n));
+                QVERIFY(test::solidPixmap(320, 200, Qt::darkGreen).save(path, "PNG"));
+                const qint64 id = StorageService::instance().insertShot(
+                    test::solidPixmap(320, 200, Qt::darkGreen), path, QString(),
+                    ConfigManager::categoryToken(ConfigManager::Screenshot));
+                QVERIFY(id > 0);
+                QVERIFY(StorageService::instance().setOcrText(id, name));
+                HistoryPanel page;
+                page.resize(1400, 900);
+                page.show();
+                page.selectId(id);
+                walk(&page);
+                for (QTextEdit *edit : page.findChildren<QTextEdit *>())
+                    shown = shown || edit->toPlainText().startsWith(kDoor);
+                for (QTextEdit *edit : page.findChildren<QTextEdit *>())
+                    if (edit->toPlainText().size() > 64 * 1024)
+                        faults << QStringLiteral("the recognised text box holds %1 characters").arg(edit->toPlainText().size());
+                break;
+            }
+            case Marker: {
+                AiActionOverlay marker;
+                marker.showAction(QRect(200, 200, 160, 40), QStringLiteral("点击"), name);
+                QTRY_VERIFY(marker.isVisible());
+                walk(&marker);
+                shown = shown || marker.labelText().contains(kDoor);
+                break;
+            }
+            case Notice: {
+                ToastNotification::notify(name, name, 0);
+                QTRY_VERIFY(shownNotice());
+                walk(shownNotice());
+                break;
+            }
+            default:
+                break;
+            }
+            ToastNotification::dismissAll();
+            QVERIFY2(faults.isEmpty(), qPrintable(rng.label() + u'\n' + faults.join(u'\n')));
+            QVERIFY2(shown, qPrintable(rng.label() + QStringLiteral(": the name showed nowhere")));
+        }
     }
 
     void doors_data()

@@ -132,8 +132,7 @@ AiImportDialog::AiImportDialog(QWidget *parent)
         m_templateButton->setEnabled(m_paste->toPlainText().trimmed().isEmpty());
         m_debounce->start();
     });
-    connect(m_clipboardButton, &QPushButton::clicked, this,
-            [this] { m_paste->setPlainText(ClipboardService::instance().text()); });
+    connect(m_clipboardButton, &QPushButton::clicked, this, &AiImportDialog::pasteClipboard);
     connect(m_templateButton, &QPushButton::clicked, this, [this] { m_paste->setPlainText(templateText()); });
     connect(clear, &QPushButton::clicked, m_paste, &QPlainTextEdit::clear);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -161,6 +160,29 @@ void AiImportDialog::clearPreview()
         }
         delete item;
     }
+}
+
+void AiImportDialog::pasteClipboard()
+{
+    // Another program's clipboard is read off the GUI thread, and no further than any
+    // share text goes.
+    platform::ClipboardLimits limits;
+    limits.textBytes = kMaxPastedBytes;
+    m_clipboardButton->setEnabled(false);
+    ClipboardService::instance().read(limits, this, [this](const platform::ClipboardContent &content) {
+        m_clipboardButton->setEnabled(true);
+        using Status = platform::ClipboardContent::Status;
+        if (content.status == Status::TimedOut) {
+            showError(tr("放进剪贴板的那个程序 %1 秒内没有交出内容（可能正忙或没有响应），没有贴进来。")
+                          .arg(platform::ClipboardLimits().deadlineMs / 1000));
+            return;
+        }
+        if (content.textCut) {
+            showError(tr("剪贴板里的文字超过 %1 MB，不会是分享文本，没有贴进来。").arg(kMaxPastedBytes / (1024 * 1024)));
+            return;
+        }
+        m_paste->setPlainText(content.text);
+    });
 }
 
 void AiImportDialog::reparse()

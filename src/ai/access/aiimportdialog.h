@@ -46,6 +46,12 @@ public:
     QTimer *debounceTimer() const { return m_debounce; }
 
     static QString templateText();
+    // The paste button takes at most this much of the clipboard's text: share texts are
+    // far smaller.
+    static constexpr qint64 kMaxPastedBytes = 1024 * 1024;
+    // What the paste button does: the clipboard's text into the paste field, read within
+    // bounds (another program's off the GUI thread).
+    void pasteClipboard();
 
 private:
     void clearPreview();

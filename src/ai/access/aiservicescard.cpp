@@ -10,6 +10,7 @@
 #include "widgets/badge.h"
 #include "widgets/button.h"
 #include "widgets/empty.h"
+#include "widgets/shownbound.h"
 #include "widgets/vorpixmessagebox.h"
 
 #include <QAbstractButton>
@@ -263,7 +264,7 @@ QFrame *AiServicesCard::buildRow(const AiProfile &profile, bool isCurrent)
     auto *name = label(QString(), QStringLiteral("AiRowName"), left);
     // A service still named after its preset shows that name in the interface language.
     const QString full = aiprofile::presetText(profile.name);
-    const QString shown = QFontMetrics(name->font()).elidedText(full, Qt::ElideRight, kNameWidth);
+    const QString shown = ui::elided(QFontMetrics(name->font()), full, Qt::ElideRight, kNameWidth);
     name->setText(shown);
     if (shown != full)
         name->setToolTip(full);

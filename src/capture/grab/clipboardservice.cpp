@@ -3,8 +3,10 @@
 #include "base/logger.h"
 #include "capture/grab/capturememory.h"
 #include "capture/output/pngwriter.h"
+#include "platform/backend.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -21,6 +23,59 @@ namespace vorpix {
 QString ClipboardService::text() const
 {
     return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
+bool ClipboardService::readsThroughToolkit()
+{
+    return !platform::clipboard().readsOtherPrograms() || QGuiApplication::clipboard()->ownsClipboard();
+}
+
+platform::ClipboardContent ClipboardService::readToolkit(const platform::ClipboardLimits &limits)
+{
+    using Status = platform::ClipboardContent::Status;
+    platform::ClipboardContent out;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || data->formats().isEmpty())
+        return out;
+    out.status = Status::Read;
+    out.formats = data->formats();
+    out.secret = data->data(QStringLiteral("x-kde-passwordManagerHint")).trimmed().toLower() == "secret";
+    if (data->hasText()) {
+        const QString text = data->text();
+        // The bound counts bytes of UTF-8; a character takes at least one.
+        out.textCut = text.size() > limits.textBytes;
+        out.text = out.textCut ? text.left(limits.textBytes) : text;
+    }
+    out.urls = data->urls();
+    out.offersImage = data->hasImage();
+    if (out.offersImage && limits.imageBytes > 0)
+        out.image = qvariant_cast<QImage>(data->imageData());
+    return out;
+}
+
+void ClipboardService::read(const platform::ClipboardLimits &limits, QObject *context,
+                            std::function<void(const platform::ClipboardContent &)> done)
+{
+    if (readsThroughToolkit()) {
+        done(readToolkit(limits));
+        return;
+    }
+    auto *watcher = new QFutureWatcher<platform::ClipboardContent>(context);
+    connect(watcher, &QFutureWatcher<platform::ClipboardContent>::finished, context,
+            [watcher, done = std::move(done)] {
+                watcher->deleteLater();
+                done(watcher->result());
+            });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [limits] {
+        QElapsedTimer took;
+        took.start();
+        const platform::ClipboardContent content = platform::clipboard().read(limits);
+        qCInfo(vpService).noquote() << "Clipboard read · status =" << int(content.status) << "· formats ="
+                                    << content.formats.size() << "· text chars =" << content.text.size()
+                                    << "· text cut =" << content.textCut << "· image cut =" << content.imageCut
+                                    << "·" << took.elapsed() << "ms";
+        return content;
+    }));
 }
 
 void ClipboardService::setText(const QString &text)

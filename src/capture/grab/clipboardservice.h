@@ -1,10 +1,13 @@
 #pragma once
 
 #include "base/singleton.h"
+#include "platform/clipboardreader.h"
 
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+
+#include <functional>
 
 class QMimeData;
 
@@ -21,8 +24,22 @@ public:
 
     ClipboardService() = default;
 
+    // The clipboard's text through the toolkit, at once. Only for the program's own
+    // content (readsThroughToolkit()); another program's goes through read().
     QString text() const;
     void setText(const QString &text);
+
+    // Whether the clipboard is read through the toolkit: it holds this program's own
+    // content, or the platform reads no other program's clipboard itself (tests).
+    static bool readsThroughToolkit();
+    // What the clipboard holds, within `limits`: this program's own content at once,
+    // through the toolkit; another program's by the platform's bounded reader on a worker
+    // thread, so that an owner that hands over endless bytes, or none, holds nothing
+    // here. `done` runs on the GUI thread (unless `context` is gone by then).
+    void read(const platform::ClipboardLimits &limits, QObject *context,
+              std::function<void(const platform::ClipboardContent &)> done);
+    // What the toolkit's clipboard holds, as read() reports it.
+    static platform::ClipboardContent readToolkit(const platform::ClipboardLimits &limits);
     // A text that holds a secret (a key): it carries the hint that asks clipboard
     // managers and histories not to keep it.
     void setSecretText(const QString &text);

@@ -138,10 +138,7 @@ bool isStartableProgram(const QString &path)
 // The Exec line of a desktop entry's main group; empty when it has none or is hidden.
 QString desktopEntryExec(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = f.readAll();
+    const QByteArray text = desktopentry::read(path);
     if (desktopentry::value(text, QStringLiteral("Hidden")) == QLatin1String("true"))
         return {};
     return desktopentry::value(text, QStringLiteral("Exec"));

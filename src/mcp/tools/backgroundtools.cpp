@@ -166,7 +166,8 @@ QJsonObject toolBackgroundWindows(const QJsonObject &)
     QJsonArray json;
     for (const McpToolDispatcher::BgWindow &w : windows) {
         text += QStringLiteral("  · \"%1\"  %2x%3  hwnd=%4 pid=%5\n")
-                    .arg(w.title, num(w.rect.width()), num(w.rect.height()), num(qint64(w.hwnd)), num(qint64(w.pid)));
+                    .arg(quotedName(w.title), num(w.rect.width()), num(w.rect.height()), num(qint64(w.hwnd)),
+                         num(qint64(w.pid)));
         json.append(QJsonObject{{QStringLiteral("hwnd"), double(w.hwnd)},
                                 {QStringLiteral("title"), w.title},
                                 {QStringLiteral("w"), w.rect.width()},
@@ -216,7 +217,7 @@ QJsonObject toolBackgroundElements(const QJsonObject &args)
     QJsonArray json;
     for (const McpToolDispatcher::BgElement &e : elements) {
         text += QStringLiteral("  [%1] %2 \"%3\"%4\n")
-                    .arg(e.id, e.controlType, e.name, e.enabled ? QString() : QStringLiteral(" (disabled)"));
+                    .arg(e.id, e.controlType, quotedName(e.name), e.enabled ? QString() : QStringLiteral(" (disabled)"));
         json.append(QJsonObject{{QStringLiteral("id"), e.id},
                                 {QStringLiteral("name"), e.name},
                                 {QStringLiteral("controlType"), e.controlType},
@@ -403,7 +404,7 @@ QJsonObject toolBackgroundOcr(const QJsonObject &args)
             continue;
         const qint64 cx = (qint64(b.rect.left()) + b.rect.right()) / 2;
         const qint64 cy = (qint64(b.rect.top()) + b.rect.bottom()) / 2;
-        lines += QStringLiteral("  \"%1\" → (%2,%3)\n").arg(b.text, num(cx), num(cy));
+        lines += QStringLiteral("  \"%1\" → (%2,%3)\n").arg(quotedName(b.text), num(cx), num(cy));
         ++taken;
     }
     if (taken == 0)

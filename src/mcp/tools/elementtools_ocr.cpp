@@ -142,7 +142,7 @@ QJsonObject toolFindOcrText(const QJsonObject &args)
     for (int i = 0; i < int(search.hits.size()); ++i) {
         const OcrHit &hit = search.hits.at(i);
         out += QStringLiteral("  [%1] \"%2\" → click at logical (%3,%4)\n")
-                   .arg(QString::number(i), hit.text, QString::number(hit.clickPoint.x()),
+                   .arg(QString::number(i), quotedName(hit.text), QString::number(hit.clickPoint.x()),
                         QString::number(hit.clickPoint.y()));
         json.append(QJsonObject{{QStringLiteral("index"), i},
                                 {QStringLiteral("text"), hit.text},
@@ -169,7 +169,7 @@ QJsonObject toolClickOcrText(const QJsonObject &args)
         if (!args.contains(QStringLiteral("index"))) {
             QString list;
             for (int i = 0; i < int(search.hits.size()); ++i)
-                list += QStringLiteral("\n  [%1] \"%2\"").arg(QString::number(i), search.hits.at(i).text);
+                list += QStringLiteral("\n  [%1] \"%2\"").arg(QString::number(i), quotedName(search.hits.at(i).text));
             return mcpError(QStringLiteral("Ambiguous: %1 OCR matches for \"%2\" — pass index:N to pick one.%3")
                                 .arg(QString::number(search.hits.size()), search.text, list));
         }

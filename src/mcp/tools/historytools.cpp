@@ -45,7 +45,7 @@ QJsonObject toolListRecentShots(const QJsonObject &args)
                     .arg(s.width)
                     .arg(s.height)
                     .arg(s.sizeBytes)
-                    .arg(s.displayName());
+                    .arg(quotedName(s.displayName()));
     return mcpOkText(text);
 }
 
@@ -74,13 +74,13 @@ QJsonObject toolSearchShots(const QJsonObject &args)
                     .arg(isoTime(s))
                     .arg(s.width)
                     .arg(s.height)
-                    .arg(s.displayName());
+                    .arg(quotedName(s.displayName()));
         if (s.ocrText.isEmpty())
             continue;
         const bool cut = s.ocrText.size() > 80;
         QString snippet = cut ? s.ocrText.left(80) : s.ocrText;
         snippet.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        text += QStringLiteral("    ocr: %1%2\n").arg(snippet, cut ? QStringLiteral("…") : QString());
+        text += QStringLiteral("    ocr: %1%2\n").arg(quotedName(snippet), cut ? QStringLiteral("…") : QString());
     }
     return mcpOkText(text);
 }

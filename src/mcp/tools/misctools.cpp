@@ -7,18 +7,17 @@
 #include "capture/grab/clipboardservice.h"
 #include "capture/input/automation.h"
 #include "mcp/automationnotice.h"
+#include "mcp/clientbounds.h"
 #include "mcp/clienttext.h"
 #include "mcp/keyboardguards.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcptools.h"
 #include "platform/session.h"
 
-#include <QClipboard>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMimeData>
 #include <QUrl>
 
 #include <algorithm>
@@ -32,13 +31,15 @@ QString num(qint64 n)
     return QString::number(n);
 }
 
-// The format in which password managers mark what they put on the clipboard.
-constexpr const char *kPasswordManagerHint = "x-kde-passwordManagerHint";
-
 QJsonObject emptyClipboard()
 {
     return mcpOkText(QStringLiteral("Clipboard is empty (or unsupported format)."));
 }
+
+// What clipboard_get takes of another program's clipboard: far more text than it shows,
+// from an owner that hands it over within a few seconds.
+constexpr qint64 kClipboardTextBytes = 1024 * 1024;
+constexpr int kClipboardDeadlineMs = 3000;
 
 QJsonObject toolClipboardGet(const QJsonObject &)
 {
@@ -50,41 +51,74 @@ QJsonObject toolClipboardGet(const QJsonObject &)
         return mcpRefused(QStringLiteral("Refused: the screen is locked — clipboard_get hands over what the user copied, "
                                          "which is not read while nobody is at the screen. Wait for the user to unlock "
                                          "it; do not retry before that."));
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    const QMimeData *data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
-    if (!data)
-        return emptyClipboard();
-    // Password managers write the hint in whatever letter case they like.
-    const bool secret = data->data(QLatin1String(kPasswordManagerHint)).trimmed().toLower() == "secret";
+    platform::ClipboardLimits limits;
+    limits.textBytes = kClipboardTextBytes;
+    limits.deadlineMs = kClipboardDeadlineMs;
+    platform::ClipboardContent content;
+    if (ClipboardService::readsThroughToolkit()) {
+        content = ClipboardService::readToolkit(limits);
+    } else {
+        // Another program's clipboard is read on a worker; the GUI runs meanwhile, and no
+        // other call starts inside this one.
+        const BusyWaitScope busy;
+        QEventLoop wait;
+        QObject context;
+        bool done = false;
+        ClipboardService::instance().read(limits, &context, [&](const platform::ClipboardContent &read) {
+            content = read;
+            done = true;
+            wait.quit();
+        });
+        if (!done && !execUnlessStopped(wait) && !done)
+            return mcpError(QStringLiteral("clipboard_get was stopped before the clipboard was read."));
+    }
+    using Status = platform::ClipboardContent::Status;
+    if (content.status == Status::Failed)
+        return mcpError(QStringLiteral("The clipboard could not be read (no connection to the display)."));
+    if (content.status == Status::TimedOut && content.text.isEmpty())
+        return mcpError(QStringLiteral("The program that holds the clipboard did not hand its contents over within %1 s "
+                                       "(it may be busy or not responding). Nothing was read; call clipboard_get again "
+                                       "later, or ask the user to copy again.")
+                            .arg(kClipboardDeadlineMs / 1000));
     QJsonObject json;
     QStringList parts;
-    const QString text = data->hasText() ? data->text() : QString();
+    const QString &text = content.text;
     if (!text.isEmpty()) {
-        if (secret) {
+        if (content.secret) {
             json.insert(QStringLiteral("secret"), true);
             parts.append(QStringLiteral("a password manager's secret (not shown)"));
         } else {
             json.insert(QStringLiteral("text"), text.left(4000));
-            parts.append(QStringLiteral("text"));
+            if (content.status == Status::TimedOut)
+                parts.append(QStringLiteral("text (only its start: the program that holds the clipboard stopped handing "
+                                            "it over after %1 characters)")
+                                 .arg(text.size()));
+            else if (content.textCut)
+                parts.append(QStringLiteral("text (too large: more than %1 MB; only its start was read)")
+                                 .arg(kClipboardTextBytes / (1024 * 1024)));
+            else
+                parts.append(QStringLiteral("text"));
+            if (content.textCut || content.status == Status::TimedOut)
+                json.insert(QStringLiteral("truncated"), true);
         }
     }
-    if (data->hasImage()) {
+    if (content.offersImage) {
         json.insert(QStringLiteral("hasImage"), true);
         parts.append(QStringLiteral("image"));
     }
-    if (data->hasUrls()) {
-        QJsonArray files;
-        for (const QUrl &url : data->urls())
-            if (url.isLocalFile())
-                files.append(url.toLocalFile());
-        if (!files.isEmpty()) {
-            json.insert(QStringLiteral("files"), files);
-            parts.append(QStringLiteral("%1 file(s)").arg(files.size()));
-        }
+    QJsonArray files;
+    for (const QUrl &url : std::as_const(content.urls))
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    if (!files.isEmpty()) {
+        json.insert(QStringLiteral("files"), files);
+        parts.append(QStringLiteral("%1 file(s)").arg(files.size()));
     }
     if (parts.isEmpty())
         return emptyClipboard();
-    const QString preview = secret ? QString() : text.left(500);
+    // The preview is one line of the result: the text's own line breaks are written as
+    // escapes, so nothing in it reads as a line of the answer (the JSON holds it as it is).
+    const QString preview = content.secret ? QString() : clientbounds::clipped(text.left(500), 1000);
     return mcpOkText(QStringLiteral("Clipboard has: %1.%2\nJSON: %3")
                          .arg(parts.join(QStringLiteral(", ")),
                               preview.isEmpty() ? QString() : QStringLiteral("\nText: ") + preview,

@@ -220,7 +220,7 @@ QJsonObject toolListRecordings(const QJsonObject &args)
         const FileFacts facts = fileFactsOf(r.path);
         text += QStringLiteral("  id=%1 · %2 · %3 · %4×%5 · %6%7\n")
                     .arg(r.id)
-                    .arg(r.createdAt.toString(Qt::ISODate), facts.fileName)
+                    .arg(r.createdAt.toString(Qt::ISODate), quotedName(facts.fileName))
                     .arg(r.width)
                     .arg(r.height)
                     .arg(facts.exists ? QStringLiteral("%1 bytes").arg(facts.sizeBytes) : QStringLiteral("FILE MISSING"),

@@ -123,9 +123,9 @@ QJsonObject toolListVisibleWindows(const QJsonObject &)
                                    {QStringLiteral("w"), w.rect.width()},
                                    {QStringLiteral("h"), w.rect.height()}});
         text += QStringLiteral("  · \"%1\"  [%2x%3 @ (%4,%5)]  %6%7  class=%8\n")
-                    .arg(w.title, num(w.rect.width()), num(w.rect.height()), num(w.rect.left()), num(w.rect.top()),
-                         w.exeName.isEmpty() ? QString() : w.exeName + QLatin1Char(' '),
-                         w.foreground ? QStringLiteral("[fg]") : QString(), w.className);
+                    .arg(quotedName(w.title), num(w.rect.width()), num(w.rect.height()), num(w.rect.left()),
+                         num(w.rect.top()), w.exeName.isEmpty() ? QString() : quotedName(w.exeName) + QLatin1Char(' '),
+                         w.foreground ? QStringLiteral("[fg]") : QString(), quotedName(w.className));
     }
     return mcpOkText(text + QStringLiteral("\nJSON: ") + compactJson(records));
 }

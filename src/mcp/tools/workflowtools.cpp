@@ -104,14 +104,15 @@ QJsonObject toolWorkflowList(const QJsonObject &args)
         QJsonArray tools;
         for (const WorkflowStep &step : r.steps) {
             if (first.size() < 4)
-                first << step.tool;
+                first << quotedName(step.tool);
             tools.append(step.tool);
         }
         if (r.steps.size() > 4)
             first << QStringLiteral("…");
         text += QStringLiteral("  id=%1 · \"%2\" · %3 step(s) · run %4 time(s)%5\n      %6\n")
-                    .arg(QString::number(r.id), r.name, QString::number(r.steps.size()), QString::number(r.runCount),
-                         r.description.isEmpty() ? QString() : QStringLiteral(" · ") + r.description,
+                    .arg(QString::number(r.id), quotedName(r.name), QString::number(r.steps.size()),
+                         QString::number(r.runCount),
+                         r.description.isEmpty() ? QString() : QStringLiteral(" · ") + quotedName(r.description),
                          first.join(QStringLiteral(" → ")));
         array.append(QJsonObject{{QStringLiteral("id"), r.id},
                                  {QStringLiteral("name"), r.name},

@@ -578,4 +578,17 @@ FakeWheelPoster &wheelPoster()
     return *p;
 }
 
+ClipboardContent FakeClipboard::read(const ClipboardLimits &limits)
+{
+    ++reads;
+    lastLimits = limits;
+    return othersContent.value_or(ClipboardContent());
+}
+
+FakeClipboard &clipboard()
+{
+    static auto *c = new FakeClipboard;
+    return *c;
+}
+
 } // namespace vorpix::platform::fake

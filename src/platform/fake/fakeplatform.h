@@ -4,6 +4,7 @@
 // what backend.cpp hands out when "VORPIX_PLATFORM" is "fake" or there is no X11
 // desktop. Unscripted they are inert: no monitors, no windows, nothing injected.
 
+#include "platform/clipboardreader.h"
 #include "platform/display.h"
 #include "platform/globalinput.h"
 #include "platform/inputinjector.h"
@@ -20,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace vorpix::platform::fake {
 
@@ -250,6 +252,19 @@ public:
     QList<Post> posts; // every post that was sent, in order
 };
 
+class FakeClipboard final : public ClipboardBackend {
+public:
+    bool readsOtherPrograms() const override { return othersContent.has_value(); }
+    ClipboardContent read(const ClipboardLimits &limits) override;
+
+    // Until a test sets what another program holds, the clipboard is left to the
+    // toolkit's in-process one; `reads` counts the reads made here, `lastLimits` keeps
+    // what the last one asked for.
+    std::optional<ClipboardContent> othersContent;
+    int reads = 0;
+    ClipboardLimits lastLimits;
+};
+
 // The instances backend.cpp hands out in fake mode.
 FakeDisplay &display();
 FakeDuplication &duplication();
@@ -259,5 +274,6 @@ FakeHotkeys &hotkeys();
 FakeMouseHook &mouseHook();
 FakeShell &shell();
 FakeWheelPoster &wheelPoster();
+FakeClipboard &clipboard();
 
 } // namespace vorpix::platform::fake

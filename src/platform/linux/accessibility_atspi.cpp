@@ -9,6 +9,7 @@
 #include "platform/linux/accessibility_atspi.h"
 
 #include "base/logger.h"
+#include "base/outsidetext.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -261,7 +262,7 @@ QStringList readActions(const QDBusMessage &reply)
         arg.beginStructure();
         arg >> name >> description >> keys;
         arg.endStructure();
-        out.append(name.trimmed().toLower());
+        out.append(outsidetext::name(name).trimmed().toLower());
     }
     arg.endArray();
     return out;
@@ -510,12 +511,14 @@ QList<NodeRead> AtspiBackend::readNodes(const QList<ElementRef> &refs, bool want
         }
         ElementProps &props = n.props;
         props.ref = p.ref;
+        // Names are any program's text: one line, no turns of direction, bounded.
         if (!p.name.isError())
-            props.name = plainOf(p.name.reply()).toString();
+            props.name = outsidetext::name(plainOf(p.name.reply()).toString());
         if (!p.attributes.isError()) {
             const QHash<QString, QString> attrs = readAttributes(p.attributes.reply());
-            props.automationId = attrs.value(QStringLiteral("id"), attrs.value(QStringLiteral("automation-id")));
-            props.className = attrs.value(QStringLiteral("class"), attrs.value(QStringLiteral("toolkit")));
+            props.automationId =
+                outsidetext::name(attrs.value(QStringLiteral("id"), attrs.value(QStringLiteral("automation-id"))));
+            props.className = outsidetext::name(attrs.value(QStringLiteral("class"), attrs.value(QStringLiteral("toolkit"))));
         }
         if (p.hasExtents) {
             p.extents.waitForFinished();
@@ -564,7 +567,7 @@ void AtspiBackend::nameFieldsByTheirLabels(QList<NodeRead> &nodes, const QDeadli
     for (int k = 0; k < labelled.size(); ++k) {
         names[k].waitForFinished();
         if (!names.at(k).isError())
-            nodes[labelled.at(k)].props.name = plainOf(names.at(k).reply()).toString().trimmed();
+            nodes[labelled.at(k)].props.name = outsidetext::name(plainOf(names.at(k).reply()).toString()).trimmed();
     }
 }
 

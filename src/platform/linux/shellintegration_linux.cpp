@@ -40,10 +40,7 @@ QString exePath()
 // The value of `key` in the [Desktop Entry] group of a file; empty when absent.
 QString desktopValue(const QString &path, const QString &key)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return desktopentry::value(file.readAll(), key);
+    return desktopentry::value(desktopentry::read(path), key);
 }
 
 // The program an entry's Exec line starts.
@@ -91,11 +88,9 @@ QString executableOf(const QByteArray &entry)
 
 bool isEnabled()
 {
-    QFile file(autostartPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     // Paths on this system are case-sensitive: another spelling is another program.
-    return executableOf(file.readAll()) == exePath();
+    const QByteArray entry = desktopentry::read(autostartPath());
+    return !entry.isEmpty() && executableOf(entry) == exePath();
 }
 
 bool setEnabled(bool enable)

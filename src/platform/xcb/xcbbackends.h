@@ -14,6 +14,7 @@ class InputBackend;
 class HotkeyBackend;
 class MouseHookBackend;
 class WheelPostBackend;
+class ClipboardBackend;
 } // namespace vorpix::platform
 
 namespace vorpix::platform::xcb {
@@ -25,6 +26,7 @@ std::unique_ptr<InputBackend> createInput();
 std::unique_ptr<HotkeyBackend> createHotkeys();
 std::unique_ptr<MouseHookBackend> createMouseHook();
 std::unique_ptr<WheelPostBackend> createWheelPoster();
+std::unique_ptr<ClipboardBackend> createClipboard();
 
 // The window and input seams over another X server than the program's own display
 // (":N"), authenticated with the given MIT-MAGIC-COOKIE-1 (empty: none).

@@ -156,6 +156,21 @@ QString atomName(xcb_connection_t *c, xcb_atom_t a)
     return name;
 }
 
+xcb_client_message_event_t clientMessage(xcb_window_t w, xcb_atom_t type, std::initializer_list<uint32_t> data)
+{
+    xcb_client_message_event_t ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = type;
+    int i = 0;
+    for (uint32_t v : data)
+        if (i < 5)
+            ev.data.data32[i++] = v;
+    return ev;
+}
+
 QByteArray propertyBytes(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
 {
     if (!w || property == XCB_ATOM_NONE)

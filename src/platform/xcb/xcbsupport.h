@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 
 namespace vorpix::platform::xcb {
@@ -47,6 +48,10 @@ xcb_window_t qtRootWindow();
 // The pointer's button and modifier state (XCB_BUTTON_MASK_1 ...) on Qt's connection;
 // 0 when it cannot be read.
 uint16_t qtPointerMask();
+
+// A client message to window `w` with up to five 32-bit values: a request to the window
+// manager, a window manager's ping.
+xcb_client_message_event_t clientMessage(xcb_window_t w, xcb_atom_t type, std::initializer_list<uint32_t> data);
 
 // The atom for a name (process-wide cache; atoms are the same for every client).
 xcb_atom_t atom(xcb_connection_t *c, const char *name);

@@ -1,6 +1,8 @@
 // The desktop's top-level windows through the window manager's EWMH properties;
 // window images through the compositing extension.
 #include "platform/windowsystem.h"
+
+#include "base/outsidetext.h"
 #include "platform/xcb/xcbbackends.h"
 #include "platform/xcb/xcbsupport.h"
 
@@ -98,16 +100,19 @@ public:
         const auto prop = [&](const char *name, xcb_atom_t type) {
             return xcb_get_property(c, 0, w, atom(c, name), type, 0, 4096);
         };
+        // A title or a class is read no further than the program keeps of it (four bytes
+        // a character at most), whatever the window put there.
+        constexpr uint32_t nameUnits = uint32_t(outsidetext::kMaxNameChars);
         // Every request first, then the replies: one round trip for the lot.
         const auto attrCookie = xcb_get_window_attributes(c, w);
         const auto geomCookie = xcb_get_geometry(c, w);
         const auto posCookie = xcb_translate_coordinates(c, w, root(), 0, 0);
         const auto extentsCookie = prop("_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
         const auto transientCookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
-        const auto classCookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024);
+        const auto classCookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, nameUnits);
         const auto pidCookie = prop("_NET_WM_PID", XCB_ATOM_CARDINAL);
-        const auto netNameCookie = prop("_NET_WM_NAME", atom(c, "UTF8_STRING"));
-        const auto nameCookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 4096);
+        const auto netNameCookie = xcb_get_property(c, 0, w, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 0, nameUnits);
+        const auto nameCookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, nameUnits);
         const auto stateCookie = prop("_NET_WM_STATE", XCB_ATOM_ATOM);
         const auto typeCookie = prop("_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
         const auto wmStateCookie = prop("WM_STATE", atom(c, "WM_STATE"));
@@ -137,11 +142,12 @@ public:
             p.owner = transient.value(0);
             // WM_CLASS holds the instance and the class, each ended by a zero.
             const QList<QByteArray> parts = wmClass.split('\0');
-            p.className = QString::fromLocal8Bit(parts.value(1));
+            p.className = outsidetext::name(QString::fromLocal8Bit(parts.value(1)));
             p.pid = pid.value(0);
             if (!p.pid)
                 p.pid = clientProcessId(c, w);
-            p.title = !netName.isEmpty() ? QString::fromUtf8(netName) : QString::fromLatin1(name);
+            // Titles are any program's text: one line, no turns of direction, bounded.
+            p.title = outsidetext::name(!netName.isEmpty() ? outsidetext::fromUtf8Prefix(netName) : QString::fromLatin1(name));
             p.minimized = wmState.value(0) == kWmStateIconic || state.contains(atom(c, "_NET_WM_STATE_HIDDEN"));
             p.maximized = state.contains(atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"))
                           && state.contains(atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"));
@@ -188,15 +194,7 @@ public:
     // An EWMH request to the window manager about window `w`.
     void sendToRoot(xcb_window_t w, xcb_atom_t type, std::initializer_list<uint32_t> data)
     {
-        xcb_client_message_event_t ev;
-        std::memset(&ev, 0, sizeof ev);
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = w;
-        ev.type = type;
-        int i = 0;
-        for (uint32_t v : data)
-            ev.data.data32[i++] = v;
+        const xcb_client_message_event_t ev = clientMessage(w, type, data);
         xcb_send_event(m_conn->get(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&ev));
     }
@@ -317,15 +315,7 @@ public:
         xcb_change_window_attributes(pc->get(), pc->root(), XCB_CW_EVENT_MASK, mask);
         static std::atomic<quint32> serial{1};
         const quint32 stamp = serial++;
-        xcb_client_message_event_t ev;
-        std::memset(&ev, 0, sizeof ev);
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = w;
-        ev.type = atom(pc->get(), "WM_PROTOCOLS");
-        ev.data.data32[0] = ping;
-        ev.data.data32[1] = stamp;
-        ev.data.data32[2] = w;
+        const xcb_client_message_event_t ev = clientMessage(w, atom(pc->get(), "WM_PROTOCOLS"), {ping, stamp, w});
         xcb_send_event(pc->get(), 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
         xcb_flush(pc->get());
         bool answered = false;

@@ -18,6 +18,7 @@
 #include "widgets/aichat/turncard.h"
 #include "widgets/iconfactory.h"
 #include "widgets/opaqueshape.h"
+#include "widgets/shownbound.h"
 #include "widgets/theme.h"
 
 #include <QAction>
@@ -662,7 +663,7 @@ void AiChatDialog::fitSegmentWidth(QLabel *label, const QString &text, int paddi
         return;
     const QFontMetrics fm(label->font());
     int widest = 0;
-    for (const QString &line : text.split(u'\n'))
+    for (const QString &line : ui::shownText(text).split(u'\n'))
         widest = std::max(widest, fm.horizontalAdvance(line));
     label->setFixedWidth(std::min(padding + maxTextWidth, std::max(0, padding + widest + 8)));
 }

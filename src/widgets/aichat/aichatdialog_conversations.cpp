@@ -12,6 +12,7 @@
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "widgets/aichat/turncard.h"
+#include "widgets/shownbound.h"
 #include "widgets/theme.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
@@ -341,7 +342,7 @@ void AiChatDialog::refreshConversationList()
         auto *titleLabel = new QLabel;
         titleLabel->setObjectName(QStringLiteral("ConvCardTitle"));
         titleLabel->setTextFormat(Qt::PlainText);
-        titleLabel->setText(QFontMetrics(titleLabel->font()).elidedText(title, Qt::ElideRight, 166));
+        titleLabel->setText(ui::elided(QFontMetrics(titleLabel->font()), title, Qt::ElideRight, 166));
         v->addWidget(titleLabel);
         auto *time = new QLabel(c.updatedAt.toString(QStringLiteral("MM-dd HH:mm")) + QStringLiteral("  ·  ")
                                 + tr("%n 条消息", nullptr, c.messageCount));
@@ -572,6 +573,8 @@ void AiChatDialog::appendUserBubble(const QString &text, const QPixmap &pixmap)
     bubble->setWordWrap(true);
     bubble->setTextFormat(Qt::PlainText);
     bubble->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The user's own message shows as long as an answer does.
+    ui::setShownChars(bubble, 16 * 1024);
     fitSegmentWidth(bubble, text, 28, 600);
     column->addWidget(bubble, 0, Qt::AlignRight);
     h->addLayout(column);

@@ -10,6 +10,7 @@
 #include "history/storageservice.h"
 #include "platform/filereveal.h"
 #include "widgets/iconfactory.h"
+#include "widgets/shownbound.h"
 #include "widgets/theme.h"
 
 #include <QCache>
@@ -1554,6 +1555,7 @@ void TurnCard::appendText(const QString &piece)
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        ui::setShownChars(label, kLiveLabelChars);
         m_answerLayout->addWidget(label);
         m_liveAnswerLabel = label;
         label->setText(last.text);
@@ -1643,6 +1645,8 @@ void TurnCard::rebuildAnswer()
                 QLabel *label = textLabel(markdown::withoutForeignPictures(pieces.at(i)), "TurnAnswer");
                 label->setWordWrap(true);
                 label->setTextFormat(Qt::MarkdownText);
+                // The answer's own markup, as long as the card lays out as Markdown.
+                ui::setShownChars(label, 2 * kMarkdownAnswerChars);
                 label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
                 // Only web and mail links leave the program.
                 label->setOpenExternalLinks(false);

@@ -17,6 +17,8 @@
 //                                   tools: look-alike names, a disabled and a silent
 //                                   button, a canvas without elements, a toast
 //   vorpix-a11y-peer --spinner      a window "Vorpix Spinner" that never stops changing
+//   vorpix-a11y-peer --long-names   a window "Vorpix Long Names" whose button is named
+//                                   with two megabytes of lines and turns of direction
 //
 // The main window prints "geometry Press me X Y W H" (the button's rectangle inside
 // the window) when it shows or resizes, the elements window "geometry Save X Y W H",
@@ -360,6 +362,21 @@ int main(int argc, char **argv)
         window->show();
         // The silent button holds the focus at first, so that invoking it moves none.
         window->findChild<QWidget *>(QStringLiteral("noopButton"))->setFocus();
+        say(QStringLiteral("ready"));
+        return app.exec();
+    }
+    if (args.contains(QStringLiteral("--long-names"))) {
+        auto *window = new QWidget;
+        window->setWindowTitle(QStringLiteral("Vorpix Long Names"));
+        auto *column = new QVBoxLayout(window);
+        auto *button = new QPushButton(QStringLiteral("Long"));
+        QString name = QStringLiteral("Long button");
+        while (name.size() < 2 * 1024 * 1024)
+            name += QStringLiteral("\n\u202Eforged line\r") + QString(500, u'n');
+        button->setAccessibleName(name);
+        column->addWidget(button);
+        window->resize(420, 160);
+        window->show();
         say(QStringLiteral("ready"));
         return app.exec();
     }
