@@ -106,6 +106,11 @@ public:
 
 private:
     void scheduleReregistration();
+    // What the notices say of hotkeys that are not registered: those another program
+    // holds (`failedHotkeys`), and those whose keys typing or everyday work needs, which
+    // are never registered; empty when every row is registered.
+    QString failureNote(const QStringList &failedHotkeys);
+    static QString refusedNote(const QStringList &refused);
 
     QPointer<CaptureManager> m_capture;
     QPointer<PinManager> m_pins;
@@ -114,6 +119,8 @@ private:
     ConfigManager &m_config;
     QPointer<AnnotateOverlay> m_annotation;
     bool m_reregisterPending = false;
+    // The rows of keys no global hotkey may have, as last said to the user.
+    QStringList m_reportedRefused;
 };
 
 } // namespace vorpix

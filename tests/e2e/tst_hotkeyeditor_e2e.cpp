@@ -92,6 +92,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000));
         QVERIFY(vorpix.waitFor("Hotkeys taken again", 10000));
 
+        // Ctrl+C is copy everywhere: refused with why, the row keeps its key, and Ctrl+C
+        // stays with the programs.
+        QVERIFY(record(QStringLiteral("toggleHistory"), QStringLiteral("ctrl+c")));
+        QVERIFY2(!m_a11y.waitFor(pid(), A11yQuery{QStringLiteral("⚠ Ctrl+C 是各个程序日常要用的「复制」"), QString(), true}).isNull(),
+                 qPrintable(m_a11y.names(pid()).join(u'|')));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000));
+        QVERIFY(test::keyIsFree(0x63 /* c */, XCB_MOD_MASK_CONTROL));
+
         // F2 for both the history and the recording: both rows say so before Apply, and
         // the banner names them as the page does.
         QVERIFY(record(QStringLiteral("toggleHistory"), QStringLiteral("F2")));
