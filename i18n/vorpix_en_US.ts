@@ -4184,6 +4184,12 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
         <source>AI 对鼠标和键盘的授权已全部收回，正在进行的操作已停止。</source>
         <translation>Every grant to the AI to use the mouse and keyboard is taken back, and what it was doing has stopped.</translation>
     </message>
+    <message>
+        <source>以下快捷键是打字或日常操作要用的键，没有注册成全局热键，请在设置中换一组键：
+%1</source>
+        <translation>These shortcuts use keys for typing or everyday work and were not registered as global hotkeys; choose other keys in Settings:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::LicenseNotices</name>
@@ -9528,10 +9534,6 @@ Restore now?</translation>
         <translation>While the foreground window runs as administrator, the system blocks hotkeys meant for programs with normal rights: the status still says &quot;Registered&quot;, but the keys never arrive. The fix is to start Vorpix as administrator too: General → Always start as administrator.</translation>
     </message>
     <message>
-        <source>按下组合键…（Esc 取消）</source>
-        <translation>Press a key combo… (Esc to cancel)</translation>
-    </message>
-    <message>
         <source>✓  已注册</source>
         <translation>✓  Registered</translation>
     </message>
@@ -10168,30 +10170,8 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <translation>&quot;Where to&quot;: %1</translation>
     </message>
     <message>
-        <source>导入只改下面列出的设置（现在的设置文件会自动备份），重启 Vorpix 后生效。
-勾选的操作流会马上加进来，同名的保留现有的。
-
-继续吗？</source>
-        <translation>The import changes only the settings listed below (the current settings file is backed up), from the next start of Vorpix.
-The ticked workflows are added at once; where a name is already in use, the existing workflow stays.
-
-Continue?</translation>
-    </message>
-    <message>
-        <source>会新增的操作流（勾选的才导入；回放时会按步骤操作鼠键，选中一条看它的步骤）：</source>
-        <translation>Workflows to add (only the ticked ones are imported; a replay works the mouse and keyboard step by step; select one to see its steps):</translation>
-    </message>
-    <message>
         <source>全部导入</source>
         <translation>Import all</translation>
-    </message>
-    <message>
-        <source> · 热键 %1</source>
-        <translation> · shortcut %1</translation>
-    </message>
-    <message>
-        <source> · 热键 %1 已被「%2」占用，导入后不带热键</source>
-        <translation> · shortcut %1 is taken by &quot;%2&quot;: imported without a shortcut</translation>
     </message>
     <message>
         <source>写不进数据目录，设置和操作流都没有改动。</source>
@@ -10213,13 +10193,6 @@ Continue?</translation>
         <translation>
             <numerusform>The file holds %n workflow, more than the %1 one import may add. It was not imported.</numerusform>
             <numerusform>The file holds %n workflows, more than the %1 one import may add. It was not imported.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>（其中 %n 条的热键已被占用，没有带上）</source>
-        <translation>
-            <numerusform> (%n without its shortcut, which was already taken)</numerusform>
-            <numerusform> (%n without their shortcuts, which were already taken)</numerusform>
         </translation>
     </message>
     <message>
@@ -10320,6 +10293,56 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
             <numerusform>Together with the earlier import still waiting for a restart, this import would hold %n setting, more than the limit of %1, so it was not imported. Restart Vorpix to apply the earlier import first, then import this file.</numerusform>
             <numerusform>Together with the earlier import still waiting for a restart, this import would hold %n settings, more than the limit of %1, so it was not imported. Restart Vorpix to apply the earlier import first, then import this file.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>导入只改下面列出的设置（现在的设置文件会自动备份），重启 Vorpix 后生效。</source>
+        <translation>The import changes only the settings listed below (the current settings file is backed up), from the next start of Vorpix.</translation>
+    </message>
+    <message>
+        <source>这个文件里的设置和现在用的一样，导入不会改动任何设置。</source>
+        <translation>The settings in this file are the ones in use: the import changes no setting.</translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 项外观设置（主题、字号等）不用勾选，会直接采用。</source>
+        <translation>
+            <numerusform>%n more look-and-feel setting (theme, text size…) is taken without ticking.</numerusform>
+            <numerusform>%n more look-and-feel settings (theme, text size…) are taken without ticking.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>勾选的操作流会马上加进来，同名的保留现有的。</source>
+        <translation>The ticked workflows are added at once; where a name is already in use, the existing workflow stays.</translation>
+    </message>
+    <message>
+        <source>继续吗？</source>
+        <translation>Continue?</translation>
+    </message>
+    <message>
+        <source>文件里的操作流（勾选的才导入；回放时会按步骤操作鼠键，选中一条看它的步骤。标了 ⚠ 的会操作电脑，默认不勾；导入的操作流都不带热键，要用再到操作流页设置）：</source>
+        <translation>Workflows in the file (only ticked ones are imported; a replay works the mouse and keyboard step by step, select one to see its steps. Those marked ⚠ act on the computer and are not ticked at first; imported workflows come without hotkeys, give one on the Workflows page if you want):</translation>
+    </message>
+    <message>
+        <source> · 原来的热键 %1 不随导入生效</source>
+        <translation> · its hotkey %1 is not taken over</translation>
+    </message>
+    <message numerus="yes">
+        <source>这个文件的设置按 Vorpix 的写法写下来有 %n 项（AI 服务列表会按每个服务的每一项展开），超过了 %1 项的上限，没有导入。</source>
+        <translation>
+            <numerusform>Written out as Vorpix writes its settings, this file comes to %n setting (the AI service list item by item), more than the limit of %1; nothing was imported.</numerusform>
+            <numerusform>Written out as Vorpix writes its settings, this file comes to %n settings (the AI service list item by item), more than the limit of %1; nothing was imported.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>这个文件里的设置和现在用的一样：导入不会改动任何东西。</source>
+        <translation>The settings in this file are the ones in use: importing it would change nothing.</translation>
+    </message>
+    <message>
+        <source>这个文件里的设置和现在用的一样，里面的操作流这里也都已经有了：导入不会改动任何东西。</source>
+        <translation>The settings in this file are the ones in use and its workflows are all here already: importing it would change nothing.</translation>
+    </message>
+    <message>
+        <source>⚠ 不能用</source>
+        <translation>⚠ Not usable</translation>
     </message>
 </context>
 <context>
@@ -11394,10 +11417,6 @@ a workflow someone shared.</translation>
         <translation>Workflow hotkey</translation>
     </message>
     <message>
-        <source>按下想用的组合键。建议带 Ctrl / Alt —— 单个字母或 F 键容易和别的程序撞车。</source>
-        <translation>Press the combination you want. Include Ctrl or Alt — a bare letter or F-key easily collides with other programs.</translation>
-    </message>
-    <message>
         <source>清除</source>
         <translation>Clear</translation>
     </message>
@@ -11903,6 +11922,18 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>热键已被占用</source>
         <translation>Shortcut already taken</translation>
+    </message>
+    <message>
+        <source>按下想用的组合键，要带 Ctrl、Alt 或 Super（也可以只用 F1–F12）。打字和日常编辑要用的键（如 Ctrl+C、Ctrl+A）不能用。</source>
+        <translation>Press the combination you want, with Ctrl, Alt or Super (or one of F1–F12 alone). Keys for typing and everyday editing (such as Ctrl+C or Ctrl+A) cannot be used.</translation>
+    </message>
+    <message>
+        <source>这组键不能做热键</source>
+        <translation>These keys cannot be a hotkey</translation>
+    </message>
+    <message>
+        <source>这条操作流的热键没有生效：%1</source>
+        <translation>This workflow&apos;s hotkey does not work: %1</translation>
     </message>
 </context>
 <context>
@@ -13194,6 +13225,169 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::hotkeyrule</name>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>新窗口</source>
+        <translation>New window</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>Find next</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>地址栏</source>
+        <translation>Address bar</translation>
+    </message>
+    <message>
+        <source>新标签页</source>
+        <translation>New tab</translation>
+    </message>
+    <message>
+        <source>重新打开关掉的标签页</source>
+        <translation>Reopen closed tab</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>下划线</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>终端里的复制</source>
+        <translation>Copy in a terminal</translation>
+    </message>
+    <message>
+        <source>终端里的粘贴</source>
+        <translation>Paste in a terminal</translation>
+    </message>
+    <message>
+        <source>删除前一个词</source>
+        <translation>Delete the word before</translation>
+    </message>
+    <message>
+        <source>切换输入法</source>
+        <translation>Switch input method</translation>
+    </message>
+    <message>
+        <source>切换标签页</source>
+        <translation>Switch tabs</translation>
+    </message>
+    <message>
+        <source>切换窗口</source>
+        <translation>Switch windows</translation>
+    </message>
+    <message>
+        <source>关闭窗口</source>
+        <translation>Close window</translation>
+    </message>
+    <message>
+        <source>关闭标签页</source>
+        <translation>Close tab</translation>
+    </message>
+    <message>
+        <source>窗口菜单</source>
+        <translation>Window menu</translation>
+    </message>
+    <message>
+        <source>显示桌面</source>
+        <translation>Show desktop</translation>
+    </message>
+    <message>
+        <source>锁屏</source>
+        <translation>Lock screen</translation>
+    </message>
+    <message>
+        <source>打开终端</source>
+        <translation>Open a terminal</translation>
+    </message>
+    <message>
+        <source>结束桌面会话</source>
+        <translation>End the desktop session</translation>
+    </message>
+    <message>
+        <source>%1 不能做全局热键：热键的主键只能是 F1–F12、字母、数字、空格、Esc、Tab、Backspace 或 Enter。</source>
+        <translation>%1 cannot be a global hotkey: its key can only be F1–F12, a letter, a digit, Space, Esc, Tab, Backspace or Enter.</translation>
+    </message>
+    <message>
+        <source>%1 是打字和日常操作要按的键，做全局热键会在每个程序里把它抢走。请加上 Ctrl、Alt 或 Super，或者换成 F1–F12。</source>
+        <translation>%1 is a key for typing and everyday work: as a global hotkey it would be taken from every program. Add Ctrl, Alt or Super, or use one of F1–F12.</translation>
+    </message>
+    <message>
+        <source>%1 是各个程序日常要用的「%2」，做全局热键会让它在别的程序里失灵。请换一组键。</source>
+        <translation>%1 is &quot;%2&quot;, which programs use every day: as a global hotkey it would stop working in other programs. Choose other keys.</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::languageswitch</name>
     <message>
         <source>界面语言已切换</source>
@@ -14351,6 +14545,10 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>截图预设 %1 · %2</source>
         <translation>Capture preset %1 · %2</translation>
     </message>
+    <message>
+        <source>快捷键「%1」不会改成 %2：%3</source>
+        <translation>The shortcut &quot;%1&quot; is not changed to %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::startcleanup</name>
@@ -14395,6 +14593,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>共用的通信目录不安全，可能被其他用户抢先创建：%1</source>
         <translation>The shared socket folder is unsafe; another user may have created it first: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ui::KeyField</name>
+    <message>
+        <source>按下组合键…（Esc 取消）</source>
+        <translation>Press a key combo… (Esc to cancel)</translation>
     </message>
 </context>
 <context>
