@@ -841,12 +841,6 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         </translation>
     </message>
     <message numerus="yes">
-        <source>（其中 %n 条的热键已被占用，没有带上）</source>
-        <translation>
-            <numerusform>（其中 %n 条的热键已被占用，没有带上）</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n 张图片的原文件已不在，包里放的是历史里存的同一画面（PNG 副本）：
 %1</source>
         <translation>
@@ -858,6 +852,18 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>这次导入的设置加上之前等重启生效的导入，一共有 %n 项，超过了 %1 项的上限，没有导入。先重启 Vorpix 让之前的导入生效，再导入这个文件。</source>
         <translation>
             <numerusform>这次导入的设置加上之前等重启生效的导入，一共有 %n 项，超过了 %1 项的上限，没有导入。先重启 Vorpix 让之前的导入生效，再导入这个文件。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 项外观设置（主题、字号等）不用勾选，会直接采用。</source>
+        <translation>
+            <numerusform>另有 %n 项外观设置（主题、字号等）不用勾选，会直接采用。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这个文件的设置按 Vorpix 的写法写下来有 %n 项（AI 服务列表会按每个服务的每一项展开），超过了 %1 项的上限，没有导入。</source>
+        <translation>
+            <numerusform>这个文件的设置按 Vorpix 的写法写下来有 %n 项（AI 服务列表会按每个服务的每一项展开），超过了 %1 项的上限，没有导入。</numerusform>
         </translation>
     </message>
 </context>

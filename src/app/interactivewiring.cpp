@@ -12,6 +12,7 @@
 #include "capture/input/automationarmer.h"
 #include "capture/capturemanager.h"
 #include "capture/grab/clipboardservice.h"
+#include "base/keynames.h"
 #include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "desktop/hiddendesktopservice.h"
@@ -154,11 +155,46 @@ void InteractiveWiring::scheduleReregistration()
 void InteractiveWiring::reregisterAndReport()
 {
     const QStringList failed = app::reregisterAllHotkeys(m_hotkeys, m_config);
-    if (failed.isEmpty())
+    // Keys no global hotkey may have are said once, when they first turn up (the key
+    // fields refuse them; a file written by hand or an older version can still hold one).
+    QStringList newlyRefused;
+    const QStringList refused = app::refusedHotkeys(m_config);
+    for (const QString &row : refused)
+        if (!m_reportedRefused.contains(row))
+            newlyRefused.append(row);
+    m_reportedRefused = refused;
+    if (failed.isEmpty() && newlyRefused.isEmpty())
         return;
-    const QString text = tr("%1 — 可能被别的程序占用了").arg(failed.join(tr("、", "list separator")));
-    qCWarning(vpCore).noquote() << "Hotkeys not registered ·" << text;
+    QStringList lines;
+    if (!failed.isEmpty())
+        lines.append(tr("%1 — 可能被别的程序占用了").arg(failed.join(tr("、", "list separator"))));
+    if (!newlyRefused.isEmpty())
+        lines.append(refusedNote(newlyRefused));
+    const QString text = lines.join(u'\n');
+    qCWarning(vpCore).noquote() << "Hotkeys not registered ·" << failed.join(QStringLiteral(" · "))
+                                << (newlyRefused.isEmpty() ? QString()
+                                                           : QStringLiteral("· keys typing or everyday work needs · ")
+                                                                 + newlyRefused.join(QStringLiteral(" · ")));
     ToastNotification::notify(tr("这些快捷键没能注册"), text, 5000);
+}
+
+QString InteractiveWiring::refusedNote(const QStringList &refused)
+{
+    return tr("以下快捷键是打字或日常操作要用的键，没有注册成全局热键，请在设置中换一组键：\n%1").arg(refused.join(u'\n'));
+}
+
+QString InteractiveWiring::failureNote(const QStringList &failedHotkeys)
+{
+    QStringList parts;
+    if (!failedHotkeys.isEmpty())
+        parts.append(tr("以下快捷键被占用，可在设置中改键：\n%1").arg(failedHotkeys.join(u'\n')));
+    m_reportedRefused = app::refusedHotkeys(m_config);
+    if (!m_reportedRefused.isEmpty()) {
+        parts.append(refusedNote(m_reportedRefused));
+        qCWarning(vpCore).noquote() << "Hotkeys not registered at start · keys typing or everyday work needs ·"
+                                    << m_reportedRefused.join(QStringLiteral(" · "));
+    }
+    return parts.join(u'\n');
 }
 
 void InteractiveWiring::retryRefusedHotkeys(std::function<void(const QStringList &stillFailed)> settled)
@@ -192,15 +228,15 @@ void InteractiveWiring::retryRefusedHotkeys(std::function<void(const QStringList
 void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool minimized, int restoredPins,
                                         int hiddenPins)
 {
-    if (!failedHotkeys.isEmpty()) {
-        const QString text = tr("以下快捷键被占用，可在设置中改键：\n%1").arg(failedHotkeys.join(u'\n'));
-        qCWarning(vpCore).noquote() << "Hotkeys not registered at start ·" << failedHotkeys.join(QStringLiteral(" · "));
-        m_tray.showMessage(tr("Vorpix · 部分热键注册失败"), text);
+    if (const QString failures = failureNote(failedHotkeys); !failures.isEmpty()) {
+        if (!failedHotkeys.isEmpty())
+            qCWarning(vpCore).noquote() << "Hotkeys not registered at start ·" << failedHotkeys.join(QStringLiteral(" · "));
+        m_tray.showMessage(tr("Vorpix · 部分热键注册失败"), failures);
         return;
     }
     if (minimized)
         return;
-    const QString key = m_config.captureRegionHotkey().toString(QKeySequence::NativeText);
+    const QString key = keynames::shown(m_config.captureRegionHotkey());
     QString text = tr("按 %1 截图，或右键托盘图标。").arg(key);
     // Pins hidden before the quit come back hidden: the notice says so, or the user
     // would look for pins it reports and see none.
@@ -214,10 +250,8 @@ void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool m
 
 void InteractiveWiring::showNoTrayNotice(const QStringList &failedHotkeys, int restoredPins, int hiddenPins)
 {
-    const QString keys = ConfigManager::keysText(m_config.captureRegionHotkey());
-    const bool regionWorks =
-        !keys.isEmpty() && std::none_of(failedHotkeys.cbegin(), failedHotkeys.cend(),
-                                        [&keys](const QString &failed) { return failed.contains(u'(' + keys + u')'); });
+    const QString keys = keynames::shown(m_config.captureRegionHotkey());
+    const bool regionWorks = m_hotkeys.isRegistered(app::HkCaptureRegion) && !keys.isEmpty();
     QString text = regionWorks ? tr("这个桌面没有托盘区，程序照常在后台运行：按 %1 截图，运行「vorpix --hub」打开控制中心，"
                                     "「vorpix --quit」退出。点这条提示打开控制中心。")
                                      .arg(keys)
@@ -228,8 +262,8 @@ void InteractiveWiring::showNoTrayNotice(const QStringList &failedHotkeys, int r
     if (restoredPins > 0 && hiddenPins > 0)
         text += u'\n' + tr("已还原 %n 个钉图 · %1", nullptr, restoredPins)
                             .arg(PinManager::hiddenPinsNote(restoredPins, hiddenPins));
-    if (!failedHotkeys.isEmpty())
-        text += u'\n' + tr("以下快捷键被占用，可在设置中改键：\n%1").arg(failedHotkeys.join(u'\n'));
+    if (const QString failures = failureNote(failedHotkeys); !failures.isEmpty())
+        text += u'\n' + failures;
     qCInfo(vpCore).noquote() << "No tray host · notice shown ·" << text;
     ToastNotification::notify(tr("Vorpix · 没有托盘区"), text, 20000, [] {
         if (app::g_openHubAtPage)
@@ -390,7 +424,7 @@ void InteractiveWiring::pinFromClipboardContent(const platform::ClipboardContent
         pinnedInstead(tr("已钉上历史里最新的一张：%1").arg(fromHistory));
         return;
     }
-    const QString keys = ConfigManager::keysText(m_config.pasteAsPinHotkey());
+    const QString keys = keynames::shown(m_config.pasteAsPinHotkey());
     ToastNotification::notify(tr("Vorpix · 钉图"),
                               keys.isEmpty() ? tr("还没有任何截图记录，先截一张再钉吧")
                                              : tr("还没有任何截图记录，先截一张再按 %1 吧").arg(keys),

@@ -116,6 +116,11 @@ private:
     void readClipboardForPin(std::function<void(const platform::ClipboardContent &)> then);
     void pinFromClipboardContent(const platform::ClipboardContent &content);
     static QString clipboardPictureRefusal(const platform::ClipboardContent &content);
+    // What the notices say of hotkeys that are not registered: those another program
+    // holds (`failedHotkeys`), and those whose keys typing or everyday work needs, which
+    // are never registered; empty when every row is registered.
+    QString failureNote(const QStringList &failedHotkeys);
+    static QString refusedNote(const QStringList &refused);
 
     bool m_clipboardReading = false;
     QPointer<CaptureManager> m_capture;
@@ -125,6 +130,8 @@ private:
     ConfigManager &m_config;
     QPointer<AnnotateOverlay> m_annotation;
     bool m_reregisterPending = false;
+    // The rows of keys no global hotkey may have, as last said to the user.
+    QStringList m_reportedRefused;
 };
 
 } // namespace vorpix

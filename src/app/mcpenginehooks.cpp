@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/keynames.h"
 #include "config/configmanager.h"
 #include "desktop/hiddendesktopservice.h"
 #include "desktop/userpresenceservice.h"
@@ -143,10 +144,10 @@ void install(McpToolDispatcher::ActionOverlayHooks overlay)
     McpToolDispatcher::setOcrHook(&recognizeBoxesBlocking);
     // The first desktop-driving call of each caller is announced, with the kill switch.
     mcptools::setAutomationKillSwitchText(
-        ConfigManager::instance().killSwitchHotkey().toString(QKeySequence::NativeText));
+        keynames::shown(ConfigManager::instance().killSwitchHotkey()));
     QObject::connect(&ConfigManager::instance(), &ConfigManager::killSwitchHotkeyChanged, &UserPresenceService::instance(),
                      [](const QKeySequence &keys) {
-                         mcptools::setAutomationKillSwitchText(keys.toString(QKeySequence::NativeText));
+                         mcptools::setAutomationKillSwitchText(keynames::shown(keys));
                      });
     mcptools::setAutomationNoticeHook([](const mcptools::AutomationNotice &notice) {
         ToastNotification::notify(notice.title, notice.text, 8000);

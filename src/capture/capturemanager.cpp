@@ -3,6 +3,7 @@
 
 #include "capture/capturemanager.h"
 
+#include "base/keynames.h"
 #include "base/logger.h"
 #include "capture/grab/capturememory.h"
 #include "capture/overlay/captureoverlay.h"
@@ -566,7 +567,7 @@ bool CaptureManager::tryPinImageAtOrigin(const QImage &image)
         return false;
     if (image.convertToFormat(QImage::Format_ARGB32) != lastCapture)
         return false;
-    const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
+    const QString keys = keynames::shown(ConfigManager::instance().pasteAsPinHotkey());
     PinWindow *pin = pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
                                              keys.isEmpty() ? tr("剪贴板钉图（原位）") : tr("剪贴板钉图 %1（原位）").arg(keys),
                                              QString());
@@ -582,7 +583,7 @@ bool CaptureManager::pinLastShot()
 {
     if (lastCapture.isNull() || !pinManager)
         return false;
-    const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
+    const QString keys = keynames::shown(ConfigManager::instance().pasteAsPinHotkey());
     PinWindow *pin = pinManager->createPinAt(QPixmap::fromImage(lastCapture), lastCaptureOrigin,
                                              keys.isEmpty() ? tr("本会话最近截图") : tr("本会话最近截图 %1").arg(keys),
                                              QString());

@@ -746,7 +746,7 @@ QByteArray ConfigManager::readAtMost(QIODevice &file, qint64 limit)
     return bytes;
 }
 
-bool ConfigManager::isWithinForeignLimits(const QString &path, QString *why)
+bool ConfigManager::isWithinForeignLimits(const QString &path, QString *why, int maxSettings)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -760,9 +760,9 @@ bool ConfigManager::isWithinForeignLimits(const QString &path, QString *why)
             *why = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kMaxForeignBytes);
         return false;
     }
-    if (const qsizetype lines = settingLineCount(QByteArrayView(bytes)); lines > kMaxForeignSettings) {
+    if (const qsizetype lines = settingLineCount(QByteArrayView(bytes)); lines > maxSettings) {
         if (why)
-            *why = QStringLiteral("%1 holds %2 settings, more than %3").arg(path).arg(lines).arg(kMaxForeignSettings);
+            *why = QStringLiteral("%1 holds %2 settings, more than %3").arg(path).arg(lines).arg(maxSettings);
         return false;
     }
     return true;
@@ -819,7 +819,7 @@ void ConfigManager::applyPendingImport(const QString &configPath)
     // Checked before the settings reader sees it: a staged file beyond what an import
     // stages is kept aside, whole, under another name, and this start and the next
     // ones go on with the settings in force.
-    if (QString why; !isWithinForeignLimits(pending, &why)) {
+    if (QString why; !isWithinForeignLimits(pending, &why, kMaxStagedSettings)) {
         const QString aside = config.absolutePath() + QStringLiteral("/config.ini.import-refused");
         QFile::remove(aside);
         const bool kept = QFile::rename(pending, aside);

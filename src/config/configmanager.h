@@ -95,7 +95,7 @@ public:
     // backups. A staged file of changes (kImportGroup) changes only the keys it names
     // in the file as it is now; one without that group replaces the file whole. Nothing
     // changes, and the staged file stays, when any step fails. A staged file beyond
-    // kMaxForeignBytes or kMaxForeignSettings is not read: it becomes
+    // kMaxForeignBytes or kMaxStagedSettings is not read: it becomes
     // "config.ini.import-refused" and the user is told.
     static void applyPendingImport(const QString &configPath);
     static constexpr int kKeptImportBackups = 5;
@@ -108,6 +108,10 @@ public:
     // has a few hundred settings and stays far below.
     static constexpr qint64 kMaxForeignBytes = 16 * 1024 * 1024;
     static constexpr int kMaxForeignSettings = 2000;
+    // What a staged import may hold: a bundle's settings, and besides them the settings
+    // the program keeps itself written out as it writes them (fewer than 512, the AI
+    // services' list among them) and the import's own group.
+    static constexpr int kMaxStagedSettings = kMaxForeignSettings + 512;
     // The lines of a settings text that can set a value, counted where the reader ends
     // lines (a line feed, a carriage return, or both): every piece between two line ends
     // that holds a "=". Never fewer than the settings the reader finds in the text,
@@ -116,8 +120,9 @@ public:
     static qsizetype settingLineCount(QStringView text);
     static qsizetype settingLineCount(QByteArrayView text);
     // Whether the settings file at `path` is within those limits (read no further than
-    // the limit); false with `why` (for the log) when it is not, or cannot be read.
-    static bool isWithinForeignLimits(const QString &path, QString *why = nullptr);
+    // the limit; `maxSettings` for a staged import); false with `why` (for the log) when
+    // it is not, or cannot be read.
+    static bool isWithinForeignLimits(const QString &path, QString *why = nullptr, int maxSettings = kMaxForeignSettings);
     // Whether a readable settings file (config.ini, a secrets file) is beyond the
     // settings' limits; `why` says how.
     static bool isOversized(const QString &path, QString *why = nullptr);
@@ -298,8 +303,6 @@ public:
     QString ocrEnginePublicKey() const { return m_ocrEnginePublicKey; }
 
     // hotkeys
-    // A hotkey as the program's texts show it ("Ctrl+F6"); empty when none is set.
-    static QString keysText(const QKeySequence &sequence) { return sequence.toString(QKeySequence::PortableText); }
     QKeySequence captureRegionHotkey() const { return m_hkCaptureRegion; }
     QKeySequence captureFullscreenHotkey() const { return m_hkCaptureFullscreen; }
     QKeySequence pasteAsPinHotkey() const { return m_hkPasteAsPin; }

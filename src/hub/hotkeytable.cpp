@@ -1,6 +1,8 @@
 #include "hub/hotkeytable.h"
 
+#include "base/keynames.h"
 #include "base/logger.h"
+#include "capture/input/hotkeyrule.h"
 #include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "widgets/toastnotification.h"
@@ -51,13 +53,19 @@ QList<HotkeySpec> fixedHotkeySpecs(ConfigManager &config)
 }
 
 // A workflow's stored hotkey as the table registers it; empty when it has none it can.
-QKeySequence workflowKeys(const WorkflowRecord &workflow)
+QKeySequence workflowKeys(const WorkflowSummary &workflow)
 {
     const QKeySequence sequence = QKeySequence::fromString(workflow.hotkey.trimmed(), QKeySequence::NativeText);
     return sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown ? QKeySequence() : sequence;
 }
 
-QString workflowLabel(const WorkflowRecord &workflow)
+// A row as failure lists name it: "区域截图(F6)".
+QString rowText(const HotkeySpec &spec)
+{
+    return spec.label + u'(' + keynames::shown(spec.sequence) + u')';
+}
+
+QString workflowLabel(const WorkflowSummary &workflow)
 {
     return QCoreApplication::translate("vorpix::HotkeyTable", "操作流「%1」").arg(workflow.name);
 }
@@ -72,8 +80,8 @@ QList<HotkeySpec> allHotkeySpecs(ConfigManager &config)
     // so callers always register the table as a whole.
     g_workflowHotkeys.clear();
     int next = kFirstWorkflowHotkeyId;
-    const QList<WorkflowRecord> workflows = WorkflowStore::instance().list(0);
-    for (const WorkflowRecord &workflow : workflows) {
+    const QList<WorkflowSummary> workflows = WorkflowStore::instance().summaries();
+    for (const WorkflowSummary &workflow : workflows) {
         const QKeySequence sequence = workflowKeys(workflow);
         if (sequence.isEmpty())
             continue;
@@ -91,7 +99,7 @@ QString hotkeyHolder(ConfigManager &config, const QKeySequence &keys, qint64 exc
     for (const HotkeySpec &spec : fixedHotkeySpecs(config))
         if (spec.sequence == keys)
             return spec.label;
-    for (const WorkflowRecord &workflow : WorkflowStore::instance().list(0))
+    for (const WorkflowSummary &workflow : WorkflowStore::instance().summaries())
         if (workflow.id != exceptWorkflowId && workflowKeys(workflow) == keys)
             return workflowLabel(workflow);
     return {};
@@ -110,13 +118,26 @@ QStringList registerMissingHotkeys(HotkeyService &hotkeys, ConfigManager &config
     for (const HotkeySpec &spec : specs) {
         if (hotkeys.isRegistered(spec.id) && hotkeys.sequenceOf(spec.id) == spec.sequence)
             continue;
+        if (!hotkeyrule::isAllowed(spec.sequence)) {
+            hotkeys.unregisterHotkey(spec.id);
+            continue;
+        }
         // The kill switch acts at once, also while a tool waits with input held back.
         const auto delivery = spec.id == HkKillSwitch ? HotkeyService::Delivery::Immediate
                                                       : HotkeyService::Delivery::AfterPrecedingInput;
         if (!hotkeys.registerHotkey(spec.id, spec.sequence, delivery))
-            failures.append(spec.label + u'(' + spec.sequence.toString(QKeySequence::PortableText) + u')');
+            failures.append(rowText(spec));
     }
     return failures;
+}
+
+QStringList refusedHotkeys(ConfigManager &config)
+{
+    QStringList refused;
+    for (const HotkeySpec &spec : allHotkeySpecs(config))
+        if (!hotkeyrule::isAllowed(spec.sequence))
+            refused.append(rowText(spec));
+    return refused;
 }
 
 QString runWorkflowByRef(const QString &reference)

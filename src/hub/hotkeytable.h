@@ -57,11 +57,17 @@ QList<HotkeySpec> allHotkeySpecs(ConfigManager &config);
 QString hotkeyHolder(ConfigManager &config, const QKeySequence &keys, qint64 exceptWorkflowId = 0);
 
 // Drops every registration and registers the table again; one text per row that could
-// not be registered ("区域截图(F6)"), in table order.
+// not be registered ("区域截图(F6)"), in table order. A row whose keys no global hotkey
+// may have (see hotkeyrule.h) is never registered and is not among these: refusedHotkeys()
+// names it.
 QStringList reregisterAllHotkeys(HotkeyService &hotkeys, ConfigManager &config);
 // Registers the rows of the table that are not registered now, keeping the others;
 // the same texts for the rows that still fail.
 QStringList registerMissingHotkeys(HotkeyService &hotkeys, ConfigManager &config);
+// The rows whose keys typing or everyday work needs, or that no global hotkey can
+// have (stored by an older version, written into config.ini or the workflow store by
+// hand): "操作流「Fill」(Ctrl+A)", in table order.
+QStringList refusedHotkeys(ConfigManager &config);
 
 // Starts a stored workflow named by its id (a positive decimal number) or its name;
 // explains a failure with a toast itself, and returns it in a line for a terminal

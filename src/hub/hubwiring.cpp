@@ -1,6 +1,7 @@
 #include "hub/hubwiring.h"
 
 #include "app/appcallbacks.h"
+#include "base/keynames.h"
 #include "base/logger.h"
 #include "capture/input/automationarmer.h"
 #include "capture/capturemanager.h"
@@ -378,7 +379,7 @@ namespace {
 void pushHotkeyTexts(ControlCenter *hub)
 {
     const ConfigManager &c = ConfigManager::instance();
-    const auto keys = [](const QKeySequence &s) { return ConfigManager::keysText(s); };
+    const auto keys = [](const QKeySequence &s) { return keynames::shown(s); };
     ControlCenter::HotkeyTexts texts;
     texts.captureRegion = keys(c.captureRegionHotkey());
     texts.captureFullscreen = keys(c.captureFullscreenHotkey());
@@ -388,7 +389,7 @@ void pushHotkeyTexts(ControlCenter *hub)
     texts.restorePins = keys(c.restorePinsHotkey());
     texts.killSwitch = keys(c.killSwitchHotkey());
     hub->setHotkeyTexts(texts);
-    hub->setRecordingHotkey(c.recordingHotkey().toString(QKeySequence::NativeText));
+    hub->setRecordingHotkey(keynames::shown(c.recordingHotkey()));
     if (PinsPanel *pins = hubPinsPanel)
         pins->setHotkeys(texts.pasteAsPin, texts.hidePins, texts.restorePins);
 }

@@ -1,6 +1,7 @@
 #include "hub/recordpagewiring.h"
 
 #include "app/appcallbacks.h"
+#include "base/keynames.h"
 #include "platform/filereveal.h"
 #include "base/durationtext.h"
 #include "base/logger.h"
@@ -360,9 +361,9 @@ void wireRecordPage(ControlCenter *hub, const HubDeps &deps)
     QObject::connect(p, &RecordPanel::summaryChanged, hub, &ControlCenter::setPanelSummary);
     ConfigManager &config = ConfigManager::instance();
     p->setOutputDir(config.saveDirFor(ConfigManager::Recording));
-    p->setHotkey(config.recordingHotkey().toString(QKeySequence::PortableText));
+    p->setHotkey(keynames::shown(config.recordingHotkey()));
     QObject::connect(&config, &ConfigManager::recordingHotkeyChanged, p,
-                     [p](const QKeySequence &keys) { p->setHotkey(keys.toString(QKeySequence::PortableText)); });
+                     [p](const QKeySequence &keys) { p->setHotkey(keynames::shown(keys)); });
     p->setOptions(recordOptionsFromConfig());
     g_syncRecordPanelFromConfig = [] {
         if (RecordPanel *live = recordPage())

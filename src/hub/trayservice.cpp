@@ -1,6 +1,7 @@
 #include "hub/trayservice.h"
 
 #include "app/application.h"
+#include "base/keynames.h"
 #include "base/logger.h"
 #include "config/configmanager.h"
 #include "widgets/applogoiconengine.h"
@@ -13,6 +14,7 @@
 #include <QActionGroup>
 #include <QInputDialog>
 #include <QMenu>
+#include <QStyleOptionMenuItem>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -54,6 +56,22 @@ const TrayService::HotkeyRow *findHotkeyRow(const char *key)
     }
     return nullptr;
 }
+
+// A menu whose rows show their keys in this desktop's words (a plain menu writes Qt's,
+// "Meta+F" for Super+F).
+class KeyNamedMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        const qsizetype tab = option->text.indexOf(u'\t');
+        if (tab >= 0 && !action->shortcut().isEmpty() && !action->text().contains(u'\t'))
+            option->text = option->text.left(tab + 1) + keynames::shown(action->shortcut());
+    }
+};
 
 void setRowHotkey(QAction *action, const QKeySequence &sequence)
 {
@@ -150,7 +168,7 @@ void TrayService::buildMenu()
 {
     if (m_menu)
         return;
-    m_menu = new QMenu;
+    m_menu = new KeyNamedMenu;
     m_menu->setObjectName(QStringLiteral("VxTrayMenu"));
     m_menu->setStyleSheet(menuStyleSheet());
     if (Application *app = Application::instance()) {
@@ -212,7 +230,8 @@ void TrayService::buildMenu()
     emits(withIcon(addMenuRow(menu, tr("历史记录"), "toggleHistory"), IconFactory::Images),
           &TrayService::openHistoryRequested);
     emits(plain(tr("打开保存目录"), IconFactory::Folder), &TrayService::openSaveDirRequested);
-    QMenu *pins = menu->addMenu(tr("钉图会话"));
+    QMenu *pins = new KeyNamedMenu(tr("钉图会话"), menu);
+    menu->addMenu(pins);
     withIcon(pins->menuAction(), IconFactory::Layers);
     emits(withIcon(addMenuRow(pins, tr("全部隐藏"), "hidePins"), IconFactory::EyeOff), &TrayService::hideAllPinsRequested);
     emits(withIcon(addMenuRow(pins, tr("全部显示"), "restorePins"), IconFactory::Eye), &TrayService::showAllPinsRequested);
@@ -346,7 +365,7 @@ void TrayService::showMessage(const QString &title, const QString &text)
 
 void TrayService::refreshToolTip()
 {
-    const QString keys = ConfigManager::keysText(ConfigManager::instance().captureRegionHotkey());
+    const QString keys = keynames::shown(ConfigManager::instance().captureRegionHotkey());
     m_baseToolTip = keys.isEmpty() ? QStringLiteral("Vorpix") : tr("Vorpix · %1 截图").arg(keys);
     if (Application::isDevInstance())
         m_baseToolTip.prepend(QStringLiteral("[DEV] "));

@@ -1,5 +1,6 @@
 #include "pins/pinmanager.h"
 
+#include "base/keynames.h"
 #include "base/logger.h"
 #include "base/quitwatch.h"
 #include "config/configmanager.h"
@@ -431,7 +432,7 @@ bool PinManager::pasteImage(const QImage &image)
         return false;
     }
     const QPixmap pixmap = QPixmap::fromImage(image);
-    const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
+    const QString keys = keynames::shown(ConfigManager::instance().pasteAsPinHotkey());
     createPin(pixmap, keys.isEmpty() ? tr("剪贴板钉图") : tr("剪贴板钉图 %1").arg(keys), QString());
     qCInfo(vpCapture) << "Paste-as-pin · created pin from clipboard image, size =" << pixmap.size();
     return true;

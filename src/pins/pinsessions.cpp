@@ -2,6 +2,7 @@
 // pin, its image written as PNG (again whenever the image changes) and its place,
 // zoom, opacity and flags updated with a short debounce; restoreSessions() reopens
 // the newest rows. PNG work runs on the thread pool; every store call on the GUI thread.
+#include "base/keynames.h"
 #include "base/logger.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -308,7 +309,7 @@ QString PinManager::hiddenPinsNote(int restored, int hidden)
 {
     if (hidden <= 0)
         return {};
-    const QString keys = ConfigManager::keysText(ConfigManager::instance().restorePinsHotkey());
+    const QString keys = keynames::shown(ConfigManager::instance().restorePinsHotkey());
     if (hidden >= restored) {
         return keys.isEmpty() ? tr("都还隐藏着，在钉图页点「全部显示」显示") : tr("都还隐藏着，按 %1 显示").arg(keys);
     }
@@ -323,7 +324,7 @@ QString PinManager::desktopSummary(int pins, int hidden)
     hidden = std::clamp(hidden, 0, pins);
     if (hidden == 0)
         return tr("%n 个钉图在桌面上", nullptr, pins);
-    const QString keys = ConfigManager::keysText(ConfigManager::instance().restorePinsHotkey());
+    const QString keys = keynames::shown(ConfigManager::instance().restorePinsHotkey());
     if (hidden == pins)
         return keys.isEmpty() ? tr("%n 个钉图都隐藏着，在钉图页点「全部显示」显示", nullptr, pins)
                               : tr("%n 个钉图都隐藏着，按 %1 显示", nullptr, pins).arg(keys);

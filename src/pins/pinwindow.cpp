@@ -1,5 +1,6 @@
 #include "pins/pinwindow.h"
 
+#include "base/keynames.h"
 #include "base/logger.h"
 #include "base/quitwatch.h"
 #include "config/configmanager.h"
@@ -238,7 +239,7 @@ void PinWindow::setClickThrough(bool on)
         m_clickThrough = true;
         reapplyWindowFlags();
         setOpacityLevel(0.5);
-        const QString keys = ConfigManager::keysText(ConfigManager::instance().restorePinsHotkey());
+        const QString keys = keynames::shown(ConfigManager::instance().restorePinsHotkey());
         ToastNotification::notify(tr("Vorpix · 点击穿透"),
                                   keys.isEmpty() ? tr("已开启 · 在钉图页点「全部显示」退出所有贴图穿透")
                                                  : tr("已开启 · 按 %1 退出所有贴图穿透").arg(keys),

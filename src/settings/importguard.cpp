@@ -1,5 +1,7 @@
 #include "settings/importguard.h"
 
+#include "base/keynames.h"
+#include "capture/input/hotkeyrule.h"
 #include "settings/hotkeyrows_p.h"
 
 #include <QCoreApplication>
@@ -249,7 +251,9 @@ QString generic(const QString &key, const QVariant &now, const QVariant &after)
                        after.toString().toUpper());
     if (key.startsWith(QLatin1String("hotkey/"))) {
         const QString label = hotkeyLabel(key.mid(7));
-        const auto keys = [](const QVariant &v) { return v.toString().isEmpty() ? tr("未设置") : v.toString(); };
+        const auto keys = [](const QVariant &v) {
+            return v.toString().isEmpty() ? tr("未设置") : keynames::shownFromText(v.toString());
+        };
         return changed(tr("快捷键「%1」").arg(label.isEmpty() ? key.mid(7) : label), keys(now), keys(after));
     }
     if (key.startsWith(QLatin1String("capture/presetFor_"))) {
@@ -262,6 +266,17 @@ QString generic(const QString &key, const QVariant &now, const QVariant &after)
 
 
 } // namespace
+
+QString refusedHotkey(const QString &key, const QVariant &value)
+{
+    if (!key.startsWith(QLatin1String("hotkey/")) || value.toString().trimmed().isEmpty())
+        return {};
+    const QKeySequence keys = QKeySequence::fromString(value.toString().trimmed(), QKeySequence::PortableText);
+    // Text that names no key is the settings reader's to make sense of.
+    if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown)
+        return {};
+    return hotkeyrule::refusal(keys);
+}
 
 Kind kindOf(const QString &key)
 {
@@ -517,11 +532,15 @@ QString describe(const QString &key, const QVariant &now, const QVariant &after,
     if (key == QLatin1String("capture/copyAfter"))
         return {};
 
-    // Keys and gestures.
+    // Keys and gestures. Keys no global hotkey may have are said so, and not taken.
+    if (const QString refused = refusedHotkey(key, after); !refused.isEmpty())
+        return tr("快捷键「%1」不会改成 %2：%3")
+            .arg(hotkeyLabel(key.mid(7)).isEmpty() ? key.mid(7) : hotkeyLabel(key.mid(7)),
+                 keynames::shownFromText(after.toString()), refused);
     if (key == QLatin1String("hotkey/killSwitch"))
         return after.toString().isEmpty()
                    ? tr("紧急停止快捷键被清除：AI 操作电脑时，不能再用快捷键立刻收回控制")
-                   : tr("紧急停止快捷键改为 %1").arg(after.toString());
+                   : tr("紧急停止快捷键改为 %1").arg(keynames::shownFromText(after.toString()));
     if (key == QLatin1String("globalMouse/enabled"))
         return on ? tr("打开鼠标手势：按住修饰键再按鼠标键会由 Vorpix 接管") : tr("关闭鼠标手势");
 

@@ -49,6 +49,11 @@ struct Context {
 // whose change another key's line says ("capture/copyAfter" with "capture/clipboard").
 QString describe(const QString &key, const QVariant &now, const QVariant &after, const Context &context);
 
+// Why a bundle's value for a hotkey setting ("hotkey/…") cannot be taken (keys typing or
+// everyday work needs, see hotkeyrule.h); empty when it can, or when the key is no hotkey.
+// Such a value is never staged: the setting keeps its value here.
+QString refusedHotkey(const QString &key, const QVariant &value);
+
 // A value as the review shows it ("（空）" for an empty one).
 QString shown(const QVariant &value);
 

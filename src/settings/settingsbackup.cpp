@@ -2,6 +2,7 @@
 
 #include "base/checkedfile.h"
 #include "base/datapaths.h"
+#include "base/keynames.h"
 #include "base/logger.h"
 #include "base/savefailure.h"
 #include "base/pathdisplay.h"
@@ -134,7 +135,6 @@ struct Local {
     QSet<QString> keyed;                      // AI service ids with a stored key
     QString screenshotDir;                    // where screenshots are saved, as the user reads it
     QSet<QString> workflows;                  // the stored workflows' names
-    QList<QPair<QKeySequence, QString>> held; // hotkeys and who holds each (the program's, the workflows')
 };
 
 // Everything an import decides.
@@ -299,7 +299,8 @@ ChangeContext contextOf(const Plan &p)
 }
 
 // A workflow's hotkey as the bundle gives it: one key chord; empty for none or one this
-// program cannot read.
+// program cannot read. It is shown in the review and never taken: an imported workflow
+// has no hotkey until the user gives it one.
 QKeySequence workflowKeys(const QJsonObject &workflow)
 {
     const QString text = workflow.value(QStringLiteral("hotkey")).toString().trimmed();
@@ -307,42 +308,6 @@ QKeySequence workflowKeys(const QJsonObject &workflow)
     if (keys.isEmpty() || keys.count() != 1 || keys[0].key() == Qt::Key_unknown)
         return {};
     return keys;
-}
-
-// Who holds each hotkey here: the program's own hotkeys (as `fixed` gives them) and the
-// stored workflows, named as the Hotkeys page names them.
-QList<QPair<QKeySequence, QString>> hotkeysHeld(const std::function<QKeySequence(const settingshotkeys::Row &)> &fixed)
-{
-    QList<QPair<QKeySequence, QString>> held;
-    for (const settingshotkeys::Row &row : settingshotkeys::rows())
-        if (const QKeySequence keys = fixed(row); !keys.isEmpty())
-            held.append({keys, QCoreApplication::translate("vorpix::SettingsPanel", row.label)});
-    for (const settingsworkflows::Summary &w : settingsworkflows::list()) {
-        const QKeySequence keys = QKeySequence::fromString(w.hotkey.trimmed(), QKeySequence::PortableText);
-        if (!keys.isEmpty())
-            held.append({keys, QCoreApplication::translate("vorpix::SettingsPanel", "操作流「%1」").arg(w.name)});
-    }
-    return held;
-}
-
-// For each of `chosen` (indexes into the offered workflows): who already holds its
-// hotkey (empty when it brings none or it is free), earlier chosen ones included.
-QStringList hotkeyHolders(const Plan &p, const QList<int> &chosen, QList<QPair<QKeySequence, QString>> held)
-{
-    QStringList holders;
-    for (const int i : chosen) {
-        const QJsonObject &json = p.read->workflowJson.at(p.offered.at(i));
-        const QKeySequence keys = workflowKeys(json);
-        QString holder;
-        for (const auto &[taken, who] : std::as_const(held))
-            if (!keys.isEmpty() && taken == keys)
-                holder = who;
-        if (!keys.isEmpty() && holder.isEmpty())
-            held.append({keys, QCoreApplication::translate("vorpix::SettingsPanel", "操作流「%1」")
-                                   .arg(json.value(QStringLiteral("name")).toString())});
-        holders.append(holder);
-    }
-    return holders;
 }
 
 std::shared_ptr<Plan> plan(const std::shared_ptr<const BundleRead> &read, const std::shared_ptr<const Local> &local)
@@ -377,7 +342,11 @@ std::shared_ptr<Plan> plan(const std::shared_ptr<const BundleRead> &read, const 
     const ChangeContext context = contextOf(p);
     for (const auto &[key, now] : std::as_const(p.current)) {
         const QVariant after = p.bundle.value(key);
-        if (guard::kindOf(key) != Kind::Guarded || after == now)
+        if (after == now)
+            continue;
+        if (guard::kindOf(key) == Kind::Presentation)
+            ++p.review.presentationChanges;
+        if (guard::kindOf(key) != Kind::Guarded)
             continue;
         p.changedGroup.insert(key, guard::groupOf(key));
         addLine(p.review, guard::groupOf(key), guard::describe(key, now, after, context));
@@ -418,15 +387,10 @@ std::shared_ptr<Plan> plan(const std::shared_ptr<const BundleRead> &read, const 
             shown.stepCount = int(record.steps.size());
             shown.attention = std::any_of(record.steps.cbegin(), record.steps.cend(),
                                           [](const WorkflowStep &s) { return workflowreview::needsAttention(s.tool); });
-            shown.hotkey = workflowKeys(read->workflowJson.at(i)).toString(QKeySequence::PortableText);
+            shown.hotkey = keynames::shown(workflowKeys(read->workflowJson.at(i)));
             p.review.workflowPreviews.append(shown);
         }
     }
-    QList<int> all(p.offered.size());
-    std::iota(all.begin(), all.end(), 0);
-    const QStringList holders = hotkeyHolders(p, all, local->held);
-    for (qsizetype i = 0; i < holders.size(); ++i)
-        p.review.workflowPreviews[i].hotkeyHolder = holders.at(i);
     return made;
 }
 
@@ -525,6 +489,8 @@ Staging stage(const Plan &p, const QStringList &accepted)
         case Kind::LocalState:
             return false;
         case Kind::Guarded:
+            if (!guard::refusedHotkey(key, p.bundle.value(key)).isEmpty())
+                return false;
             return !p.changedGroup.contains(key) || accepted.contains(p.changedGroup.value(key));
         }
         return false;
@@ -576,10 +542,10 @@ Staging stage(const Plan &p, const QStringList &accepted)
         bool read = false;
         result.pendingBefore = readAll(pending, &read);
         QString why;
-        if (!read || !ConfigManager::isWithinForeignLimits(pending, &why)) {
+        if (!read || !ConfigManager::isWithinForeignLimits(pending, &why, ConfigManager::kMaxStagedSettings)) {
             qCWarning(vpService).noquote() << "Settings import not staged · the import waiting before cannot be read ·" << why;
             result.count = ConfigManager::settingLineCount(QByteArrayView(result.pendingBefore));
-            if (read && result.count > ConfigManager::kMaxForeignSettings)
+            if (read && result.count > ConfigManager::kMaxStagedSettings)
                 result.status = StagedTooLarge;
             return result;
         }
@@ -595,9 +561,10 @@ Staging stage(const Plan &p, const QStringList &accepted)
     if (!read)
         return result;
     if (const qsizetype lines = ConfigManager::settingLineCount(QByteArrayView(text));
-        text.size() > ConfigManager::kMaxForeignBytes || lines > ConfigManager::kMaxForeignSettings) {
-        qCWarning(vpService).noquote() << "Settings import not staged · with the import waiting before it would hold"
-                                       << lines << "settings," << text.size() << "bytes";
+        text.size() > ConfigManager::kMaxForeignBytes || lines > ConfigManager::kMaxStagedSettings) {
+        qCWarning(vpService).noquote() << "Settings import not staged ·"
+                                       << (result.hadPending ? "with the import waiting before it" : "it")
+                                       << "would hold" << lines << "settings," << text.size() << "bytes";
         result.status = StagedTooLarge;
         result.count = lines;
         return result;
@@ -761,7 +728,6 @@ std::shared_ptr<const Local> localNow()
     l.screenshotDir = pathdisplay::forDisplay(c.saveDirFor(ConfigManager::Screenshot));
     for (const settingsworkflows::Summary &w : settingsworkflows::list())
         l.workflows.insert(w.name);
-    l.held = hotkeysHeld([&c](const settingshotkeys::Row &row) { return (c.*(row.get))(); });
     return made;
 }
 
@@ -813,6 +779,7 @@ ImportResult finishImport(const ImportReview &review, const Staging &staging, co
     if (staging.status != Ok) {
         result.status = staging.status;
         result.count = staging.count;
+        result.addsToPending = staging.hadPending;
         return result;
     }
     const Plan &p = *review.plan;
@@ -833,27 +800,12 @@ ImportResult finishImport(const ImportReview &review, const Staging &staging, co
         return result;
     }
 
-    // A chosen workflow keeps its hotkey unless the program (with the hotkeys this
-    // import stages) or another workflow holds it.
-    const bool takesHotkeys = acceptedGroups.contains(QStringLiteral("hotkeys"));
-    const ConfigManager &c = ConfigManager::instance();
-    const QStringList holders = hotkeyHolders(p, chosen, hotkeysHeld([&](const settingshotkeys::Row &row) {
-        const QString key = QStringLiteral("hotkey/") + QLatin1String(row.key);
-        if (takesHotkeys && p.changedGroup.contains(key))
-            return QKeySequence::fromString(p.bundle.value(key).toString(), QKeySequence::PortableText);
-        return (c.*(row.get))();
-    }));
+    // An imported workflow comes without a hotkey: a key the user never chose for this
+    // installation would act on the desktop from any program.
     QList<QJsonObject> adding;
-    for (qsizetype n = 0; n < chosen.size(); ++n) {
-        QJsonObject workflow = p.read->workflowJson.at(p.offered.at(chosen.at(n)));
-        const QKeySequence keys = workflowKeys(workflow);
-        if (keys.isEmpty() || !holders.at(n).isEmpty()) {
-            if (!keys.isEmpty())
-                ++result.workflowHotkeysDropped;
-            workflow.remove(QStringLiteral("hotkey"));
-        } else {
-            workflow.insert(QStringLiteral("hotkey"), keys.toString(QKeySequence::PortableText));
-        }
+    for (const int i : std::as_const(chosen)) {
+        QJsonObject workflow = p.read->workflowJson.at(p.offered.at(i));
+        workflow.remove(QStringLiteral("hotkey"));
         adding.append(workflow);
     }
     // All or none: a store that refuses leaves neither the workflows nor this import's
@@ -862,7 +814,6 @@ ImportResult finishImport(const ImportReview &review, const Staging &staging, co
         undo();
         qCWarning(vpService).noquote() << "Settings import undone · the workflows could not be stored";
         result.status = WriteFailed;
-        result.workflowHotkeysDropped = 0;
         return result;
     }
     result.workflowsAdded = int(adding.size());

@@ -15,8 +15,9 @@ namespace vorpix::settingsbackup {
 // next start moves it into place (keeping a dated backup of the old file).
 inline constexpr const char *kPendingConfigName = "config.ini.import-pending";
 
-// StagedTooLarge: the import's changes with those of an import already waiting for the
-// next start would be more than a settings file from elsewhere may hold.
+// StagedTooLarge: the import's changes (with those of an import already waiting for the
+// next start, if one does) would be more than a staged import may hold
+// (ConfigManager::kMaxStagedSettings).
 enum Status : int { Ok = 0, ReadFailed = 1, BadBundle = 2, WriteFailed = 3, StagedTooLarge = 4 };
 
 // The staged file in the data directory.
@@ -55,16 +56,15 @@ struct WorkflowPreview {
     QString name;      // one line
     int stepCount = 0;
     bool attention = false; // some step acts (starts a program, types, clicks …)
-    QString hotkey;         // the hotkey it brings (portable text); empty for none
-    QString hotkeyHolder;   // the action here that already holds that hotkey: the workflow comes without it
+    QString hotkey;         // the hotkey the file proposes, as shown; it is not taken
 };
 
 // A bundle file as read and checked, before anything of this installation is looked
 // at: safe to make on any thread (it touches no store).
 struct BundleRead;
 // This installation as a review compares a bundle with it: the settings in force, the
-// AI services and which of them have a stored key, the stored workflows and the
-// hotkeys held. Taken on the GUI thread (localNow()), read on any.
+// AI services and which of them have a stored key, and the stored workflows' names.
+// Taken on the GUI thread (localNow()), read on any.
 struct Local;
 // What an import decided: the bundle, the settings in force when it was reviewed, and
 // the changes between them. Only the import and workflowSteps() look inside.
@@ -77,6 +77,7 @@ struct ImportReview {
     int bundleVersion = 0;
     qint64 bundleCount = 0; // for a bundle over a limit: its bytes, settings or workflows
     QList<SensitiveChange> changes;  // in importguard's group order
+    int presentationChanges = 0;     // look-and-feel settings the bundle sets otherwise (taken without asking)
     QStringList workflowsAdded;      // names the import offers to add
     QList<WorkflowPreview> workflowPreviews; // the same workflows, in the same order
     QStringList workflowsKept;       // names already stored: the stored ones stay
@@ -105,9 +106,9 @@ struct ImportResult {
     int bundleError = 0;
     int bundleVersion = 0;
     qint64 count = 0;            // for StagedTooLarge: the settings the staged file would hold
+    bool addsToPending = false;  // for StagedTooLarge: an earlier import waited, and this one was added to it
     int workflowsAdded = 0;
     int workflowsSkipped = 0;    // offered but not chosen, kept, too long, nameless or empty
-    int workflowHotkeysDropped = 0; // added without their hotkey: someone here holds it
 };
 // Stages the reviewed bundle's changes for the next start and adds the chosen
 // workflows (indexes into workflowPreviews). The staged file holds only what changes:
@@ -119,10 +120,11 @@ struct ImportResult {
 // into another) is staged under a new id, ticked or not, so no stored key goes with it.
 // An import already waiting for the next start stays: this one's changes are added to
 // it, and where both change a setting this one's value holds. The chosen workflows are
-// added all or none, each with its hotkey unless the program or another workflow holds
-// it. Nothing is changed unless the bundle is usable, the staged file is written and
-// reads back as reviewed, and the workflows are stored. GUI thread; the same in two
-// steps is stageReviewed() (any thread) and then finishImport() (GUI thread).
+// added all or none, without a hotkey (an imported workflow gets one only from the user).
+// Nothing is changed unless the bundle is usable, the staged file is written and reads
+// back as reviewed, and the workflows are stored. Any thread (the page runs it off the
+// GUI thread: a bundle can hold half a million steps); the same in two steps is
+// stageReviewed() and then finishImport().
 ImportResult importReviewed(const ImportReview &review, const QStringList &acceptedGroups, const QList<int> &workflows);
 
 // The settings step of an import: what was staged, and what waited before it.

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -340,8 +339,6 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
 SettingsPanel::~SettingsPanel()
 {
     --s_liveCount;
-    if (m_hotkeysHeldBack)
-        HotkeyService::instance().resume();
     // Groups built but still held back belong to no widget yet.
     for (QWidget *page : std::as_const(m_pages)) {
         if (page && !page->parent())
@@ -496,21 +493,6 @@ void SettingsPanel::refreshPrivacyFigures()
     refreshAuditStat();
 }
 
-void SettingsPanel::endHotkeyCapture(QPushButton *button)
-{
-    if (!button)
-        return;
-    button->releaseKeyboard();
-    button->removeEventFilter(this);
-    if (m_hotkeysHeldBack) {
-        m_hotkeysHeldBack = false;
-        HotkeyService::instance().resume();
-    }
-    button->setProperty("recording", false);
-    button->style()->unpolish(button);
-    button->style()->polish(button);
-}
-
 bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -532,50 +514,6 @@ bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         return QWidget::eventFilter(watched, event);
-    }
-    // A recording key box that leaves the screen (the window closed, another page shown)
-    // stops recording: the hotkeys come back and the row keeps its key.
-    if (type == QEvent::Hide && !m_capturingKey.isEmpty()) {
-        auto *button = qobject_cast<QPushButton *>(watched);
-        if (button && button->property("hotkeyKey").toString() == m_capturingKey) {
-            endHotkeyCapture(button);
-            button->setText(m_captureSavedText);
-            m_capturingKey.clear();
-            m_captureSavedText.clear();
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    if (type == QEvent::KeyPress && !m_capturingKey.isEmpty()) {
-        auto *button = qobject_cast<QPushButton *>(watched);
-        if (!button || button->property("hotkeyKey").toString() != m_capturingKey)
-            return QWidget::eventFilter(watched, event);
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const int k = key->key();
-        if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Meta || k == Qt::Key_Alt
-            || k == Qt::Key_AltGr || k == Qt::Key_unknown)
-            return true;
-        endHotkeyCapture(button);
-        const QString rowKey = m_capturingKey;
-        if (k == Qt::Key_Escape) {
-            button->setText(m_captureSavedText);
-        } else if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
-            clearHotkeyRow(rowKey);
-        } else {
-            const QKeySequence seq(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(k)));
-            if (seq.isEmpty()) {
-                button->setText(m_captureSavedText);
-            } else {
-                HotkeyRow &row = m_hotkeyRows[rowKey];
-                row.button = button;
-                row.pending = seq;
-                row.cleared = false;
-                button->setText(seq.toString(QKeySequence::PortableText));
-                refreshHotkeyConflictBanner();
-            }
-        }
-        m_capturingKey.clear();
-        m_captureSavedText.clear();
-        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

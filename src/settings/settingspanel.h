@@ -40,6 +40,7 @@ class Pass;
 namespace ui {
 class Badge;
 class Banner;
+class KeyField;
 class Segment;
 class Switch;
 } // namespace ui
@@ -80,7 +81,7 @@ public:
 
     // The edit state of one global hotkey row.
     struct HotkeyRow {
-        QPushButton *button = nullptr; // its "hotkeyKey" property holds the row key
+        ui::KeyField *field = nullptr;
         QKeySequence pending;          // recorded since the last load or apply; empty for none
         bool cleared = false;          // the row's clear action ran
     };
@@ -209,7 +210,6 @@ public Q_SLOTS:
     void onApplyClicked();
     void onOkClicked();
     void onResetDefaultsClicked();
-    void onHotkeyEditRequested();
     void refreshNameTemplatePreview();
     void refreshS3Preview();
     void refreshFlowSummary();
@@ -265,8 +265,6 @@ private:
     // Frame.
     void applyTheme();
     void refreshGroupTiles();
-    void endHotkeyCapture(QPushButton *button);
-    void holdRecorderKeyboard(QPushButton *button, const QString &key, int attemptsLeft);
     bool applyEdits();
     // Writes the factory values at once (Reset after its confirmation).
     void resetToDefaults();
@@ -363,10 +361,6 @@ private:
     QWidget *m_toastHost = nullptr;
     QLabel *m_toastLabel = nullptr;
     QTimer *m_toastTimer = nullptr;
-    QString m_capturingKey;
-    QString m_captureSavedText;
-    // The program's hotkeys are let go while a key box records.
-    bool m_hotkeysHeldBack = false;
     QWidget *m_headWidget = nullptr;
     QWidget *m_aboutHeadRow = nullptr;
     QScrollArea *m_scroll = nullptr;

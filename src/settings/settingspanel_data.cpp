@@ -6,6 +6,7 @@
 
 #include "base/pathdisplay.h"
 #include "base/savefailure.h"
+#include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "platform/filereveal.h"
 #include "settings/localdata.h"
@@ -70,8 +71,17 @@ public:
         setWindowTitle(SettingsPanel::tr("导入设置"));
         setObjectName(QStringLiteral("ImportConfirmDialog"));
         auto *layout = new QVBoxLayout(this);
-        auto *text = new QLabel(SettingsPanel::tr("导入只改下面列出的设置（现在的设置文件会自动备份），重启 Vorpix 后生效。\n"
-                                                  "勾选的操作流会马上加进来，同名的保留现有的。\n\n继续吗？"));
+        // What changes, truly: a bundle whose settings are the ones in use says so.
+        const bool settingsChange = !review.changes.isEmpty() || review.presentationChanges > 0;
+        QString said = settingsChange
+                           ? SettingsPanel::tr("导入只改下面列出的设置（现在的设置文件会自动备份），重启 Vorpix 后生效。")
+                           : SettingsPanel::tr("这个文件里的设置和现在用的一样，导入不会改动任何设置。");
+        if (review.presentationChanges > 0)
+            said += u'\n' + SettingsPanel::tr("另有 %n 项外观设置（主题、字号等）不用勾选，会直接采用。", nullptr,
+                                               review.presentationChanges);
+        if (!review.workflowPreviews.isEmpty())
+            said += u'\n' + SettingsPanel::tr("勾选的操作流会马上加进来，同名的保留现有的。");
+        auto *text = new QLabel(said + QStringLiteral("\n\n") + SettingsPanel::tr("继续吗？"));
         text->setWordWrap(true);
         layout->addWidget(text);
         if (review.addsToPending) {
@@ -192,12 +202,16 @@ private:
     // One row per offered workflow, ticked; the selected one's steps below the list.
     void addWorkflows(QVBoxLayout *list)
     {
-        auto *head = new QLabel(SettingsPanel::tr("会新增的操作流（勾选的才导入；回放时会按步骤操作鼠键，选中一条看它的步骤）："));
+        auto *head = new QLabel(SettingsPanel::tr("文件里的操作流（勾选的才导入；回放时会按步骤操作鼠键，选中一条看它的步骤。"
+                                                  "标了 ⚠ 的会操作电脑，默认不勾；导入的操作流都不带热键，要用再到操作流页设置）："));
         head->setWordWrap(true);
         list->addWidget(head);
+        // Nothing that acts on the desktop is taken unless the user ticks it.
+        const bool allQuiet = std::none_of(m_review.workflowPreviews.cbegin(), m_review.workflowPreviews.cend(),
+                                           [](const settingsbackup::WorkflowPreview &w) { return w.attention; });
         auto *all = new QCheckBox(SettingsPanel::tr("全部导入"));
         all->setAccessibleName(QStringLiteral("import-workflows-all"));
-        all->setChecked(true);
+        all->setChecked(allQuiet);
         list->addWidget(all);
         m_workflows = new QListWidget;
         m_workflows->setAccessibleName(QStringLiteral("import-workflows"));
@@ -208,12 +222,10 @@ private:
             QString row = (w.attention ? QStringLiteral("⚠ ") : QString())
                         + SettingsPanel::tr("「%1」· %n 步", nullptr, w.stepCount).arg(w.name);
             if (!w.hotkey.isEmpty())
-                row += w.hotkeyHolder.isEmpty()
-                           ? SettingsPanel::tr(" · 热键 %1").arg(w.hotkey)
-                           : SettingsPanel::tr(" · 热键 %1 已被「%2」占用，导入后不带热键").arg(w.hotkey, w.hotkeyHolder);
+                row += SettingsPanel::tr(" · 原来的热键 %1 不随导入生效").arg(w.hotkey);
             auto *item = new QListWidgetItem(row, m_workflows);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Checked);
+            item->setCheckState(w.attention ? Qt::Unchecked : Qt::Checked);
             attention = attention || w.attention;
         }
         list->addWidget(m_workflows);
@@ -249,18 +261,23 @@ private:
 
 namespace {
 
-QString importFailure(int status, int bundleError, int version, qint64 count)
+QString importFailure(int status, int bundleError, int version, qint64 count, bool addsToPending = false)
 {
     using settingsbundle::ParseError;
     if (status == settingsbackup::ReadFailed)
         return SettingsPanel::tr("打不开这个文件。");
     if (status == settingsbackup::WriteFailed)
         return SettingsPanel::tr("写不进数据目录，设置和操作流都没有改动。");
-    if (status == settingsbackup::StagedTooLarge)
+    if (status == settingsbackup::StagedTooLarge && addsToPending)
         return SettingsPanel::tr("这次导入的设置加上之前等重启生效的导入，一共有 %n 项，超过了 %1 项的上限，没有导入。"
                                  "先重启 Vorpix 让之前的导入生效，再导入这个文件。",
                                  nullptr, int(count))
-            .arg(settingsbundle::kMaxSettings);
+            .arg(ConfigManager::kMaxStagedSettings);
+    if (status == settingsbackup::StagedTooLarge)
+        return SettingsPanel::tr("这个文件的设置按 Vorpix 的写法写下来有 %n 项（AI 服务列表会按每个服务的每一项展开），"
+                                 "超过了 %1 项的上限，没有导入。",
+                                 nullptr, int(count))
+            .arg(ConfigManager::kMaxStagedSettings);
     switch (bundleError) {
     case settingsbundle::NewerVersion:
         return SettingsPanel::tr("这个文件是更新版本的 Vorpix 导出的（格式 %1），请先升级再导入。").arg(version);
@@ -313,12 +330,10 @@ void importDone(SettingsPanel *panel, const settingsbackup::ImportReview &review
 {
     if (result.status != settingsbackup::Ok) {
         info(panel, SettingsPanel::tr("Vorpix · 导入失败"),
-             importFailure(result.status, result.bundleError, result.bundleVersion, result.count));
+             importFailure(result.status, result.bundleError, result.bundleVersion, result.count, result.addsToPending));
         return;
     }
     QString summary = SettingsPanel::tr("操作流新增 %n 条", nullptr, result.workflowsAdded);
-    if (result.workflowHotkeysDropped > 0)
-        summary += SettingsPanel::tr("（其中 %n 条的热键已被占用，没有带上）", nullptr, result.workflowHotkeysDropped);
     if (!review.workflowsKept.isEmpty())
         summary += SettingsPanel::tr("，%n 条同名的保留了现有的", nullptr, int(review.workflowsKept.size()));
     // Done, not a question: the box says so, and offers the restart.
@@ -329,13 +344,23 @@ void importDone(SettingsPanel *panel, const settingsbackup::ImportReview &review
         Q_EMIT panel->restartRequested();
 }
 
-// The review of a bundle: the confirmation, then the import of what the user chose. The
-// settings are staged off the GUI thread; the workflows are stored on it.
+// The review of a bundle: the confirmation, then the import of what the user chose: the
+// settings are staged and the workflows stored off the GUI thread.
 void confirmImport(SettingsPanel *panel, const settingsbackup::ImportReview &review)
 {
     if (review.status != settingsbackup::Ok) {
         info(panel, SettingsPanel::tr("Vorpix · 导入失败"),
              importFailure(review.status, review.bundleError, review.bundleVersion, review.bundleCount));
+        return;
+    }
+    // A bundle that changes nothing here (the user's own export, imported again) says so
+    // and asks nothing.
+    if (review.changes.isEmpty() && review.presentationChanges == 0 && review.workflowPreviews.isEmpty()
+        && review.workflowsTooLong.isEmpty()) {
+        info(panel, SettingsPanel::tr("导入设置"),
+             review.workflowsKept.isEmpty()
+                 ? SettingsPanel::tr("这个文件里的设置和现在用的一样：导入不会改动任何东西。")
+                 : SettingsPanel::tr("这个文件里的设置和现在用的一样，里面的操作流这里也都已经有了：导入不会改动任何东西。"));
         return;
     }
     ImportConfirmDialog confirm(review, panel);
@@ -344,10 +369,8 @@ void confirmImport(SettingsPanel *panel, const settingsbackup::ImportReview &rev
     const QStringList accepted = confirm.accepted();
     const QList<int> workflows = confirm.chosenWorkflows();
     offTheGuiThread(
-        panel, [review, accepted] { return settingsbackup::stageReviewed(review, accepted); },
-        [panel, review, accepted, workflows](const settingsbackup::Staging &staging) {
-            importDone(panel, review, settingsbackup::finishImport(review, staging, accepted, workflows));
-        });
+        panel, [review, accepted, workflows] { return settingsbackup::importReviewed(review, accepted, workflows); },
+        [panel, review](const settingsbackup::ImportResult &result) { importDone(panel, review, result); });
 }
 
 // What the ZIP export did, in one message; the archive is shown in the file manager.

@@ -3,6 +3,8 @@
 // workflows that carry a hotkey, and the fixed reference of in-window shortcuts.
 #include "settings/settingspanel.h"
 
+#include "base/keynames.h"
+#include "capture/input/hotkeyrule.h"
 #include "capture/input/hotkeyservice.h"
 #include "hub/hotkeytable.h"
 #include "platform/shellintegration.h"
@@ -10,6 +12,7 @@
 #include "settings/settingsui.h"
 #include "widgets/banner.h"
 #include "widgets/kbd.h"
+#include "widgets/keyfield.h"
 #include "widgets/noticestrip.h"
 #include "widgets/theme.h"
 #include "settings/workflowaccess.h"
@@ -128,14 +131,27 @@ QWidget *SettingsPanel::buildHotkeysTab()
         status->setFixedWidth(96);
         status->setAccessibleName(QStringLiteral("hotkey-status-") + key);
         rowLayout->addWidget(status);
-        auto *button = new QPushButton(QStringLiteral("…"));
-        button->setObjectName(QStringLiteral("HotkeyButton"));
-        button->setFixedHeight(32);
-        button->setMinimumWidth(132);
-        button->setProperty("hotkeyKey", key);
-        button->setAccessibleName(QStringLiteral("hotkey-") + key);
-        connect(button, &QPushButton::clicked, this, &SettingsPanel::onHotkeyEditRequested);
-        rowLayout->addWidget(button);
+        auto *field = new ui::KeyField;
+        field->setObjectName(QStringLiteral("HotkeyButton"));
+        field->setFixedHeight(32);
+        field->setEmptyText(tr("未设置"));
+        field->setAccessibleName(QStringLiteral("hotkey-") + key);
+        field->setRule([](QKeyCombination keys) { return hotkeyrule::refusal(keys); });
+        // Every key may be recorded, the program's own hotkeys too (F6 would start a capture).
+        HotkeyService::instance().suspendWhileRecording(field);
+        connect(field, &ui::KeyField::keysChosen, this, [this, key](const QKeySequence &keys) {
+            HotkeyRow &row = m_hotkeyRows[key];
+            row.pending = keys;
+            row.cleared = false;
+            refreshHotkeyConflictBanner();
+        });
+        connect(field, &ui::KeyField::cleared, this, [this, key] { clearHotkeyRow(key); });
+        connect(field, &ui::KeyField::refused, this, [this](const QKeySequence &, const QString &why) {
+            showInlineToast(why, InlineToastType::Warning);
+            // A reason of a sentence or two: time to read it.
+            m_toastTimer->start(8000);
+        });
+        rowLayout->addWidget(field);
         auto iconButton = [&](const QString &glyph, const QString &tip, const QString &accessible) {
             auto *b = new QPushButton(glyph);
             b->setObjectName(QStringLiteral("HotkeyRowIconBtn"));
@@ -150,7 +166,7 @@ QWidget *SettingsPanel::buildHotkeysTab()
                                         QStringLiteral("hotkey-clear-") + key);
         connect(clear, &QPushButton::clicked, this, [this, key] { clearHotkeyRow(key); });
         const QString factory = QString::fromLatin1(spec.factory);
-        QPushButton *restore = iconButton(QStringLiteral("↺"), tr("恢复这条的出厂键位：%1").arg(factory),
+        QPushButton *restore = iconButton(QStringLiteral("↺"), tr("恢复这条的出厂键位：%1").arg(keynames::shownFromText(factory)),
                                           QStringLiteral("hotkey-reset-") + key);
         connect(restore, &QPushButton::clicked, this, [this, key, factory] { restoreHotkeyRow(key, factory); });
         if (spec.presetSource) {
@@ -171,14 +187,10 @@ QWidget *SettingsPanel::buildHotkeysTab()
         }
         rowLayout->addStretch(1);
         tableLayout->addWidget(row);
-        m_hotkeyRows.insert(key, HotkeyRow{button, QKeySequence(), false});
+        m_hotkeyRows.insert(key, HotkeyRow{field, QKeySequence(), false});
         m_hotkeyStatus.insert(key, status);
     }
     body->addWidget(table);
-    // A field shows its key, and while it records the prompt: wide enough for both from
-    // the start, so that neither is cut and the row does not shift when recording starts.
-    for (const HotkeyRow &row : std::as_const(m_hotkeyRows))
-        ui::holdWidthForTexts(row.button, {tr("按下组合键…（Esc 取消）")});
 
     m_conflictBanner = new QLabel;
     m_conflictBanner->setObjectName(QStringLiteral("ConflictBanner"));
@@ -256,45 +268,6 @@ QWidget *SettingsPanel::buildHotkeysTab()
     return root;
 }
 
-void SettingsPanel::onHotkeyEditRequested()
-{
-    auto *button = qobject_cast<QPushButton *>(sender());
-    if (!button)
-        return;
-    const QString key = button->property("hotkeyKey").toString();
-    if (key.isEmpty() || !m_capturingKey.isEmpty())
-        return;
-    m_capturingKey = key;
-    m_captureSavedText = button->text();
-    // Every key may be recorded, the program's own hotkeys too (F6 would start a capture).
-    if (!m_hotkeysHeldBack) {
-        m_hotkeysHeldBack = true;
-        HotkeyService::instance().suspend();
-    }
-    button->setText(tr("按下组合键…（Esc 取消）"));
-    button->setProperty("recording", true);
-    button->style()->unpolish(button);
-    button->style()->polish(button);
-    button->setFocus(Qt::OtherFocusReason);
-    button->grabKeyboard();
-    button->installEventFilter(this);
-    holdRecorderKeyboard(button, key, 40);
-}
-
-// The X server refuses a keyboard grab while another client holds the keyboard for a
-// moment (a menu closing, an assistive tool, another program probing it). Without the
-// grab the global hotkeys would take the very keys being recorded, so the recorder asks
-// again for a while, as long as it is still recording that row.
-void SettingsPanel::holdRecorderKeyboard(QPushButton *button, const QString &key, int attemptsLeft)
-{
-    QWindow *window = button->window()->windowHandle();
-    if (!window || m_capturingKey != key || window->setKeyboardGrabEnabled(true) || attemptsLeft <= 0)
-        return;
-    QTimer::singleShot(25, button, [this, button, key, attemptsLeft] {
-        holdRecorderKeyboard(button, key, attemptsLeft - 1);
-    });
-}
-
 void SettingsPanel::restoreHotkeyRow(const QString &key, const QString &defaultKeys)
 {
     const auto it = m_hotkeyRows.find(key);
@@ -309,8 +282,8 @@ void SettingsPanel::restoreHotkeyRow(const QString &key, const QString &defaultK
         return;
     it->pending = seq;
     it->cleared = false;
-    if (it->button)
-        it->button->setText(seq.toString(QKeySequence::PortableText));
+    if (it->field)
+        it->field->setKeys(seq);
     refreshHotkeyConflictBanner();
 }
 
@@ -330,7 +303,7 @@ void SettingsPanel::refreshWorkflowHotkeys()
             continue;
         auto *row = new ui::FormRow(w.name, tr("%n 步 · 已运行 %1 次", nullptr, w.steps).arg(w.runCount));
         row->setDivider(bound > 0);
-        row->addControl(new ui::Kbd(w.hotkey));
+        row->addControl(new ui::Kbd(keynames::shownFromText(w.hotkey)));
         auto *run = new QPushButton(tr("运行"));
         run->setCursor(Qt::PointingHandCursor);
         run->setAccessibleName(QStringLiteral("flow-run-%1").arg(w.id));
@@ -368,8 +341,15 @@ void SettingsPanel::refreshHotkeyStatuses()
                 others << claim.name;
         }
         const HotkeyRow row = m_hotkeyRows.value(it.key());
+        const QKeySequence shownKeys = row.cleared ? QKeySequence() : row.pending.isEmpty() ? (c.*(spec->get))() : row.pending;
         QString text, name, tip;
-        if (!others.isEmpty()) {
+        if (const QString why = hotkeyrule::refusal(shownKeys); !why.isEmpty()) {
+            // Kept from an older version or written into config.ini by hand: never
+            // registered, and said so here.
+            text = tr("⚠ 不能用");
+            name = QStringLiteral("StatusWarn");
+            tip = why;
+        } else if (!others.isEmpty()) {
             text = tr("⚠ 冲突");
             name = QStringLiteral("StatusWarn");
             tip = tr("%1 也用在「%2」上：同一组键只能给一个动作，换一个键或清空其中一条。")

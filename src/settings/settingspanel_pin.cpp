@@ -3,6 +3,7 @@
 // recognitions.
 #include "settings/settingspanel.h"
 
+#include "base/keynames.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "settings/settingsui.h"
@@ -117,7 +118,7 @@ QWidget *SettingsPanel::buildPinTab()
     m_pinPosition->addItem(tr("右下角"), QStringLiteral("bottomRight"));
     ui::FormRow *positionRow = settingsui::addRow(body, tr("默认位置"), QString(), m_pinPosition, false);
     const auto positionHint = [positionRow] {
-        const QString keys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
+        const QString keys = keynames::shown(ConfigManager::instance().pasteAsPinHotkey());
         positionRow->setHint(
             tr("出厂「原位置」：图浮在它被截下来的那块屏幕区域上，可以直接对照「改之前 / 改之后」，多屏时按截图当时所在的"
                "那块屏计算。")
@@ -135,7 +136,7 @@ QWidget *SettingsPanel::buildPinTab()
     m_pinClickThrough = switchFor("pin-default-clickthrough");
     ui::FormRow *throughRow = settingsui::addRow(body, tr("默认点击穿透"), QString(), m_pinClickThrough, true);
     const auto throughHint = [throughRow] {
-        const QString keys = ConfigManager::keysText(ConfigManager::instance().restorePinsHotkey());
+        const QString keys = keynames::shown(ConfigManager::instance().restorePinsHotkey());
         throughRow->setHint(keys.isEmpty()
                                 ? tr("开启后鼠标点在钉图上会直接落到下面的窗口，钉图只当参考图看，不挡事。穿透中的钉图鼠标点不着 —— 在 "
                                      "控制中心 · 钉图 里「全部显示」或单张召回。")

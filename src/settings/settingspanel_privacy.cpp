@@ -3,6 +3,7 @@
 #include "settings/settingspanel.h"
 
 #include "base/datapaths.h"
+#include "base/keynames.h"
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
@@ -309,7 +310,7 @@ QWidget *SettingsPanel::buildPrivacyTab()
     m_armDefaultSecs->addItem(tr("30 分钟"), 1800);
     ui::FormRow *armRow = settingsui::addRow(body, tr("鼠键控制授权时长"), QString(), m_armDefaultSecs, true);
     const auto armHint = [armRow] {
-        const QString keys = ConfigManager::keysText(ConfigManager::instance().killSwitchHotkey());
+        const QString keys = keynames::shown(ConfigManager::instance().killSwitchHotkey());
         armRow->setHint(keys.isEmpty()
                             ? tr("每次授权 AI 操作鼠键的有效期，到点自动收回。⚠️ 与它同族的「始终允许（不限时）」"
                                  "在 控制中心 · MCP 接入 页 —— 那个开着时本项不起作用。")

@@ -3,12 +3,14 @@
 // factory values written by Reset once the user confirms.
 #include "settings/settingspanel.h"
 
+#include "base/keynames.h"
 #include "base/logger.h"
 #include "config/configmanager.h"
 #include "platform/shellintegration.h"
 #include "settings/hotkeyrows_p.h"
 #include "settings/settingswrite_p.h"
 #include "settings/settingsui.h"
+#include "widgets/keyfield.h"
 #include "widgets/segment.h"
 #include "widgets/switch.h"
 #include "widgets/vorpixmessagebox.h"
@@ -108,8 +110,8 @@ void SettingsPanel::loadHotkeysFromConfig(ConfigManager &c)
     for (auto it = m_hotkeyRows.begin(); it != m_hotkeyRows.end(); ++it) {
         const HotkeySlot *slot = settingshotkeys::row(it.key());
         const QKeySequence stored = slot ? (c.*(slot->get))() : QKeySequence();
-        if (it->button)
-            it->button->setText(stored.isEmpty() ? tr("未设置") : stored.toString(QKeySequence::PortableText));
+        if (it->field)
+            it->field->setKeys(stored);
         it->pending = QKeySequence();
         it->cleared = false;
     }
@@ -278,13 +280,9 @@ void SettingsPanel::onCancelClicked()
         row.pending = QKeySequence();
         row.cleared = false;
     }
-    if (!m_capturingKey.isEmpty()) {
-        const auto it = m_hotkeyRows.constFind(m_capturingKey);
-        if (it != m_hotkeyRows.constEnd())
-            endHotkeyCapture(it->button);
-        m_capturingKey.clear();
-        m_captureSavedText.clear();
-    }
+    for (const HotkeyRow &row : std::as_const(m_hotkeyRows))
+        if (row.field)
+            row.field->cancelRecording();
     if (m_conflictBanner)
         m_conflictBanner->hide();
     loadFromConfig();
@@ -439,7 +437,7 @@ QList<SettingsPanel::HotkeyClaim> SettingsPanel::hotkeyClaims()
         if (it == m_hotkeyRows.constEnd() || it->cleared)
             continue;
         const QKeySequence seq = it->pending.isEmpty() ? (c.*(slot.get))() : it->pending;
-        const QString text = seq.toString(QKeySequence::PortableText);
+        const QString text = keynames::shown(seq);
         if (!text.isEmpty())
             claims.append({text, QString::fromLatin1(slot.key), tr(slot.label)});
     }
@@ -476,12 +474,7 @@ bool SettingsPanel::detectHotkeyConflicts(QString *message)
 
 QString SettingsPanel::normalisedHotkeyText(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    const QKeySequence seq(trimmed, QKeySequence::PortableText);
-    for (int i = 0; i < seq.count(); ++i)
-        if (seq[i].key() == Qt::Key_unknown)
-            return trimmed;
-    return seq.isEmpty() ? trimmed : seq.toString(QKeySequence::PortableText);
+    return keynames::shownFromText(text);
 }
 
 void SettingsPanel::refreshHotkeyConflictBanner()
@@ -506,8 +499,8 @@ void SettingsPanel::clearHotkeyRow(const QString &key)
         return;
     it->pending = QKeySequence();
     it->cleared = true;
-    if (it->button)
-        it->button->setText(tr("未设置"));
+    if (it->field)
+        it->field->setKeys(QKeySequence());
     refreshHotkeyConflictBanner();
 }
 

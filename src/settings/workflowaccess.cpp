@@ -11,8 +11,8 @@ Access storeAccess()
     a.isReady = [] { return WorkflowStore::instance().isReady(); };
     a.list = [] {
         QList<Summary> out;
-        for (const WorkflowRecord &w : WorkflowStore::instance().list(0))
-            out.append({w.id, w.name, w.hotkey, int(w.steps.size()), w.runCount});
+        for (const WorkflowSummary &w : WorkflowStore::instance().summaries())
+            out.append({w.id, w.name, w.hotkey, w.stepCount, w.runCount});
         return out;
     };
     a.exportAll = [] {
@@ -37,7 +37,7 @@ Access storeAccess()
     };
     a.removeAll = [] {
         int removed = 0;
-        for (const WorkflowRecord &w : WorkflowStore::instance().list(0))
+        for (const WorkflowSummary &w : WorkflowStore::instance().summaries())
             removed += WorkflowStore::instance().remove(w.id) ? 1 : 0;
         return removed;
     };

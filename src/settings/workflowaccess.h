@@ -34,7 +34,8 @@ struct Access {
     // updated first.
     std::function<QJsonArray()> exportAll;
     // Stores export objects as new workflows (each with its "hotkey", if any), all of
-    // them or none; false when the store refuses any.
+    // them or none; false when the store refuses any. Any thread (an import stores off
+    // the GUI thread); the others run on the GUI thread.
     std::function<bool(const QList<QJsonObject> &workflows)> addAll;
     // Deletes every workflow; the number deleted.
     std::function<int()> removeAll;

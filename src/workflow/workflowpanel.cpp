@@ -4,12 +4,15 @@
 
 #include "workflow/workflowpanel.h"
 
+#include "base/keynames.h"
 #include "base/logger.h"
 #include "base/quitwatch.h"
+#include "capture/input/hotkeyrule.h"
 #include "capture/input/hotkeyservice.h"
 #include "widgets/badge.h"
 #include "widgets/button.h"
 #include "widgets/iconfactory.h"
+#include "widgets/keyfield.h"
 #include "widgets/theme.h"
 #include "widgets/titlebar.h"
 #include "widgets/toastnotification.h"
@@ -27,7 +30,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,9 +48,9 @@ namespace {
 
 int s_liveInstances = 0;
 
-QString hotkeyText(const QKeySequenceEdit *edit)
+QString hotkeyText(const ui::KeyField *field)
 {
-    const QKeySequence sequence = edit->keySequence();
+    const QKeySequence sequence = field->keys();
     return sequence.isEmpty() ? QString() : sequence.toString(QKeySequence::PortableText);
 }
 
@@ -280,29 +282,32 @@ QWidget *WorkflowPanel::buildRightDetail()
         return row;
     };
     m_name = new QLineEdit;
+    m_name->setMaxLength(WorkflowRecord::kMaxNameChars);
     m_name->setPlaceholderText(tr("流程名（唯一，AI 按它调用）"));
     m_name->setAccessibleName(tr("流程名称"));
     fieldRow(tr("名称"), m_name);
     m_desc = new QLineEdit;
+    m_desc->setMaxLength(WorkflowRecord::kMaxDescriptionChars);
     m_desc->setPlaceholderText(tr("这条流程是干嘛的（可空）"));
     m_desc->setAccessibleName(tr("流程说明"));
     fieldRow(tr("说明"), m_desc);
-    m_hotkey = new QKeySequenceEdit;
+    m_hotkey = new ui::KeyField;
+    m_hotkey->setObjectName(QStringLiteral("WfHotkeyField"));
     m_hotkey->setAccessibleName(tr("流程热键"));
+    m_hotkey->setEmptyText(tr("点这里，按下想用的组合键"));
+    m_hotkey->setToolTip(tr("按下想用的组合键，要带 Ctrl、Alt 或 Super（也可以只用 F1–F12）。打字和日常编辑要用的键（如 Ctrl+C、Ctrl+A）不能用。"));
+    m_hotkey->setRule([](QKeyCombination keys) { return hotkeyrule::refusal(keys); });
     // While it records, the program's own hotkeys give way: any key can be bound.
-    HotkeyService::instance().suspendWhileFocused(m_hotkey);
-    m_hotkey->setToolTip(tr("按下想用的组合键。建议带 Ctrl / Alt —— 单个字母或 F 键容易和别的程序撞车。"));
-    // One chord only: a second key pressed within the edit's pause replaces nothing
-    // but is dropped.
-    connect(m_hotkey, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence &sequence) {
-        if (sequence.count() > 1)
-            m_hotkey->setKeySequence(QKeySequence(sequence[0]));
+    HotkeyService::instance().suspendWhileRecording(m_hotkey);
+    connect(m_hotkey, &ui::KeyField::refused, this, [this](const QKeySequence &, const QString &why) {
+        m_status->setText(why);
+        warn(tr("这组键不能做热键"), why);
     });
     m_clearHotkeyBtn = new ui::Button(tr("清除"), ui::Button::Variant::Default);
     m_clearHotkeyBtn->setSizeVariant(ui::Button::SizeVariant::Small);
     m_clearHotkeyBtn->setToolTip(tr("解除绑定（流程本身不受影响）"));
     m_clearHotkeyBtn->setAccessibleName(tr("清除热键"));
-    connect(m_clearHotkeyBtn, &QPushButton::clicked, m_hotkey, &QKeySequenceEdit::clear);
+    connect(m_clearHotkeyBtn, &QPushButton::clicked, m_hotkey, [this] { m_hotkey->setKeys(QKeySequence()); });
     fieldRow(tr("热键"), m_hotkey)->addWidget(m_clearHotkeyBtn);
 
     m_meta = new QLabel;
@@ -392,29 +397,29 @@ QWidget *WorkflowPanel::buildActionBar()
 
 void WorkflowPanel::reload()
 {
-    m_all = WorkflowStore::instance().list(0);
+    m_all = WorkflowStore::instance().summaries();
     refilter();
 }
 
 void WorkflowPanel::refilter()
 {
     const qint64 keep = m_current.id;
-    const QList<WorkflowRecord> &all = m_all;
+    const QList<WorkflowSummary> &all = m_all;
     const QString filter = m_search->text().trimmed();
     int shown = 0;
     int keepRow = -1;
     {
         const QSignalBlocker blocker(m_list);
         m_list->clear();
-        for (const WorkflowRecord &r : all) {
+        for (const WorkflowSummary &r : all) {
             bool match = filter.isEmpty() || r.name.contains(filter, Qt::CaseInsensitive);
-            for (qsizetype i = 0; !match && i < r.steps.size(); ++i)
-                match = r.steps.at(i).tool.contains(filter, Qt::CaseInsensitive);
+            for (qsizetype i = 0; !match && i < r.tools.size(); ++i)
+                match = r.tools.at(i).contains(filter, Qt::CaseInsensitive);
             if (!match)
                 continue;
             // The row shows the name; the accessibility bus reads the row whole, so it is
             // held to what a control shows (the row is found by its id, never by its text).
-            auto *item = new QListWidgetItem(ui::shownText(r.name) + u'\n' + tr("%n 步", nullptr, int(r.steps.size()))
+            auto *item = new QListWidgetItem(ui::shownText(r.name) + u'\n' + tr("%n 步", nullptr, r.stepCount)
                                              + QStringLiteral(" · ") + tr("跑过 %n 次", nullptr, r.runCount));
             item->setData(Qt::UserRole, qlonglong(r.id));
             m_list->addItem(item);
@@ -480,18 +485,17 @@ void WorkflowPanel::fillFields()
 {
     const QSignalBlocker nameBlock(m_name);
     const QSignalBlocker descBlock(m_desc);
-    const QSignalBlocker keyBlock(m_hotkey);
     m_name->setText(m_current.name);
     m_desc->setText(m_current.description);
     QKeySequence sequence = QKeySequence::fromString(m_current.hotkey, QKeySequence::PortableText);
     if (sequence.isEmpty())
         sequence = QKeySequence::fromString(m_current.hotkey, QKeySequence::NativeText);
-    m_hotkey->setKeySequence(sequence);
-    if (auto *edit = m_hotkey->findChild<QLineEdit *>()) {
-        edit->setPlaceholderText(tr("点这里，按下想用的组合键"));
-        // Screen readers (and automation) reach the field inside by the same name.
-        edit->setAccessibleName(m_hotkey->accessibleName());
-    }
+    m_hotkey->cancelRecording();
+    m_hotkey->setKeys(sequence);
+    // A key kept from an older version that no global hotkey may have is shown with why
+    // it does not act.
+    if (const QString why = hotkeyrule::refusal(sequence); !why.isEmpty() && m_current.id > 0)
+        m_status->setText(tr("这条操作流的热键没有生效：%1").arg(why));
     const bool selected = m_current.id > 0;
     m_hotkey->setEnabled(selected);
     m_clearHotkeyBtn->setEnabled(selected);
@@ -550,13 +554,18 @@ bool WorkflowPanel::commitEdits()
         warn(tr("名称不能为空"), tr("流程名是 AI 调用它的句柄，必须填。"));
         return false;
     }
-    // A key the program or another workflow already holds would never reach this one:
-    // it is refused here, as the hotkey page refuses it, with the action that holds it.
-    const QKeySequence keys = m_hotkey->keySequence();
+    // A key typing or everyday work needs (kept from an older version) is not saved
+    // again; a key the program or another workflow already holds would never reach this
+    // one: both are refused here, as the hotkey page refuses them.
+    const QKeySequence keys = m_hotkey->keys();
+    if (const QString why = hotkeyrule::refusal(keys); !why.isEmpty() && hotkeyText(m_hotkey) != m_stored.hotkey) {
+        m_status->setText(why);
+        warn(tr("这组键不能做热键"), why);
+        return false;
+    }
     if (const QString holder = hotkeyHolder && !keys.isEmpty() ? hotkeyHolder(keys, m_current.id) : QString();
         !holder.isEmpty()) {
-        const QString text = tr("快捷键 %1 已被占用：%2。请换一组按键再保存。")
-                                 .arg(keys.toString(QKeySequence::NativeText), holder);
+        const QString text = tr("快捷键 %1 已被占用：%2。请换一组按键再保存。").arg(keynames::shown(keys), holder);
         m_status->setText(text);
         warn(tr("热键已被占用"), text);
         return false;
@@ -609,7 +618,7 @@ void WorkflowPanel::setBusy(bool busy)
     for (QWidget *w : std::initializer_list<QWidget *>{m_deleteBtn, m_exportBtn, m_saveBtn, m_delStepBtn, m_upBtn,
                                                       m_downBtn, m_name, m_desc})
         w->setEnabled(selected);
-    m_importBtn->setEnabled(!busy);
+    m_importBtn->setEnabled(!busy && !m_importing);
     m_list->setEnabled(!busy);
     updateRecordUi();
 }
@@ -702,6 +711,9 @@ void WorkflowPanel::applyTheme()
             "QLineEdit { background: %1; border: 1px solid %2; border-radius: %12px; padding: 5px 9px; color: %4; "
             "font-size: %10px; }\n"
             "QLineEdit:focus { border-color: %7; }\n"
+            "#WfHotkeyField { background: %1; border: 1px solid %2; border-radius: %12px; padding: 5px 9px; color: %4; "
+            "font-size: %10px; text-align: left; }\n"
+            "#WfHotkeyField:focus, #WfHotkeyField[recording=\"true\"] { border-color: %7; }\n"
             "#WfStepTable { background: %1; border: 1px solid %2; border-radius: %12px; color: %4; font-size: %10px; "
             "gridline-color: %2; outline: none; }\n"
             "#WfStepTable::item { padding: 4px 6px; }\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workflow/workflowfile.h"
+#include "workflow/workflowreview.h"
 #include "workflow/workflowstore.h"
 
 #include <QWidget>
@@ -7,7 +9,6 @@
 #include <functional>
 
 class QFrame;
-class QKeySequenceEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -22,6 +23,7 @@ namespace ui {
 class Badge;
 class Banner;
 class Button;
+class KeyField;
 class TitleBar;
 } // namespace ui
 
@@ -75,7 +77,7 @@ public:
     QLineEdit *searchField() const { return m_search; }
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *descriptionField() const { return m_desc; }
-    QKeySequenceEdit *hotkeyField() const { return m_hotkey; }
+    ui::KeyField *hotkeyField() const { return m_hotkey; }
     // The steps of the selected workflow: a view over the working copy's steps, which
     // lays out only the rows in sight (a workflow can hold a thousand steps).
     QTableView *stepTable() const { return m_steps; }
@@ -120,6 +122,10 @@ private:
     bool commitEdits();
     void onDelete();
     void setBusy(bool busy);
+    // The rest of an import once its file was read off the GUI thread: the refusal, or
+    // the review and the store.
+    void importRead(const QString &unreadable, bool tooLarge, const workflowfile::Parsed &parsed,
+                    const workflowreview::Preview &preview);
     void applyTheme();
 
     void updateRecordUi();
@@ -135,10 +141,11 @@ private:
     void warn(const QString &title, const QString &text, bool richText = false);
     void toast(const QString &text);
 
-    QList<WorkflowRecord> m_all; // every stored workflow, as the last reload read them
+    QList<WorkflowSummary> m_all; // every stored workflow, as the last reload read them
     WorkflowRecord m_current;    // the working copy of the selected workflow
     WorkflowRecord m_stored;  // the same workflow as the store held it when loaded
     bool m_busy = false;
+    bool m_importing = false; // a workflow file is being read
     bool m_startedHere = false; // the running replay came from this page's run button
     bool m_embedded = false;
 
@@ -155,7 +162,7 @@ private:
     QLabel *m_emptyHint = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_desc = nullptr;
-    QKeySequenceEdit *m_hotkey = nullptr;
+    ui::KeyField *m_hotkey = nullptr;
     ui::Button *m_clearHotkeyBtn = nullptr;
     QLabel *m_meta = nullptr;
     QTableView *m_steps = nullptr;

@@ -7,6 +7,7 @@
 #include "base/checkedfile.h"
 #include "base/logger.h"
 #include "base/savefailure.h"
+#include "base/keynames.h"
 #include "config/configmanager.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +32,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vorpix {
 
@@ -147,7 +150,7 @@ void WorkflowPanel::updateRecordUi()
         m_recordBtn->setText(tr("AI 正在录制 · 已记 %n 步", nullptr, recorder.stepCount()));
         m_recordBtn->setVariant(ui::Button::Variant::Default);
         m_recordBtn->setEnabled(false);
-        const QString keys = ConfigManager::keysText(ConfigManager::instance().killSwitchHotkey());
+        const QString keys = keynames::shown(ConfigManager::instance().killSwitchHotkey());
         m_recordBtn->setToolTip(keys.isEmpty() ? tr("这条录制是 AI 开的，由它自己结束；要强行中断请在控制中心收回鼠键控制权。")
                                                : tr("这条录制是 AI 开的，由它自己结束；要强行中断请按 %1 收回鼠键控制权。").arg(keys));
         m_recHint->setText(tr("AI 正在录制操作流 —— 录完会自动出现在左边列表里。"));
@@ -251,22 +254,72 @@ void WorkflowPanel::onExport()
     toast(tr("已导出「%1」").arg(m_current.name));
 }
 
+namespace {
+
+// A workflow file as read and checked off the GUI thread, with its review.
+struct FileRead {
+    QString unreadable; // why the file could not be read; empty when it was
+    bool tooLarge = false;
+    workflowfile::Parsed parsed;
+    workflowreview::Preview preview;
+};
+
+FileRead readWorkflowFile(const QString &path)
+{
+    FileRead out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.unreadable = file.errorString();
+        return out;
+    }
+    // Never more than the limit and a byte is read: the file may be a pipe, or grow.
+    const QByteArray bytes = file.read(kMaxImportBytes + 1);
+    if (bytes.size() > kMaxImportBytes || file.size() > kMaxImportBytes) {
+        out.tooLarge = true;
+        return out;
+    }
+    out.parsed = workflowfile::parse(bytes);
+    if (out.parsed.error == workflowfile::ParseError::None)
+        out.preview = workflowreview::preview(out.parsed.record);
+    return out;
+}
+
+} // namespace
+
 void WorkflowPanel::onImport()
 {
+    if (m_importing)
+        return;
     const QString path = askOpenPath(tr("导入操作流"), tr("操作流 (*.json)"));
     if (path.isEmpty())
         return;
+    // Read, checked and put into words off the GUI thread: a file of 16 MB takes a
+    // moment, and the window keeps answering meanwhile. One file at a time.
+    m_importing = true;
+    setBusy(m_busy);
+    auto *watcher = new QFutureWatcher<FileRead>(this);
+    connect(watcher, &QFutureWatcher<FileRead>::finished, this, [this, watcher] {
+        const FileRead read = watcher->result();
+        watcher->deleteLater();
+        m_importing = false;
+        setBusy(m_busy);
+        importRead(read.unreadable, read.tooLarge, read.parsed, read.preview);
+    });
+    watcher->setFuture(QtConcurrent::run(&readWorkflowFile, path));
+}
+
+void WorkflowPanel::importRead(const QString &unreadable, bool tooLarge, const workflowfile::Parsed &parsed,
+                               const workflowreview::Preview &preview)
+{
     const QString failed = tr("导入失败");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        warn(failed, tr("读不了文件：%1").arg(file.errorString()));
+    if (!unreadable.isEmpty()) {
+        warn(failed, tr("读不了文件：%1").arg(unreadable));
         return;
     }
-    if (file.size() > kMaxImportBytes) {
+    if (tooLarge) {
         warn(failed, tr("文件太大（超过 16 MB），不像是操作流。"));
         return;
     }
-    const workflowfile::Parsed parsed = workflowfile::parse(file.readAll());
     switch (parsed.error) {
     case workflowfile::ParseError::NotJson:
         warn(failed, tr("这不是合法的 JSON:%1").arg(parsed.detail));
@@ -287,7 +340,6 @@ void WorkflowPanel::onImport()
     WorkflowRecord record = parsed.record;
 
     // A file can hold any tool call: what it would do is shown before it is stored.
-    const workflowreview::Preview preview = workflowreview::preview(record);
     QString text = tr("「%1」有 %n 步，导入后回放时会按顺序执行：", nullptr, preview.stepCount).arg(preview.name)
                    + QStringLiteral("\n\n") + preview.lines.join(u'\n');
     if (preview.attention)
@@ -323,7 +375,7 @@ void WorkflowPanel::showHotkeyList()
 {
     if (!showMessage)
         return;
-    const QList<WorkflowRecord> all = WorkflowStore::instance().list(0);
+    const QList<WorkflowSummary> all = WorkflowStore::instance().summaries();
     const QString title = tr("全部热键");
     if (all.isEmpty()) {
         showMessage(0, title,
@@ -333,11 +385,11 @@ void WorkflowPanel::showHotkeyList()
     }
     QStringList lines;
     int unbound = 0;
-    for (const WorkflowRecord &r : all) {
+    for (const WorkflowSummary &r : all) {
         if (r.hotkey.trimmed().isEmpty())
             ++unbound;
         else
-            lines << QStringLiteral("%1  ·  %2").arg(r.hotkey, r.name);
+            lines << QStringLiteral("%1  ·  %2").arg(keynames::shownFromText(r.hotkey), r.name);
     }
     QString text;
     if (!lines.isEmpty()) {

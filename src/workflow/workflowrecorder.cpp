@@ -45,9 +45,11 @@ qint64 WorkflowRecorder::stopAndSave(const QString &name, const QString &descrip
     }
     WorkflowStore &store = WorkflowStore::instance();
     WorkflowRecord record;
-    record.name = name.trimmed();
+    // Names and notes come from an AI client or the page: one line each, bounded, as
+    // those from files are.
+    record.name = WorkflowRecord::boundedLine(name, WorkflowRecord::kMaxNameChars);
     if (record.name.isEmpty())
-        record.name = m_pendingName.trimmed();
+        record.name = WorkflowRecord::boundedLine(m_pendingName, WorkflowRecord::kMaxNameChars);
     if (record.name.isEmpty()) {
         // The year keeps takes of different years apart; two takes in one second get
         // the import rule's counter.
@@ -55,7 +57,7 @@ qint64 WorkflowRecorder::stopAndSave(const QString &name, const QString &descrip
             QCoreApplication::translate("vorpix::WorkflowRecorder", "录制 %1")
                 .arg(WorkflowStore::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     }
-    record.description = description;
+    record.description = WorkflowRecord::boundedLine(description, WorkflowRecord::kMaxDescriptionChars);
     record.steps = m_steps;
     if (!store.save(record)) {
         qCWarning(vpService) << "Workflow recording could not be saved (name taken?) ·" << record.name

@@ -9,9 +9,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vorpix {
 
@@ -98,17 +100,55 @@ QJsonObject WorkflowStep::toJson() const
     return o;
 }
 
+QString WorkflowRecord::boundedLine(const QString &text, int maxChars)
+{
+    QString line;
+    line.reserve(std::min<qsizetype>(text.size(), maxChars + 1));
+    for (const QChar c : text) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            line += u' ';
+            break;
+        case QChar::Other_Format:
+            // Direction overrides and marks reorder what follows them; the joiners of
+            // emoji sequences stay.
+            if (c == QChar(0x200D) || c == QChar(0x200C))
+                line += c;
+            break;
+        default:
+            line += c;
+            break;
+        }
+        if (line.size() > maxChars)
+            break;
+    }
+    line = line.trimmed();
+    if (line.size() > maxChars) {
+        line.truncate(maxChars - 1);
+        // Never half of a surrogate pair at the cut.
+        if (!line.isEmpty() && line.back().isHighSurrogate())
+            line.chop(1);
+        line = line.trimmed() + u'…';
+    }
+    return line;
+}
+
 WorkflowStep WorkflowStep::fromJson(const QJsonObject &object)
 {
     WorkflowStep s;
-    s.tool = object.value(QStringLiteral("tool")).toString();
+    s.tool = WorkflowRecord::boundedLine(object.value(QStringLiteral("tool")).toString(), kMaxToolChars);
     s.args = object.value(QStringLiteral("args")).toObject();
     s.delayMs = std::clamp(wholeNumber(object.value(QStringLiteral("delayMs"))), 0, kMaxDelayMs);
     s.retry = std::clamp(wholeNumber(object.value(QStringLiteral("retry"))), 0, kMaxRetry);
-    s.assertKind = object.value(QStringLiteral("assertKind")).toString();
+    s.assertKind = WorkflowRecord::boundedLine(object.value(QStringLiteral("assertKind")).toString(), kMaxToolChars);
     // A value without a kind checks nothing, and toJson() would not keep it.
-    if (!s.assertKind.isEmpty())
-        s.assertValue = object.value(QStringLiteral("assertValue")).toString();
+    if (!s.assertKind.isEmpty()) {
+        s.assertValue = object.value(QStringLiteral("assertValue")).toString().left(kMaxAssertValueChars);
+        if (s.assertValue.size() == kMaxAssertValueChars && s.assertValue.back().isHighSurrogate())
+            s.assertValue.chop(1);
+    }
     return s;
 }
 
@@ -127,8 +167,8 @@ QJsonObject WorkflowRecord::toJson() const
 WorkflowRecord WorkflowRecord::fromJson(const QJsonObject &object)
 {
     WorkflowRecord r;
-    r.name = object.value(QStringLiteral("name")).toString();
-    r.description = object.value(QStringLiteral("description")).toString();
+    r.name = boundedLine(object.value(QStringLiteral("name")).toString(), kMaxNameChars);
+    r.description = boundedLine(object.value(QStringLiteral("description")).toString(), kMaxDescriptionChars);
     for (const QJsonValue &v : object.value(QStringLiteral("steps")).toArray())
         if (v.isObject())
             r.steps.append(WorkflowStep::fromJson(v.toObject()));
@@ -174,26 +214,46 @@ bool WorkflowStore::initialize()
     // statement fails harmlessly.
     QSqlQuery(db).exec(QStringLiteral("ALTER TABLE workflows ADD COLUMN hotkey TEXT NOT NULL DEFAULT ''"));
     QSqlQuery(db).exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_workflows_updated ON workflows(updated_at DESC)"));
+    m_dbPath = db.databaseName();
     m_ready = true;
     qCInfo(vpService).noquote() << "WorkflowStore ready ·" << count() << "workflow(s)";
     return true;
 }
 
-bool WorkflowStore::writeRow(WorkflowRecord &record)
+namespace {
+
+// A record as one row's texts: checked and turned into JSON before any statement runs,
+// so that a transaction holds the database no longer than its statements take.
+struct RowText {
+    QString name;
+    QVariant description;
+    QString steps;
+    QVariant hotkey;
+};
+
+std::optional<RowText> rowText(const WorkflowRecord &record)
 {
     const QString name = record.name.trimmed();
     if (name.isEmpty() || record.steps.isEmpty()) {
         qCWarning(vpService).noquote() << "WorkflowStore::save refused · the workflow has no name or no steps";
-        return false;
+        return std::nullopt;
     }
     if (record.steps.size() > WorkflowRecord::kMaxSteps) {
         qCWarning(vpService).noquote() << "WorkflowStore::save refused · steps =" << record.steps.size()
                                        << "· at most" << WorkflowRecord::kMaxSteps;
-        return false;
+        return std::nullopt;
     }
-    const QString stamp = isoText(now());
+    return RowText{name, record.description.isNull() ? QVariant() : QVariant(record.description),
+                   QString::fromUtf8(stepsJson(record.steps)),
+                   record.hotkey.isNull() ? QVariant() : QVariant(record.hotkey)};
+}
+
+// Inserts (id below 1) or updates one row over `db`; the record takes its id and times.
+bool writeRowText(QSqlDatabase db, const RowText &row, WorkflowRecord &record)
+{
+    const QString stamp = isoText(WorkflowStore::now());
     const bool insert = record.id < 1;
-    QSqlQuery q(historyDb());
+    QSqlQuery q(db);
     if (insert) {
         q.prepare(QStringLiteral("INSERT INTO workflows (name, description, steps_json, created_at, updated_at, hotkey) "
                                  "VALUES (:name, IFNULL(:desc, ''), :steps, :now, :now, IFNULL(:hotkey, ''))"));
@@ -202,10 +262,10 @@ bool WorkflowStore::writeRow(WorkflowRecord &record)
                                  "steps_json = :steps, updated_at = :now, hotkey = IFNULL(:hotkey, '') WHERE id = :id"));
         q.bindValue(QStringLiteral(":id"), record.id);
     }
-    q.bindValue(QStringLiteral(":name"), name);
-    q.bindValue(QStringLiteral(":desc"), record.description.isNull() ? QVariant() : QVariant(record.description));
-    q.bindValue(QStringLiteral(":steps"), QString::fromUtf8(stepsJson(record.steps)));
-    q.bindValue(QStringLiteral(":hotkey"), record.hotkey.isNull() ? QVariant() : QVariant(record.hotkey));
+    q.bindValue(QStringLiteral(":name"), row.name);
+    q.bindValue(QStringLiteral(":desc"), row.description);
+    q.bindValue(QStringLiteral(":steps"), row.steps);
+    q.bindValue(QStringLiteral(":hotkey"), row.hotkey);
     q.bindValue(QStringLiteral(":now"), stamp);
     if (!q.exec()) {
         qCWarning(vpService).noquote() << "WorkflowStore::save failed ·" << q.lastError().text();
@@ -225,6 +285,45 @@ bool WorkflowStore::writeRow(WorkflowRecord &record)
     return true;
 }
 
+// Every record in one transaction over `db`, or none of them.
+bool writeAll(QSqlDatabase db, QList<WorkflowRecord> &records)
+{
+    QList<RowText> rows;
+    rows.reserve(records.size());
+    for (const WorkflowRecord &record : std::as_const(records)) {
+        std::optional<RowText> row = rowText(record);
+        if (!row)
+            return false;
+        rows.append(std::move(*row));
+    }
+    if (!db.transaction()) {
+        qCWarning(vpService).noquote() << "WorkflowStore::saveAll · no transaction ·" << db.lastError().text();
+        return false;
+    }
+    QList<WorkflowRecord> written = records;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        if (!writeRowText(db, rows.at(i), written[i])) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        qCWarning(vpService).noquote() << "WorkflowStore::saveAll · commit failed ·" << db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    records = written;
+    return true;
+}
+
+} // namespace
+
+bool WorkflowStore::writeRow(WorkflowRecord &record)
+{
+    const std::optional<RowText> row = rowText(record);
+    return row && writeRowText(historyDb(), *row, record);
+}
+
 bool WorkflowStore::save(WorkflowRecord &record)
 {
     if (!m_ready || !writeRow(record))
@@ -240,27 +339,39 @@ bool WorkflowStore::saveAll(QList<WorkflowRecord> &records)
         return false;
     if (records.isEmpty())
         return true;
-    QSqlDatabase db = historyDb();
-    if (!db.transaction()) {
-        qCWarning(vpService).noquote() << "WorkflowStore::saveAll · no transaction ·" << db.lastError().text();
-        return false;
-    }
-    QList<WorkflowRecord> written = records;
-    for (WorkflowRecord &record : written) {
-        if (!writeRow(record)) {
-            db.rollback();
+    if (QThread::currentThread() == thread()) {
+        if (!writeAll(historyDb(), records))
             return false;
-        }
+        walsync::noteWrite();
+        Q_EMIT workflowsChanged();
+        return true;
     }
-    if (!db.commit()) {
-        qCWarning(vpService).noquote() << "WorkflowStore::saveAll · commit failed ·" << db.lastError().text();
-        db.rollback();
-        return false;
+    // Off the store's thread (an import's worker): a connection of this thread's own to
+    // the same file, gone again before the call returns; the announcement follows on
+    // the store's thread, where every reader is.
+    const QString connection = QStringLiteral("vorpix_workflows_%1").arg(quintptr(QThread::currentThreadId()));
+    bool stored = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(m_dbPath);
+        // The GUI thread's writes (a capture's history row) wait for this transaction,
+        // and it waits for theirs.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open())
+            qCWarning(vpService).noquote() << "WorkflowStore::saveAll · history.db does not open ·" << db.lastError().text();
+        else
+            stored = writeAll(db, records);
     }
-    records = written;
-    walsync::noteWrite();
-    Q_EMIT workflowsChanged();
-    return true;
+    QSqlDatabase::removeDatabase(connection);
+    if (stored)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                walsync::noteWrite();
+                Q_EMIT workflowsChanged();
+            },
+            Qt::QueuedConnection);
+    return stored;
 }
 
 bool WorkflowStore::remove(qint64 id)
@@ -337,6 +448,41 @@ QList<WorkflowRecord> WorkflowStore::list(int limit) const
     }
     while (q.next())
         out.append(readRow(q));
+    return out;
+}
+
+QList<WorkflowSummary> WorkflowStore::summaries() const
+{
+    QList<WorkflowSummary> out;
+    if (!m_ready)
+        return out;
+    // A row whose steps are no JSON array counts no steps, as readRow() reads it.
+    const QString steps = QStringLiteral("(CASE WHEN json_valid(steps_json) AND json_type(steps_json) = 'array' "
+                                         "THEN steps_json ELSE '[]' END)");
+    QSqlQuery q(historyDb());
+    if (!q.exec(QStringLiteral("SELECT id, name, description, hotkey, run_count, updated_at, "
+                               "(SELECT count(*) FROM json_each(%1) WHERE type = 'object') AS step_count, "
+                               "(SELECT group_concat(tool, char(31)) FROM (SELECT DISTINCT json_extract(value, '$.tool') AS tool "
+                               "FROM json_each(%1) WHERE type = 'object' AND json_type(value, '$.tool') = 'text')) AS tools "
+                               "FROM workflows ORDER BY updated_at DESC, id DESC")
+                    .arg(steps))) {
+        qCWarning(vpService).noquote() << "WorkflowStore::summaries failed ·" << q.lastError().text();
+        return out;
+    }
+    while (q.next()) {
+        WorkflowSummary w;
+        w.id = q.value(0).toLongLong();
+        w.name = q.value(1).toString();
+        w.description = q.value(2).toString();
+        w.hotkey = q.value(3).toString();
+        w.runCount = q.value(4).toInt();
+        w.updatedAt = fromIso(q.value(5));
+        w.stepCount = q.value(6).toInt();
+        const QString tools = q.value(7).toString();
+        if (!tools.isEmpty())
+            w.tools = tools.split(QChar(31));
+        out.append(w);
+    }
     return out;
 }
 

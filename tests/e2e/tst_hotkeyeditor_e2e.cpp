@@ -92,6 +92,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000));
         QVERIFY(vorpix.waitFor("Hotkeys taken again", 10000));
 
+        // Ctrl+C is copy everywhere: refused (the page says why), the row keeps the F6 it
+        // recorded, and Ctrl+C stays with the programs.
+        QVERIFY(record(QStringLiteral("toggleHistory"), QStringLiteral("ctrl+c")));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000));
+        QVERIFY2(statusOf(QStringLiteral("toggleHistory"), QStringLiteral("⚠ 冲突")).startsWith(QStringLiteral("⚠ 冲突 · F6 也用在「区域截图」上")),
+                 qPrintable(statusOf(QStringLiteral("toggleHistory"), QStringLiteral("⚠ 冲突"))));
+        QVERIFY(test::keyIsFree(0x63 /* c */, XCB_MOD_MASK_CONTROL));
+
         // F2 for both the history and the recording: both rows say so before Apply, and
         // the banner names them as the page does.
         QVERIFY(record(QStringLiteral("toggleHistory"), QStringLiteral("F2")));

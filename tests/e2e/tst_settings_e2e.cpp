@@ -549,7 +549,8 @@ private Q_SLOTS:
             Program first;
             QVERIFY2(first.start(), first.out.constData());
             QVERIFY(!test::keyIsFree(0xffc3 /* F6 */, 0));
-            // A workflow with a hotkey of its own goes with the bundle, hotkey and all.
+            // A workflow with a hotkey of its own goes with the bundle; it arrives without
+            // the hotkey, which the user gives it on the other installation if wanted.
             QVERIFY(test::insertWorkflow(first.dataDir() + QStringLiteral("/history.db"), QStringLiteral("Type echo"),
                                          {QJsonObject{{QStringLiteral("tool"), QStringLiteral("get_screen_info")},
                                                       {QStringLiteral("args"), QJsonObject{}}}},
@@ -662,8 +663,8 @@ private Q_SLOTS:
         test::readHistory(second.dataDir() + QStringLiteral("/history.db"),
                           QStringLiteral("SELECT hotkey FROM workflows WHERE name = 'Type echo'"),
                           [&](const QSqlQuery &q) { workflowKeys = q.value(0).toString(); });
-        QCOMPARE(workflowKeys, QStringLiteral("Ctrl+Alt+W"));
-        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0x77 /* w */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1); }, 20000));
+        QCOMPARE(workflowKeys, QString());
+        QVERIFY(test::keyIsFree(0x77 /* w */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
         QCOMPARE(QSettings(config, QSettings::IniFormat).value(QStringLiteral("hotkey/captureRegion")).toString(),
                  QStringLiteral("Ctrl+Shift+F9"));
         QCOMPARE(QDir(second.dataDir()).entryList({QStringLiteral("config.ini.bak-*")}).size(), 1);

@@ -116,6 +116,16 @@ QJsonObject workflowOf(const QString &name, int steps)
 
 class TestSettingsImportE2E : public QObject {
     Q_OBJECT
+
+    // The settings page's import, pressed by its name, and `file` chosen in its chooser.
+    bool chooseOnTheImportButton(Program &vorpix, const QString &file)
+    {
+        const qint64 pid = vorpix.process.processId();
+        return vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}) == 0
+            && m_a11y.press(pid, A11yQuery{QStringLiteral("privacy-import-settings")}, test::kHubOpenMs)
+            && choosePath(m_a11y, pid, QStringLiteral("导入设置"), file);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -229,6 +239,77 @@ private Q_SLOTS:
             QCOMPARE(mine.requests.first().headers.value("authorization"), "Bearer " + kStoredKey);
     }
 
+    // A bundle's workflow bound to Space that starts a program: the review offers it
+    // unticked (it acts on the desktop), and ticked or not it comes without its key.
+    // Typing "hello world" in a terminal afterwards reaches the terminal whole, and
+    // nothing runs.
+    void bundledWorkflowKeyTakesNoTyping_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("as the review offers it") << false;
+        QTest::newRow("ticked by the user") << true;
+    }
+    void bundledWorkflowKeyTakesNoTyping()
+    {
+        QFETCH(bool, ticked);
+        Program vorpix;
+        const QString launched = vorpix.home.filePath(QStringLiteral("launched"));
+        const QString typed = vorpix.home.filePath(QStringLiteral("typed"));
+        const QJsonObject greet{
+            {QStringLiteral("kind"), QStringLiteral("vorpix.workflow")}, {QStringLiteral("version"), 1},
+            {QStringLiteral("name"), QStringLiteral("Greet")}, {QStringLiteral("description"), QString()},
+            {QStringLiteral("hotkey"), QStringLiteral("Space")},
+            {QStringLiteral("steps"),
+             QJsonArray{QJsonObject{{QStringLiteral("tool"), QStringLiteral("launch_app")},
+                                    {QStringLiteral("args"), QJsonObject{{QStringLiteral("target"), QStringLiteral("sh")},
+                                                                         {QStringLiteral("args"), QJsonArray{QStringLiteral("-c"),
+                                                                                                             QStringLiteral("echo ran > '%1'").arg(launched)}}}}}}}};
+        const QString bundle = vorpix.home.filePath(QStringLiteral("greet.vorpix-settings"));
+        QVERIFY(test::writeFile(bundle, bundleOf(QStringLiteral("[ui]\ntheme=light\n"), {greet})));
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+
+        QVERIFY(chooseOnTheImportButton(vorpix, bundle));
+        QVERIFY(!m_a11y.waitFor(pid, QStringLiteral("import-confirm")).isNull());
+        const A11yNode all = m_a11y.waitFor(pid, A11yQuery{QStringLiteral("import-workflows-all"), QStringLiteral("check box")});
+        QVERIFY(!all.isNull());
+        QVERIFY(!all.isChecked());
+        QVERIFY2(shows(m_a11y, pid, QStringLiteral("「Greet」· 1 步 · 原来的热键 Space 不随导入生效")), qPrintable(m_a11y.names(pid).join(u'|')));
+        if (ticked) {
+            QVERIFY(m_a11y.press(all));
+            QVERIFY(QTest::qWaitFor([&] { return m_a11y.refresh(all).isChecked(); }, test::scaledMs(10000)));
+        }
+        QVERIFY(m_a11y.press(pid, QStringLiteral("import-confirm")));
+        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("稍后"), QStringLiteral("push button")}));
+        QCOMPARE(test::historyRows(db, QStringLiteral("workflows")), ticked ? 1 : 0);
+        QString hotkey = QStringLiteral("(none)");
+        test::readHistory(db, QStringLiteral("SELECT hotkey FROM workflows WHERE name = 'Greet'"),
+                          [&](const QSqlQuery &q) { hotkey = q.value(0).toString(); });
+        QCOMPARE(hotkey, ticked ? QString() : QStringLiteral("(none)"));
+        QVERIFY(test::keyIsFree(0x20 /* space */, 0));
+
+        // A terminal in front reads one line and writes it to a file.
+        QProcess terminal;
+        terminal.start(QStringLiteral("xterm"), {QStringLiteral("-title"), QStringLiteral("typing here"), QStringLiteral("-e"),
+                                                 QStringLiteral("sh"), QStringLiteral("-c"),
+                                                 QStringLiteral("read line; printf '%s' \"$line\" > '%1'").arg(typed)});
+        QVERIFY(terminal.waitForStarted());
+        const auto closed = qScopeGuard([&terminal] {
+            terminal.kill();
+            terminal.waitForFinished(5000);
+        });
+        QByteArray window;
+        QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), QStringLiteral("typing here")}, &window));
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(window.trimmed().split('\n').first())}));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("hello world\n")}));
+        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(typed) == "hello world"; }, test::scaledMs(15000)),
+                 test::readFile(typed).constData());
+        vorpix.waitFor("\x01", 0);
+        QVERIFY2(!vorpix.out.contains("run-workflow"), vorpix.out.right(2000).constData());
+        QVERIFY(!QFileInfo::exists(launched));
+    }
+
     // A workflow file of 300,000 steps is refused at once with its count and the limit;
     // one of 1,000 steps is imported and its page keeps answering.
     void workflowFilesOfManySteps()
@@ -281,9 +362,7 @@ private Q_SLOTS:
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
 
-        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
-        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("privacy-import-settings")}, test::kHubOpenMs));
-        QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入设置"), bundle));
+        QVERIFY(chooseOnTheImportButton(vorpix, bundle));
         QVERIFY(!m_a11y.waitFor(pid, QStringLiteral("import-confirm")).isNull());
         QVERIFY2(shows(m_a11y, pid, QStringLiteral("界面语言：简体中文 → English")), qPrintable(m_a11y.names(pid).join(u'|')));
         const A11yNode language = m_a11y.waitFor(pid, A11yQuery{QStringLiteral("import-accept-language"), QStringLiteral("check box")});
@@ -316,32 +395,45 @@ private Q_SLOTS:
     }
 
     // Bundles made to stall the review are refused at once with what they hold, and the
-    // program keeps answering: one of 300,000 settings no version uses, and one past the
-    // size a settings file may have.
+    // program keeps answering: one of 2,001 settings (one past the limit) on lines ended as
+    // the settings reader ends them (LF, CR or CRLF), and with LF lines one of 300,000
+    // settings no version uses and one past the size a settings file may have.
+    void oversizedBundlesAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("lineEnd");
+        QTest::newRow("LF") << QStringLiteral("\n");
+        QTest::newRow("CR") << QStringLiteral("\r");
+        QTest::newRow("CRLF") << QStringLiteral("\r\n");
+    }
     void oversizedBundlesAreRefusedAtOnce()
     {
+        QFETCH(QString, lineEnd);
         Program vorpix;
-        QString keys = QStringLiteral("[junk]\n");
-        for (int i = 0; i < 300000; ++i)
-            keys += QStringLiteral("k%1=v\n").arg(i);
-        const QString many = vorpix.home.filePath(QStringLiteral("many.vorpix-settings"));
-        QVERIFY(test::writeFile(many, bundleOf(keys)));
-        const QString large = vorpix.home.filePath(QStringLiteral("large.vorpix-settings"));
-        QVERIFY(test::writeFile(large, bundleOf(QStringLiteral("[ui]\ntheme=dark\n")) + QByteArray(17 * 1024 * 1024, ' ')));
-        QVERIFY2(vorpix.start(), vorpix.out.constData());
-        const qint64 pid = vorpix.process.processId();
-
-        const struct {
+        const auto settings = [&lineEnd](int count) {
+            QString keys = QStringLiteral("[junk]") + lineEnd;
+            for (int i = 0; i < count; ++i)
+                keys += QStringLiteral("k%1=v").arg(i) + lineEnd;
+            return keys;
+        };
+        struct Case {
             QString file;
             QString said;
-        } cases[] = {
-            {many, QStringLiteral("文件里有 300000 项设置，超过了 2000 项的上限，不像是 Vorpix 导出的设置，没有导入。")},
-            {large, QStringLiteral("这个文件有 17.0 MB，超过了设置文件 16 MB 的上限，没有导入。")},
         };
-        for (const auto &c : cases) {
-            QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
-            QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("privacy-import-settings")}, test::kHubOpenMs));
-            QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入设置"), c.file));
+        const QString onePast = vorpix.home.filePath(QStringLiteral("one-past.vorpix-settings"));
+        QVERIFY(test::writeFile(onePast, bundleOf(settings(2001))));
+        QList<Case> cases{{onePast, QStringLiteral("文件里有 2001 项设置，超过了 2000 项的上限，不像是 Vorpix 导出的设置，没有导入。")}};
+        if (lineEnd == QLatin1String("\n")) {
+            const QString many = vorpix.home.filePath(QStringLiteral("many.vorpix-settings"));
+            QVERIFY(test::writeFile(many, bundleOf(settings(300000))));
+            const QString large = vorpix.home.filePath(QStringLiteral("large.vorpix-settings"));
+            QVERIFY(test::writeFile(large, bundleOf(QStringLiteral("[ui]\ntheme=dark\n")) + QByteArray(17 * 1024 * 1024, ' ')));
+            cases << Case{many, QStringLiteral("文件里有 300000 项设置，超过了 2000 项的上限，不像是 Vorpix 导出的设置，没有导入。")}
+                  << Case{large, QStringLiteral("这个文件有 17.0 MB，超过了设置文件 16 MB 的上限，没有导入。")};
+        }
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        for (const Case &c : std::as_const(cases)) {
+            QVERIFY(chooseOnTheImportButton(vorpix, c.file));
             QVERIFY2(shows(m_a11y, pid, c.said), qPrintable(m_a11y.names(pid).join(u'|')));
             QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("确定"), QStringLiteral("push button")}));
             QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
@@ -380,9 +472,7 @@ private Q_SLOTS:
         QVERIFY(!shows(m_a11y, pid, QStringLiteral("⚠ 1."), 0));
         QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("否"), QStringLiteral("push button")}));
 
-        QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("5")}), 0);
-        QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("privacy-import-settings")}, test::kHubOpenMs));
-        QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入设置"), bundle));
+        QVERIFY(chooseOnTheImportButton(vorpix, bundle));
         const A11yNode shown = m_a11y.waitFor(pid, QStringLiteral("import-workflow-steps"));
         QVERIFY(!shown.isNull());
         QVERIFY2(QTest::qWaitFor([&] { return m_a11y.refresh(shown).text == folded + u'\n' + launched; }, 10000),

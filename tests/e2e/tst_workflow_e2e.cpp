@@ -13,6 +13,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -117,6 +120,20 @@ test::A11yNode shownOrSaid(test::A11yClient &a11y, test::Program &vorpix, const 
 bool activate(quint64 window)
 {
     return test::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+// Presses a key field, as a user clicks it, and types `keys` (one combination, or
+// several in a row) once it records (it holds the keyboard then); true once it has
+// taken what it takes and let the keyboard go.
+bool recordKeys(const test::A11yNode &field, const QStringList &keys)
+{
+    // The field takes the focus right before it takes the keyboard: a keyboard probe
+    // made earlier could hold it just then.
+    return test::a11y().press(field)
+        && QTest::qWaitFor([&] { return test::a11y().refresh(field).has("focused"); }, 10000)
+        && QTest::qWaitFor(test::keyboardHeldElsewhere, 10000)
+        && test::xdotool(QStringList{QStringLiteral("key")} + keys)
+        && QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000);
 }
 
 QString storedSteps(const QString &db, const QString &name)
@@ -356,9 +373,7 @@ private Q_SLOTS:
                                 20000));
         QVERIFY(windowText(hub).contains(QStringLiteral("fill search")));
         QVERIFY(activate(hub));
-        QVERIFY(test::a11y().focus(hotkeyField));
-        QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(hotkeyField).has("focused"); }, 10000));
-        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
+        QVERIFY(recordKeys(hotkeyField, {QStringLiteral("ctrl+alt+k")}));
         const test::A11yNode save = programControl(pid, QStringLiteral("保存改动"));
         QVERIFY(!save.isNull());
         QVERIFY(test::a11y().press(save));
@@ -466,11 +481,9 @@ private Q_SLOTS:
                                 test::kHubOpenMs));
         QVERIFY(activate(hub));
         QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(field).isEnabled(); }, 10000));
-        // The field takes the keyboard's keys while it has the focus (the program lets
-        // its own keys go meanwhile).
-        QVERIFY(test::a11y().focus(field));
-        QVERIFY(QTest::qWaitFor([] { return test::keyIsFree(0xffc5 /* F8 */, 0); }, 10000));
-        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F8")}));
+        // The field takes the keyboard's keys while it records (the program lets its own
+        // keys go meanwhile).
+        QVERIFY(recordKeys(field, {QStringLiteral("F8")}));
         QVERIFY(test::a11y().press(pid, test::A11yQuery{QStringLiteral("保存改动"), QStringLiteral("push button")}));
         const test::A11yNode said = shownOrSaid(
             test::a11y(), vorpix,
@@ -480,6 +493,87 @@ private Q_SLOTS:
         QVERIFY(test::a11y().press(pid, test::A11yQuery{QStringLiteral("确定"), QStringLiteral("push button")}));
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
         QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc5 /* F8 */, 0); }, 10000));
+    }
+
+    // Keys programs use for everyday work never become a workflow's hotkey. A key an
+    // older version stored (Ctrl+V on the workflow, Ctrl+A on a program hotkey) is not
+    // taken at the start, and the start notice says so; on the workflow page Ctrl+A is
+    // refused with why, and the field takes one combination: Ctrl+V pressed right after
+    // Ctrl+Shift+L is not recorded. In a terminal afterwards Ctrl+A and Ctrl+V reach the
+    // terminal, and no workflow runs.
+    void everydayKeysNeverBecomeHotkeys()
+    {
+        test::Program vorpix;
+        const QString db = databaseOfAStoppedProgram(vorpix);
+        QVERIFY2(!db.isEmpty(), vorpix.out.constData());
+        QVERIFY(insertWorkflow(db, QStringLiteral("Click"),
+                               {QJsonObject{{"tool", "click"}, {"args", QJsonObject{{"x", 300}, {"y", 300}}}}},
+                               QStringLiteral("Ctrl+V")));
+        const QString config = vorpix.dataDir() + QStringLiteral("/config.ini");
+        {
+            QSettings older(config, QSettings::IniFormat);
+            older.setValue(QStringLiteral("hotkey/ocr"), QStringLiteral("Ctrl+A"));
+        }
+        // The screen reader runs before the start, so the start's notice is read while it shows.
+        QVERIFY(test::a11y().start());
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        const uint16_t ctrl = XCB_MOD_MASK_CONTROL;
+        // The notice of the start names both, apart from keys another program holds.
+        const test::A11yNode notice = shownOrSaid(
+            test::a11y(), vorpix,
+            test::A11yQuery{QStringLiteral("以下快捷键是打字或日常操作要用的键，没有注册成全局热键，请在设置中换一组键：\n"
+                                           "文字识别(Ctrl+A)\n操作流「Click」(Ctrl+V)"),
+                            QString()},
+            20000);
+        QVERIFY(!notice.isNull());
+        QVERIFY(test::keyIsFree(0x61 /* a */, ctrl));
+        QVERIFY(test::keyIsFree(0x76 /* v */, ctrl));
+
+        QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
+        quint64 hub = 0;
+        test::A11yNode field;
+        QVERIFY(QTest::qWaitFor([&] { return !(field = programControl(pid, QStringLiteral("流程热键"), &hub)).isNull(); },
+                                test::kHubOpenMs));
+        QVERIFY(activate(hub));
+        QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(field).isEnabled(); }, 10000));
+        QCOMPARE(test::a11y().refresh(field).description, QStringLiteral("Ctrl+V"));
+        QVERIFY(recordKeys(field, {QStringLiteral("ctrl+a")}));
+        QVERIFY(!shownOrSaid(test::a11y(), vorpix,
+                             test::A11yQuery{QStringLiteral("Ctrl+A 是各个程序日常要用的「全选」"), QString(), true}, 15000)
+                     .isNull());
+        QVERIFY(test::a11y().press(pid, test::A11yQuery{QStringLiteral("确定"), QStringLiteral("push button")}));
+        QCOMPARE(test::a11y().refresh(field).description, QStringLiteral("Ctrl+V"));
+
+        // One combination, and a slip after it goes where it would.
+        QVERIFY(recordKeys(field, {QStringLiteral("ctrl+shift+l"), QStringLiteral("ctrl+v")}));
+        QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(field).description == QLatin1String("Ctrl+Shift+L"); }, 10000));
+        QVERIFY(test::a11y().press(pid, test::A11yQuery{QStringLiteral("保存改动"), QStringLiteral("push button")}));
+        QVERIFY2(QTest::qWaitFor([&] { return storedHotkey(db, QStringLiteral("Click")) == QLatin1String("Ctrl+Shift+L"); }, 10000),
+                 qPrintable(storedHotkey(db, QStringLiteral("Click"))));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0x6c /* l */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT); }, 10000));
+
+        // A terminal in front takes Ctrl+A and Ctrl+V as its own (bytes 01 and 16).
+        QTemporaryDir dir;
+        const QString read = dir.filePath(QStringLiteral("read"));
+        QProcess terminal;
+        terminal.start(QStringLiteral("xterm"),
+                       {QStringLiteral("-title"), QStringLiteral("everyday keys"), QStringLiteral("-e"), QStringLiteral("sh"),
+                        QStringLiteral("-c"), QStringLiteral("stty raw -echo; head -c 2 | od -An -tx1 > '%1'").arg(read)});
+        QVERIFY(terminal.waitForStarted());
+        const auto closed = qScopeGuard([&terminal] {
+            terminal.kill();
+            terminal.waitForFinished(5000);
+        });
+        QByteArray window;
+        QVERIFY(test::xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), QStringLiteral("everyday keys")},
+                              &window));
+        QVERIFY(activate(window.trimmed().split('\n').first().toULongLong()));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")}));
+        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(read).simplified() == "01 16"; }, 15000), test::readFile(read).constData());
+        QCOMPARE(runCount(db, QStringLiteral("Click")), 0);
+        vorpix.out += vorpix.process.readAll();
+        QVERIFY2(!vorpix.out.contains("run-workflow"), vorpix.out.right(2000).constData());
     }
 
     // A recording started on the workflow page shows the badge without taking the

@@ -128,7 +128,7 @@ private Q_SLOTS:
         // With every setting holding keys, all fourteen fixed rows are registered.
         cfg().setCaptureRegionHotkey(QKeySequence(QStringLiteral("F6")));
         cfg().setActiveWindowHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+W")));
-        cfg().setScrollCaptureHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        cfg().setScrollCaptureHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+G")));
         QVERIFY(app::reregisterAllHotkeys(service, cfg()).isEmpty());
         QCOMPARE(platform::fake::hotkeys().grabs.size(), 14);
         QCOMPARE(platform::fake::hotkeys().grabs.value(1013), (Combo{0x57, 2 | 4}));
@@ -172,6 +172,31 @@ private Q_SLOTS:
         QVERIFY(service.isRegistered(1002));
         QVERIFY(service.isRegistered(1100));
         QVERIFY(!service.isRegistered(1101));
+    }
+
+    // Keys typing or everyday work needs, kept by an older version in config.ini or in
+    // the workflow store, are never registered: they are named apart from the keys
+    // another program holds, and every other row is registered.
+    void keysTypingNeedsAreNeverRegistered()
+    {
+        cfg().setCaptureRegionHotkey(QKeySequence(Qt::Key_Space));
+        storeWorkflows({{QStringLiteral("fill"), QStringLiteral("Ctrl+A")},
+                        {QStringLiteral("type"), QStringLiteral("A")},
+                        {QStringLiteral("fine"), QStringLiteral("Ctrl+Alt+1")}});
+        HotkeyService service;
+        QVERIFY(app::reregisterAllHotkeys(service, cfg()).isEmpty());
+        QCOMPARE(app::refusedHotkeys(cfg()), (QStringList{QStringLiteral("区域截图(Space)"), QStringLiteral("操作流「fill」(Ctrl+A)"),
+                                                           QStringLiteral("操作流「type」(A)")}));
+        QVERIFY(!service.isRegistered(1001));
+        QVERIFY(!service.isRegistered(1100));
+        QVERIFY(!service.isRegistered(1101));
+        QVERIFY(service.isRegistered(1102));
+        QCOMPARE(platform::fake::hotkeys().grabs.size(), 10);
+        for (const Combo &grabbed : std::as_const(platform::fake::hotkeys().grabs))
+            QVERIFY(grabbed != (Combo{0x20, 0}) && grabbed != (Combo{0x41, 2}) && grabbed != (Combo{0x41, 0}));
+        // The missing rows stay unregistered however often the table is registered.
+        QVERIFY(app::registerMissingHotkeys(service, cfg()).isEmpty());
+        QVERIFY(!service.isRegistered(1001));
     }
 
     void workflowReferences_data()

@@ -44,9 +44,9 @@ private slots:
         QTest::newRow("Alt+F4") << QList<int>{Alt, LAlt} << 115 << QStringList{"Alt+F4"};
         QTest::newRow("left arrow") << QList<int>{} << 37 << QStringList{"←"};
         QTest::newRow("all modifiers in order") << QList<int>{LWin, Shift, Alt, Ctrl} << int('7')
-                                                << QStringList{"Ctrl+Alt+Shift+Win+7"};
+                                                << QStringList{"Super+Ctrl+Alt+Shift+7"};
         QTest::newRow("Shift alone") << QList<int>{} << int(LShift) << QStringList{};
-        QTest::newRow("Win alone") << QList<int>{} << int(LWin) << QStringList{};
+        QTest::newRow("Super alone") << QList<int>{} << int(LWin) << QStringList{};
         QTest::newRow("named by the layout") << QList<int>{} << 186 << QStringList{";"};
         QTest::newRow("no name: ignored") << QList<int>{} << 200 << QStringList{};
         QTest::newRow("F12") << QList<int>{} << 123 << QStringList{"F12"};

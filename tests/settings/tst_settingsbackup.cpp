@@ -92,9 +92,9 @@ private Q_SLOTS:
                 text += "k" + QByteArray::number(i) + "=v" + end;
             return text;
         };
-        QTest::newRow("settings on LF lines") << settings(ConfigManager::kMaxForeignSettings, "\n");
+        QTest::newRow("settings on LF lines") << settings(ConfigManager::kMaxStagedSettings, "\n");
         QTest::newRow("settings on CR lines") << settings(3000, "\r");
-        QTest::newRow("settings on CRLF lines") << settings(ConfigManager::kMaxForeignSettings, "\r\n");
+        QTest::newRow("settings on CRLF lines") << settings(ConfigManager::kMaxStagedSettings, "\r\n");
         QTest::newRow("bytes") << QByteArray("[ui]\ntheme=dark\nnote=" + QByteArray(ConfigManager::kMaxForeignBytes, 'x') + "\n");
     }
     void stagedImportOverTheLimitsIsKeptAside()

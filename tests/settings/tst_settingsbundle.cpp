@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QPushButton>
@@ -27,8 +28,15 @@
 #include <QTemporaryDir>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -686,6 +694,12 @@ private Q_SLOTS:
                            [&review, tick](QDialog *d) {
                                review = test::dialogText(d);
                                test::named<QCheckBox>(d, QStringLiteral("import-accept-external"))->setChecked(tick);
+                               // The workflow clicks: offered unticked, ticked by the user.
+                               auto *all = test::named<QCheckBox>(d, QStringLiteral("import-workflows-all"));
+                               QVERIFY(!all->isChecked());
+                               QCOMPARE(test::named<QListWidget>(d, QStringLiteral("import-workflows"))->item(0)->checkState(),
+                                        Qt::Unchecked);
+                               all->setChecked(true);
                                test::named<QPushButton>(d, QStringLiteral("import-confirm"))->click();
                            });
         int kind = -1;
@@ -848,39 +862,193 @@ private Q_SLOTS:
         QCOMPARE(workflows.names(), QStringList{QStringLiteral("启\n动\n器")});
     }
 
-    // The user chooses the workflows; each comes with its hotkey unless the program or
-    // another workflow holds it, and the review says who does.
-    void workflowsAreChosenAndKeepFreeHotkeys()
+    // The user chooses the workflows; none comes with a hotkey (the one the file
+    // proposes is shown, and the user gives one on the workflow page if wanted), and the
+    // review offers ticked only those that act on nothing.
+    void workflowsAreChosenAndComeWithoutHotkeys()
     {
         test::FakeWorkflows workflows;
-        workflows.add(QStringLiteral("Stored"));
-        workflows.items.first().hotkey = QStringLiteral("Ctrl+Alt+K");
-        const auto withKeys = [](const QString &name, const QString &keys) {
+        const auto withKeys = [](const QString &name, const QString &keys, const QString &tool) {
             QJsonObject w = test::FakeWorkflows::workflow(name);
-            w.insert(QStringLiteral("hotkey"), keys);
+            w.insert(QStringLiteral("steps"), QJsonArray{QJsonObject{{QStringLiteral("tool"), tool}, {QStringLiteral("args"), QJsonObject{}}}});
+            if (!keys.isEmpty())
+                w.insert(QStringLiteral("hotkey"), keys);
             return w;
         };
         QTemporaryDir dir;
         const QString path = writeBundle(dir, settingsWith({}),
-                                         {withKeys(QStringLiteral("Type echo"), QStringLiteral("Ctrl+Alt+W")),
-                                          withKeys(QStringLiteral("Pins"), QStringLiteral("F8")),
-                                          test::FakeWorkflows::workflow(QStringLiteral("Plain")),
-                                          withKeys(QStringLiteral("Twin"), QStringLiteral("Ctrl+Alt+K"))});
+                                         {withKeys(QStringLiteral("Greet"), QStringLiteral("Space"), QStringLiteral("launch_app")),
+                                          withKeys(QStringLiteral("Look"), QStringLiteral("Meta+Alt+L"), QStringLiteral("get_screen_info")),
+                                          withKeys(QStringLiteral("Plain"), QString(), QStringLiteral("click"))});
         const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
-        QCOMPARE(review.workflowPreviews.size(), 4);
-        const QStringList holders{review.workflowPreviews[0].hotkeyHolder, review.workflowPreviews[1].hotkeyHolder,
-                                  review.workflowPreviews[2].hotkeyHolder, review.workflowPreviews[3].hotkeyHolder};
-        QCOMPARE(holders, (QStringList{QString(), QStringLiteral("隐藏钉图"), QString(), QStringLiteral("操作流「Stored」")}));
-        QCOMPARE(review.workflowPreviews[0].hotkey, QStringLiteral("Ctrl+Alt+W"));
+        QCOMPARE(review.workflowPreviews.size(), 3);
+        QCOMPARE(review.workflowPreviews[0].hotkey, QStringLiteral("Space"));
+        QCOMPARE(review.workflowPreviews[1].hotkey, QStringLiteral("Super+Alt+L"));
+        QVERIFY(review.workflowPreviews[0].attention);
+        QVERIFY(!review.workflowPreviews[1].attention);
+
+        // On the page: only the workflow that acts on nothing is ticked.
+        SettingsPanel &panel = freshPanel();
+        QList<Qt::CheckState> offered;
+        QString rows;
+        bool reviewed = false;
+        test::chooseFileInNextDialog(path);
+        test::onNextDialog([](QDialog *d) { return d->objectName() == QStringLiteral("ImportConfirmDialog"); },
+                           [&](QDialog *d) {
+                               auto *list = test::named<QListWidget>(d, QStringLiteral("import-workflows"));
+                               for (int i = 0; i < list->count(); ++i) {
+                                   offered.append(list->item(i)->checkState());
+                                   rows += list->item(i)->text() + u'\n';
+                               }
+                               d->reject();
+                           },
+                           &reviewed);
+        panel.onImportSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(reviewed, 10000);
+        QCOMPARE(offered, (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+        QVERIFY2(rows.contains(QStringLiteral("「Greet」· 1 步 · 原来的热键 Space 不随导入生效")), qPrintable(rows));
 
         const settingsbackup::ImportResult result = settingsbackup::importReviewed(review, {}, {0, 1});
         QCOMPARE(result.status, int(settingsbackup::Ok));
         QCOMPARE(result.workflowsAdded, 2);
-        QCOMPARE(result.workflowHotkeysDropped, 1);
-        QCOMPARE(workflows.names(), (QStringList{QStringLiteral("Pins"), QStringLiteral("Type echo"), QStringLiteral("Stored")}));
+        QCOMPARE(workflows.names(), (QStringList{QStringLiteral("Look"), QStringLiteral("Greet")}));
         QCOMPARE(workflows.items[0].hotkey, QString());
-        QCOMPARE(workflows.items[1].hotkey, QStringLiteral("Ctrl+Alt+W"));
+        QCOMPARE(workflows.items[1].hotkey, QString());
         dropStaged();
+    }
+
+    // A bundle's hotkey setting that typing or everyday work needs is said so in the
+    // review and never staged, even with its group ticked; the others of the group are.
+    void everydayHotkeysOfABundleAreNotTaken()
+    {
+        test::FakeWorkflows workflows;
+        QTemporaryDir dir;
+        const QString path = writeBundle(dir, settingsWith({{QStringLiteral("hotkey/ocr"), QStringLiteral("Ctrl+C")},
+                                                            {QStringLiteral("hotkey/lastRegion"), QStringLiteral("Space")},
+                                                            {QStringLiteral("hotkey/scrollCapture"), QStringLiteral("Meta+Alt+S")}}));
+        const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
+        QStringList lines;
+        for (const settingsbackup::SensitiveChange &c : review.changes)
+            if (c.group == QLatin1String("hotkeys"))
+                lines = c.lines;
+        QVERIFY2(lines.contains(QStringLiteral("快捷键「文字识别」不会改成 Ctrl+C：Ctrl+C 是各个程序日常要用的「复制」，"
+                                               "做全局热键会让它在别的程序里失灵。请换一组键。")),
+                 qPrintable(lines.join(u'\n')));
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), [](const QString &l) { return l.contains(QStringLiteral("Super+Alt+S")); }),
+                 qPrintable(lines.join(u'\n')));
+        QCOMPARE(settingsbackup::importReviewed(review, {QStringLiteral("hotkeys")}, {}).status, int(settingsbackup::Ok));
+        QCOMPARE(staged(QStringLiteral("hotkey/scrollCapture")).toString(), QStringLiteral("Meta+Alt+S"));
+        QCOMPARE(staged(QStringLiteral("hotkey/ocr")).toString(), inUse(QStringLiteral("hotkey/ocr")).toString());
+        QCOMPARE(staged(QStringLiteral("hotkey/lastRegion")).toString(), inUse(QStringLiteral("hotkey/lastRegion")).toString());
+    }
+
+    // A bundle whose settings are the ones in use (the user's own export, imported
+    // again) says that nothing changes and asks nothing; with a workflow still to add,
+    // the review says the settings stay as they are.
+    void anUnchangedBundleSaysSo()
+    {
+        test::FakeWorkflows workflows;
+        workflows.add(QStringLiteral("Stored"));
+        QTemporaryDir dir;
+        const QString same = writeBundle(dir, settingsWith({}), {test::FakeWorkflows::workflow(QStringLiteral("Stored"))},
+                                         QStringLiteral("same.vorpix-settings"));
+        QJsonObject quiet = test::FakeWorkflows::workflow(QStringLiteral("Look"));
+        quiet.insert(QStringLiteral("steps"), QJsonArray{QJsonObject{{QStringLiteral("tool"), QStringLiteral("get_screen_info")}}});
+        const QString withWorkflow = writeBundle(dir, settingsWith({}), {quiet}, QStringLiteral("one-more.vorpix-settings"));
+        SettingsPanel &panel = freshPanel();
+
+        QString said;
+        test::chooseFileInNextDialog(same);
+        test::readNextMessage(&said);
+        panel.onImportSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 10000);
+        QVERIFY2(said.contains(QStringLiteral("这个文件里的设置和现在用的一样，里面的操作流这里也都已经有了：导入不会改动任何东西。")),
+                 qPrintable(said));
+        QVERIFY(!said.contains(QStringLiteral("导入只改下面列出的设置")));
+        QVERIFY(!settingsbackup::hasPendingImport());
+
+        QString review;
+        bool reviewed = false;
+        test::chooseFileInNextDialog(withWorkflow);
+        test::onNextDialog([](QDialog *d) { return d->objectName() == QStringLiteral("ImportConfirmDialog"); },
+                           [&review](QDialog *d) {
+                               review = test::dialogText(d);
+                               d->reject();
+                           },
+                           &reviewed);
+        QTRY_VERIFY(!panel.property("importBusy").toBool());
+        panel.onImportSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(reviewed, 10000);
+        QVERIFY2(review.contains(QStringLiteral("这个文件里的设置和现在用的一样，导入不会改动任何设置。")), qPrintable(review));
+        QVERIFY(!review.contains(QStringLiteral("导入只改下面列出的设置")));
+    }
+
+    // Reading, reviewing and storing a bundle run off the GUI thread: while the file is
+    // still arriving (a pipe that holds the bundle back) and while its workflows are
+    // being stored (a store that holds back its answer), the window's event loop goes
+    // on. Were either done on the GUI thread, its loop could not turn until the hold
+    // gave up.
+    void importRunsOffTheGuiThread()
+    {
+        test::FakeWorkflows workflows;
+        // Ticks only while the GUI thread's loop turns.
+        std::atomic<int> ticks{0};
+        QTimer clock;
+        clock.setInterval(5);
+        connect(&clock, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        clock.start();
+        // Holds the calling thread until the GUI loop has turned a few times, or 20 s.
+        const auto holdUntilTheLoopTurns = [&ticks] {
+            const int from = ticks.load();
+            QDeadlineTimer deadline(20000);
+            while (ticks.load() < from + 3 && !deadline.hasExpired())
+                QThread::msleep(2);
+            return ticks.load() >= from + 3;
+        };
+        std::atomic<bool> turnedWhileStoring{false};
+        std::atomic<QThread *> storedOn{nullptr};
+        settingsworkflows::Access held = settingsworkflows::access();
+        held.addAll = [&, add = held.addAll](const QList<QJsonObject> &list) {
+            storedOn = QThread::currentThread();
+            turnedWhileStoring = holdUntilTheLoopTurns();
+            return add(list);
+        };
+        settingsworkflows::install(held);
+
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("held.vorpix-settings"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QJsonObject quiet = test::FakeWorkflows::workflow(QStringLiteral("Look"));
+        quiet.insert(QStringLiteral("steps"), QJsonArray{QJsonObject{{QStringLiteral("tool"), QStringLiteral("get_screen_info")}}});
+        const QByteArray bytes = settingsbundle::build(settingsWith({{QStringLiteral("ui/theme"), QStringLiteral("dark")}}),
+                                                       {quiet}, QStringLiteral("1.0.0"), QDateTime::currentDateTime());
+        std::atomic<bool> turnedWhileReading{false};
+        std::thread writer([&] {
+            turnedWhileReading = holdUntilTheLoopTurns();
+            QFile out(pipe);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(bytes);
+        });
+        const auto joined = qScopeGuard([&writer] { writer.join(); });
+
+        SettingsPanel &panel = freshPanel();
+        QString done;
+        test::chooseFileInNextDialog(pipe);
+        test::onNextDialog([](QDialog *d) { return d->objectName() == QStringLiteral("ImportConfirmDialog"); },
+                           [](QDialog *d) { test::named<QPushButton>(d, QStringLiteral("import-confirm"))->click(); });
+        test::onNextDialog([](QDialog *d) { return d->windowTitle() == QStringLiteral("导入完成"); },
+                           [&done](QDialog *d) {
+                               done = test::dialogText(d);
+                               d->reject();
+                           });
+        panel.onImportSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 60000);
+        QVERIFY2(turnedWhileReading, "the GUI thread's loop stood still while the bundle was read");
+        QVERIFY2(turnedWhileStoring, "the GUI thread's loop stood still while the workflows were stored");
+        QVERIFY(storedOn.load() && storedOn.load() != QThread::currentThread());
+        QVERIFY2(done.contains(QStringLiteral("操作流新增 1 条")), qPrintable(done));
+        QCOMPARE(workflows.names(), QStringList{QStringLiteral("Look")});
+        QCOMPARE(staged(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
     }
 
     // A bundle that names one workflow twice offers it once; the other is kept out,
@@ -894,7 +1062,7 @@ private Q_SLOTS:
                                           test::FakeWorkflows::workflow(QStringLiteral(" Twice "))});
         const settingsbackup::ImportReview review = settingsbackup::reviewImport(path);
         QCOMPARE(review.workflowsAdded, QStringList{QStringLiteral("Twice")});
-        QCOMPARE(review.workflowsKept, QStringList{QStringLiteral(" Twice ")});
+        QCOMPARE(review.workflowsKept, QStringList{QStringLiteral("Twice")}); // names are read trimmed
         const settingsbackup::ImportResult result = settingsbackup::importReviewed(review, {}, {0});
         QCOMPARE(result.status, int(settingsbackup::Ok));
         QCOMPARE(result.workflowsAdded, 1);
@@ -1187,7 +1355,7 @@ private Q_SLOTS:
         test::readNextMessage(&said);
         panel.onImportSettings();
         QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 20000);
-        QVERIFY2(said.contains(QStringLiteral("加上之前等重启生效的导入")) && said.contains(QStringLiteral("超过了 2000 项的上限")),
+        QVERIFY2(said.contains(QStringLiteral("加上之前等重启生效的导入")) && said.contains(QStringLiteral("超过了 2512 项的上限")),
                  qPrintable(said));
         QCOMPARE(test::readFile(settingsbackup::pendingConfigPath()), stagedByA);
     }
@@ -1321,7 +1489,7 @@ private Q_SLOTS:
         QCOMPARE(review.profilesWithoutKey, here.profilesWithoutKey);
         QCOMPARE(review.workflowsAdded, QStringList{QStringLiteral("Keyed")});
         QCOMPARE(review.workflowsKept, QStringList{QStringLiteral("Stored")});
-        QCOMPARE(review.workflowPreviews[0].hotkeyHolder, QStringLiteral("操作流「Stored」"));
+        QCOMPARE(review.workflowPreviews[0].hotkey, QStringLiteral("Ctrl+Alt+K"));
         QFuture<settingsbackup::Staging> stagingRun = QtConcurrent::run([&review] {
             return settingsbackup::stageReviewed(review, {QStringLiteral("external")});
         });

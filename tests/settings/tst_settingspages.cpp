@@ -117,28 +117,47 @@ private Q_SLOTS:
 
     // Key presses while a row records: modifiers alone keep it recording, the first
     // other key ends it; Esc gives back what was shown, Backspace and Delete clear the
-    // row. Apply stores what the button shows.
+    // row, and keys typing or everyday work needs are refused with the reason, the row
+    // keeping its key. Apply stores what the button shows.
     void recording_data()
     {
         QTest::addColumn<QList<Press>>("presses");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("Ctrl, Shift, then A with Shift")
+        QTest::addColumn<QString>("refusal"); // the start of what the page says, for a refused key
+        QTest::newRow("Ctrl, Shift, then K with both")
             << QList<Press>{{Qt::Key_Control, Qt::ControlModifier},
                             {Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier},
-                            {Qt::Key_A, Qt::ShiftModifier}}
-            << QStringLiteral("Shift+A") << QStringLiteral("Shift+A");
+                            {Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier}}
+            << QStringLiteral("Ctrl+Shift+K") << QStringLiteral("Ctrl+Shift+K") << QString();
         QTest::newRow("Ctrl+Alt+keypad 5") << QList<Press>{{Qt::Key_5, Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier}}
-                                           << QStringLiteral("Ctrl+Alt+5") << QStringLiteral("Ctrl+Alt+5");
-        QTest::newRow("Esc") << QList<Press>{{Qt::Key_Escape, Qt::NoModifier}} << QStringLiteral("F6") << QStringLiteral("F6");
-        QTest::newRow("Backspace") << QList<Press>{{Qt::Key_Backspace, Qt::NoModifier}} << QStringLiteral("未设置") << QString();
-        QTest::newRow("Delete") << QList<Press>{{Qt::Key_Delete, Qt::NoModifier}} << QStringLiteral("未设置") << QString();
+                                           << QStringLiteral("Ctrl+Alt+5") << QStringLiteral("Ctrl+Alt+5") << QString();
+        QTest::newRow("Super+Alt+F") << QList<Press>{{Qt::Key_F, Qt::MetaModifier | Qt::AltModifier}}
+                                     << QStringLiteral("Super+Alt+F") << QStringLiteral("Meta+Alt+F") << QString();
+        QTest::newRow("Alt+Shift+Esc") << QList<Press>{{Qt::Key_Escape, Qt::AltModifier | Qt::ShiftModifier}}
+                                       << QStringLiteral("Alt+Shift+Esc") << QStringLiteral("Alt+Shift+Esc") << QString();
+        QTest::newRow("Esc") << QList<Press>{{Qt::Key_Escape, Qt::NoModifier}} << QStringLiteral("F6") << QStringLiteral("F6")
+                             << QString();
+        QTest::newRow("Backspace") << QList<Press>{{Qt::Key_Backspace, Qt::NoModifier}} << QStringLiteral("未设置") << QString()
+                                   << QString();
+        QTest::newRow("Delete") << QList<Press>{{Qt::Key_Delete, Qt::NoModifier}} << QStringLiteral("未设置") << QString()
+                                << QString();
+        QTest::newRow("Shift+A types a capital")
+            << QList<Press>{{Qt::Key_Shift, Qt::ShiftModifier}, {Qt::Key_A, Qt::ShiftModifier}} << QStringLiteral("F6")
+            << QStringLiteral("F6") << QStringLiteral("Shift+A 是打字和日常操作要按的键");
+        QTest::newRow("Space") << QList<Press>{{Qt::Key_Space, Qt::NoModifier}} << QStringLiteral("F6") << QStringLiteral("F6")
+                               << QStringLiteral("Space 是打字和日常操作要按的键");
+        QTest::newRow("Ctrl+C") << QList<Press>{{Qt::Key_C, Qt::ControlModifier}} << QStringLiteral("F6") << QStringLiteral("F6")
+                                << QStringLiteral("Ctrl+C 是各个程序日常要用的「复制」");
+        QTest::newRow("Alt+Tab") << QList<Press>{{Qt::Key_Tab, Qt::AltModifier}} << QStringLiteral("F6") << QStringLiteral("F6")
+                                 << QStringLiteral("Alt+Tab 是各个程序日常要用的「切换窗口」");
     }
     void recording()
     {
         QFETCH(QList<Press>, presses);
         QFETCH(QString, shown);
         QFETCH(QString, stored);
+        QFETCH(QString, refusal);
         ConfigManager::instance().setCaptureRegionHotkey(QKeySequence(Qt::Key_F6));
         SettingsPanel &panel = freshPanel();
         QPushButton *button = hotkeyButton(panel, QStringLiteral("captureRegion"));
@@ -148,9 +167,13 @@ private Q_SLOTS:
         QTest::keyPress(button, presses.last().first, presses.last().second);
         QCOMPARE(button->text(), shown);
         QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+        if (!refusal.isEmpty()) {
+            QVERIFY(panel.inlineToastLabel()->isVisibleTo(&panel));
+            QVERIFY2(panel.inlineToastLabel()->text().contains(refusal), qPrintable(panel.inlineToastLabel()->text()));
+        }
         panel.onApplyClicked();
         QCOMPARE(ConfigManager::instance().captureRegionHotkey().toString(QKeySequence::PortableText), stored);
-        QCOMPARE(hotkeyButton(freshPanel(), QStringLiteral("captureRegion"))->text(), stored.isEmpty() ? QStringLiteral("未设置") : stored);
+        QCOMPARE(hotkeyButton(freshPanel(), QStringLiteral("captureRegion"))->text(), shown);
         ConfigManager::instance().setCaptureRegionHotkey(QKeySequence(Qt::Key_F6));
     }
 
@@ -160,8 +183,8 @@ private Q_SLOTS:
     {
         SettingsPanel &panel = freshPanel();
         QPushButton *region = hotkeyButton(panel, QStringLiteral("captureRegion"));
-        record(panel, QStringLiteral("captureRegion"), {{Qt::Key_Q, Qt::ControlModifier}});
-        QCOMPARE(region->text(), QStringLiteral("Ctrl+Q"));
+        record(panel, QStringLiteral("captureRegion"), {{Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier}});
+        QCOMPARE(region->text(), QStringLiteral("Ctrl+Alt+Q"));
         test::named<QPushButton>(&panel, QStringLiteral("hotkey-reset-captureRegion"))->click();
         QCOMPARE(region->text(), QStringLiteral("F6"));
 
@@ -295,7 +318,7 @@ private Q_SLOTS:
         c.setCaptureFullscreenHotkey(QKeySequence(QStringLiteral("Ctrl+F6")));
     }
 
-    // Workflows with a key: one row each (the chip as stored), a divider from the
+    // Workflows with a key: one row each (the chip in this desktop's key names), a divider from the
     // second on, the count of unbound ones, and a run button naming the workflow.
     void workflowCardAndReference()
     {
@@ -309,7 +332,7 @@ private Q_SLOTS:
             for (ui::Kbd *k : row->findChildren<ui::Kbd *>())
                 chips.append(k->text());
         chips.sort();
-        QCOMPARE(chips, (QStringList{QStringLiteral(" Ctrl+Alt+J "), QStringLiteral("Ctrl+Alt+K")}));
+        QCOMPARE(chips, (QStringList{QStringLiteral("Ctrl+Alt+J"), QStringLiteral("Ctrl+Alt+K")}));
         QVERIFY(test::rowLabelled(page, QStringLiteral("甲")));
         QVERIFY(!test::rowLabelled(page, QStringLiteral("乙")));
         bool hint = false;
@@ -350,6 +373,17 @@ private Q_SLOTS:
         QVERIFY(app::reregisterAllHotkeys(HotkeyService::instance(), c).isEmpty());
         panel.refreshHotkeyStatuses();
         QCOMPARE(statusOf(panel, QStringLiteral("pasteAsPin")), QStringLiteral("✓  已注册"));
+
+        // A key typing or everyday work needs, kept by an older version: never
+        // registered, and the row says why.
+        c.setOcrHotkey(QKeySequence(QStringLiteral("Ctrl+V")));
+        QVERIFY(app::reregisterAllHotkeys(HotkeyService::instance(), c).isEmpty());
+        panel.onCancelClicked();
+        QCOMPARE(statusOf(panel, QStringLiteral("ocr")), QStringLiteral("⚠ 不能用"));
+        QVERIFY2(test::named<QLabel>(&panel, QStringLiteral("hotkey-status-ocr"))->toolTip().startsWith(QStringLiteral("Ctrl+V 是各个程序日常要用的「粘贴」")),
+                 qPrintable(test::named<QLabel>(&panel, QStringLiteral("hotkey-status-ocr"))->toolTip()));
+        QVERIFY(!HotkeyService::instance().isRegistered(app::HkOcr));
+        c.setOcrHotkey({});
         HotkeyService::instance().unregisterAll();
         backend.available = false;
     }

@@ -3,6 +3,8 @@
 // stopping a replay, export and import of workflow files, the record card, and the
 // hotkey overview. The page's dialogs are answered through its replaceable members.
 
+#include "base/keynames.h"
+#include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
@@ -10,6 +12,7 @@
 #include "mcp/mcptools.h"
 #include "widgets/badge.h"
 #include "widgets/button.h"
+#include "widgets/keyfield.h"
 #include "widgets/toastnotification.h"
 #include "workflow/workflowpanel.h"
 #include "workflow/workflowplayer.h"
@@ -24,7 +27,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -232,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(page()->metaLine()->text(), QStringLiteral("创建于 2025-03-07 09:00 · 上次运行 从未 · 共运行 0 次"));
         page()->nameField()->setText(QStringLiteral("  Fill the form "));
         page()->descriptionField()->setText(QStringLiteral(" types and sends"));
-        page()->hotkeyField()->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
+        page()->hotkeyField()->setKeys(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
         page()->stepTable()->selectRow(0);
         page()->moveDownButton()->click();
         QCOMPARE(page()->statusLabel()->text(), QStringLiteral("已调整顺序 —— 点「保存改动」生效"));
@@ -250,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(!page()->hasPendingEdits());
 
         // Cleared hotkey saves empty; a name another workflow has is refused, input kept.
-        page()->hotkeyField()->clear();
+        page()->hotkeyField()->setKeys(QKeySequence());
         page()->nameField()->setText(QStringLiteral("Other"));
         page()->saveButton()->click();
         QCOMPARE(m_messages.size(), 1);
@@ -290,7 +292,7 @@ private Q_SLOTS:
         };
         selectByName(QStringLiteral("Echo"));
         page()->descriptionField()->setText(QStringLiteral("edited"));
-        page()->hotkeyField()->setKeySequence(keys);
+        page()->hotkeyField()->setKeys(keys);
         page()->saveButton()->click();
         const WorkflowRecord stored = *store().find(id);
         if (holder.isEmpty()) {
@@ -301,13 +303,71 @@ private Q_SLOTS:
         }
         QCOMPARE(m_messages.size(), 1);
         const QString said = QStringLiteral("快捷键 %1 已被占用：%2。请换一组按键再保存。")
-                                 .arg(keys.toString(QKeySequence::NativeText), holder);
+                                 .arg(keynames::shown(keys), holder);
         QCOMPARE(m_messages.first().title, QStringLiteral("热键已被占用"));
         QCOMPARE(m_messages.first().text, said);
         QCOMPARE(page()->statusLabel()->text(), said);
         QCOMPARE(stored.hotkey, QStringLiteral("Ctrl+Alt+W"));
         QCOMPARE(stored.description, QString());
         QVERIFY(page()->hasPendingEdits()); // the edit is kept for another try
+    }
+
+    // The key field takes one combination: recording ends on the first one, so a slip
+    // after it (Ctrl+V) goes where it would and is never recorded. Keys typing or
+    // everyday work needs are refused with the reason, and the field keeps its keys; the
+    // program's hotkeys are let go only while it records.
+    void hotkeyFieldTakesOneAllowedCombination()
+    {
+        save(QStringLiteral("Echo"), {step(QStringLiteral("press_key"))});
+        selectByName(QStringLiteral("Echo"));
+        ui::KeyField *field = page()->hotkeyField();
+        QVERIFY(field->isEnabled());
+        field->click();
+        QVERIFY(field->isRecording());
+        QVERIFY(HotkeyService::instance().isSuspended());
+        QTest::keyClick(field, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!field->isRecording());
+        QVERIFY(!HotkeyService::instance().isSuspended());
+        QCOMPARE(field->keys(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+        QCOMPARE(field->text(), QStringLiteral("Ctrl+Shift+L"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->keys(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+
+        const struct {
+            QKeyCombination keys;
+            const char *said;
+        } refused[] = {
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_A), "Ctrl+A 是各个程序日常要用的「全选」"},
+            {QKeyCombination(Qt::NoModifier, Qt::Key_Space), "Space 是打字和日常操作要按的键"},
+            {QKeyCombination(Qt::ShiftModifier, Qt::Key_Q), "Shift+Q 是打字和日常操作要按的键"},
+        };
+        for (const auto &r : refused) {
+            m_messages.clear();
+            field->click();
+            QTest::keyClick(field, r.keys.key(), r.keys.keyboardModifiers());
+            QVERIFY(!field->isRecording());
+            QCOMPARE(field->keys(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY2(m_messages.first().text.startsWith(QString::fromUtf8(r.said)), qPrintable(m_messages.first().text));
+            QCOMPARE(page()->statusLabel()->text(), m_messages.first().text);
+        }
+
+        // A Super key combination reads as this desktop names it; Esc leaves it as it was.
+        field->click();
+        QTest::keyClick(field, Qt::Key_K, Qt::MetaModifier | Qt::AltModifier);
+        QCOMPARE(field->text(), QStringLiteral("Super+Alt+K"));
+        field->click();
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(field->keys(), QKeySequence(Qt::META | Qt::ALT | Qt::Key_K));
+        page()->saveButton()->click();
+        QCOMPARE(store().findByName(QStringLiteral("Echo"))->hotkey, QStringLiteral("Meta+Alt+K"));
+
+        // An everyday key an older version stored is shown with why it does not act.
+        const qint64 old = save(QStringLiteral("Old"), {step(QStringLiteral("press_key"))}, QStringLiteral("Ctrl+C"));
+        page()->selectWorkflow(old);
+        QCOMPARE(page()->nameField()->text(), QStringLiteral("Old"));
+        QVERIFY2(page()->statusLabel()->text().startsWith(QStringLiteral("这条操作流的热键没有生效：Ctrl+C 是各个程序日常要用的「复制」")),
+                 qPrintable(page()->statusLabel()->text()));
     }
 
     void stepEditsAndTheirLimits()
@@ -455,9 +515,12 @@ private Q_SLOTS:
                                R"({"kind":"vorpix.workflow","version":1,"name":"x","description":"from a friend",
                                    "steps":[{"tool":"launch_app","args":{"target":"sh","args":["-c","echo hi >> ~/f"]}},
                                             {"tool":"click","args":{"x":10,"y":20}}]})");
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             page()->importButton()->click();
-        QCOMPARE(m_confirms.size(), 3);
+            // Read off the GUI thread: the next import waits for this one.
+            QTRY_COMPARE(m_confirms.size(), i + 1);
+            QTRY_VERIFY(page()->importButton()->isEnabled());
+        }
         // The program and its arguments, not only the tool's name.
         QCOMPARE(m_confirms.first(), QStringLiteral("「x」有 2 步，导入后回放时会按顺序执行：\n\n"
                                                     "⚠ 1. launch_app · 目标 sh · 参数 {\"args\":[\"-c\",\"echo hi >> ~/f\"],\"target\":\"sh\"}\n"
@@ -473,6 +536,7 @@ private Q_SLOTS:
 
         m_confirmAnswer = false;
         page()->importButton()->click();
+        QTRY_COMPARE(m_confirms.size(), 4);
         QCOMPARE(store().count(), 3);
         QVERIFY(m_messages.isEmpty());
     }
@@ -587,7 +651,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         m_openPath = writeFile(QStringLiteral("bad.json"), bytes);
         page()->importButton()->click();
-        QCOMPARE(m_messages.size(), 1);
+        QTRY_COMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages.first().title, QStringLiteral("导入失败"));
         QCOMPARE(m_messages.first().text, text);
         QVERIFY(m_confirms.isEmpty());
@@ -687,7 +751,7 @@ private Q_SLOTS:
         QSqlQuery(QSqlDatabase::database(StorageService::dbConnectionName()))
             .exec(QStringLiteral("UPDATE workflows SET hotkey = 'Ctrl+Alt+K' WHERE name = 'Three'"));
         page()->selectWorkflow(store().findByName(QStringLiteral("Three"))->id);
-        QCOMPARE(page()->hotkeyField()->keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
+        QCOMPARE(page()->hotkeyField()->keys(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
     }
 };
 

@@ -12,10 +12,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 using namespace vorpix;
 
@@ -207,6 +210,66 @@ private Q_SLOTS:
         QCOMPARE(store().findByName(QStringLiteral("second of two"))->hotkey, QStringLiteral("Ctrl+Alt+W"));
     }
 
+    // An import stores off the GUI thread: the rows go over a connection of the worker's
+    // own, all or none, and the announcement arrives on the store's thread afterwards.
+    void saveAllFromAnotherThread()
+    {
+        QSignalSpy changed(&store(), &WorkflowStore::workflowsChanged);
+        const int before = store().count();
+        QList<WorkflowRecord> refused{record(QStringLiteral("worker first")), record(QStringLiteral("old one"))};
+        bool refusedThere = true;
+        QThread *worker = QThread::create([&] { refusedThere = store().saveAll(refused); });
+        worker->start();
+        QVERIFY(worker->wait(20000));
+        delete worker;
+        QVERIFY(!refusedThere); // "old one" is taken: nothing is stored
+        QCOMPARE(store().count(), before);
+
+        QList<WorkflowRecord> stored{record(QStringLiteral("worker first")), record(QStringLiteral("worker second"), 3)};
+        bool storedThere = false;
+        QThread *announcedOn = nullptr;
+        connect(&store(), &WorkflowStore::workflowsChanged, this, [&announcedOn] { announcedOn = QThread::currentThread(); });
+        worker = QThread::create([&] { storedThere = store().saveAll(stored); });
+        worker->start();
+        QVERIFY(worker->wait(20000));
+        delete worker;
+        QVERIFY(storedThere);
+        QVERIFY(stored[0].id > 0 && stored[1].id > stored[0].id);
+        QCOMPARE(changed.size(), 0); // not yet: on the store's thread, from its loop
+        QTRY_COMPARE(changed.size(), 1);
+        QCOMPARE(announcedOn, QThread::currentThread());
+        QCOMPARE(store().findByName(QStringLiteral("worker second"))->steps.size(), 3);
+        disconnect(&store(), &WorkflowStore::workflowsChanged, this, nullptr);
+    }
+
+    // The summaries say what list() says of every row, without its steps: the count of
+    // step objects and each tool once; a row whose steps cannot be read counts none.
+    void summariesMatchTheRows()
+    {
+        WorkflowRecord mixed = record(QStringLiteral("mixed"), 2);
+        mixed.steps.append(step(QStringLiteral("launch_app")));
+        mixed.hotkey = QStringLiteral("Ctrl+Alt+M");
+        QVERIFY(store().save(mixed));
+        sql(QStringLiteral("INSERT INTO workflows (name, steps_json, created_at, updated_at) "
+                           "VALUES ('broken rows', '{\"tool\":1}', '2020-01-01T00:00:00', '2020-01-01T00:00:00')"));
+        sql(QStringLiteral("INSERT INTO workflows (name, steps_json, created_at, updated_at) "
+                           "VALUES ('not json', 'nope', '2020-01-01T00:00:00', '2020-01-01T00:00:00')"));
+        const QList<WorkflowRecord> rows = store().list(0);
+        const QList<WorkflowSummary> summaries = store().summaries();
+        QCOMPARE(summaries.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(summaries[i].id, rows[i].id);
+            QCOMPARE(summaries[i].name, rows[i].name);
+            QCOMPARE(summaries[i].hotkey, rows[i].hotkey);
+            QCOMPARE(summaries[i].stepCount, int(rows[i].steps.size()));
+            QSet<QString> tools;
+            for (const WorkflowStep &s : rows[i].steps)
+                tools.insert(s.tool);
+            QCOMPARE(QSet<QString>(summaries[i].tools.cbegin(), summaries[i].tools.cend()), tools);
+        }
+        sql(QStringLiteral("DELETE FROM workflows WHERE name IN ('broken rows', 'not json')"));
+    }
+
     void removeAndNoteRunOfMissingRows()
     {
         WorkflowRecord r = record(QStringLiteral("gone soon"));
@@ -391,6 +454,70 @@ private Q_SLOTS:
         if (error == int(workflowfile::ParseError::None)) {
             QCOMPARE(parsed.record.id, qint64(-1));
             QCOMPARE(workflowfile::parse(workflowfile::serialize(parsed.record)).record.steps, parsed.record.steps);
+        }
+    }
+
+    // What a file or bundle names and describes is bounded where it is read: one line
+    // (line breaks, tabs and NUL as blanks, direction overrides gone, an emoji's joiner
+    // kept), trimmed, within its length, a longer one cut with "…" and never within a
+    // surrogate pair; so are a step's tool and its check. A name of four million
+    // characters is read as 120.
+    void textsFromFilesAreBounded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("line breaks of every kind") << QStringLiteral("a\nb\rc\td\u2028e\u2029f\u0085g")
+                                                   << QStringLiteral("a b c d e f g");
+        QTest::newRow("direction overrides") << QStringLiteral("invoice\u202Efdp.exe\u2066x\u2069\u200F")
+                                             << QStringLiteral("invoicefdp.exex");
+        QTest::newRow("NUL and blanks around") << QStringLiteral("  a\u0000b  ") << QStringLiteral("a b");
+        QTest::newRow("an emoji sequence") << QStringLiteral("team \U0001F468\u200D\U0001F469") << QStringLiteral("team \U0001F468\u200D\U0001F469");
+        QTest::newRow("4,000,001 characters") << QString(4000001, u'n') << QString(119, u'n') + QStringLiteral("…");
+        QTest::newRow("121 characters") << QString(121, u'n') << QString(119, u'n') + QStringLiteral("…");
+        QTest::newRow("120 characters") << QString(120, u'n') << QString(120, u'n');
+        QTest::newRow("an emoji across the cut") << QString(118, u'n') + QStringLiteral("\U0001F600\U0001F600")
+                                                 << QString(118, u'n') + QStringLiteral("…");
+    }
+    void textsFromFilesAreBounded()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kept);
+        const QJsonObject file{{QStringLiteral("kind"), QStringLiteral("vorpix.workflow")},
+                               {QStringLiteral("name"), name},
+                               {QStringLiteral("description"), QString(name + name)},
+                               {QStringLiteral("steps"), QJsonArray{QJsonObject{{QStringLiteral("tool"), name},
+                                                                               {QStringLiteral("assertKind"), name},
+                                                                               {QStringLiteral("assertValue"), name}}}}};
+        const workflowfile::Parsed parsed = workflowfile::parse(QJsonDocument(file).toJson(QJsonDocument::Compact));
+        QCOMPARE(int(parsed.error), int(workflowfile::ParseError::None));
+        QCOMPARE(parsed.record.name, kept);
+        QVERIFY(parsed.record.description.size() <= WorkflowRecord::kMaxDescriptionChars);
+        QVERIFY(!parsed.record.description.contains(u'\n'));
+        const WorkflowStep &step = parsed.record.steps.first();
+        QVERIFY(step.tool.size() <= WorkflowStep::kMaxToolChars && !step.tool.contains(u'\n'));
+        QVERIFY(step.assertKind.size() <= WorkflowStep::kMaxToolChars);
+        QVERIFY(step.assertValue.size() <= WorkflowStep::kMaxAssertValueChars);
+        if (!step.assertValue.isEmpty())
+            QVERIFY(!step.assertValue.back().isHighSurrogate());
+    }
+
+    // Generated names of every length and of characters that break lines or reorder
+    // them: what is read is always one line within the bound.
+    void generatedNamesAreBounded()
+    {
+        const QList<char16_t> alphabet{u'a', u' ', u'\n', u'\r', u'\t', u'\0', 0x202E, 0x2066, 0x2028, 0x0085, 0xD83D, 0xDE00, 0x200D};
+        QRandomGenerator rng(20261217);
+        for (int n = 0; n < 300; ++n) {
+            QString name;
+            const int length = int(rng.bounded(n % 10 == 0 ? 300000 : 400));
+            for (int i = 0; i < length; ++i)
+                name += QChar(alphabet.at(int(rng.bounded(int(alphabet.size())))));
+            const QString kept = WorkflowRecord::boundedLine(name, WorkflowRecord::kMaxNameChars);
+            QVERIFY2(kept.size() <= WorkflowRecord::kMaxNameChars, qPrintable(QString::number(n)));
+            for (const QChar c : kept)
+                QVERIFY2(c.category() != QChar::Other_Control && c != QChar(0x2028) && c != QChar(0x202E) && c != QChar(0x2066),
+                         qPrintable(QString::number(n)));
+            QCOMPARE(kept, kept.trimmed());
         }
     }
 

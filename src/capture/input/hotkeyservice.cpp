@@ -1,53 +1,15 @@
 #include "capture/input/hotkeyservice.h"
 
 #include "base/logger.h"
+#include "capture/input/hotkeyrule.h"
 #include "platform/backend.h"
 #include "platform/globalinput.h"
+#include "widgets/keyfield.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
 namespace vorpix {
-
-namespace {
-
-// Holds the hotkeys back while its box has the focus; lives as the box's child.
-class FocusHold final : public QObject {
-public:
-    explicit FocusHold(QObject *box) : QObject(box) { box->installEventFilter(this); }
-    ~FocusHold() override { release(); }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            if (!m_held) {
-                m_held = true;
-                HotkeyService::instance().suspend();
-            }
-            break;
-        case QEvent::FocusOut:
-        case QEvent::Hide:
-            release();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    void release()
-    {
-        if (m_held) {
-            m_held = false;
-            HotkeyService::instance().resume();
-        }
-    }
-    bool m_held = false;
-};
-
-} // namespace
 
 HotkeyService::HotkeyService()
 {
@@ -80,19 +42,7 @@ HotkeyService::~HotkeyService()
 
 int HotkeyService::virtualKeyFor(Qt::Key key)
 {
-    if (key == Qt::Key_Space || (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
-        return int(key);
-    switch (key) {
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Tab: return 0x09;
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 0x0D;
-    default: break;
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return 0x70 + (key - Qt::Key_F1);
-    return 0;
+    return hotkeyrule::virtualKeyFor(key);
 }
 
 quint32 HotkeyService::modifiersFor(Qt::KeyboardModifiers m)
@@ -119,6 +69,13 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence, Deliver
     const int vk = virtualKeyFor(combo.key());
     if (!vk) {
         qCWarning(vpService).noquote() << "registerHotkey: unsupported key in" << sequence.toString(QKeySequence::PortableText);
+        return false;
+    }
+    // Whichever road the keys came by (a key field, an import, config.ini, the workflow
+    // store), a key that typing or everyday work needs is never taken from the desktop.
+    if (const QString why = hotkeyrule::refusalForLog(sequence); !why.isEmpty()) {
+        qCWarning(vpService).noquote() << "registerHotkey: refused · seq =" << sequence.toString(QKeySequence::PortableText)
+                                       << "· id =" << id << "·" << why;
         return false;
     }
     const quint32 mods = modifiersFor(combo.keyboardModifiers());
@@ -170,10 +127,17 @@ void HotkeyService::suspend()
     qCInfo(vpService) << "Hotkeys let go while a key is recorded ·" << m_table.size();
 }
 
-void HotkeyService::suspendWhileFocused(QObject *box)
+void HotkeyService::suspendWhileRecording(ui::KeyField *field)
 {
-    if (box)
-        new FocusHold(box);
+    // The field says when it ends in every case (its own end, leaving the screen, going
+    // away), so each suspend has its resume.
+    if (field)
+        connect(field, &ui::KeyField::recordingChanged, this, [this](bool recording) {
+            if (recording)
+                suspend();
+            else
+                resume();
+        });
 }
 
 void HotkeyService::resume()

@@ -10,6 +10,10 @@
 
 namespace vorpix {
 
+namespace ui {
+class KeyField;
+}
+
 // The program's global hotkeys: each registered with the window system under an id,
 // reported through hotkeyPressed(id) whichever application is in front, from the
 // event loop and (unless registered Immediate) after the input that came before the
@@ -45,9 +49,8 @@ public:
     void suspend();
     void resume();
     bool isSuspended() const { return m_suspended > 0; }
-    // Suspends the hotkeys while `box` (a key sequence box, which records whatever is
-    // pressed while it has the focus) has the keyboard focus.
-    void suspendWhileFocused(QObject *box);
+    // Suspends the hotkeys while `field` records a key.
+    void suspendWhileRecording(ui::KeyField *field);
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

@@ -5,6 +5,7 @@
 #include "annotate/tools/highlightertool.h"
 #include "annotate/tools/tool.h"
 #include "annotate/tools/toolset.h"
+#include "base/keynames.h"
 #include "base/logger.h"
 #include "capture/overlay/aspectsel.h"
 #include "capture/grab/screencaptureservice.h"
@@ -101,7 +102,7 @@ CaptureOverlay::CaptureOverlay(QList<ScreenSnapshot> screens, QWidget *parent)
     connect(m_toolbar, &FloatingToolbar::saveRequested, this, &CaptureOverlay::saveSelection);
     connect(m_toolbar, &FloatingToolbar::pinRequested, this, &CaptureOverlay::pinSelection);
     // F7 pins the selection here: the pin hotkey as it is bound now.
-    const QString pinKeys = ConfigManager::keysText(ConfigManager::instance().pasteAsPinHotkey());
+    const QString pinKeys = keynames::shown(ConfigManager::instance().pasteAsPinHotkey());
     m_toolbar->setActionToolTip(QStringLiteral("pin"), pinKeys.isEmpty() ? tr("钉桌面") : tr("钉桌面 (%1)").arg(pinKeys));
     connect(m_toolbar, &FloatingToolbar::recordRequested, this, [this](const QString &format) {
         if (m_selection.isNull())

@@ -2,6 +2,7 @@
 // with its countdown and emergency stop, and the one-line summary the hub shows.
 
 #include "base/durationtext.h"
+#include "base/keynames.h"
 #include "capture/input/automationarmer.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -42,7 +43,7 @@ void setQuietly(ui::Switch *s, bool on)
 
 QString McpPanel::emergencyStopKeyText()
 {
-    return config().killSwitchHotkey().toString(QKeySequence::NativeText);
+    return keynames::shown(config().killSwitchHotkey());
 }
 
 ui::Card *McpPanel::buildGateCard()

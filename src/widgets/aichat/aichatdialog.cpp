@@ -9,6 +9,7 @@
 #include "ai/aiturnrecord.h"
 #include "base/durationtext.h"
 #include "app/application.h"
+#include "base/keynames.h"
 #include "base/logger.h"
 #include "base/quitwatch.h"
 #include "capture/input/automationarmer.h"
@@ -560,7 +561,7 @@ void AiChatDialog::refreshArmButton()
     // AI clients need, the MCP page's grants cover them too.
     QString tip;
     // The emergency stop as the user has set it (none when cleared).
-    const QString keys = ConfigManager::keysText(config.killSwitchHotkey());
+    const QString keys = keynames::shown(config.killSwitchHotkey());
     if (config.mcpAllowAutomation() && config.mcpAutomationAlwaysAllow()) {
         // A time-limited grant would change nothing: say what holds instead.
         m_armBtn->setText(tr("已始终允许操作电脑"));

@@ -4,6 +4,7 @@
 #include "widgets/aichat/aichatdialog.h"
 
 #include "annotate/thumbnailstrip.h"
+#include "base/keynames.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "widgets/aichat/imagepreviewwindow.h"
@@ -88,7 +89,7 @@ const QColor kTileOrange(0xD3, 0x5A, 0x0C);
 
 QString hotkeyText(const QKeySequence &key)
 {
-    return key.isEmpty() ? QString() : key.toString(QKeySequence::NativeText);
+    return keynames::shown(key);
 }
 
 } // namespace
