@@ -45,6 +45,12 @@ public:
         const qint64 waiting = sent > 0 ? nowMs() - sent : 0;
         return std::max(m_longest.load(), waiting);
     }
+    // Starts the longest wait and the count of slow answers afresh.
+    void reset()
+    {
+        m_longest = 0;
+        m_slow = 0;
+    }
     // Pings that waited more than a second (the one still waiting included).
     int slowAnswers() const
     {

@@ -16,7 +16,7 @@
 #include "generatedcases.h"
 #include "mcpe2e.h"
 #include "procstatus.h"
-#include "windowping.h"
+#include "pingwatch.h"
 
 #include "mcp/bridgeclient.h"
 #include "mcp/jsonrpclines.h"
@@ -380,7 +380,7 @@ private Q_SLOTS:
         QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
         QStringList windows;
         QVERIFY(QTest::qWaitFor([&] { return !(windows = test::visibleWindows(pid)).isEmpty(); }, test::kHubOpenMs));
-        test::WindowPinger pinger(windows.first().toULongLong());
+        test::PingWatch pinger(windows.first().toULongLong());
         QVERIFY(QTest::qWaitFor([&] { return pinger.answered() > 2; }, 10000));
 
         const QString token = QString::fromLatin1(test::readFile(dataDir + QStringLiteral("/mcp-bridge.token")).trimmed());
@@ -520,7 +520,7 @@ private Q_SLOTS:
             if (c.owesReply)
                 QVERIFY2(owed == 1, qPrintable(label + QStringLiteral(": %1 replies with its id").arg(owed)));
 
-            const qint64 guiMs = pinger.worstMs();
+            const qint64 guiMs = pinger.longestWaitMs();
             const long kib = test::procStatusKiB(QString::number(pid), "VmRSS:");
             const qint64 logGrowth = logBytes(dataDir) - logBefore;
             QVERIFY2(guiMs >= 0 && guiMs < kGuiAnswerMs,
