@@ -185,7 +185,7 @@ void ConfigManager::loadFile(const QString &path)
         // Left where it was: read none of it and write nothing over it.
         m_memoryOnly = true;
         m_readInPlace = true;
-        m_memoryCopy = std::make_unique<QTemporaryDir>();
+        m_memoryCopy = std::make_unique<workingfiles::TemporaryDir>();
         source = m_memoryCopy->filePath(QStringLiteral("config.ini"));
     } else if (m_memoryOnly && !m_readInPlace) {
         // Reading fills in defaults and migrates old keys in the file it reads: a
