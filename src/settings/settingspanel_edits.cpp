@@ -6,6 +6,7 @@
 
 #include "config/configmanager.h"
 #include "settings/settingswrite_p.h"
+#include "widgets/keyfield.h"
 #include "widgets/segment.h"
 
 #include <QAbstractSpinBox>
@@ -120,23 +121,23 @@ QList<SettingsPanel::EditField> SettingsPanel::editFields()
         }
     }
 
-    // A hotkey row: what was recorded or cleared, and what its button shows (the prompt
-    // while it records).
+    // A hotkey row: what was recorded or cleared, and the keys its field shows.
     for (auto it = m_hotkeyRows.constBegin(); it != m_hotkeyRows.constEnd(); ++it) {
         const QString key = it.key();
         fields.append({QStringLiteral("hotkey:") + key,
                        [this, key] {
                            const HotkeyRow &row = m_hotkeyRows[key];
                            return QVariant(QVariantList{row.pending.toString(QKeySequence::PortableText), row.cleared,
-                                                        row.button ? row.button->text() : QString()});
+                                                        row.field ? row.field->keys().toString(QKeySequence::PortableText)
+                                                                  : QString()});
                        },
                        [this, key](const QVariant &v) {
                            const QVariantList state = v.toList();
                            HotkeyRow &row = m_hotkeyRows[key];
                            row.pending = QKeySequence(state.value(0).toString(), QKeySequence::PortableText);
                            row.cleared = state.value(1).toBool();
-                           if (row.button)
-                               row.button->setText(state.value(2).toString());
+                           if (row.field)
+                               row.field->setKeys(QKeySequence(state.value(2).toString(), QKeySequence::PortableText));
                        }});
     }
 
