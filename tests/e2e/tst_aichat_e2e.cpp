@@ -422,12 +422,39 @@ private Q_SLOTS:
         QVERIFY2(programShows(pid, QStringLiteral("还在。"), &seen, 60000), qPrintable(seen));
     }
 
-    // A hostile service, its own process sending as fast as loopback carries: endless
-    // events that carry nothing, endless valid events of just under 32 MiB, endless
-    // reasoning. Each turn fails with the reason while the program's memory stays far
+    // A hostile service, its own process sending as fast as loopback carries. Its
+    // answers: endless events that carry nothing, endless valid events of just under
+    // 32 MiB, endless reasoning; and HTTP that itself never ends and never closes (a chunk
+    // size line whose extension goes on, header lines without end, trailer lines without
+    // end), which ends at once at the bound of the framing, not after 5 minutes without
+    // progress. Each turn fails with the reason while the program's memory stays far
     // below what was sent, and the chat goes on with the next message.
+    void hostileStreamsEndWithTheReasonWhileTheMemoryStays_data()
+    {
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<long>("boundKiB");
+        QTest::addColumn<int>("waitMs");
+        // The bound: far above what the bounds let one response hold at a time, far below
+        // what the service sends while such a turn lasts.
+        QTest::newRow("endless streams")
+            << QStringList{QStringLiteral("hostile:tiny"), QStringLiteral("hostile:junk"), QStringLiteral("hostile:reasoning")}
+            << QStringList{QStringLiteral("这次回答的消息超过了 1000000 条还没有结束，已停止接收"),
+                           QStringLiteral("这次回答超过了 256 MB 还没有结束，已停止接收"),
+                           QStringLiteral("这次回答的文字（含模型的思考过程）超过了 8388608 字，已停止接收")}
+            << 1024L * 1024 << 120000;
+        QTest::newRow("endless framing")
+            << QStringList{QStringLiteral("hostile:chunkext"), QStringLiteral("hostile:headers"), QStringLiteral("hostile:trailers")}
+            << QStringList{QStringLiteral("一个分块的长度行超过了 1 KB"), QStringLiteral("回答头超过了 64 KB"),
+                           QStringLiteral("回答末尾的附加头超过了 64 KB")}
+            << 512L * 1024 << 60000;
+    }
     void hostileStreamsEndWithTheReasonWhileTheMemoryStays()
     {
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, reasons);
+        QFETCH(long, boundKiB);
+        QFETCH(int, waitMs);
         test::HostileAiService service;
         QVERIFY(service.start(QStringLiteral("script")));
         Program vorpix;
@@ -438,82 +465,23 @@ private Q_SLOTS:
         const QString proc = QString::number(pid);
         const long before = test::procStatusKiB(proc, "VmRSS:");
         QVERIFY(before > 0);
-        // Far above what the bounds let one response hold at a time, far below what the
-        // service sends while such a turn lasts.
-        const long guard = before + test::memoryBoundKiB(1024 * 1024);
+        const long guard = before + test::memoryBoundKiB(boundKiB);
         const test::MemoryGuard killer(pid, guard);
-        const struct {
-            const char *message;
-            QString reason;
-        } turns[] = {
-            {"hostile:tiny", QStringLiteral("这次回答的消息超过了 1000000 条还没有结束，已停止接收")},
-            {"hostile:junk", QStringLiteral("这次回答超过了 256 MB 还没有结束，已停止接收")},
-            {"hostile:reasoning", QStringLiteral("这次回答的文字（含模型的思考过程）超过了 8388608 字，已停止接收")},
-        };
-        for (const auto &turn : turns) {
-            QVERIFY(sendMessage(chat, QString::fromLatin1(turn.message)));
-            QString seen;
-            long peak = 0;
-            const bool shown = QTest::qWaitFor(
-                [&] {
-                    if (killer.tripped())
-                        return true;
-                    peak = test::procStatusKiB(proc, "VmHWM:");
-                    seen = test::a11y().names(pid).join(u'\n');
-                    return seen.contains(turn.reason);
-                },
-                120000);
-            QVERIFY2(!killer.tripped() && peak <= guard,
-                     qPrintable(QStringLiteral("%1: grew from %2 MiB past the guard").arg(QLatin1String(turn.message)).arg(before / 1024)));
-            QVERIFY2(shown, qPrintable(turn.reason + QStringLiteral(" not in:\n") + seen.right(2000)));
-        }
-        // A message that names no endless stream gets the service's plain answer.
-        QVERIFY(sendMessage(chat, QStringLiteral("hostile:plain, still there?")));
-        QString seen;
-        QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, 60000), qPrintable(seen));
-    }
-
-    // A service whose HTTP itself never ends and never closes: a chunk size line whose
-    // extension goes on, header lines without end, trailer lines without end. Each turn
-    // ends at once with the reason (the bound of the framing, not the 5 minutes without
-    // progress), the program's memory stays where it was, and the next message is sent
-    // and answered.
-    void hostileFramingEndsTheTurnAndTheNextIsSent()
-    {
-        test::HostileAiService service;
-        QVERIFY(service.start(QStringLiteral("script")));
-        Program vorpix;
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(service.endpoint())));
-        const quint64 chat = openChat(vorpix);
-        QVERIFY2(chat, vorpix.out.right(3000).constData());
-        const qint64 pid = vorpix.process.processId();
-        const QString proc = QString::number(pid);
-        const long before = test::procStatusKiB(proc, "VmRSS:");
-        QVERIFY(before > 0);
-        const long guard = before + test::memoryBoundKiB(512 * 1024);
-        const test::MemoryGuard killer(pid, guard);
-        const struct {
-            const char *message;
-            QString reason;
-        } turns[] = {
-            {"hostile:chunkext", QStringLiteral("一个分块的长度行超过了 1 KB")},
-            {"hostile:headers", QStringLiteral("回答头超过了 64 KB")},
-            {"hostile:trailers", QStringLiteral("回答末尾的附加头超过了 64 KB")},
-        };
-        for (const auto &turn : turns) {
-            QVERIFY(sendMessage(chat, QString::fromLatin1(turn.message)));
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            QVERIFY(sendMessage(chat, messages.at(i)));
             QString seen;
             const bool shown = QTest::qWaitFor(
                 [&] {
                     seen = test::a11y().names(pid).join(u'\n');
-                    return killer.tripped() || seen.contains(turn.reason);
+                    return killer.tripped() || seen.contains(reasons.at(i));
                 },
-                60000);
+                waitMs);
             const long peak = test::procStatusKiB(proc, "VmHWM:");
             QVERIFY2(!killer.tripped() && peak <= guard,
-                     qPrintable(QStringLiteral("%1: grew from %2 MiB past the guard").arg(QLatin1String(turn.message)).arg(before / 1024)));
-            QVERIFY2(shown, qPrintable(turn.reason + QStringLiteral(" not in:\n") + seen.right(2000)));
+                     qPrintable(QStringLiteral("%1: grew from %2 MiB past the guard").arg(messages.at(i)).arg(before / 1024)));
+            QVERIFY2(shown, qPrintable(reasons.at(i) + QStringLiteral(" not in:\n") + seen.right(2000)));
         }
+        // A message that names no endless stream gets the service's plain answer.
         QVERIFY(sendMessage(chat, QStringLiteral("hostile:plain, still there?")));
         QString seen;
         QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, 60000), qPrintable(seen));
