@@ -665,8 +665,7 @@ void SandboxPanel::refreshStatus()
     const bool running = isRunningNow();
     if (running) {
         statusTitle->setText(tr("隔离桌面运行中"));
-        statusLine->setText(tr("桌面名 %1 · 你的鼠标键盘完全没有被占用")
-                                .arg(service().isRunning() ? service().deskName() : QString()));
+        statusLine->setText(tr("在一块看不见的独立屏幕上运行 · 你的鼠标键盘完全没有被占用"));
         statusCard->setAccent(ui::Card::Accent::Ai);
         startStopButton->setText(tr("停止隔离桌面"));
         startStopButton->setAccessibleName(tr("停止隔离桌面"));

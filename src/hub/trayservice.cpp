@@ -175,7 +175,6 @@ void TrayService::buildMenu()
     m_backgroundStatusRow = menu->addAction(QString());
     m_backgroundStatusRow->setEnabled(false);
     m_backgroundStopRow = emits(plain(tr("停止后台模式"), IconFactory::Stop), &TrayService::stopBackgroundModeRequested);
-    m_backgroundStopRow->setToolTip(tr("销毁隐藏桌面，并终止其中启动的所有进程（含子进程）"));
     m_backgroundSeparator = menu->addSeparator();
     setBackgroundMode(m_backgroundMode, m_backgroundByAi);
 
@@ -352,7 +351,14 @@ void TrayService::refreshToolTip()
         m_baseToolTip.prepend(QStringLiteral("[DEV] "));
     if (!m_icon || m_recordingActive)
         return;
-    m_icon->setToolTip(m_backgroundMode ? m_baseToolTip + tr(" · 后台模式运行中") : m_baseToolTip);
+    m_icon->setToolTip(m_backgroundMode ? m_baseToolTip + backgroundToolTipSuffix() : m_baseToolTip);
+}
+
+// The user's own isolated desktop is called as its page calls it; "background mode" is
+// what an AI client starts.
+QString TrayService::backgroundToolTipSuffix() const
+{
+    return m_backgroundByAi ? tr(" · 后台模式运行中") : tr(" · 隔离桌面运行中");
 }
 
 void TrayService::setRecordingActive(bool active)
@@ -421,8 +427,13 @@ void TrayService::setBackgroundMode(bool on, bool startedByAi)
                                                    "里面的程序碰不到你的鼠标/键盘/焦点。")
                                               : tr("你启动的隔离桌面：它不显示在屏幕上，里面的程序碰不到你的鼠标/键盘/焦点。"));
     }
+    if (m_backgroundStopRow) {
+        m_backgroundStopRow->setText(m_backgroundByAi ? tr("停止后台模式") : tr("停止隔离桌面"));
+        m_backgroundStopRow->setToolTip(m_backgroundByAi ? tr("销毁隐藏桌面，并终止其中启动的所有进程（含子进程）")
+                                                         : tr("关闭隔离桌面，并结束在里面启动的所有程序（含子程序）"));
+    }
     if (m_icon)
-        m_icon->setToolTip(on ? m_baseToolTip + tr(" · 后台模式运行中") : m_baseToolTip);
+        m_icon->setToolTip(on ? m_baseToolTip + backgroundToolTipSuffix() : m_baseToolTip);
     if (announce) {
         ToastNotification::notify(tr("后台模式已启动"),
                                   tr("AI 创建了一个独立桌面并在其中运行应用。它碰不到你的鼠标/键盘/焦点；"
