@@ -7089,10 +7089,6 @@ When the isolated desktop stops, programs still open there end with it; nothing 
         <translation>Isolated desktop running</translation>
     </message>
     <message>
-        <source>桌面名 %1 · 你的鼠标键盘完全没有被占用</source>
-        <translation>Desktop name %1 · your mouse and keyboard are not taken at all</translation>
-    </message>
-    <message>
         <source>停止隔离桌面</source>
         <translation>Stop the isolated desktop</translation>
     </message>
@@ -7331,6 +7327,10 @@ If the AI is working there, this also interrupts it halfway.</translation>
         <translation>Starting %1 failed.
 
 %2</translation>
+    </message>
+    <message>
+        <source>在一块看不见的独立屏幕上运行 · 你的鼠标键盘完全没有被占用</source>
+        <translation>Runs on a separate, invisible screen · your mouse and keyboard are not taken at all</translation>
     </message>
 </context>
 <context>
@@ -10616,6 +10616,18 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
     <message>
         <source>你启动的隔离桌面：它不显示在屏幕上，里面的程序碰不到你的鼠标/键盘/焦点。</source>
         <translation>The isolated desktop you started: it is never shown on screen, and the programs in it cannot touch your mouse, keyboard or focus.</translation>
+    </message>
+    <message>
+        <source> · 隔离桌面运行中</source>
+        <translation> · Isolated desktop running</translation>
+    </message>
+    <message>
+        <source>停止隔离桌面</source>
+        <translation>Stop the isolated desktop</translation>
+    </message>
+    <message>
+        <source>关闭隔离桌面，并结束在里面启动的所有程序（含子程序）</source>
+        <translation>Close the isolated desktop and end every program started in it (with the programs they started)</translation>
     </message>
 </context>
 <context>
