@@ -33,12 +33,12 @@ const TrayService::HotkeyRow TrayService::kHotkeyRows[14] = {
     // The emergency stop helps only when pressed within a second while the AI drives
     // mouse and keyboard, without the mouse: a tray row would make it useless.
     {"killSwitch", &ConfigManager::killSwitchHotkey, &ConfigManager::killSwitchHotkeyChanged, false,
-     "自动化急停:要在 AI 正控鼠键时一秒内按下,绕开鼠标才有意义,放托盘等于入口失效"},
+     "Emergency stop: it helps only when pressed within a second while the AI drives mouse and keyboard, without the mouse"},
     {"screenAnnotate", &ConfigManager::screenAnnotateHotkey, &ConfigManager::screenAnnotateHotkeyChanged, true, ""},
     // A click on the tray makes the panel the foreground window, so a tray row would
     // always capture the panel.
     {"activeWindow", &ConfigManager::activeWindowHotkey, &ConfigManager::activeWindowHotkeyChanged, false,
-     "截当前前台窗口:点托盘时前台已是任务栏,从托盘进截到的永远是它;挑窗口截走控制中心"},
+     "Capture the active window: a click on the tray makes the panel the foreground window, so a tray row would always capture the panel"},
     {"scrollCapture", &ConfigManager::scrollCaptureHotkey, &ConfigManager::scrollCaptureHotkeyChanged, true, ""},
     {"ocr", &ConfigManager::ocrHotkey, &ConfigManager::ocrHotkeyChanged, true, ""},
     {"lastRegion", &ConfigManager::lastRegionHotkey, &ConfigManager::lastRegionHotkeyChanged, true, ""},

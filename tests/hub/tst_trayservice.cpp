@@ -205,8 +205,8 @@ private Q_SLOTS:
                  (QStringList{"captureRegion", "captureFullscreen", "toggleHistory", "recording", "pasteAsPin",
                               "hidePins", "restorePins", "aiChat", "killSwitch", "screenAnnotate", "activeWindow",
                               "scrollCapture", "ocr", "lastRegion"}));
-        QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("killSwitch")).startsWith(QStringLiteral("自动化急停")));
-        QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("activeWindow")).startsWith(QStringLiteral("截当前前台窗口")));
+        QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("killSwitch")).startsWith(QStringLiteral("Emergency stop")));
+        QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("activeWindow")).startsWith(QStringLiteral("Capture the active window")));
         QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("captureRegion")).isEmpty());
         QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("nope")).isEmpty());
 

@@ -1,6 +1,7 @@
 // Installing the OCR engine from a loopback download server: the signed manifest,
 // verification before anything becomes executable, the swap, resuming after a cancel,
 // and every refusal; installing from a folder and removing the engine.
+#include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "ocr/ocrengineinstaller.h"
 #include "ocr/ocrservice.h"
@@ -388,7 +389,7 @@ private slots:
         // Choosing the engine folder itself: the copy fails, the engine stays.
         installer().installFromDirectory(app("ocr"));
         QCOMPARE(finished.size(), 2);
-        QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：源目录不存在:%1").arg(app("ocr")));
+        QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：源文件夹不存在：%1").arg(pathdisplay::forDisplay(app("ocr"))));
         QVERIFY(OcrEngineInstaller::isInstalled());
 
         // A package with a link out of its folder is refused and the engine stays.
@@ -398,7 +399,7 @@ private slots:
         s.close();
         QVERIFY(QFile::link(secret.filePath("key"), chosen.filePath("models/key")));
         installer().installFromDirectory(chosen.path());
-        QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：链接指向目录之外:key"));
+        QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：链接指向所选文件夹之外：key"));
         QVERIFY(OcrEngineInstaller::isInstalled());
         QVERIFY(!QFileInfo::exists(app("ocr/models/key")));
 
