@@ -979,6 +979,14 @@ void SandboxPanel::launchTyped()
         VorpixMessageBox::info(this, tr("隔离桌面"), tr("先填一个程序路径或名称，比如 xedit。"));
         return;
     }
+    // A quote left open would take the rest of the line as one word without a word
+    // said; the command as typed is not guessed at.
+    if (!command.arguments.isEmpty() || command.program != pathEdit->text().trimmed()) {
+        if (pathEdit->text().count(u'"') % 2 != 0) {
+            VorpixMessageBox::info(this, tr("隔离桌面"), tr("命令里的引号没有成对 —— 补上缺的那个 \"，再启动。"));
+            return;
+        }
+    }
     launchPath(command.program, command.arguments);
 }
 

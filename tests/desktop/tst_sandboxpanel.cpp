@@ -147,10 +147,19 @@ private Q_SLOTS:
         QCOMPARE(command.arguments, arguments);
     }
 
-    void blankPathLaunchesNothing()
+    // A command that cannot be read is refused with a word, and nothing starts.
+    void unreadableCommandLaunchesNothing_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("blank") << "   ";
+        QTest::newRow("a quote left open") << "xedit \"/tmp/my notes.txt";
+        QTest::newRow("an open quote first") << "\"xedit /tmp/notes.txt";
+    }
+    void unreadableCommandLaunchesNothing()
+    {
+        QFETCH(QString, typed);
         SandboxPanel page;
-        page.pathEdit->setText(QStringLiteral("   "));
+        page.pathEdit->setText(typed);
         bool asked = false;
         test::answerNextMessageBox(true, &asked);
         page.launchTyped();
