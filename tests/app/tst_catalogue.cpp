@@ -643,7 +643,7 @@ private Q_SLOTS:
             {"mcp/clienttext.cpp", "", "quotation marks matched in a text"},
             {"mcp/mcpproto.cpp", "", "the prompts and usage rules served to AI clients as written"},
             {"app/renderdumps.cpp", "", "sample contents of the render dumps"},
-            {"widgets/aichat/aichatdialog.cpp", "^(\\[dump\\]|\\[blocked\\]|先找到|9 个窗口|142 个元素|被弹层|还没有操作电脑|\\{\"window\")",
+            {"widgets/aichat/aichatdialog.cpp", "^(\\[dump\\]|\\[blocked\\]|先找到|9 个窗口|142 个元素|被弹层|还没有操作电脑|.*Vorpix 设置)",
              "sample contents of the chat's render dump"},
             {"platform/linux/shellintegration_linux.cpp", "\\[zh_CN\\]=", "the Chinese names of a desktop entry, as the format keeps them"},
             {"mcp/tools/windowtools.cpp", "确定/关闭|打开/另存为", "names of other programs' buttons, told the AI client"},
