@@ -332,7 +332,7 @@ QFrame *ControlCenter::makeStatusCard(IconFactory::Kind kind, const QString &tit
     auto *dot = new QLabel;
     dot->setFixedSize(7, 7);
     dot->setObjectName(ok ? QStringLiteral("HubDotSuccess") : QStringLiteral("HubDotIdle"));
-    dot->setProperty("hubDotRole", int(ok ? ui::Role::Success : ui::Role::TextDisabled));
+    dot->setProperty("hubDotRole", int(ok ? ui::Role::Success : ui::Role::TextSecondary));
     titleRow->addWidget(dot);
     auto *titleLabel = new QLabel(title);
     titleLabel->setObjectName(QStringLiteral("HubCardTitle"));

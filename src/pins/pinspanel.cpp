@@ -564,7 +564,7 @@ QString PinsPanel::panelStyleSheet() const
             "QComboBox#PinFilter QAbstractItemView::item { min-height: 22px; padding-left: 8px; }")
             .arg(rgba(c(Role::SurfaceBase)), rgba(c(Role::Border)), rgba(c(Role::SurfaceRaised)),
                  rgba(c(Role::AccentEdge)), rgba(c(Role::SurfaceSunken)), rgba(c(Role::TextPrimary)),
-                 rgba(c(Role::TextDisabled)), mono, rgba(c(Role::TextSecondary)))
+                 rgba(c(Role::TextSecondary)), mono, rgba(c(Role::TextSecondary)))
             .arg(rgba(c(Role::SurfaceOverlay)), rgba(c(Role::BrandText)), rgba(ui::soft(Role::BrandFill)));
     return sheet + ui::comboArrowQss(QStringLiteral("QComboBox#PinFilter"));
 }

@@ -49,7 +49,7 @@ QFrame#PromoCard { background: @surfaceRaised@; border: 1px solid @border@; bord
 QFrame#PromoCard:hover { border-color: @brandFill@; background: @surfaceOverlay@; }
 QLabel#PromoTitle { color: @textPrimary@; font-size: @fontBody@px; font-weight: normal; }
 QLabel#PromoSub { color: @textSecondary@; font-size: @fontCaption@px; }
-QLabel#PromoArrow { color: @textDisabled@; font-size: 18px; }
+QLabel#PromoArrow { color: @textSecondary@; font-size: 18px; }
 QPushButton#CommunityBtn { background: transparent; color: @textSecondary@; border: 1px solid @border@;
   border-radius: @radiusControl@px; padding: 5px 2px; font-size: @fontCaption@px; }
 QPushButton#CommunityBtn:hover { border-color: @brandFill@; color: @textPrimary@; }
