@@ -608,8 +608,10 @@ private:
                          walk.readWindow(overlay, QStringLiteral("region overlay, a tool checked"));
                          QVERIFY(walk.readNext(QStringLiteral("size menu"), [&] { access.showSizeMenu(QPoint(600, 600)); }));
                          QVERIFY(walk.readNext(QStringLiteral("custom size"), [&] { access.askCustomSize(); }));
-                         overlay->close();
-                         QTRY_VERIFY(test::openOverlays().isEmpty());
+                         // Cancelled as the user would: the next request opens anew.
+                         QPointer<CaptureOverlay> first(overlay);
+                         QTest::keyClick(overlay, Qt::Key_Escape);
+                         QTRY_VERIFY(!first);
                          for (const auto &[name, request] :
                               {std::pair<QString, std::function<void()>>{QStringLiteral("recording's region"),
                                                                          [this] { m_capture->requestRegionForGifRecording(); }},
@@ -618,8 +620,9 @@ private:
                              CaptureOverlay *picker = overlayWithSelection(request);
                              QVERIFY(picker);
                              walk.readWindow(picker, QStringLiteral("region overlay, the ") + name);
-                             picker->close();
-                             QTRY_VERIFY(test::openOverlays().isEmpty());
+                             QPointer<CaptureOverlay> shown(picker);
+                             QTest::keyClick(picker, Qt::Key_Escape);
+                             QTRY_VERIFY(!shown);
                          }
                      }});
         // A scrolling capture's bar and its preview of the long image.
