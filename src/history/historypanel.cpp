@@ -71,7 +71,7 @@ QLabel { color:@textPrimary@; }
   padding:@spaceXs@px @spaceMd@px; border-radius:@radiusPill@px; min-height:18px; font-size:@fontSmall@px; font-weight:bold; }
 #TitleClose { background:transparent; color:@textPrimary@; font-size:@fontMedium@px; border:none;
   border-top-right-radius:@radiusPanel@px; }
-#TitleClose:hover { background:@danger@; color:@onBrand@; }
+#TitleClose:hover { background:@dangerFill@; color:@onBrand@; }
 #TitleMin, #TitleMax { background:transparent; color:@textPrimary@; font-size:@fontBody@px; border:none; }
 #TitleMin:hover, #TitleMax:hover { background:@activeOverlay@; }
 #ViewToggle { background:transparent; border-radius:@radiusCard@px; padding:2px; }

@@ -41,7 +41,7 @@ QColor tileIconColour(int tone)
 {
     switch (tone) {
     case Main:
-        return ui::onSolidText();
+        return ui::onBrandText();
     case Info:
         return ui::c(ui::Role::Info);
     case Warn:

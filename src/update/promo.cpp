@@ -61,7 +61,7 @@ QDialog#PromoDialog { background: @surfaceBase@; border: 1px solid @border@; }
 QFrame#PromoBar { background: @surfaceRaised@; border-bottom: 1px solid @border@; }
 QLabel#PromoBarText { color: @textPrimary@; font-size: @fontBody@px; }
 QToolButton#PromoClose { background: transparent; color: @textPrimary@; border: none; font-size: @fontMedium@px; }
-QToolButton#PromoClose:hover { background: @danger@; color: @onBrand@; }
+QToolButton#PromoClose:hover { background: @dangerFill@; color: @onBrand@; }
 QScrollArea#PromoScroll { background: transparent; border: none; }
 QWidget#PromoContent { background: transparent; }
 QFrame#PromoSep { background: @border@; border: none; }

@@ -219,6 +219,10 @@ inline QStringList lowContrastIcons(QWidget *root, const QString &name)
         const QRect box(w->mapTo(root, QPoint(0, 0)), w->size());
         if (!root->rect().intersects(box))
             continue;
+        // A swatch shows a colour the user chose (a pen's, a fill's): the colour is what
+        // it says, whatever its ground.
+        if (w->property("colourSwatch").toBool())
+            continue;
         QRect icon;
         QRect within;
         if (auto *button = qobject_cast<QAbstractButton *>(w)) {
@@ -239,6 +243,19 @@ inline QStringList lowContrastIcons(QWidget *root, const QString &name)
             within = root->rect();
         } else {
             continue;
+        }
+        // Only what shows is read: an icon that a scroll area or a frame clips away is
+        // measured where it shows, against what shows round it.
+        if (root->isVisible()) {
+            const QRegion shown = w->visibleRegion();
+            if (shown.isEmpty())
+                continue;
+            icon = icon.intersected(shown.boundingRect().translated(box.topLeft()));
+            if (icon.isEmpty())
+                continue;
+            if (QWidget *parent = w->parentWidget(); parent && parent != root && !w->isWindow())
+                within = within.intersected(
+                    parent->visibleRegion().boundingRect().translated(parent->mapTo(root, QPoint(0, 0))));
         }
         const double found = iconRatio(picture, inPicture(icon), inPicture(within));
         if (found < 3.0)

@@ -881,6 +881,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(QString, language);
         ConfigManager::instance().setLanguage(language);
+        // What the program does on a change of language: the tray's menu is built again in it.
+        TrayService::instance().retranslate();
         test::useTheme(dark);
         // The control center as a user opens it in this theme and language.
         delete app::hubGuard.data();

@@ -167,7 +167,7 @@ QFrame *AiChatDialog::buildTitleBar()
     auto *sparkle = new QLabel;
     sparkle->setObjectName(QStringLiteral("TitleSparkle"));
     sparkle->setFixedSize(18, 18);
-    sparkle->setPixmap(IconFactory::make(IconFactory::Sparkles, ui::c(ui::Role::BrandFill), 18).pixmap(18, 18));
+    sparkle->setPixmap(IconFactory::make(IconFactory::Sparkles, ui::c(ui::Role::BrandText), 18).pixmap(18, 18));
     m_titleLayout->addWidget(sparkle);
     m_titleText = new QLabel;
     m_titleText->setObjectName(QStringLiteral("TitleText"));

@@ -178,6 +178,13 @@ void AiChatDialog::refreshPaintedChildren()
             if (kind.isValid() && px.isValid())
                 l->setPixmap(IconFactory::make(IconFactory::Kind(kind.toInt()), ui::c(ui::Role::Warning), px.toInt())
                                  .pixmap(px.toInt(), px.toInt()));
+        } else if (l->objectName() == QLatin1String("TitleSparkle")) {
+            l->setPixmap(IconFactory::make(IconFactory::Sparkles, ui::c(ui::Role::BrandText), 18).pixmap(18, 18));
+        } else if (l->objectName() == QLatin1String("SugTile")) {
+            const QVariant kind = l->property("vxTileIconKind");
+            if (kind.isValid())
+                l->setPixmap(IconFactory::make(IconFactory::Kind(kind.toInt()), ui::c(ui::Role::BrandText), 16)
+                                 .pixmap(QSize(16, 16), l->devicePixelRatioF()));
         } else if (l->objectName() == QLatin1String("MsgAvatar")) {
             l->setPixmap(userAvatar());
         }
