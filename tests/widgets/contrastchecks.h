@@ -158,7 +158,11 @@ inline QString nameOf(const QWidget *w)
         if (!name.trimmed().isEmpty())
             return name.simplified();
     }
-    return QString::fromLatin1(w->metaObject()->className());
+    // A control without a name of its own: where it is.
+    QString where;
+    for (const QWidget *p = w->parentWidget(); p && where.isEmpty(); p = p->parentWidget())
+        where = p->objectName();
+    return QString::fromLatin1(w->metaObject()->className()) + (where.isEmpty() ? QString() : QStringLiteral(" in ") + where);
 }
 
 // How an icon reads on what lies round it: the ratio of its own colour (its strongest
@@ -244,14 +248,11 @@ inline QStringList lowContrastIcons(QWidget *root, const QString &name)
         } else {
             continue;
         }
-        // Only what shows is read: an icon that a scroll area or a frame clips away is
-        // measured where it shows, against what shows round it.
+        // Only what shows is read: an icon that a scroll area or a frame clips, wholly or
+        // to a sliver at its edge, is read where it shows whole (the walk scrolls every
+        // scroll area through), against what shows round it.
         if (root->isVisible()) {
-            const QRegion shown = w->visibleRegion();
-            if (shown.isEmpty())
-                continue;
-            icon = icon.intersected(shown.boundingRect().translated(box.topLeft()));
-            if (icon.isEmpty())
+            if (!w->visibleRegion().translated(box.topLeft()).contains(icon))
                 continue;
             if (QWidget *parent = w->parentWidget(); parent && parent != root && !w->isWindow())
                 within = within.intersected(

@@ -448,7 +448,7 @@ void AiChatDialog::renderEmptyState()
         tile->setFixedSize(32, 32);
         tile->setAlignment(Qt::AlignCenter);
         tile->setProperty("vxTileIconKind", int(s.kind));
-        tile->setPixmap(IconFactory::make(s.kind, ui::c(ui::Role::BrandText), 16).pixmap(QSize(16, 16), card->devicePixelRatioF()));
+        tile->setPixmap(IconFactory::make(s.kind, suggestionIconColour(), 16).pixmap(QSize(16, 16), card->devicePixelRatioF()));
         tile->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(tile, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;

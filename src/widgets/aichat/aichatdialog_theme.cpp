@@ -169,6 +169,13 @@ QPixmap AiChatDialog::userAvatar()
     return cached;
 }
 
+QColor AiChatDialog::suggestionIconColour()
+{
+    // A 16-pixel sign's strokes are a pixel and a half wide: their cores show a good deal
+    // lighter than the colour they are drawn in.
+    return ui::readableOn(ui::c(ui::Role::BrandText), ui::blendOver(ui::c(ui::Role::SurfaceRaised), ui::c(ui::Role::AccentSoft)), 6.0);
+}
+
 void AiChatDialog::refreshPaintedChildren()
 {
     for (QLabel *l : findChildren<QLabel *>()) {
@@ -183,7 +190,7 @@ void AiChatDialog::refreshPaintedChildren()
         } else if (l->objectName() == QLatin1String("SugTile")) {
             const QVariant kind = l->property("vxTileIconKind");
             if (kind.isValid())
-                l->setPixmap(IconFactory::make(IconFactory::Kind(kind.toInt()), ui::c(ui::Role::BrandText), 16)
+                l->setPixmap(IconFactory::make(IconFactory::Kind(kind.toInt()), suggestionIconColour(), 16)
                                  .pixmap(QSize(16, 16), l->devicePixelRatioF()));
         } else if (l->objectName() == QLatin1String("MsgAvatar")) {
             l->setPixmap(userAvatar());
