@@ -1604,6 +1604,10 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>点一下收回（同时关掉「始终允许」）；%1 也能急停</source>
         <translation>Click to take it back (this also turns &quot;Always allow&quot; off); %1 stops it at once too</translation>
     </message>
+    <message>
+        <source>%1 token · 价格未知</source>
+        <translation>%1 tokens · price unknown</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::AiChatSession</name>
@@ -3125,8 +3129,8 @@ Continue?</translation>
         <translation>Vorpix · Global mouse gestures enabled</translation>
     </message>
     <message>
-        <source>在任何窗口上按住 &lt;b&gt;Alt&lt;/b&gt; 再按住鼠标键拖动即可触发：&lt;br&gt;&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 左键&lt;/b&gt;拖 → 截图并钉到桌面&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 中键&lt;/b&gt;拖 → 截图并复制到剪贴板&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 右键&lt;/b&gt;拖 → 截图并 OCR 复制文字&lt;br&gt;&lt;br&gt;按下即开始选区，松开鼠标即确认。&lt;br&gt;随时可在托盘菜单中关闭此功能。</source>
-        <translation>Hold &lt;b&gt;Alt&lt;/b&gt; over any window, then press and drag a mouse button:&lt;br&gt;&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + left&lt;/b&gt; drag → capture and pin to desktop&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + middle&lt;/b&gt; drag → capture and copy to clipboard&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + right&lt;/b&gt; drag → capture and copy recognized text&lt;br&gt;&lt;br&gt;Pressing starts the selection; releasing confirms it.&lt;br&gt;You can turn this off any time from the tray menu.</translation>
+        <source>在任何窗口上按住 &lt;b&gt;Alt&lt;/b&gt; 再按住鼠标键拖动即可触发：&lt;br&gt;&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 左键&lt;/b&gt;拖 → 截图并钉到桌面&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 中键&lt;/b&gt;拖 → 截图并复制到剪贴板&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + 右键&lt;/b&gt;拖 → 截图并 OCR 复制文字&lt;br&gt;&lt;br&gt;按下即开始选区，松开鼠标即确认。&lt;br&gt;窗口管理器自己用 Alt + 拖动来移动窗口时，手势不会触发。&lt;br&gt;随时可在托盘菜单中关闭此功能。</source>
+        <translation>Hold &lt;b&gt;Alt&lt;/b&gt; over any window, then press and drag a mouse button:&lt;br&gt;&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + left&lt;/b&gt; drag → capture and pin to desktop&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + middle&lt;/b&gt; drag → capture and copy to clipboard&lt;br&gt;&amp;nbsp;&amp;nbsp;&lt;b&gt;Alt + right&lt;/b&gt; drag → capture and copy recognized text&lt;br&gt;&lt;br&gt;Pressing starts the selection; releasing confirms it.&lt;br&gt;Where the window manager uses Alt + drag to move windows, the gesture does not start.&lt;br&gt;You can turn this off any time from the tray menu.</translation>
     </message>
 </context>
 <context>
@@ -5406,6 +5410,18 @@ Tick the targets to connect — some or all:</translation>
 
 The file is first backed up beside itself (its name gets .bak and the time); to undo, rename the backup to the original name.</translation>
     </message>
+    <message>
+        <source>出错</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>%1 · 告诉 AI 客户端的是：%2</source>
+        <translation>%1 · the AI client was told: %2</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::McpToolDispatcher</name>
@@ -5516,6 +5532,22 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>放引擎的文件夹不可写：%1</source>
         <translation>The folder for the engine cannot be written to: %1</translation>
+    </message>
+    <message>
+        <source>源文件夹不存在：%1</source>
+        <translation>The source folder does not exist: %1</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹：%1</source>
+        <translation>Cannot create the folder: %1</translation>
+    </message>
+    <message>
+        <source>链接指向所选文件夹之外：%1</source>
+        <translation>A link points outside the chosen folder: %1</translation>
+    </message>
+    <message>
+        <source>无法复制文件：%1</source>
+        <translation>Could not copy the file: %1</translation>
     </message>
 </context>
 <context>
@@ -7132,10 +7164,6 @@ When the isolated desktop stops, programs still open there end with it; nothing 
         <translation>Isolated desktop running</translation>
     </message>
     <message>
-        <source>桌面名 %1 · 你的鼠标键盘完全没有被占用</source>
-        <translation>Desktop name %1 · your mouse and keyboard are not taken at all</translation>
-    </message>
-    <message>
         <source>停止隔离桌面</source>
         <translation>Stop the isolated desktop</translation>
     </message>
@@ -7374,6 +7402,14 @@ If the AI is working there, this also interrupts it halfway.</translation>
         <translation>Starting %1 failed.
 
 %2</translation>
+    </message>
+    <message>
+        <source>在一块看不见的独立屏幕上运行 · 你的鼠标键盘完全没有被占用</source>
+        <translation>Runs on a separate, invisible screen · your mouse and keyboard are not taken at all</translation>
+    </message>
+    <message>
+        <source>命令里的引号没有成对 —— 补上缺的那个 &quot;，再启动。</source>
+        <translation>The quotes in the command are not paired. Add the missing &quot;, then launch again.</translation>
     </message>
 </context>
 <context>
@@ -7796,10 +7832,6 @@ If the AI is working there, this also interrupts it halfway.</translation>
     <message>
         <source>启用全局鼠标手势</source>
         <translation>Enable global mouse gestures</translation>
-    </message>
-    <message>
-        <source>在任意窗口按住 Alt 拖动：左键 = 截图并钉到桌面，中键 = 普通区域截图，右键 = 截图并识别文字。会安装一个全局鼠标钩子，与托盘菜单里的同名开关是同一个。</source>
-        <translation>Hold Alt and drag in any window: left button captures and pins, middle button makes a plain region capture, right button captures and recognizes text. This installs a global mouse hook; it is the same setting as the tray menu&apos;s switch of that name.</translation>
     </message>
     <message>
         <source>截图后还要做</source>
@@ -9047,10 +9079,6 @@ Close the programs that hold them and clear again, or delete them by hand.</tran
         <translation>Checking for updates…</translation>
     </message>
     <message>
-        <source>打开 config.ini</source>
-        <translation>Open config.ini</translation>
-    </message>
-    <message>
         <source>在文件管理器里定位到配置文件 —— 界面上没有的项也都在里面</source>
         <translation>Show the settings file in the file manager — settings not on this page are in there too</translation>
     </message>
@@ -9557,10 +9585,6 @@ Restore now?</translation>
     <message>
         <source>只在对应窗口里生效，不占全局热键，也不能改键。</source>
         <translation>These only work inside their window, take no global hotkey and can&apos;t be remapped.</translation>
-    </message>
-    <message>
-        <source>热键在「任务管理器」这类窗口里按了没反应？那不是冲突</source>
-        <translation>A hotkey does nothing in windows like the Task Manager? That is not a conflict</translation>
     </message>
     <message>
         <source>前台窗口以管理员身份运行时，系统会拦掉发给普通权限程序的热键 —— 状态仍显示「已注册」，但按键根本送不到。解法是让 Vorpix 也以管理员启动：通用页 → 始终以管理员身份启动。</source>
@@ -10360,6 +10384,22 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
             <numerusform>Together with the earlier import still waiting for a restart, this import would hold %n settings, more than the limit of %1, so it was not imported. Restart Vorpix to apply the earlier import first, then import this file.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>热键在以管理员身份运行的窗口里按了没反应？那不是冲突</source>
+        <translation>A hotkey does nothing in windows that run as administrator? That is not a conflict</translation>
+    </message>
+    <message>
+        <source>」「</source>
+        <translation>&quot;, &quot;</translation>
+    </message>
+    <message>
+        <source>在任意窗口按住 Alt 拖动：左键 = 截图并钉到桌面，中键 = 普通区域截图，右键 = 截图并识别文字。窗口管理器自己用 Alt + 拖动来移动窗口时，手势不会触发。与托盘菜单里的同名开关是同一个。</source>
+        <translation>Hold Alt and drag in any window: left button captures and pins, middle button makes a plain region capture, right button captures and recognizes text. Where the window manager uses Alt + drag to move windows, the gesture does not start. The same setting as the tray menu&apos;s switch of that name.</translation>
+    </message>
+    <message>
+        <source>打开 config.ini 所在文件夹</source>
+        <translation>Open the folder containing config.ini</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::StampTool</name>
@@ -10655,6 +10695,18 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
     <message>
         <source>你启动的隔离桌面：它不显示在屏幕上，里面的程序碰不到你的鼠标/键盘/焦点。</source>
         <translation>The isolated desktop you started: it is never shown on screen, and the programs in it cannot touch your mouse, keyboard or focus.</translation>
+    </message>
+    <message>
+        <source> · 隔离桌面运行中</source>
+        <translation> · Isolated desktop running</translation>
+    </message>
+    <message>
+        <source>停止隔离桌面</source>
+        <translation>Stop the isolated desktop</translation>
+    </message>
+    <message>
+        <source>关闭隔离桌面，并结束在里面启动的所有程序（含子程序）</source>
+        <translation>Close the isolated desktop and end every program started in it (with the programs they started)</translation>
     </message>
 </context>
 <context>
@@ -13538,6 +13590,10 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>「%1」没能启动</source>
         <translation>%1 could not be started</translation>
+    </message>
+    <message>
+        <source>「%1」是文件夹，不是程序</source>
+        <translation>%1 is a folder, not a program</translation>
     </message>
 </context>
 <context>

@@ -119,6 +119,7 @@ AnnotateToolbar::AnnotateToolbar(QWidget *parent)
     separator();
     m_colorBtn = makeBtn(QString(), tr("颜色 · 点击循环，悬浮选色"), false);
     m_colorBtn->setObjectName(QStringLiteral("color"));
+    m_colorBtn->setProperty("colourSwatch", true);
     m_colorBtn->installEventFilter(this);
     connect(m_colorBtn, &QToolButton::clicked, this, &AnnotateToolbar::colorClicked);
     row->addWidget(m_colorBtn);

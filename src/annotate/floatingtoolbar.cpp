@@ -66,6 +66,19 @@ const char kGlyphQss[] =
     "QToolButton:checked{background:#C7752C;color:#17140F;}";
 
 const QColor kIconColor(0xE0, 0xE0, 0xE0);
+// The icon of a checked tool, on its orange: the warm dark its text has there.
+const QColor kCheckedIconColor(0x17, 0x14, 0x0F);
+
+// A tool's icon: light on the bar, dark on the orange once it is the tool in use.
+QIcon toolIcon(IconFactory::Kind kind)
+{
+    QIcon icon;
+    for (const int px : {24, 48}) {
+        icon.addPixmap(IconFactory::make(kind, kIconColor, px).pixmap(px, px), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(IconFactory::make(kind, kCheckedIconColor, px).pixmap(px, px), QIcon::Normal, QIcon::On);
+    }
+    return icon;
+}
 const QColor kAiIconColor(0xFF, 0x9F, 0x45);
 constexpr int kButtonPx = 33;
 constexpr int kIconPx = 19;
@@ -100,16 +113,21 @@ QFrame *makePanelSeparator(QWidget *parent)
 QIcon thicknessIcon(int w)
 {
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(int(std::lround(24 * dpr)), int(std::lround(24 * dpr)));
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kIconColor);
-    p.drawRoundedRect(QRectF(6, 12 - w / 2.0, 12, w), 1, 1);
-    p.end();
-    return QIcon(pm);
+    // Light on the bar, dark on the orange of the thickness in use.
+    QIcon icon;
+    for (const auto &[colour, state] : {std::pair{kIconColor, QIcon::Off}, std::pair{kCheckedIconColor, QIcon::On}}) {
+        QPixmap pm(int(std::lround(24 * dpr)), int(std::lround(24 * dpr)));
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(6, 12 - w / 2.0, 12, w), 1, 1);
+        p.end();
+        icon.addPixmap(pm, QIcon::Normal, state);
+    }
+    return icon;
 }
 
 } // namespace
@@ -236,7 +254,7 @@ void FloatingToolbar::build()
     };
     for (const ToolEntry &t : tools)
         addToolButton(m_groupRows[0], QString::fromLatin1(t.id), t.label, m_toolGroup,
-                      IconFactory::make(t.icon, kIconColor, 24));
+                      toolIcon(t.icon));
 
     const auto action = [this](int group, const char *key, const QString &tooltip,
                                IconFactory::Kind kind, const QColor &color) {

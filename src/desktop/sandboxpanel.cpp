@@ -665,8 +665,7 @@ void SandboxPanel::refreshStatus()
     const bool running = isRunningNow();
     if (running) {
         statusTitle->setText(tr("隔离桌面运行中"));
-        statusLine->setText(tr("桌面名 %1 · 你的鼠标键盘完全没有被占用")
-                                .arg(service().isRunning() ? service().deskName() : QString()));
+        statusLine->setText(tr("在一块看不见的独立屏幕上运行 · 你的鼠标键盘完全没有被占用"));
         statusCard->setAccent(ui::Card::Accent::Ai);
         startStopButton->setText(tr("停止隔离桌面"));
         startStopButton->setAccessibleName(tr("停止隔离桌面"));
@@ -979,6 +978,14 @@ void SandboxPanel::launchTyped()
     if (command.program.isEmpty()) {
         VorpixMessageBox::info(this, tr("隔离桌面"), tr("先填一个程序路径或名称，比如 xedit。"));
         return;
+    }
+    // A quote left open would take the rest of the line as one word without a word
+    // said; the command as typed is not guessed at.
+    if (!command.arguments.isEmpty() || command.program != pathEdit->text().trimmed()) {
+        if (pathEdit->text().count(u'"') % 2 != 0) {
+            VorpixMessageBox::info(this, tr("隔离桌面"), tr("命令里的引号没有成对 —— 补上缺的那个 \"，再启动。"));
+            return;
+        }
     }
     launchPath(command.program, command.arguments);
 }

@@ -51,8 +51,8 @@ QLabel { color:@textPrimary@; }
 #HistoryTitleText, #DetailTitle { color:@textPrimary@; font-size:@fontBody@px; font-weight:normal; }
 #SubTitle, #MetaKey, #StatusInfo { color:@textSecondary@; font-size:@fontCaption@px; }
 #MetaVal { color:@textPrimary@; font-size:@fontCaption@px; font-family:'JetBrains Mono', Consolas, monospace; }
-#StatusDb { color:@textDisabled@; font-size:@fontCaption@px; }
-#DetailPreview { background:@surfaceRaised@; border-radius:@radiusControl@px; color:@textDisabled@; }
+#StatusDb { color:@textSecondary@; font-size:@fontCaption@px; }
+#DetailPreview { background:@surfaceRaised@; border-radius:@radiusControl@px; color:@textSecondary@; }
 #OcrBox { background:@surfaceSunken@; border:1px solid @border@; border-radius:@radiusSm@px;
   padding:@spaceXs@px @spaceSm@px; color:@textSecondary@; font-size:@fontCaption@px;
   font-family:'JetBrains Mono', Consolas, monospace; }
@@ -71,7 +71,7 @@ QLabel { color:@textPrimary@; }
   padding:@spaceXs@px @spaceMd@px; border-radius:@radiusPill@px; min-height:18px; font-size:@fontSmall@px; font-weight:bold; }
 #TitleClose { background:transparent; color:@textPrimary@; font-size:@fontMedium@px; border:none;
   border-top-right-radius:@radiusPanel@px; }
-#TitleClose:hover { background:@danger@; color:@onBrand@; }
+#TitleClose:hover { background:@dangerFill@; color:@onBrand@; }
 #TitleMin, #TitleMax { background:transparent; color:@textPrimary@; font-size:@fontBody@px; border:none; }
 #TitleMin:hover, #TitleMax:hover { background:@activeOverlay@; }
 #ViewToggle { background:transparent; border-radius:@radiusCard@px; padding:2px; }
@@ -84,7 +84,7 @@ QLabel { color:@textPrimary@; }
 #HistoryIconBtn:hover { background:@hoverOverlay@; border-color:@textDisabled@; }
 #HistoryIconBtn:pressed { background:@activeOverlay@; }
 #HistoryGroupTitle { color:@textPrimary@; font-size:@fontBody@px; font-weight:bold; }
-#HistoryGroupHint { color:@textDisabled@; font-size:@fontCaption@px; }
+#HistoryGroupHint { color:@textSecondary@; font-size:@fontCaption@px; }
 #HistoryCombo { background:@surfaceOverlay@; color:@textPrimary@; border:1px solid @border@;
   border-radius:@radiusSm@px; font-size:@fontCaption@px; padding:2px 8px; }
 #HistoryCombo:focus { border-color:@brandFill@; }

@@ -42,7 +42,7 @@ QColor tileIconColour(int tone)
 {
     switch (tone) {
     case Main:
-        return ui::onSolidText();
+        return ui::onBrandText();
     case Info:
         return ui::c(ui::Role::Info);
     case Warn:
@@ -333,7 +333,7 @@ QFrame *ControlCenter::makeStatusCard(IconFactory::Kind kind, const QString &tit
     auto *dot = new QLabel;
     dot->setFixedSize(7, 7);
     dot->setObjectName(ok ? QStringLiteral("HubDotSuccess") : QStringLiteral("HubDotIdle"));
-    dot->setProperty("hubDotRole", int(ok ? ui::Role::Success : ui::Role::TextDisabled));
+    dot->setProperty("hubDotRole", int(ok ? ui::Role::Success : ui::Role::TextSecondary));
     titleRow->addWidget(dot);
     auto *titleLabel = new QLabel(title);
     titleLabel->setObjectName(QStringLiteral("HubCardTitle"));

@@ -35,12 +35,12 @@ const TrayService::HotkeyRow TrayService::kHotkeyRows[14] = {
     // The emergency stop helps only when pressed within a second while the AI drives
     // mouse and keyboard, without the mouse: a tray row would make it useless.
     {"killSwitch", &ConfigManager::killSwitchHotkey, &ConfigManager::killSwitchHotkeyChanged, false,
-     "自动化急停:要在 AI 正控鼠键时一秒内按下,绕开鼠标才有意义,放托盘等于入口失效"},
+     "Emergency stop: it helps only when pressed within a second while the AI drives mouse and keyboard, without the mouse"},
     {"screenAnnotate", &ConfigManager::screenAnnotateHotkey, &ConfigManager::screenAnnotateHotkeyChanged, true, ""},
     // A click on the tray makes the panel the foreground window, so a tray row would
     // always capture the panel.
     {"activeWindow", &ConfigManager::activeWindowHotkey, &ConfigManager::activeWindowHotkeyChanged, false,
-     "截当前前台窗口:点托盘时前台已是任务栏,从托盘进截到的永远是它;挑窗口截走控制中心"},
+     "Capture the active window: a click on the tray makes the panel the foreground window, so a tray row would always capture the panel"},
     {"scrollCapture", &ConfigManager::scrollCaptureHotkey, &ConfigManager::scrollCaptureHotkeyChanged, true, ""},
     {"ocr", &ConfigManager::ocrHotkey, &ConfigManager::ocrHotkeyChanged, true, ""},
     {"lastRegion", &ConfigManager::lastRegionHotkey, &ConfigManager::lastRegionHotkeyChanged, true, ""},
@@ -193,7 +193,6 @@ void TrayService::buildMenu()
     m_backgroundStatusRow = menu->addAction(QString());
     m_backgroundStatusRow->setEnabled(false);
     m_backgroundStopRow = emits(plain(tr("停止后台模式"), IconFactory::Stop), &TrayService::stopBackgroundModeRequested);
-    m_backgroundStopRow->setToolTip(tr("销毁隐藏桌面，并终止其中启动的所有进程（含子进程）"));
     m_backgroundSeparator = menu->addSeparator();
     setBackgroundMode(m_backgroundMode, m_backgroundByAi);
 
@@ -371,7 +370,14 @@ void TrayService::refreshToolTip()
         m_baseToolTip.prepend(QStringLiteral("[DEV] "));
     if (!m_icon || m_recordingActive)
         return;
-    m_icon->setToolTip(m_backgroundMode ? m_baseToolTip + tr(" · 后台模式运行中") : m_baseToolTip);
+    m_icon->setToolTip(m_backgroundMode ? m_baseToolTip + backgroundToolTipSuffix() : m_baseToolTip);
+}
+
+// The user's own isolated desktop is called as its page calls it; "background mode" is
+// what an AI client starts.
+QString TrayService::backgroundToolTipSuffix() const
+{
+    return m_backgroundByAi ? tr(" · 后台模式运行中") : tr(" · 隔离桌面运行中");
 }
 
 void TrayService::setRecordingActive(bool active)
@@ -440,8 +446,13 @@ void TrayService::setBackgroundMode(bool on, bool startedByAi)
                                                    "里面的程序碰不到你的鼠标/键盘/焦点。")
                                               : tr("你启动的隔离桌面：它不显示在屏幕上，里面的程序碰不到你的鼠标/键盘/焦点。"));
     }
+    if (m_backgroundStopRow) {
+        m_backgroundStopRow->setText(m_backgroundByAi ? tr("停止后台模式") : tr("停止隔离桌面"));
+        m_backgroundStopRow->setToolTip(m_backgroundByAi ? tr("销毁隐藏桌面，并终止其中启动的所有进程（含子进程）")
+                                                         : tr("关闭隔离桌面，并结束在里面启动的所有程序（含子程序）"));
+    }
     if (m_icon)
-        m_icon->setToolTip(on ? m_baseToolTip + tr(" · 后台模式运行中") : m_baseToolTip);
+        m_icon->setToolTip(on ? m_baseToolTip + backgroundToolTipSuffix() : m_baseToolTip);
     if (announce) {
         ToastNotification::notify(tr("后台模式已启动"),
                                   tr("AI 创建了一个独立桌面并在其中运行应用。它碰不到你的鼠标/键盘/焦点；"

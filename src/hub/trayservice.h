@@ -111,6 +111,7 @@ private:
     void askCustomDelay();
     void releaseIcon();
     void refreshToolTip();
+    QString backgroundToolTipSuffix() const;
 
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;

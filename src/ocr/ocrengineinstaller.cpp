@@ -53,16 +53,16 @@ bool copyDirRecursive(const QString &from, const QString &to, const QString &roo
 {
     const QDir source(from);
     if (!source.exists()) {
-        *error = QStringLiteral("源目录不存在:%1").arg(from);
+        *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "源文件夹不存在：%1").arg(pathdisplay::forDisplay(from));
         return false;
     }
     if (!QDir().mkpath(to)) {
-        *error = QStringLiteral("无法创建目录:%1").arg(to);
+        *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "无法创建文件夹：%1").arg(pathdisplay::forDisplay(to));
         return false;
     }
     for (const QFileInfo &info : source.entryInfoList(kListing)) {
         if (info.isSymLink() && !isInside(info.canonicalFilePath(), root)) {
-            *error = QStringLiteral("链接指向目录之外:%1").arg(info.fileName());
+            *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "链接指向所选文件夹之外：%1").arg(info.fileName());
             return false;
         }
         const QString target = to + u'/' + info.fileName();
@@ -73,7 +73,7 @@ bool copyDirRecursive(const QString &from, const QString &to, const QString &roo
         }
         QFile::remove(target);
         if (!QFile::copy(info.absoluteFilePath(), target)) {
-            *error = QStringLiteral("拷贝失败:%1").arg(info.fileName());
+            *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "无法复制文件：%1").arg(info.fileName());
             return false;
         }
     }

@@ -546,6 +546,7 @@ QString PinsPanel::panelStyleSheet() const
     using ui::Role;
     using ui::rgba;
     const QString mono = QStringLiteral("'JetBrains Mono','Cascadia Code',Consolas,monospace");
+    const QColor pinTagFill = ui::blendOver(c(Role::SurfaceRaised), ui::soft(Role::BrandFill));
     const QString sheet =
         QStringLiteral(
             "#PinsPanelRoot { background: %1; }"
@@ -560,7 +561,7 @@ QString PinsPanel::panelStyleSheet() const
             "#PinMono, #PinZoom, #PinSessionPath { font-family: %8; font-size: 11px; color: %9; }"
             "#PinSessionVal { font-size: 11px; color: %9; }"
             "#PinStateTag { font-size: 11px; color: %6; background: %10; border-radius: 4px; padding: 1px 5px; }"
-            "#PinStateTagPin { font-size: 11px; color: %11; background: %12; border-radius: 4px; padding: 1px 5px; }"
+            "#PinStateTagPin { font-size: 11px; color: %11; background: %13; border-radius: 4px; padding: 1px 5px; }"
             "QComboBox#PinFilter { background: %10; color: %6; border: 1px solid %2; border-radius: 6px; "
             "padding: 4px 8px 4px 10px; font-size: 12px; min-width: 148px; combobox-popup: 0; }"
             "QComboBox#PinFilter:focus { border-color: %4; }"
@@ -569,8 +570,10 @@ QString PinsPanel::panelStyleSheet() const
             "QComboBox#PinFilter QAbstractItemView::item { min-height: 22px; padding-left: 8px; }")
             .arg(rgba(c(Role::SurfaceBase)), rgba(c(Role::Border)), rgba(c(Role::SurfaceRaised)),
                  rgba(c(Role::AccentEdge)), rgba(c(Role::SurfaceSunken)), rgba(c(Role::TextPrimary)),
-                 rgba(c(Role::TextDisabled)), mono, rgba(c(Role::TextSecondary)))
-            .arg(rgba(c(Role::SurfaceOverlay)), rgba(c(Role::BrandText)), rgba(ui::soft(Role::BrandFill)));
+                 rgba(c(Role::TextSecondary)), mono, rgba(c(Role::TextSecondary)))
+            // The on-top tag lies on the pin's picture: its fill is solid, whatever the picture shows.
+            .arg(rgba(c(Role::SurfaceOverlay)), rgba(ui::readableOn(c(Role::BrandText), pinTagFill)),
+                 rgba(ui::soft(Role::BrandFill)), rgba(pinTagFill));
     return sheet + ui::comboArrowQss(QStringLiteral("QComboBox#PinFilter"));
 }
 

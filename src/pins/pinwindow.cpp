@@ -846,7 +846,7 @@ void PinWindow::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(kAccent.red(), kAccent.green(), kAccent.blue(), 217));
         p.drawRoundedRect(marks.onTopBox, 3, 3);
-        p.setPen(Qt::white);
+        p.setPen(ui::Color::OnBrandPrimary);
         p.drawText(marks.onTopBox, Qt::AlignCenter, tr("置顶"));
     }
 }

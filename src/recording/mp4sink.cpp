@@ -161,7 +161,7 @@ public:
         return ok;
     }
 
-    QString name() const override { return QStringLiteral("mp4-mf"); }
+    QString name() const override { return QStringLiteral("mp4"); }
 
     bool beginAudio(int sampleRate, int channels, QString *error) override
     {

@@ -261,7 +261,7 @@ void RecordingIndicator::setPaused(bool paused)
     if (paused) {
         m_blink->stop();
         m_dotOpacity->setOpacity(1.0);
-        m_dotLabel->setStyleSheet(QStringLiteral("color:#888888;font-size:18px;font-weight:bold;"));
+        m_dotLabel->setStyleSheet(QStringLiteral("color:#A0A0A0;font-size:18px;font-weight:bold;"));
     } else {
         m_dotLabel->setStyleSheet(QString());
         m_blink->start();

@@ -553,14 +553,14 @@ QString RecordPanel::panelStyleSheet() const
     s += QStringLiteral("#RecDisc{background-color:%1;border-radius:28px;}").arg(ui::rgba(ui::soft(ui::Role::Record)));
     s += QStringLiteral("#RecGoHint,#RecGoKeysLabel,#RecGoKeysPlus,#RecGoPauseText,#RecDeviceHint,#RecUnit"
                         "{font-size:11px;color:%1;}")
-             .arg(c(ui::Role::TextDisabled));
+             .arg(c(ui::Role::TextSecondary));
     s += QStringLiteral("#RecClipRow{border-top:1px solid %1;}#RecClipRowFirst{border:none;}").arg(c(ui::Role::BorderSubtle));
     s += QStringLiteral("#RecClipThumb{background-color:%1;border:1px solid %2;border-radius:6px;}")
              .arg(c(ui::Role::SurfaceSunken), c(ui::Role::Border));
     s += QStringLiteral("#RecClipDuration{background-color:%1;color:%2;border-radius:3px;}")
              .arg(ui::rgba(ui::Color::SurfaceGlass), ui::rgba(ui::Color::TextPrimary));
     s += QStringLiteral("#RecClipName{font-size:13px;color:%1;}#RecClipMeta{font-size:11px;color:%2;}")
-             .arg(c(ui::Role::TextPrimary), c(ui::Role::TextDisabled));
+             .arg(c(ui::Role::TextPrimary), c(ui::Role::TextSecondary));
     s += QStringLiteral("QComboBox#RecCombo,QComboBox#RecAudioCombo{background-color:%1;color:%2;border:1px solid %3;"
                         "border-radius:6px;padding:4px 8px 4px 10px;font-size:12px;min-width:168px;combobox-popup:0;}"
                         "QComboBox#RecCombo:focus,QComboBox#RecAudioCombo:focus{border-color:%4;}")
@@ -619,7 +619,7 @@ void RecordPanel::refreshIcons()
                               .pixmap(26, 26));
     }
     if (m_pauseIcon)
-        m_pauseIcon->setPixmap(IconFactory::make(IconFactory::Pause, ui::c(ui::Role::TextDisabled), 12).pixmap(12, 12));
+        m_pauseIcon->setPixmap(IconFactory::make(IconFactory::Pause, ui::c(ui::Role::TextPrimary), 12).pixmap(12, 12));
     if (m_reEnumerate) {
         m_reEnumerate->setIcon(IconFactory::make(IconFactory::Refresh, ui::c(ui::Role::TextPrimary), 13));
         m_reEnumerate->setIconSize(QSize(13, 13));

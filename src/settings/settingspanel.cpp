@@ -309,7 +309,7 @@ SettingsPanel::SettingsPanel(QWidget *parent, int shownGroups)
     });
     aboutRow->addWidget(check);
     headRow->addWidget(m_aboutHeadRow);
-    auto *openConfig = new ui::Button(tr("打开 config.ini"), ui::Button::Variant::Default);
+    auto *openConfig = new ui::Button(tr("打开 config.ini 所在文件夹"), ui::Button::Variant::Default);
     openConfig->setLeadingIcon(IconFactory::FileText);
     openConfig->setAccessibleName(openConfig->text());
     openConfig->setToolTip(tr("在文件管理器里定位到配置文件 —— 界面上没有的项也都在里面"));

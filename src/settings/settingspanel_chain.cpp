@@ -46,8 +46,8 @@ QFrame *SettingsPanel::buildBehaviourCard()
     m_globalMouse = new ui::Switch;
     m_globalMouse->setAccessibleName(QStringLiteral("capture-global-mouse"));
     settingsui::addRow(body, tr("启用全局鼠标手势"),
-                       tr("在任意窗口按住 Alt 拖动：左键 = 截图并钉到桌面，中键 = 普通区域截图，右键 = 截图并识别文字。会安装一个"
-                          "全局鼠标钩子，与托盘菜单里的同名开关是同一个。"),
+                       tr("在任意窗口按住 Alt 拖动：左键 = 截图并钉到桌面，中键 = 普通区域截图，右键 = 截图并识别文字。"
+                          "窗口管理器自己用 Alt + 拖动来移动窗口时，手势不会触发。与托盘菜单里的同名开关是同一个。"),
                        m_globalMouse, true);
 
     connect(m_copyAfter, &QPushButton::toggled, this, [this] { applyChainEnableRules(); });

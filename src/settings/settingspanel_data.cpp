@@ -64,6 +64,7 @@ void info(QWidget *parent, const QString &title, const QString &text)
 // however many workflows and steps a bundle holds, only the selected workflow's steps
 // are laid out.
 class ImportConfirmDialog : public QDialog {
+    Q_OBJECT
 public:
     ImportConfirmDialog(const settingsbackup::ImportReview &review, QWidget *parent)
         : QDialog(parent), m_review(review)
@@ -531,3 +532,5 @@ void SettingsPanel::onWipeLocalData()
 }
 
 } // namespace vorpix
+
+#include "settingspanel_data.moc"

@@ -259,7 +259,7 @@ QWidget *SettingsPanel::buildHotkeysTab()
 
     // Raised-rights windows swallow hotkeys only where elevation exists.
     auto *tip = new ui::Banner(ui::Banner::Kind::Warning);
-    tip->setTitle(tr("热键在「任务管理器」这类窗口里按了没反应？那不是冲突"));
+    tip->setTitle(tr("热键在以管理员身份运行的窗口里按了没反应？那不是冲突"));
     tip->setText(tr("前台窗口以管理员身份运行时，系统会拦掉发给普通权限程序的热键 —— 状态仍显示「已注册」，但按键根本送不到。"
                     "解法是让 Vorpix 也以管理员启动：通用页 → 始终以管理员身份启动。"));
     tip->setVisible(Elevation::isSupported());
@@ -353,7 +353,7 @@ void SettingsPanel::refreshHotkeyStatuses()
             text = tr("⚠ 冲突");
             name = QStringLiteral("StatusWarn");
             tip = tr("%1 也用在「%2」上：同一组键只能给一个动作，换一个键或清空其中一条。")
-                      .arg(keyText, others.join(QStringLiteral("」「")));
+                      .arg(keyText, others.join(tr("」「")));
         } else if (!row.pending.isEmpty() || row.cleared) {
             text = tr("待应用");
             name = QStringLiteral("StatusDisabled");

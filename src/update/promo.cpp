@@ -49,7 +49,7 @@ QFrame#PromoCard { background: @surfaceRaised@; border: 1px solid @border@; bord
 QFrame#PromoCard:hover { border-color: @brandFill@; background: @surfaceOverlay@; }
 QLabel#PromoTitle { color: @textPrimary@; font-size: @fontBody@px; font-weight: normal; }
 QLabel#PromoSub { color: @textSecondary@; font-size: @fontCaption@px; }
-QLabel#PromoArrow { color: @textDisabled@; font-size: 18px; }
+QLabel#PromoArrow { color: @textSecondary@; font-size: 18px; }
 QPushButton#CommunityBtn { background: transparent; color: @textSecondary@; border: 1px solid @border@;
   border-radius: @radiusControl@px; padding: 5px 2px; font-size: @fontCaption@px; }
 QPushButton#CommunityBtn:hover { border-color: @brandFill@; color: @textPrimary@; }
@@ -61,7 +61,7 @@ QDialog#PromoDialog { background: @surfaceBase@; border: 1px solid @border@; }
 QFrame#PromoBar { background: @surfaceRaised@; border-bottom: 1px solid @border@; }
 QLabel#PromoBarText { color: @textPrimary@; font-size: @fontBody@px; }
 QToolButton#PromoClose { background: transparent; color: @textPrimary@; border: none; font-size: @fontMedium@px; }
-QToolButton#PromoClose:hover { background: @danger@; color: @onBrand@; }
+QToolButton#PromoClose:hover { background: @dangerFill@; color: @onBrand@; }
 QScrollArea#PromoScroll { background: transparent; border: none; }
 QWidget#PromoContent { background: transparent; }
 QFrame#PromoSep { background: @border@; border: none; }

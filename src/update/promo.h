@@ -56,6 +56,7 @@ protected:
 
 // The frameless detail dialog of one product, moved by its own bar.
 class PromoDetailDialog : public QDialog {
+    Q_OBJECT
 public:
     PromoDetailDialog(const PromoInfo &entry, QWidget *parent);
     ~PromoDetailDialog() override;

@@ -240,7 +240,7 @@ void UpdateDialog::applyThemeQss()
                                   {"@border", ui::c(ui::Role::Border).name()},
                                   {"@text1", ui::c(ui::Role::TextPrimary).name()},
                                   {"@text2", ui::c(ui::Role::TextSecondary).name()},
-                                  {"@text3", ui::c(ui::Role::TextDisabled).name()},
+                                  {"@text3", ui::c(ui::Role::TextSecondary).name()},
                                   {"@sunken", ui::c(ui::Role::SurfaceSunken).name()},
                                   {"@primary", ui::c(ui::Role::BrandFill).name()},
                                   {"@scroll@", ui::scrollBarQss()}});

@@ -163,14 +163,25 @@ void fitListColumns(QFileDialog *dialog)
     later->setInterval(0);
     QObject::connect(later, &QTimer::timeout, list, [list] {
         QHeaderView *header = list->header();
-        // Size, type and date; the name column keeps the room it has.
-        for (int column = 1; column < header->count() && column <= 3; ++column) {
+        const auto wantedFor = [list, header](int column) {
             // The widest text of the rows in sight, with the view's margins.
-            const int wanted = std::max(static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(column),
-                                        header->sectionSizeHint(column));
+            return std::max(static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(column),
+                            header->sectionSizeHint(column));
+        };
+        // Size, type and date whole; then the name column gives up what they took, so
+        // that the date stays in sight rather than behind a scroll bar.
+        int details = 0;
+        for (int column = 1; column < header->count() && column <= 3; ++column) {
+            const int wanted = wantedFor(column);
             if (header->sectionSize(column) < wanted)
                 header->resizeSection(column, wanted);
+            if (!header->isSectionHidden(column))
+                details += column == header->count() - 1 && header->stretchLastSection() ? wanted : header->sectionSize(column);
         }
+        const int room = list->viewport()->width() - details;
+        const int least = list->fontMetrics().averageCharWidth() * 14;
+        if (header->sectionSize(0) > room)
+            header->resizeSection(0, std::max(room, least));
     });
     const auto measure = [later] { later->start(); };
     QObject::connect(files, &QFileSystemModel::directoryLoaded, later, measure);

@@ -61,11 +61,13 @@ const Token kTokens[] = {
     {"@brandGradient@", [] { return gradient(c(Role::BrandGradFrom), c(Role::BrandGradTo)); }},
     {"@brandButton@", [] { return gradient(c(Role::BrandFill), c(Role::BrandFillDeep)); }},
     {"@danger@", [] { return hex(c(Role::Danger)); }},
+    {"@dangerFill@", [] { return hex(dangerFill()); }},
     {"@dangerSoft@", [] { return rgba(c(Role::DangerSoft)); }},
     {"@dangerSoftHover@", [] { return rgba(withAlpha(c(Role::Danger), 72)); }},
     {"@success@", [] { return hex(c(Role::Success)); }},
     {"@successSoft@", [] { return rgba(c(Role::SuccessSoft)); }},
     {"@warning@", [] { return hex(c(Role::Warning)); }},
+    {"@onWarning@", [] { return hex(onBrandText(c(Role::Warning))); }},
     {"@warningSoft@", [] { return rgba(c(Role::WarningSoft)); }},
     {"@warningEdge@", [] { return rgba(withAlpha(c(Role::Warning), 110)); }},
     {"@info@", [] { return hex(c(Role::Info)); }},
@@ -99,7 +101,7 @@ const Token kTokens[] = {
     {"@spaceLg@", [] { return num(16); }},
     {"@spaceXl@", [] { return num(24); }},
 };
-static_assert(std::size(kTokens) == 61, "the theme has 61 tokens");
+static_assert(std::size(kTokens) == 63, "the theme has 63 tokens");
 
 bool resolveDark(std::optional<bool> dark)
 {

@@ -35,7 +35,7 @@ constexpr RolePair kRoles[] = {
     {Light::BrandPrimary, Color::BrandPrimary},     // BrandPrimary
     {Light::BrandHover, Color::BrandBright},        // BrandHover
     {Light::OnBrand, Color::BrandOnBrand},          // OnBrand
-    {Light::Danger, Color::DangerV2},               // Danger
+    {Light::Danger, Color::Danger},                 // Danger
     {Light::Success, Color::SuccessV2},             // Success
     {Light::SuccessBright, Color::SuccessBright},   // SuccessBright
     {Light::Warning, Color::Warning},               // Warning
@@ -162,6 +162,11 @@ QColor soft(Role role)
     default:
         return withAlpha(c(role), 36);
     }
+}
+
+QColor dangerFill()
+{
+    return detail::darkFlag() ? Color::DangerV2 : Light::Danger;
 }
 
 QColor readableOnFill(const QColor &text, const QColor &fill)

@@ -32,7 +32,9 @@ inline constexpr QColor OnBrand{0xFF, 0xF8, 0xF0};
 inline constexpr QColor Danger{0xC0, 0x29, 0x2E};
 inline constexpr QColor Success{0x16, 0x7C, 0x3C};
 inline constexpr QColor SuccessBright{0x37, 0xB3, 0x4A};
-inline constexpr QColor Warning{0xA9, 0x66, 0x08};
+// Dark enough that it reads at 4.5:1 as text on its own soft fill and on every
+// surface, and the warm white reads on it as a fill.
+inline constexpr QColor Warning{0x98, 0x5A, 0x04};
 inline constexpr QColor Info{0x35, 0x61, 0x8E};
 inline constexpr QColor Ai{0x7A, 0x4C, 0xA8};
 inline constexpr QColor AiSoft{0xF3, 0xEB, 0xFA};
@@ -71,7 +73,11 @@ inline constexpr QColor TextDisabled{0x58, 0x51, 0x3F};
 inline constexpr QColor BrandPrimary{0xC7, 0x75, 0x2C};
 inline constexpr QColor BrandBright{0xFF, 0x9F, 0x45};
 inline constexpr QColor BrandOnBrand{0xFF, 0xF8, 0xF0};
+// The red of fills on the dark surfaces (a close button under the pointer, a
+// recording's dot); as text or a sign the dark theme takes the lighter Danger, which
+// reads at 4.5:1 on every dark surface and on the red's own soft fill over them.
 inline constexpr QColor DangerV2{0xE5, 0x48, 0x4D};
+inline constexpr QColor Danger{0xF4, 0x7C, 0x7F};
 inline constexpr QColor SuccessV2{0x3F, 0xBF, 0x56};
 inline constexpr QColor SuccessBright{0x37, 0xB3, 0x4A};
 inline constexpr QColor Warning{0xE0, 0xA0, 0x30};
@@ -175,6 +181,9 @@ QColor activeOverlay();
 QColor borderStrong();
 QColor borderStrong(bool dark);
 QColor soft(Role role);
+// The red of a solid fill behind warm white (a close button under the pointer): the
+// dark theme's red for texts is too light to carry white.
+QColor dangerFill();
 // `text` as it is where it reads at 4.5:1 on `fill` (a chip's, perhaps translucent) laid
 // over any surface of the theme, else made lighter (dark theme) or darker (light theme)
 // until it does.

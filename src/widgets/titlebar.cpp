@@ -195,7 +195,7 @@ void TitleBar::styleCaptionButton(QPushButton *button, bool hovered)
     const QColor base = m_shell ? c(Role::WindowTint) : c(Role::SurfaceRaised);
     QColor background = base;
     if (hovered)
-        background = button == m_close ? c(Role::Danger) : blendOver(base, hoverOverlay());
+        background = button == m_close ? dangerFill() : blendOver(base, hoverOverlay());
     const QColor pressed = blendOver(background, activeOverlay());
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; padding-top: 0px; "
                                          "padding-right: 0px; padding-bottom: 0px; padding-left: 0px; }"

@@ -4,7 +4,11 @@
 // catalogues, and the translation memory they are filled from holds no such entries.
 // The fixture table shows that each kind of fault is caught when it comes back.
 // The log is English in every language: no log statement of the sources prints a
-// Chinese text of its own (a translated text it passes on is the user's).
+// Chinese text of its own (a translated text it passes on is the user's). Nor does any
+// other text of the sources: a Chinese text outside the translation (a reason handed
+// back through a variable, a status, an error) reaches an English session as it is;
+// the few that are data (names other programs show, words matched in a reply) are
+// listed with what they are for.
 
 #include "testsupport.h"
 
@@ -32,6 +36,7 @@ enum class Fault {
     PluralForms,
     Ampersand,
     CurlyQuotes,
+    ForeignName,
 };
 Q_ENUM_NS(Fault)
 } // namespace CatalogueFaults
@@ -133,6 +138,15 @@ Fault translationFault(const QString &source, const QString &text, bool plural)
     static const QRegularExpression curly(QStringLiteral("[\\x{2018}\\x{2019}\\x{201c}\\x{201d}]"));
     if (curly.match(text).hasMatch())
         return Fault::CurlyQuotes;
+    // What the user knows on this desktop, not what another system or the code calls it:
+    // no Windows programs, places or prompts, no internal names of a desktop or a writer.
+    static const QRegularExpression foreign(
+        QStringLiteral("\\bUAC\\b|\\bnotepad\\b|\\.exe\\b|Program Files|AppData|%(LOCALAPPDATA|APPDATA|USERPROFILE)%|"
+                       "\\bregistry\\b|注册表|资源管理器|File Explorer|任务管理器|Task Manager|Media Foundation|\\bmp4-mf\\b|"
+                       "VorpixBg|VorpixQt|\\bHWND\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (foreign.match(text).hasMatch() || foreign.match(source).hasMatch())
+        return Fault::ForeignName;
     // "(s)" is a plural left to the reader: the message should be a %n plural.
     if (text.contains(QLatin1String("(s)")))
         return Fault::CountWithoutPlural;
@@ -343,6 +357,46 @@ QList<LogStatement> logStatementsOf(const QString &source)
     return statements;
 }
 
+// The Chinese texts of a source that no translation call carries (tr(), translate(),
+// the QT_*_NOOP marks, and mcpPageLabel(), which names an MCP page switch in that page's
+// own translation): each with its line.
+QList<QPair<int, QString>> untranslatedTextsOf(const QString &source)
+{
+    static const QStringList translated{QStringLiteral("tr"),
+                                        QStringLiteral("translate"),
+                                        QStringLiteral("QT_TR_NOOP"),
+                                        QStringLiteral("QT_TR_N_NOOP"),
+                                        QStringLiteral("QT_TRANSLATE_NOOP"),
+                                        QStringLiteral("QT_TRANSLATE_NOOP3"),
+                                        QStringLiteral("QT_TRANSLATE_N_NOOP"),
+                                        QStringLiteral("QT_TRANSLATE_N_NOOP3"),
+                                        QStringLiteral("qtTrId"),
+                                        QStringLiteral("mcpPageLabel")};
+    const QList<Token> tokens = tokensOf(source);
+    QList<QPair<int, QString>> found;
+    QList<int> open; // the bracket depths inside which texts are translated
+    int depth = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.kind == Token::Bracket) {
+            if (t.value == u"(" || t.value == u"[" || t.value == u"{") {
+                ++depth;
+            } else if (t.value != u";") {
+                --depth;
+                while (!open.isEmpty() && open.constLast() > depth)
+                    open.removeLast();
+            }
+        } else if (t.kind == Token::Name) {
+            if (translated.contains(t.value) && i + 1 < tokens.size() && tokens[i + 1].kind == Token::Bracket
+                && tokens[i + 1].value == u"(")
+                open.append(depth + 1);
+        } else if (open.isEmpty() && hasChinese(t.value)) {
+            found.append({int(QStringView(source).left(t.at).count(u'\n')) + 1, t.value});
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 
@@ -454,6 +508,11 @@ private Q_SLOTS:
                                             << Fault::CurlyQuotes;
         QTest::newRow("typographic apostrophe") << en << plain("组件的许可证", "This component\u2019s license")
                                                 << Fault::CurlyQuotes;
+        QTest::newRow("a Windows program") << en << plain("先填一个程序路径或名称，比如 notepad.exe。", "Enter a program, for example notepad.exe.")
+                                           << Fault::ForeignName;
+        QTest::newRow("a Windows window") << en << plain("热键在「任务管理器」这类窗口里按了没反应？", "A hotkey does nothing in the Task Manager?")
+                                          << Fault::ForeignName;
+        QTest::newRow("an internal name") << en << plain("桌面名 %1", "Desktop name VorpixBg_%1") << Fault::ForeignName;
         QTest::newRow("right: doubled ampersand") << en << plain("安全门控与鼠键", "Safety gates &amp;&amp; input")
                                                   << Fault::None;
         QTest::newRow("lost placeholder") << en << plain("「%1」已存进历史", "The label was saved to the history")
@@ -536,6 +595,90 @@ private Q_SLOTS:
         const QList<LogStatement> found = logStatementsOf(source);
         QTEST(int(found.size()), "statements");
         QTEST(int(std::count_if(found.cbegin(), found.cend(), [](const LogStatement &s) { return s.chinese; })), "chinese");
+    }
+
+    // Each form of a Chinese text outside the translation is found; translated ones
+    // (however the call is spread over lines or nested) are not.
+    void untranslatedScanFindsEachForm_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("a reason through a pointer")
+            << QStringLiteral("*error = QStringLiteral(\"链接指向目录之外:%1\").arg(name);") << QStringList{QStringLiteral("链接指向目录之外:%1")};
+        QTest::newRow("returned") << QStringLiteral("QString why() { return \"失败\"; }") << QStringList{QStringLiteral("失败")};
+        QTest::newRow("in a table") << QStringLiteral("const Row rows[] = {{\"a\", \"说明\"}};") << QStringList{QStringLiteral("说明")};
+        QTest::newRow("an argument of a translated text")
+            << QStringLiteral("tr(\"冲突：%1\").arg(names.join(QStringLiteral(\"」「\")));") << QStringList{QStringLiteral("」「")};
+        QTest::newRow("Chinese punctuation only") << QStringLiteral("sep = \"，\";") << QStringList{QStringLiteral("，")};
+        QTest::newRow("right: translated forms")
+            << QStringLiteral("tr(\"已取消\"); QCoreApplication::translate(\"ctx\",\n \"拷贝失败：%1\").arg(f);\n"
+                              "const char *k[] = {QT_TRANSLATE_NOOP(\"ctx\", \"关\")}; tr(\"%n 张\", nullptr, n);\n"
+                              "mcptools::mcpPageLabel(\"允许 AI 截屏\"); tr(cond ? \"是\" : \"否\");")
+            << QStringList{};
+        QTest::newRow("right: comments and English") << QStringLiteral("// 中文\nx = \"English\"; /* 完成 */") << QStringList{};
+    }
+    void untranslatedScanFindsEachForm()
+    {
+        QFETCH(QString, source);
+        QStringList texts;
+        for (const auto &[line, text] : untranslatedTextsOf(source))
+            texts << text;
+        QTEST(texts, "found");
+    }
+
+    // Every Chinese text of the sources is translated, but for the data listed here.
+    void textsOutsideTranslationAreData()
+    {
+        // Per source, the texts that are data, and what they are for.
+        struct Data {
+            const char *path;
+            const char *texts; // a pattern of the texts, or empty for every text of the file
+            const char *why;
+        };
+        static const Data data[] = {
+            {"mcp/mcpelements.cpp", "", "names other programs' file dialogs show, matched on the screen"},
+            {"mcp/tools/elementtools_query.cpp", "", "names of other programs' title bar buttons, matched on the screen"},
+            {"mcp/tools/windowuitools.cpp", "", "names of other programs' buttons and fields, matched on the screen"},
+            {"ocr/aiocrreply.cpp", "", "what a model answers when it finds no text, matched in its reply"},
+            {"mcp/clienttext.cpp", "", "quotation marks matched in a text"},
+            {"mcp/mcpproto.cpp", "", "the prompts and usage rules served to AI clients as written"},
+            {"app/renderdumps.cpp", "", "sample contents of the render dumps"},
+            {"widgets/aichat/aichatdialog.cpp", "^(\\[dump\\]|\\[blocked\\]|先找到|9 个窗口|142 个元素|被弹层|还没有操作电脑|.*Vorpix 设置)",
+             "sample contents of the chat's render dump"},
+            {"platform/linux/shellintegration_linux.cpp", "\\[zh_CN\\]=", "the Chinese names of a desktop entry, as the format keeps them"},
+            {"mcp/tools/windowtools.cpp", "确定/关闭|打开/另存为", "names of other programs' buttons, told the AI client"},
+            {"mcp/tools/misctools.cpp", "打开百度官网", "a user's request quoted to the AI client as an example"},
+            {"settings/settingspanel_general.cpp", "^简体中文$", "the language's own name"},
+            {"settings/importguard.cpp", "^简体中文$", "the language's own name"},
+            {"pins/pinwindow_text.cpp", "^简体中文$", "the language a pin's text is translated into, told the translator"},
+            {"annotate/tools/callouttool.cpp", "^标注$", "the width an empty callout is sized for"},
+            {"widgets/paintedicons.cpp", "^文$", "the glyph of the translation icon"},
+            {"widgets/aichat/imagepreviewwindow.cpp", "^[－＋]$", "the glyphs of the zoom buttons"},
+            {"mcp/mcptools.cpp", "字", "the stored form of a private text's length, shown through the translation"},
+        };
+        const QString root = QStringLiteral(VORPIX_SOURCE_DIR "/src/");
+        QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        QStringList untranslated;
+        int files = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = path.mid(root.size());
+            ++files;
+            for (const auto &[line, text] : untranslatedTextsOf(QString::fromUtf8(vorpix::test::readFile(path)))) {
+                const bool isData = std::any_of(std::begin(data), std::end(data), [&](const Data &d) {
+                    return relative == QLatin1String(d.path)
+                           && (!*d.texts || QRegularExpression(QString::fromUtf8(d.texts)).match(text).hasMatch());
+                });
+                if (!isData)
+                    untranslated << QStringLiteral("%1:%2: \"%3\"").arg(relative).arg(line).arg(text);
+            }
+        }
+        for (const QString &line : std::as_const(untranslated))
+            qWarning().noquote() << line;
+        QVERIFY2(untranslated.isEmpty(), qUtf8Printable(QStringLiteral("%1 Chinese text(s) outside the translation (listed above): "
+                                                                       "pass them through tr() or translate()")
+                                                           .arg(untranslated.size())));
+        QVERIFY2(files > 400, qPrintable(QString::number(files)));
     }
 
     void logStatementsAreEnglish()

@@ -61,11 +61,15 @@ int printDialogRows(int argc, char **argv)
         // What the size, type and date columns show against the room each has, once
         // the list has had its turn to make room.
         const QAbstractItemView *view = list;
-        const auto fits = [list, view] {
+        // The right edge of the date column, in the list's viewport.
+        const auto dateEnds = [list] {
+            return list->header()->sectionViewportPosition(3) + list->header()->sectionSize(3);
+        };
+        const auto fits = [list, view, dateEnds] {
             for (int c = 1; c <= 3; ++c)
                 if (list->header()->sectionSize(c) < view->sizeHintForColumn(c))
                     return false;
-            return true;
+            return dateEnds() <= list->viewport()->width();
         };
         if (list) {
             (void)QTest::qWaitFor(fits, 3000);
@@ -74,6 +78,7 @@ int printDialogRows(int argc, char **argv)
                             .arg(c)
                             .arg(list->header()->sectionSize(c))
                             .arg(view->sizeHintForColumn(c));
+            rows << QStringLiteral("column\tend\t%1\t%2").arg(dateEnds()).arg(list->viewport()->width());
         }
         dialog->reject();
     });
@@ -81,7 +86,7 @@ int printDialogRows(int argc, char **argv)
     QTextStream out(stdout);
     for (const QString &row : std::as_const(rows))
         out << (row.startsWith(QLatin1String("column\t")) ? "" : "row\t") << row << '\n';
-    return rows.size() == 5 ? 0 : 1;
+    return rows.size() == 6 ? 0 : 1;
 }
 
 // CLDR writes a narrow or a no-break space before AM/PM in some Qt versions.
@@ -168,6 +173,11 @@ private slots:
             QVERIFY2(column.at(0).toInt() >= column.at(1).toInt(),
                      qPrintable(QStringLiteral("column %1: %2 px for %3 px of text").arg(c).arg(column.at(0), column.at(1))));
         }
+        // And the date is in sight: no scroll bar hides it.
+        const QStringList end = rows.value(QStringLiteral("column end"));
+        QCOMPARE(end.size(), 2);
+        QVERIFY2(end.at(0).toInt() <= end.at(1).toInt(),
+                 qPrintable(QStringLiteral("the date ends at %1 px of a list %2 px wide").arg(end.at(0), end.at(1))));
     }
 
     void listFollowsTheProgram_data()

@@ -75,6 +75,8 @@ struct CaptureOverlayTestAccess {
     void applyEdgeSnap(QRect &r) const { o.applyEdgeSnap(r); }
     void applyRatio(double r, const QString &label) { o.applyRatioFromMenu(r, label); }
     void applyFixedSize(const QSize &s) { o.applyFixedSize(s); }
+    void askCustomSize() { o.askCustomSize(); }
+    void showSizeMenu(const QPoint &globalPos) { o.showSizeMenu(globalPos); }
     QPoint magnifierPanelPos() const { return o.magnifierPanelPos(); }
     bool magnifierActive() const { return o.magnifierActive(); }
     QColor pickColorAt(const QPoint &p) const { return o.pickColorAt(p); }

@@ -147,10 +147,19 @@ private Q_SLOTS:
         QCOMPARE(command.arguments, arguments);
     }
 
-    void blankPathLaunchesNothing()
+    // A command that cannot be read is refused with a word, and nothing starts.
+    void unreadableCommandLaunchesNothing_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("blank") << "   ";
+        QTest::newRow("a quote left open") << "xedit \"/tmp/my notes.txt";
+        QTest::newRow("an open quote first") << "\"xedit /tmp/notes.txt";
+    }
+    void unreadableCommandLaunchesNothing()
+    {
+        QFETCH(QString, typed);
         SandboxPanel page;
-        page.pathEdit->setText(QStringLiteral("   "));
+        page.pathEdit->setText(typed);
         bool asked = false;
         test::answerNextMessageBox(true, &asked);
         page.launchTyped();
@@ -172,7 +181,9 @@ private Q_SLOTS:
         QVERIFY(service().isRunning());
         QCOMPARE(page.pathEdit->text(), QStringLiteral("  ") + peer());
         QCOMPARE(page.statusTitle->text(), QStringLiteral("隔离桌面运行中"));
-        QVERIFY(page.statusLine->text().contains(service().deskName()));
+        // What the desktop is, not the name the program gives it inside.
+        QCOMPARE(page.statusLine->text(), QStringLiteral("在一块看不见的独立屏幕上运行 · 你的鼠标键盘完全没有被占用"));
+        QVERIFY(!page.statusLine->text().contains(service().deskName()));
         QVERIFY(page.uptimeTimer->isActive());
         QVERIFY(page.previewTimer->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(page.windowTable->topLevelItemCount(), 1, 15000);

@@ -177,7 +177,7 @@ private Q_SLOTS:
         row("关于", SIGNAL(aboutRequested()));
         row("快捷键", SIGNAL(hotkeysRequested()));
         row("检查更新", SIGNAL(checkUpdateRequested()));
-        row("停止后台模式", SIGNAL(stopBackgroundModeRequested()));
+        row("停止隔离桌面", SIGNAL(stopBackgroundModeRequested()));
         row("退出", SIGNAL(quitRequested()));
     }
     void rowsEmitTheirSignals()
@@ -205,8 +205,8 @@ private Q_SLOTS:
                  (QStringList{"captureRegion", "captureFullscreen", "toggleHistory", "recording", "pasteAsPin",
                               "hidePins", "restorePins", "aiChat", "killSwitch", "screenAnnotate", "activeWindow",
                               "scrollCapture", "ocr", "lastRegion"}));
-        QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("killSwitch")).startsWith(QStringLiteral("自动化急停")));
-        QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("activeWindow")).startsWith(QStringLiteral("截当前前台窗口")));
+        QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("killSwitch")).startsWith(QStringLiteral("Emergency stop")));
+        QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("activeWindow")).startsWith(QStringLiteral("Capture the active window")));
         QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("captureRegion")).isEmpty());
         QVERIFY(TrayService::hotkeyRowSkipReason(QStringLiteral("nope")).isEmpty());
 
@@ -267,22 +267,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("byAi");
         QTest::addColumn<QString>("status");
-        QTest::newRow("an AI client's") << true << QStringLiteral("(⏺ 后台模式运行中（AI 隔离桌面）)");
-        QTest::newRow("the user's") << false << QStringLiteral("(⏺ 隔离桌面运行中)");
+        QTest::addColumn<QString>("stopRow");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("an AI client's") << true << QStringLiteral("(⏺ 后台模式运行中（AI 隔离桌面）)")
+                                        << QStringLiteral("停止后台模式") << QStringLiteral(" · 后台模式运行中");
+        QTest::newRow("the user's") << false << QStringLiteral("(⏺ 隔离桌面运行中)") << QStringLiteral("停止隔离桌面")
+                                    << QStringLiteral(" · 隔离桌面运行中");
     }
     void backgroundModeRowsAndNotice()
     {
         QFETCH(bool, byAi);
         QFETCH(QString, status);
+        QFETCH(QString, stopRow);
+        QFETCH(QString, toolTip);
         TrayService tray;
         tray.buildMenu();
-        QVERIFY(!rowsOf(tray.menu()).contains(QStringLiteral("停止后台模式")));
+        QVERIFY(!rowsOf(tray.menu()).contains(stopRow));
         if (ToastNotification *t = ToastNotification::current())
             t->close();
         QTRY_VERIFY(!ToastNotification::current() || !ToastNotification::current()->isVisible());
         tray.setBackgroundMode(true, byAi);
-        QVERIFY(rowsOf(tray.menu()).contains(QStringLiteral("停止后台模式")));
+        QVERIFY2(rowsOf(tray.menu()).contains(stopRow), qPrintable(rowsOf(tray.menu()).join(u'|')));
         QVERIFY2(rowsOf(tray.menu()).contains(status), qPrintable(rowsOf(tray.menu()).join(u'|')));
+        if (tray.trayIcon())
+            QVERIFY2(tray.trayIcon()->toolTip().endsWith(toolTip), qPrintable(tray.trayIcon()->toolTip()));
         const bool announced = ToastNotification::current() && ToastNotification::current()->isVisible();
         QCOMPARE(announced, byAi);
         if (announced) {
@@ -296,7 +304,7 @@ private Q_SLOTS:
         QVERIFY2(rowsOf(tray.menu()).contains(status), qPrintable(rowsOf(tray.menu()).join(u'|')));
         tray.setBackgroundMode(false, false);
         QVERIFY(!ToastNotification::current() || !ToastNotification::current()->isVisible());
-        QVERIFY(!rowsOf(tray.menu()).contains(QStringLiteral("停止后台模式")));
+        QVERIFY(!rowsOf(tray.menu()).contains(stopRow));
     }
 
     void themeRowsFollowTheSetting()

@@ -2,6 +2,7 @@
 // verification before anything becomes executable, the swap, resuming after a cancel,
 // and every refusal; a hostile download server (its own process) whose manifest never
 // ends; installing from a folder and removing the engine.
+#include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "hostilehttp.h"
 #include "procstatus.h"
@@ -433,7 +434,7 @@ private slots:
         // Choosing the engine folder itself: the copy fails, the engine stays.
         installer().installFromDirectory(app("ocr"));
         QCOMPARE(finished.size(), 2);
-        QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：源目录不存在:%1").arg(app("ocr")));
+        QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：源文件夹不存在：%1").arg(pathdisplay::forDisplay(app("ocr"))));
         QVERIFY(OcrEngineInstaller::isInstalled());
 
         // A package with a link out of its folder is refused and the engine stays.
@@ -443,7 +444,7 @@ private slots:
         s.close();
         QVERIFY(QFile::link(secret.filePath("key"), chosen.filePath("models/key")));
         installer().installFromDirectory(chosen.path());
-        QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：链接指向目录之外:key"));
+        QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：链接指向所选文件夹之外：key"));
         QVERIFY(OcrEngineInstaller::isInstalled());
         QVERIFY(!QFileInfo::exists(app("ocr/models/key")));
 

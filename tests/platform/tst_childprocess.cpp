@@ -284,6 +284,7 @@ private Q_SLOTS:
         QTest::newRow("not installed") << "no-such-program" << "「no-such-program」没有安装";
         QTest::newRow("not in that folder") << "/no/such/folder/tool" << "「tool」没有安装";
         QTest::newRow("not allowed to run") << "plain.txt" << "「plain.txt」没有运行的权限";
+        QTest::newRow("a folder") << "folder" << "「folder」是文件夹，不是程序";
     }
     void startFailuresInWords()
     {
@@ -293,6 +294,9 @@ private Q_SLOTS:
         if (program == QLatin1String("plain.txt")) {
             path = m_dir.filePath(program);
             QVERIFY(test::writeFile(path, "text\n"));
+        } else if (program == QLatin1String("folder")) {
+            path = m_dir.filePath(program);
+            QVERIFY(QDir().mkpath(path));
         }
         // A program that outlives this one…
         const int failed = platform::startDetached({path, {}, {}, {}});

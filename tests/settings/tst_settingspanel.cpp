@@ -78,7 +78,7 @@ private Q_SLOTS:
         QSignalSpy heads(&panel, &SettingsPanel::headWidgetChanged);
         QWidget *head = panel.headActionWidget();
         auto *copyInfo = test::named<QPushButton>(head, QStringLiteral("复制构建信息"));
-        auto *openConfig = test::named<QPushButton>(head, QStringLiteral("打开 config.ini"));
+        auto *openConfig = test::named<QPushButton>(head, QStringLiteral("打开 config.ini 所在文件夹"));
         QVERIFY(copyInfo && openConfig);
 
         panel.showTab(SettingsPanel::About);

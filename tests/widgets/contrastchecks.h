@@ -6,18 +6,26 @@
 // px in bold). Texts of disabled controls are not held to it, as WCAG does not; nor are
 // the placeholders of empty fields and pickers (they stand for what the user will type
 // or pick, and Qt draws them at half the field's text colour).
+// Icons that stand for something on their own (the icon of a button that shows no
+// text, a small sign on a label of its own) meet the 3:1 WCAG asks of graphics that
+// carry meaning.
 
 #include "paintedtexts.h"
 
+#include <QAbstractButton>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace vorpix::test::contrast {
 
@@ -65,8 +73,12 @@ inline QColor groundUnder(const QImage &picture, const QRect &rect, const QColor
 }
 
 // Whether the run at `at` is the placeholder of an empty field.
-inline bool isPlaceholder(const QWidget *at, const QString &run)
+inline bool isPlaceholder(const QWidget *at, const QString &text)
 {
+    // A placeholder too long for its field shows cut, with an ellipsis of Qt's own.
+    QString run = text.trimmed();
+    if (run.endsWith(QChar(0x2026)))
+        run.chop(1);
     for (const QWidget *w = at; w; w = w->parentWidget()) {
         if (auto *edit = qobject_cast<const QLineEdit *>(w))
             return edit->text().isEmpty() && edit->placeholderText().contains(run.trimmed());
@@ -106,6 +118,12 @@ inline QStringList lowContrastTexts(QWidget *root, const QString &name, const QS
         const QWidget *at = root->childAt(rect.center());
         if (!at)
             at = root;
+        // A disabled row of a menu (a heading, a command not available now) is disabled text.
+        if (auto *menu = qobject_cast<const QMenu *>(at)) {
+            const QAction *row = menu->actionAt(menu->mapFrom(root, rect.center()));
+            if (row && !row->isEnabled())
+                continue;
+        }
         if (!root->rect().intersects(rect) || !at->isEnabled() || isPlaceholder(at, text)
             || std::any_of(prompts.begin(), prompts.end(), [&](const QRect &p) { return p.contains(rect.center()); }))
             continue;
@@ -129,6 +147,123 @@ inline QStringList lowContrastTexts(QWidget *root, const QString &name, const QS
                           .arg(least, 0, 'f', 1);
     }
     faults.removeDuplicates();
+    return faults;
+}
+
+// What a control is called, for the messages: its accessible name, its tool tip, its
+// object name or its class.
+inline QString nameOf(const QWidget *w)
+{
+    for (const QString &name : {w->accessibleName(), w->toolTip(), w->objectName()}) {
+        if (!name.trimmed().isEmpty())
+            return name.simplified();
+    }
+    // A control without a name of its own: where it is.
+    QString where;
+    for (const QWidget *p = w->parentWidget(); p && where.isEmpty(); p = p->parentWidget())
+        where = p->objectName();
+    return QString::fromLatin1(w->metaObject()->className()) + (where.isEmpty() ? QString() : QStringLiteral(" in ") + where);
+}
+
+// How an icon reads on what lies round it: the ratio of its own colour (its strongest
+// few pixels: the strokes' cores, not their softened edges) to the commonest colour of
+// the ring just outside it (the fill of its button, or the ground of its label), both
+// within `within`.
+inline double iconRatio(const QImage &picture, const QRect &icon, const QRect &within)
+{
+    const QRect inPicture = icon.intersected(picture.rect());
+    const QRect ring = icon.adjusted(-3, -3, 3, 3).intersected(within).intersected(picture.rect());
+    QHash<QRgb, int> counts;
+    for (int y = ring.top(); y <= ring.bottom(); ++y) {
+        for (int x = ring.left(); x <= ring.right(); ++x) {
+            if (!inPicture.contains(x, y))
+                ++counts[picture.pixel(x, y) | 0xff000000];
+        }
+    }
+    // An icon as large as its button: the ground is what the icon leaves of its box.
+    if (counts.isEmpty()) {
+        for (int y = inPicture.top(); y <= inPicture.bottom(); ++y)
+            for (int x = inPicture.left(); x <= inPicture.right(); ++x)
+                ++counts[picture.pixel(x, y) | 0xff000000];
+    }
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    }
+    QList<double> ratios;
+    for (int y = inPicture.top(); y <= inPicture.bottom(); ++y)
+        for (int x = inPicture.left(); x <= inPicture.right(); ++x)
+            ratios << ratio(QColor::fromRgb(picture.pixel(x, y)), QColor::fromRgb(ground));
+    if (ratios.isEmpty())
+        return 21;
+    std::sort(ratios.begin(), ratios.end(), std::greater<double>());
+    return ratios.at(std::min<qsizetype>(4, ratios.size() - 1));
+}
+
+// The icons of `root` that carry meaning and cannot be told from what lies round them
+// at 3:1: the icons of enabled buttons that show no text (the icon is all the button
+// says), and pictures of up to 32 × 32 on labels without a text (a status sign, the kind
+// of a message). Larger pictures are images, not signs.
+inline QStringList lowContrastIcons(QWidget *root, const QString &name)
+{
+    QStringList faults;
+    root->ensurePolished();
+    const QImage picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal dpr = picture.devicePixelRatio();
+    const auto inPicture = [dpr](const QRect &r) {
+        return QRect(QPoint(qRound(r.x() * dpr), qRound(r.y() * dpr)), r.size() * dpr);
+    };
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root) || !w->isEnabled() || (w->isWindow() && w != root))
+            continue;
+        const QRect box(w->mapTo(root, QPoint(0, 0)), w->size());
+        if (!root->rect().intersects(box))
+            continue;
+        // A swatch shows a colour the user chose (a pen's, a fill's): the colour is what
+        // it says, whatever its ground.
+        if (w->property("colourSwatch").toBool())
+            continue;
+        QRect icon;
+        QRect within;
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            if (button->icon().isNull() || !button->text().trimmed().isEmpty())
+                continue;
+            const QSize size = button->iconSize().boundedTo(button->size());
+            icon = QRect(QPoint(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height()) / 2), size);
+            within = box;
+        } else if (auto *label = qobject_cast<QLabel *>(w)) {
+            const QPixmap pixmap = label->pixmap();
+            if (pixmap.isNull() || !label->text().isEmpty())
+                continue;
+            const QSize size = pixmap.deviceIndependentSize().toSize();
+            if (size.width() > 32 || size.height() > 32)
+                continue;
+            icon = QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
+                                       label->contentsRect().translated(box.topLeft()));
+            within = root->rect();
+        } else {
+            continue;
+        }
+        // Only what shows is read: an icon that a scroll area or a frame clips, wholly or
+        // to a sliver at its edge, is read where it shows whole (the walk scrolls every
+        // scroll area through), against what shows round it.
+        if (root->isVisible()) {
+            if (!w->visibleRegion().translated(box.topLeft()).contains(icon))
+                continue;
+            if (QWidget *parent = w->parentWidget(); parent && parent != root && !w->isWindow())
+                within = within.intersected(
+                    parent->visibleRegion().boundingRect().translated(parent->mapTo(root, QPoint(0, 0))));
+        }
+        const double found = iconRatio(picture, inPicture(icon), inPicture(within));
+        if (found < 3.0)
+            faults << QStringLiteral("%1: the icon of \"%2\" reads at %3:1 (needs 3.0:1)")
+                          .arg(name, nameOf(w))
+                          .arg(found, 0, 'f', 2);
+    }
     return faults;
 }
 

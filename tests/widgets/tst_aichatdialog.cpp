@@ -294,7 +294,7 @@ private Q_SLOTS:
         QTest::newRow("sonnet") << 1000000 << 0 << "claude-sonnet-4" << "1000000 token · 预计 ¥21.6000";
         QTest::newRow("mini with a date") << 1000000 << 1000000 << "gpt-4o-mini-2024-07-18" << "2000000 token · 预计 ¥5.4000";
         QTest::newRow("upper case") << 0 << 100000 << "GPT-4O" << "100000 token · 预计 ¥7.2000";
-        QTest::newRow("unknown") << 1000 << 1000 << "local-model" << "2000 token · 预计 ¥0.1296";
+        QTest::newRow("unknown price: no estimate") << 1000 << 1000 << "local-model" << "2000 token · 价格未知";
         QTest::newRow("opus before sonnet") << 0 << 1000000 << "opus-sonnet" << "1000000 token · 预计 ¥540.0000";
     }
     void tokenLabel()

@@ -191,8 +191,8 @@ private Q_SLOTS:
                                               "QPushButton:disabled { background: transparent; color: #b8b0a2; "
                                               "border-color: #e4dfd6; }"};
         QTest::newRow("danger dark") << int(V::Danger) << true
-                                     << QStringList{"color: #e5484d;", "QPushButton:hover { background: "
-                                                                       "rgba(229,72,77,0.141); border-color: #e5484d; }"};
+                                     << QStringList{"color: #f47c7f;", "QPushButton:hover { background: "
+                                                                       "rgba(229,72,77,0.141); border-color: #f47c7f; }"};
         QTest::newRow("danger solid light")
             << int(V::DangerSolid) << false
             << QStringList{"background: #c0292e; border: 1px solid #c0292e;", "color: #fff8f0;",
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("expected");
         // QColor::darker(112); its HSV rounding moves a channel by one between Qt releases.
         QTest::newRow("danger light") << int(Button::Variant::DangerSolid) << false << QColor(0xAC, 0x24, 0x29);
-        QTest::newRow("danger dark") << int(Button::Variant::DangerSolid) << true << QColor(0xCD, 0x40, 0x45);
+        QTest::newRow("danger dark") << int(Button::Variant::DangerSolid) << true << QColor(0xDA, 0x6F, 0x71);
         QTest::newRow("success light") << int(Button::Variant::SuccessSolid) << false << QColor(0x13, 0x6F, 0x35);
         QTest::newRow("success dark") << int(Button::Variant::SuccessSolid) << true << QColor(0x38, 0xAB, 0x4D);
     }

@@ -23,7 +23,7 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("light");
         QTest::addColumn<QColor>("dark");
         QTest::newRow("BrandFill") << int(Role::BrandFill) << QColor(0xF0, 0x7A, 0x1F) << QColor(0xF0, 0x7A, 0x1F);
-        QTest::newRow("Danger") << int(Role::Danger) << QColor(0xC0, 0x29, 0x2E) << QColor(0xE5, 0x48, 0x4D);
+        QTest::newRow("Danger") << int(Role::Danger) << QColor(0xC0, 0x29, 0x2E) << QColor(0xF4, 0x7C, 0x7F);
         QTest::newRow("SurfaceOverlay shares light with SurfaceSunken")
             << int(Role::SurfaceOverlay) << QColor(0xF1, 0xED, 0xE6) << QColor(0x2F, 0x2A, 0x21);
         QTest::newRow("SurfaceGlass shares light with SurfaceRaised")
@@ -163,14 +163,16 @@ private Q_SLOTS:
             {"@brandText@", "#b6520c", "#ff9f45"},
             {"@brandGradient@", grad("#ffa53d", "#f0701a"), grad("#ff9f45", "#e8681a")},
             {"@brandButton@", grad("#f07a1f", "#d35a0c"), grad("#f07a1f", "#d35a0c")},
-            {"@danger@", "#c0292e", "#e5484d"},
+            {"@danger@", "#c0292e", "#f47c7f"},
+            {"@dangerFill@", "#c0292e", "#e5484d"},
             {"@dangerSoft@", "rgba(251,234,234,1.000)", "rgba(229,72,77,0.141)"},
-            {"@dangerSoftHover@", "rgba(192,41,46,0.282)", "rgba(229,72,77,0.282)"},
+            {"@dangerSoftHover@", "rgba(192,41,46,0.282)", "rgba(244,124,127,0.282)"},
             {"@success@", "#167c3c", "#3fbf56"},
             {"@successSoft@", "rgba(230,244,234,1.000)", "rgba(63,191,86,0.141)"},
-            {"@warning@", "#a96608", "#e0a030"},
+            {"@warning@", "#985a04", "#e0a030"},
+            {"@onWarning@", "#fff8f0", "#17140f"},
             {"@warningSoft@", "rgba(253,243,224,1.000)", "rgba(224,160,48,0.141)"},
-            {"@warningEdge@", "rgba(169,102,8,0.431)", "rgba(224,160,48,0.431)"},
+            {"@warningEdge@", "rgba(152,90,4,0.431)", "rgba(224,160,48,0.431)"},
             {"@info@", "#35618e", "#6e9bc4"},
             {"@infoSoft@", "rgba(233,240,247,1.000)", "rgba(110,155,196,0.141)"},
             {"@ai@", "#7a4ca8", "#b98be0"},
@@ -202,7 +204,7 @@ private Q_SLOTS:
             {"@spaceLg@", "16", "16"},
             {"@spaceXl@", "24", "24"},
         };
-        QCOMPARE(int(std::size(rows)), 61);
+        QCOMPARE(int(std::size(rows)), 63);
         QStringList order;
         for (const auto &row : rows) {
             QTest::newRow(row.token) << QString::fromLatin1(row.token) << row.light << row.dark;

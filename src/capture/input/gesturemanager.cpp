@@ -74,7 +74,8 @@ void GestureManager::showOnboardingDialogIfNeeded()
                     "&nbsp;&nbsp;<b>Alt + 左键</b>拖 → 截图并钉到桌面<br>"
                     "&nbsp;&nbsp;<b>Alt + 中键</b>拖 → 截图并复制到剪贴板<br>"
                     "&nbsp;&nbsp;<b>Alt + 右键</b>拖 → 截图并 OCR 复制文字<br><br>"
-                    "按下即开始选区，松开鼠标即确认。<br>随时可在托盘菜单中关闭此功能。"));
+                    "按下即开始选区，松开鼠标即确认。<br>窗口管理器自己用 Alt + 拖动来移动窗口时，手势不会触发。<br>"
+                    "随时可在托盘菜单中关闭此功能。"));
     box->setStandardButtons(QMessageBox::Ok);
     box->setModal(false);
     box->show();

@@ -208,7 +208,8 @@ QRect CaptureOverlay::drawAccentLabel(QPainter &painter, const QRect &target, in
     painter.setPen(Qt::NoPen);
     painter.setBrush(kAccentColor);
     painter.drawRoundedRect(box, 3, 3);
-    painter.setPen(Qt::white);
+    // The warm dark of texts on the orange: white does not read there.
+    painter.setPen(ui::Color::OnBrandPrimary);
     painter.drawText(box, Qt::AlignCenter, text);
     return box;
 }

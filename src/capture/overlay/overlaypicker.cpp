@@ -118,7 +118,7 @@ void CaptureOverlay::drawRecordingActions(QPainter &painter) const
     QList<PickerButton> buttons;
     buttons.append({primary, m_pickerOptions.primaryIcon,
                     m_pickerOptions.primaryLabel.isEmpty() ? tr("确认") : m_pickerOptions.primaryLabel,
-                    QStringLiteral("Enter"), QColor(0xE3, 0x4A, 0x4A), QColor(0xC9, 0x39, 0x39)});
+                    QStringLiteral("Enter"), QColor(0xC6, 0x28, 0x28), QColor(0xAD, 0x1F, 0x1F)});
     if (!m_pickerOptions.secondaryLabel.isEmpty()) {
         buttons.append({recordingActionRect(SecondaryAction), m_pickerOptions.secondaryIcon,
                         m_pickerOptions.secondaryLabel, QString(), QColor(0x3A, 0x3A, 0x3A), QColor(0x4A, 0x4A, 0x4A)});
@@ -144,10 +144,11 @@ void CaptureOverlay::drawRecordingActions(QPainter &painter) const
         if (!b.hint.isEmpty()) {
             const QRect pill(t + tw + 31, cy - 9, hw, 18);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, 46));
+            // A darker key cap on the button: its white name reads on either fill.
+            painter.setBrush(QColor(0, 0, 0, 64));
             painter.drawRoundedRect(pill, 4, 4);
             painter.setFont(hintFont);
-            painter.setPen(QColor(255, 255, 255, 220));
+            painter.setPen(Qt::white);
             painter.drawText(pill, Qt::AlignCenter, b.hint);
         }
     }

@@ -361,7 +361,7 @@ ui::Card *McpPanel::buildStatusCard()
     tile->setAlignment(Qt::AlignCenter);
     auto paintTile = [tile] {
         tile->setPixmap(IconFactory::make(IconFactory::Plug, ui::c(ui::Role::Ai), 18).pixmap(18, 18));
-        tile->setStyleSheet(QStringLiteral("background-color:%1; border-radius:%2px;").arg(ui::c(ui::Role::AiSoft).name()).arg(8));
+        tile->setStyleSheet(QStringLiteral("background-color:%1; border-radius:%2px;").arg(ui::rgba(ui::c(ui::Role::AiSoft))).arg(8));
     };
     paintTile();
     ui::subscribeTheme(tile, paintTile);

@@ -217,7 +217,13 @@ void McpPanel::refreshAudit()
         text(0, r.createdAt.toString(QStringLiteral("MM-dd HH:mm:ss")));
         text(1, r.tool);
         text(2, mcptools::argumentsShown(r.params));
-        QTableWidgetItem *result = text(3, r.verdict == QLatin1String("denied") ? tr("门控拒绝") : r.result);
+        // The outcome in the user's words; what the AI client was told (in English, as
+        // it reads it) is behind it.
+        const QString outcome = r.verdict == QLatin1String("denied") ? tr("门控拒绝")
+                                : r.verdict == QLatin1String("error") ? tr("出错")
+                                                                      : tr("完成");
+        QTableWidgetItem *result =
+            text(3, outcome, r.result.isEmpty() ? outcome : tr("%1 · 告诉 AI 客户端的是：%2").arg(outcome, r.result));
         if (r.verdict == QLatin1String("denied"))
             result->setForeground(ui::c(ui::Role::Danger));
         else if (r.verdict == QLatin1String("error"))

@@ -52,7 +52,7 @@ Chip chipFor(IntegrationStatus::State state, bool folderMissing)
     case IntegrationStatus::Unreadable:
         return {ui::Role::Danger, ui::Tone::Danger, McpPanel::tr("配置文件无法解析")};
     default:
-        return {ui::Role::TextDisabled, ui::Tone::Neutral, folderMissing ? McpPanel::tr("未安装") : McpPanel::tr("未接入")};
+        return {ui::Role::TextSecondary, ui::Tone::Neutral, folderMissing ? McpPanel::tr("未安装") : McpPanel::tr("未接入")};
     }
 }
 

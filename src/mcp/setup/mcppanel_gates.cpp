@@ -240,7 +240,7 @@ void McpPanel::refreshArmState()
     if (m_armState && m_countdown) {
         QString state;
         QString countdown;
-        ui::Role role = ui::Role::TextDisabled;
+        ui::Role role = ui::Role::TextSecondary;
         if (!master) {
             state = tr("○ 总开关已关 —— 所有鼠键工具一律拒绝");
             countdown = tr("已关闭");

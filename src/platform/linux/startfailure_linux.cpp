@@ -27,7 +27,9 @@ int fileProblem(const QString &program)
     const QFileInfo info(file);
     if (!info.exists())
         return ENOENT;
-    if (info.isDir() || !info.isExecutable())
+    if (info.isDir())
+        return EISDIR;
+    if (!info.isExecutable())
         return EACCES;
     return 0;
 }
@@ -38,7 +40,14 @@ QString startFailureText(const QString &program, int errorCode)
 {
     const QString name = QFileInfo(program).fileName().isEmpty() ? program : QFileInfo(program).fileName();
     const char *text = nullptr;
+    // A folder is refused as though it may not run (EACCES); it is no program at all.
+    const QString file = program.contains(u'/') ? program : QString();
+    if (!file.isEmpty() && QFileInfo(file).isDir())
+        errorCode = EISDIR;
     switch (errorCode) {
+    case EISDIR:
+        text = QT_TRANSLATE_NOOP("vorpix::platform::ChildProcess", "「%1」是文件夹，不是程序");
+        break;
     case ENOENT:
     case ENOTDIR:
         text = QT_TRANSLATE_NOOP("vorpix::platform::ChildProcess", "「%1」没有安装");
@@ -49,7 +58,6 @@ QString startFailureText(const QString &program, int errorCode)
         break;
     case ENOEXEC:
     case ELIBBAD:
-    case EISDIR:
         text = QT_TRANSLATE_NOOP("vorpix::platform::ChildProcess", "「%1」不是这台电脑能运行的程序");
         break;
     case ETXTBSY:

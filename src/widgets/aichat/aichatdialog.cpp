@@ -169,7 +169,7 @@ QFrame *AiChatDialog::buildTitleBar()
     auto *sparkle = new QLabel;
     sparkle->setObjectName(QStringLiteral("TitleSparkle"));
     sparkle->setFixedSize(18, 18);
-    sparkle->setPixmap(IconFactory::make(IconFactory::Sparkles, ui::c(ui::Role::BrandFill), 18).pixmap(18, 18));
+    sparkle->setPixmap(IconFactory::make(IconFactory::Sparkles, ui::c(ui::Role::BrandText), 18).pixmap(18, 18));
     m_titleLayout->addWidget(sparkle);
     m_titleText = new QLabel;
     m_titleText->setObjectName(QStringLiteral("TitleText"));
@@ -611,14 +611,18 @@ QString AiChatDialog::tokenLabelText(int tokensIn, int tokensOut, const QString 
     };
     static const Price kPrices[] = {{"opus", 15, 75},          {"haiku", 1, 5},    {"sonnet", 3, 15},
                                     {"gpt-4o-mini", 0.15, 0.6}, {"gpt-4o", 2.5, 10}, {"gpt-4-turbo", 10, 30}};
-    double in = 3, out = 15;
+    const Price *price = nullptr;
     for (const Price &p : kPrices) {
         if (id.contains(QLatin1String(p.needle))) {
-            in = p.in;
-            out = p.out;
+            price = &p;
             break;
         }
     }
+    // A model without a known list price gets no estimate rather than a made-up one.
+    if (!price)
+        return QCoreApplication::translate("vorpix::AiChatDialog", "%1 token · 价格未知").arg(qint64(tokensIn) + tokensOut);
+    const double in = price->in;
+    const double out = price->out;
     // The list prices are in US dollars; the Chinese interface shows them in yuan.
     const double dollars = (double(tokensIn) * in + double(tokensOut) * out) / 1000000.0;
     if (ConfigManager::instance().language() == QLatin1String("zh_CN"))

@@ -175,6 +175,9 @@ private:
     void refreshInputIcons();
     void refreshPaintedChildren();
     static QPixmap userAvatar();
+    // The orange of the suggestion tiles' signs, strong enough that their thin strokes
+    // read at 3:1 on the tile.
+    static QColor suggestionIconColour();
 
     static int s_liveCount;
 

@@ -84,9 +84,6 @@ protected:
     }
 };
 
-// The fixed orange of the suggestion tiles, the same in both themes.
-const QColor kTileOrange(0xD3, 0x5A, 0x0C);
-
 QString hotkeyText(const QKeySequence &key)
 {
     return keynames::shown(key);
@@ -451,7 +448,8 @@ void AiChatDialog::renderEmptyState()
         tile->setObjectName(QStringLiteral("SugTile"));
         tile->setFixedSize(32, 32);
         tile->setAlignment(Qt::AlignCenter);
-        tile->setPixmap(IconFactory::make(s.kind, kTileOrange, 16).pixmap(QSize(16, 16), card->devicePixelRatioF()));
+        tile->setProperty("vxTileIconKind", int(s.kind));
+        tile->setPixmap(IconFactory::make(s.kind, suggestionIconColour(), 16).pixmap(QSize(16, 16), card->devicePixelRatioF()));
         tile->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(tile, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;

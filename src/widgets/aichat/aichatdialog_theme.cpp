@@ -169,6 +169,13 @@ QPixmap AiChatDialog::userAvatar()
     return cached;
 }
 
+QColor AiChatDialog::suggestionIconColour()
+{
+    // A 16-pixel sign's strokes are a pixel and a half wide: their cores show a good deal
+    // lighter than the colour they are drawn in.
+    return ui::readableOn(ui::c(ui::Role::BrandText), ui::blendOver(ui::c(ui::Role::SurfaceRaised), ui::c(ui::Role::AccentSoft)), 6.0);
+}
+
 void AiChatDialog::refreshPaintedChildren()
 {
     for (QLabel *l : findChildren<QLabel *>()) {
@@ -178,6 +185,13 @@ void AiChatDialog::refreshPaintedChildren()
             if (kind.isValid() && px.isValid())
                 l->setPixmap(IconFactory::make(IconFactory::Kind(kind.toInt()), ui::c(ui::Role::Warning), px.toInt())
                                  .pixmap(px.toInt(), px.toInt()));
+        } else if (l->objectName() == QLatin1String("TitleSparkle")) {
+            l->setPixmap(IconFactory::make(IconFactory::Sparkles, ui::c(ui::Role::BrandText), 18).pixmap(18, 18));
+        } else if (l->objectName() == QLatin1String("SugTile")) {
+            const QVariant kind = l->property("vxTileIconKind");
+            if (kind.isValid())
+                l->setPixmap(IconFactory::make(IconFactory::Kind(kind.toInt()), suggestionIconColour(), 16)
+                                 .pixmap(QSize(16, 16), l->devicePixelRatioF()));
         } else if (l->objectName() == QLatin1String("MsgAvatar")) {
             l->setPixmap(userAvatar());
         }

@@ -758,8 +758,12 @@ private slots:
         };
         QCOMPARE(badgeText(QStringLiteral("最近")), QStringLiteral("最近 200 条"));
         QCOMPARE(badgeText(QStringLiteral("次被拒")), QStringLiteral("20 次被拒"));
-        // The newest first; a refused row says so in the result column.
+        // The newest first; a refused row says so in the result column, every row in the
+        // user's words, with what the AI client was told behind it.
         QCOMPARE(table->item(0, 2)->text(), QStringLiteral("{\"n\":299}"));
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("完成"));
+        QCOMPARE(table->item(0, 3)->toolTip(), QStringLiteral("完成 · 告诉 AI 客户端的是：ok 299"));
+        QCOMPARE(table->item(9, 3)->text(), QStringLiteral("门控拒绝"));
         // Callers by the names the user knows them by, in the cell and its tool tip.
         QCOMPARE(table->item(0, 4)->text(), QStringLiteral("外部 AI 客户端"));
         QCOMPARE(table->item(1, 4)->text(), QStringLiteral("Vorpix 的 AI 对话"));
