@@ -68,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const Read whole = readAll(wire, {}, qint64(1) << 40, bodyless, close);
     const Read pieces = readAll(wire, cuts, room, bodyless, close);
+    // Where the reader stops once a bound is passed depends on the piece the bound fell
+    // in (it takes none of that piece); everything else of the answer may not.
     fuzz::check(whole.error == pieces.error && whole.done == pieces.done && whole.status == pieces.status
-                    && whole.body == pieces.body && whole.used == pieces.used,
+                    && whole.body == pieces.body
+                    && (whole.used == pieces.used || whole.error != ResponseReader::Error::None),
                 "the answer depends on how its bytes were split or on the reader's room");
     if (whole.error == ResponseReader::Error::HeadTooLarge)
         fuzz::check(whole.used <= http::kMaxHeadBytes, "a head past its bound was taken");

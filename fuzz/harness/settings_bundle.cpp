@@ -25,6 +25,7 @@
 #include "settings/settingsbackup.h"
 #include "settings/settingsbundle.h"
 #include "settings/workflowaccess.h"
+#include "workflow/workflowstore.h"
 #include "config/configmanager.h"
 #include "ai/aiprofile.h"
 
@@ -405,7 +406,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     };
     store.addAll = [](const QList<QJsonObject> &workflows) {
         for (const QJsonObject &workflow : workflows)
-            g_storedWorkflows.append(workflow.value(QStringLiteral("name")).toString());
+            g_storedWorkflows.append(WorkflowRecord::fromJson(workflow).name); // as the store reads it
         return true;
     };
     settingsworkflows::install(store);

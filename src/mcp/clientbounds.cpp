@@ -55,8 +55,11 @@ QString clipped(const QString &text, qsizetype maxChars)
         // Never half a surrogate pair at the cut.
         const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode());
         if (out.size() + piece.size() + (pair ? 1 : 0) > room) {
-            if (tail.isEmpty()) // escapes made a short text longer: cut it all the same
+            if (tail.isEmpty()) { // escapes made a short text longer: cut it all the same
+                while (out.size() + 1 > maxChars && !out.isEmpty())
+                    out.chop(out.size() >= 2 && out.at(out.size() - 1).isLowSurrogate() && out.at(out.size() - 2).isHighSurrogate() ? 2 : 1);
                 return out + QStringLiteral("…");
+            }
             break;
         }
         out += piece;

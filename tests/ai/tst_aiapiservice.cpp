@@ -139,7 +139,9 @@ private Q_SLOTS:
         QTRY_COMPARE(AiApiService::instance().activeCount(), 0);
     }
 
-    // The first delta reaches the caller before the stream has ended.
+    // The deltas reach the caller while the service holds its connection open, and an
+    // answer that is whole ends the request there: it does not wait for the service to
+    // close, and a cancel afterwards changes nothing.
     void deltasArriveAsTheyStream()
     {
         LoopbackAiServer server;
@@ -150,9 +152,9 @@ private Q_SLOTS:
         QTRY_VERIFY(call->trace.contains(QStringLiteral("text:Hello")));
         QTRY_VERIFY(call->trace.contains(QStringLiteral("done:end_turn[]")));
         QCOMPARE(call->ends, 1);
-        QVERIFY(call->handle.isActive()); // the reply is still open
+        QTRY_VERIFY(!call->handle.isActive());
+        QTRY_COMPARE(AiApiService::instance().activeCount(), 0);
         call->handle.cancel();
-        QVERIFY(!call->handle.isActive());
         QCOMPARE(call->ends, 1);
     }
 

@@ -948,7 +948,9 @@ private Q_SLOTS:
         const QString bad = m_home.root() + QStringLiteral("/no/such/folder/x.png");
         m_capture->startSaveAs(picture({20, 10}).toImage(), bad, -1);
         QTRY_COMPARE(toastTitle(), QStringLiteral("Vorpix · 保存失败"));
-        QCOMPARE(toastBody(), bad);
+        // The name and the reason, in words.
+        QVERIFY2(toastBody().startsWith(QStringLiteral("没有保存 x.png：")) && toastBody().contains(QStringLiteral("不存在")),
+                 qPrintable(toastBody()));
     }
 };
 

@@ -486,7 +486,7 @@ private Q_SLOTS:
         // A file that cannot be run is a failure, not a launch: a folder, and a file
         // marked executable that is no program.
         QCOMPARE(s.launchAppSync(m_dir.path(), {}, &err), quint64(0));
-        QCOMPARE(err, QStringLiteral("「%1」没有运行的权限").arg(QFileInfo(m_dir.path()).fileName()));
+        QCOMPARE(err, QStringLiteral("「%1」是文件夹，不是程序").arg(QFileInfo(m_dir.path()).fileName()));
         const QString junk = m_dir.filePath(QStringLiteral("junk"));
         {
             QFile f(junk);

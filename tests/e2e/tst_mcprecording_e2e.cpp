@@ -253,7 +253,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("folder cannot be made") << "a file" << 640 << "The recordings folder \"%1\" cannot be created";
         QTest::newRow("folder is read-only") << "a read-only disk" << 640
-                                             << "Nothing can be written to the recordings folder \"%1\" (Read-only file system)";
+                                             << "The recording file could not be created: The disk holding \"~/Pictures/Vorpix/Recordings\" is read-only";
         QTest::newRow("disk is full") << "a full disk" << 640 << "The disk of \"%1\" is full; the recording could not start";
         QTest::newRow("area too narrow") << "a folder" << 100 << "The selected area is too small (100×100)";
     }

@@ -621,7 +621,9 @@ private Q_SLOTS:
         };
         PinWindow *pin = showPin(image({100, 50}));
         pin->printImage();
-        QVERIFY2(toastText().startsWith(QStringLiteral("Vorpix · 未能打印|")), qPrintable(toastText()));
+        // Printed to a PDF file: the failure names the file and why it was not written.
+        QVERIFY2(toastText().startsWith(QStringLiteral("Vorpix · 没有存成 PDF|没有保存 out.pdf：")) && toastText().contains(QStringLiteral("不存在")),
+                 qPrintable(toastText()));
         // A cancelled dialog says nothing.
         ToastNotification::notify(QStringLiteral("before"), QString(), 3500);
         ImagePrinter::printDialog = [](QPrinter *, QWidget *) { return false; };

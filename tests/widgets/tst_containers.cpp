@@ -206,7 +206,7 @@ private Q_SLOTS:
         card.setPadding(Card::Padding::Compact);
         QCOMPARE(card.layout()->contentsMargins(), QMargins(12, 12, 12, 12));
         card.setAccent(Card::Accent::Warning);
-        QVERIFY(card.styleSheet().contains(QStringLiteral("border: 1px solid #a96608;")));
+        QVERIFY(card.styleSheet().contains(QStringLiteral("border: 1px solid #985a04;")));
         test::useTheme(true);
         card.setAccent(Card::Accent::Brand);
         QVERIFY(card.styleSheet().contains(
@@ -221,7 +221,7 @@ private Q_SLOTS:
     {
         Banner banner(Banner::Kind::Warning);
         QVERIFY(banner.styleSheet().contains(QStringLiteral("background-color: rgba(253,243,224,1.000);")));
-        QCOMPARE(test::mostOpaque(banner.iconLabel()->pixmap().toImage()), QColor(0xA9, 0x66, 0x08));
+        QCOMPARE(test::mostOpaque(banner.iconLabel()->pixmap().toImage()), QColor(0x98, 0x5A, 0x04));
         test::useTheme(true);
         QVERIFY(banner.styleSheet().contains(QStringLiteral("background-color: rgba(224,160,48,0.141);")));
         QCOMPARE(test::mostOpaque(banner.iconLabel()->pixmap().toImage()), QColor(0xE0, 0xA0, 0x30));

@@ -213,7 +213,7 @@ private Q_SLOTS:
         test::useTheme(true);
         QVERIFY(box.styleSheet().contains(QStringLiteral("QDialog#VorpixMessageBox { background-color: #1e1a14;")));
         QVERIFY(box.styleSheet().contains(QStringLiteral("QPushButton { background-color: #2f2a21;")));
-        QVERIFY(containsColour(icon->pixmap().toImage(), QColor(0xE5, 0x48, 0x4D)));
+        QVERIFY(containsColour(icon->pixmap().toImage(), QColor(0xF4, 0x7C, 0x7F)));
         QVERIFY(!containsColour(icon->pixmap().toImage(), QColor(0xC0, 0x29, 0x2E)));
     }
 

@@ -721,8 +721,8 @@ private Q_SLOTS:
 
     // The history page as a user meets it after a search: a capture with 305 characters
     // of recognised text is chosen. The text scrolls in its box; the window keeps its
-    // first size on a 1920 × 1040 desktop, with the item's buttons and the status bar
-    // inside it; the next item, with a short text, has a short box.
+    // first size (a 1920 × 1040 desktop's, as far as the screen holds it), with the item's
+    // buttons and the status bar inside it; the next item, with a short text, has a short box.
     void history_data() { icons_data(); }
     void history()
     {
@@ -749,7 +749,8 @@ private Q_SLOTS:
         QVERIFY(longId > 0 && shortId > 0);
 
         ControlCenter hub;
-        const QSize first = ControlCenter::initialSizeFor(QSize(1920, 1040));
+        // As on a 1920 × 1040 desktop, within the screen the test runs on.
+        const QSize first = ControlCenter::initialSizeFor(QSize(1920, 1040)).boundedTo(hub.screen()->availableGeometry().size());
         hub.resize(first);
         auto *history = new HistoryPanel;
         history->setEmbedded(true);
@@ -1153,8 +1154,15 @@ private Q_SLOTS:
         QVERIFY(clients);
         QVERIFY(savePicture(clients->grab(), QStringLiteral("mcp-clients"), dark));
         QStringList faint = readableTexts(clients, QStringLiteral("MCP clients"), states);
-        // The mouse-and-keyboard card: its countdown on the emergency-stop banner.
+        // The mouse-and-keyboard card: its countdown on the emergency-stop banner, brought
+        // into view (the page is no taller than the screen).
         page.showTab(McpPanel::Gate);
+        auto *scroll = page.findChild<QScrollArea *>(QStringLiteral("McpScroll"));
+        QWidget *banner = page.findChild<QLabel *>(QStringLiteral("McpCountdown"));
+        while (banner && !qobject_cast<ui::Banner *>(banner))
+            banner = banner->parentWidget();
+        QVERIFY(scroll && banner);
+        scroll->ensureWidgetVisible(banner, 0, 16);
         faint += readableTexts(&page, QStringLiteral("MCP page"), {QStringLiteral("--:--")});
         QVERIFY2(faint.isEmpty(), qUtf8Printable(faint.join(u'\n')));
     }

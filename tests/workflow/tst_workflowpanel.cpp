@@ -505,7 +505,7 @@ private Q_SLOTS:
         page()->exportButton()->click();
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages.first().title, QStringLiteral("导出失败"));
-        QVERIFY(m_messages.first().text.startsWith(QStringLiteral("写不了文件：")));
+        QVERIFY2(m_messages.first().text.startsWith(QStringLiteral("没有保存 x.workflow.json：")), qPrintable(m_messages.first().text));
     }
 
     // The same file three times: x, x (2), x (3), each after its steps were shown.

@@ -227,14 +227,12 @@ private Q_SLOTS:
         QTest::newRow("every attempt fails") << "flaky" << 5 << 2 << false << 3
                                              << "第 2/2 步失败(flaky):flaky failure 3";
         QTest::newRow("negative retry") << "flaky" << 1 << -4 << false << 1 << "第 2/2 步失败(flaky):flaky failure 1";
-        // A stored step may name anything: a name of megabytes is quoted held to the
-        // bound of a tool's name, in the answer and in the summary.
-        const QString shown = QString(104, u'x') + QStringLiteral("… (3,000,000 characters)");
+        // A step file may name anything: a name of megabytes is held to the bound of a
+        // tool's name as the step is stored, so the answer and the summary quote no more.
+        const QString stored = WorkflowRecord::boundedLine(QString(3'000'000, u'x'), WorkflowStep::kMaxToolChars);
         QTest::newRow("a name of megabytes")
             << QString(3'000'000, u'x') << 0 << 1 << false << 0
-            << QStringLiteral("第 2/2 步失败(%1):Unknown tool: %1 — the tool name is 3,000,000 characters long; at most "
-                              "128 are taken.")
-                   .arg(shown);
+            << QStringLiteral("第 2/2 步失败(%1):Unknown tool: %1").arg(stored);
     }
     void failedStep()
     {

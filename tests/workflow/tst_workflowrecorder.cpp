@@ -263,7 +263,7 @@ private Q_SLOTS:
         const std::optional<WorkflowRecord> saved = WorkflowStore::instance().find(id);
         QVERIFY(saved);
         QCOMPARE(saved->name, stored);
-        QCOMPARE(saved->description, QStringLiteral(" notes "));
+        QCOMPARE(saved->description, QStringLiteral("notes"));
         QCOMPARE(saved->steps.size(), 1);
         QVERIFY(WorkflowStore::instance().remove(id));
         // Not recording any more: -1 and no signal.

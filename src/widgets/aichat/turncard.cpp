@@ -1004,6 +1004,7 @@ void TurnCard::refreshProcessBar()
     m_procSummary->setText(processSummary());
     m_procHint->setText(m_processExpanded ? tr("点击收起") : tr("点击展开"));
     m_chevron->setProperty(kIconKind, m_processExpanded ? int(IconFactory::ChevronDown) : int(IconFactory::ArrowRight));
+    refreshIconsOf(m_chevron);
     auto *chips = static_cast<QHBoxLayout *>(m_chips->layout());
     clearLayout(chips);
     if (!m_processExpanded) {

@@ -175,9 +175,9 @@ private Q_SLOTS:
         QCOMPARE(ui::rgba(ui::withAlpha(ui::Light::Danger, 28)), QStringLiteral("rgba(192,41,46,0.110)"));
         QVERIFY(near(test::mostOpaque(fix->iconLabel()->pixmap().toImage()), ui::Light::Danger));
         test::useTheme(true);
-        QVERIFY(fix->styleSheet().contains(QStringLiteral("border: 1px solid %1").arg(ui::Color::DangerV2.name())));
+        QVERIFY(fix->styleSheet().contains(QStringLiteral("border: 1px solid %1").arg(ui::Color::Danger.name())));
         QVERIFY(fix->styleSheet().contains(QStringLiteral("color: %1").arg(ui::Color::TextSecondary.name())));
-        QVERIFY(near(test::mostOpaque(fix->iconLabel()->pixmap().toImage()), ui::Color::DangerV2));
+        QVERIFY(near(test::mostOpaque(fix->iconLabel()->pixmap().toImage()), ui::Color::Danger));
         QVERIFY(!near(ui::Color::DangerV2, ui::Light::Danger));
     }
 

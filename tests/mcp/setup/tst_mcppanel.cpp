@@ -844,7 +844,7 @@ private slots:
         // A file that cannot be written says so and leaves nothing behind.
         QVERIFY(test::writeFile(home(QStringLiteral("plain")), "x"));
         QVERIFY(!page.exportAudit(home(QStringLiteral("plain/mcp-audit.csv"))));
-        QVERIFY(toastOf(page).startsWith(QStringLiteral("写不了这个文件：")));
+        QVERIFY2(toastOf(page).startsWith(QStringLiteral("没有保存 mcp-audit.csv：")), qPrintable(toastOf(page)));
         QCOMPARE(test::readFile(home(QStringLiteral("plain"))), QByteArray("x"));
     }
 };

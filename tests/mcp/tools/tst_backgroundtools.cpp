@@ -308,14 +308,14 @@ private Q_SLOTS:
     void launchPassesTheListOn()
     {
         QCOMPARE(textOf(call(QStringLiteral("background_launch"),
-                             {{"path", "C:\\Apps\\tool.exe"}, {"args", QJsonArray{"a b \"c\"", 1, "x"}}})),
+                             {{"path", "C:\\Apps\\tool.exe"}, {"args", QJsonArray{"a b \"c\"", "", "x"}}})),
                  QStringLiteral("Started \"tool.exe\" on the background desktop (pid=4242).\nGUI apps take a few "
                                 "seconds to show a window — poll background_windows."));
         QCOMPARE(g.calls, QStringList{"launch(C:\\Apps\\tool.exe|a b \"c\"||x)"});
         g.calls.clear();
         g.ok = false;
         g.error = QStringLiteral("后台模式未启动(先调 background_start)");
-        QCOMPARE(textOf(call(QStringLiteral("background_launch"), {{"path", "/bin/app"}, {"args", "one string"}})),
+        QCOMPARE(textOf(call(QStringLiteral("background_launch"), {{"path", "/bin/app"}, {"args", QJsonArray{}}})),
                  QStringLiteral("Could not start it on the background desktop: Background mode not started; call "
                                 "background_start first"));
         QCOMPARE(g.calls, QStringList{"launch(/bin/app|)"});

@@ -329,8 +329,12 @@ private Q_SLOTS:
             QJsonObject{{"type", "ellipse"}, {"x", 200}, {"y", 20}, {"w", 60}, {"h", 40}},
             QJsonObject{{"type", "highlight"}, {"x", 20}, {"y", 120}, {"w", 80}, {"h", 0}},
             QJsonObject{{"type", "text"}, {"x", 5}, {"y", 170}},
-            QJsonObject{{"type", "text"}, {"x", 5}, {"y", 170}, {"text", "Hi"}, {"color", "not a colour"}},
-            QJsonValue(42)};
+            QJsonObject{{"type", "text"}, {"x", 5}, {"y", 170}, {"text", "Hi"}, {"color", "not a colour"}}};
+        // An item that is no object is refused by its path, and nothing is drawn.
+        QJsonArray withANumber = items;
+        withANumber.append(42);
+        QVERIFY(textOf(call(QStringLiteral("annotate_image"), {{"id", id}, {"annotations", withANumber}}))
+                    .contains(QStringLiteral("'annotations[9]' must be an object")));
         const QJsonObject r = call(QStringLiteral("annotate_image"), {{"id", id}, {"annotations", items}});
         QCOMPARE(textOf(r), QStringLiteral("Annotated shot id=%1 · 1 rect / 1 ellipse / 1 arrow / 1 line / 1 highlight / "
                                            "1 text")

@@ -215,7 +215,7 @@ private Q_SLOTS:
         const std::optional<WorkflowRecord> saved = store().findByName(QStringLiteral("fresh"));
         QVERIFY(saved);
         QCOMPARE(saved->steps.size(), 2);
-        QCOMPARE(saved->description, QStringLiteral(" d "));
+        QCOMPARE(saved->description, QStringLiteral("d"));
         QCOMPARE(textOf(r), QStringLiteral("Saved workflow \"fresh\" (id=%1) with 2 step(s). Replay it any time with "
                                            "workflow_run{name:\"fresh\"}.")
                                 .arg(saved->id));
