@@ -182,13 +182,15 @@ private Q_SLOTS:
         big.fill(Qt::gray);
         auto *w = new EditorWindow(big, QString());
         const int bar = w->findChild<QWidget *>(QStringLiteral("BrowseBar"))->sizeHint().height();
-        w->resize(1016, 700 + 60 + bar);
+        // A canvas of 760 × 532 (the window fits on the test's 800 × 800 screen): the
+        // picture fits by its height, 532 / 3000.
+        w->resize(760 + 16, 532 + 60 + bar);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->canvasRect().size(), QSize(1000, 700));
+        QCOMPARE(w->canvasRect().size(), QSize(760, 532));
         QVERIFY(w->isFitMode());
-        QCOMPARE(w->zoomText(), QStringLiteral("23%"));
-        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("zoomLabel"))->text(), QStringLiteral("23%"));
+        QCOMPARE(w->zoomText(), QStringLiteral("18%"));
+        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("zoomLabel"))->text(), QStringLiteral("18%"));
 
         auto *out = w->findChild<QToolButton *>(QStringLiteral("zoomOutBtn"));
         for (int i = 0; i < 40; ++i)

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace vorpix;
 using Page = ControlCenter::Page;
@@ -95,7 +96,11 @@ private Q_SLOTS:
         app::ensureControlCenter(m_deps);
         ControlCenter *before = app::hubGuard;
         QVERIFY(before);
-        before->setGeometry(120, 90, 1280, 820);
+        // A place and size of the user's own, wholly on the screen.
+        const QRect area = before->screen()->availableGeometry();
+        const QRect placed(area.topLeft() + QPoint(10, 20),
+                           QSize(std::min(1280, area.width() - 20), std::min(820, area.height() - 40)));
+        before->setGeometry(placed);
         before->showPage(Page::Settings);
         app::settingsPage()->showTab(SettingsPanel::About);
         QCOMPARE(headTitle(before), QStringLiteral("设置"));
@@ -108,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(after->currentPage(), Page::Settings);
         QCOMPARE(headTitle(after), QStringLiteral("Settings"));
         QCOMPARE(app::settingsPage()->currentGroup(), int(SettingsPanel::About));
-        QTRY_COMPARE(after->geometry(), QRect(120, 90, 1280, 820));
+        QTRY_COMPARE(after->geometry(), placed);
         QTRY_VERIFY(menuTexts(TrayService::instance().menu()).contains(QStringLiteral("Quit")));
         QVERIFY(!menuTexts(TrayService::instance().menu()).contains(QStringLiteral("退出")));
 

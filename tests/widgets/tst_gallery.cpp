@@ -71,6 +71,7 @@
 #include <QMetaEnum>
 #include <QPushButton>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -750,7 +751,8 @@ private Q_SLOTS:
 
         ControlCenter hub;
         // As on a 1920 × 1040 desktop, within the screen the test runs on.
-        const QSize first = ControlCenter::initialSizeFor(QSize(1920, 1040)).boundedTo(hub.screen()->availableGeometry().size());
+        const QSize first =
+            ControlCenter::initialSizeFor(QSize(1920, 1040)).boundedTo(hub.screen()->availableGeometry().size());
         hub.resize(first);
         auto *history = new HistoryPanel;
         history->setEmbedded(true);
