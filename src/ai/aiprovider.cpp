@@ -154,9 +154,8 @@ QString shownText(QStringView text, qsizetype maxChars)
     // Never half a surrogate pair at the cut.
     if (!shown.isEmpty() && shown.back().isHighSurrogate())
         shown.chop(1);
-    return shown
-        + QCoreApplication::translate("vorpix::aiprovider", "…（服务发来的这段文字共 %n 字，这里只显示开头）", nullptr,
-                                      int(std::min<qsizetype>(text.size(), INT_MAX)));
+    const int whole = text.size() < qsizetype(INT_MAX) ? int(text.size()) : INT_MAX;
+    return shown + QCoreApplication::translate("vorpix::aiprovider", "…（服务发来的这段文字共 %n 字，这里只显示开头）", nullptr, whole);
 }
 
 QString failureMessage(const QJsonValue &message, const QJsonValue &kind, const QString &fallback)
