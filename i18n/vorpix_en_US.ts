@@ -711,6 +711,10 @@ The recorded frames are kept in: %2</translation>
         <source>裁剪失败：%1。已保留未裁剪的原始录制</source>
         <translation>Trimming failed: %1. The untrimmed recording is kept.</translation>
     </message>
+    <message>
+        <source>录像文件在录制时被移走或删掉了，这段录像没能保存：%1</source>
+        <translation>The recording&apos;s file was moved or deleted while it was being recorded, so this recording could not be saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>ScrollCaptureService</name>
@@ -1083,10 +1087,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>这次回答过了 %1还没有结束，已停止接收</source>
         <translation>This answer had not ended after %1, so Vorpix stopped reading</translation>
     </message>
-    <message>
-        <source>服务 %1没有发来新的内容，已停止等待</source>
-        <translation>The service sent nothing new for %1, so Vorpix stopped waiting</translation>
-    </message>
     <message numerus="yes">
         <source>这次回答的文字（含模型的思考过程）超过了 %n 字，已停止接收</source>
         <translation>
@@ -1108,6 +1108,10 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>服务没有接受这次请求</source>
         <translation>The service did not accept the request</translation>
+    </message>
+    <message>
+        <source>服务 %1没有写出新的回答文字，已停止等待</source>
+        <translation>The service wrote no new answer text for %1, so Vorpix stopped waiting</translation>
     </message>
 </context>
 <context>
@@ -2267,6 +2271,34 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>等待重启后应用的导入设置超出了设置文件的上限，没有应用，现在的设置保持不变。那个文件留在 %1。</source>
         <translation>The imported settings waiting for a restart go beyond what a settings file may hold, so they were not applied and your current settings stay as they are. The file was kept at %1.</translation>
+    </message>
+    <message>
+        <source>Vorpix · 密钥文件太大，没有读入</source>
+        <translation>Vorpix · Key file too large, not read</translation>
+    </message>
+    <message>
+        <source>%1 超出了设置文件的上限（%2），没有读入。那个文件没法改名，留在原处没有改动；在它移走之前，存在里面的密钥都用不了，也存不进新的。</source>
+        <translation>%1 is beyond what a settings file may hold (%2) and was not read. The file could not be renamed and was left as it is; until it is moved away, the keys stored in it cannot be used and no new ones can be stored.</translation>
+    </message>
+    <message>
+        <source>%1 超出了设置文件的上限（%2），没有读入。原文件没有删除，改名留在 %3；存在里面的密钥需要重新填写。</source>
+        <translation>%1 is beyond what a settings file may hold (%2) and was not read. The file was not deleted: it was renamed and kept as %3. Enter the keys that were stored in it again.</translation>
+    </message>
+    <message>
+        <source>至多 %1 MB、%2 项设置</source>
+        <translation>at most %1 MB and %2 settings</translation>
+    </message>
+    <message>
+        <source>Vorpix · 设置文件太大，没有读入</source>
+        <translation>Vorpix · Settings file too large, not read</translation>
+    </message>
+    <message>
+        <source>%1 超出了设置文件的上限（%2），这次以默认设置启动。原文件没有删除，改名留在 %3。</source>
+        <translation>%1 is beyond what a settings file may hold (%2), so the program started with the default settings. The file was not deleted: it was renamed and kept as %3.</translation>
+    </message>
+    <message>
+        <source>%1 超出了设置文件的上限（%2），这次以默认设置启动。那个文件没法改名，留在原处没有改动；这次运行中的设置更改不会保存。</source>
+        <translation>%1 is beyond what a settings file may hold (%2), so the program started with the default settings. The file could not be renamed and was left as it is; settings changed during this run will not be saved.</translation>
     </message>
 </context>
 <context>
@@ -4186,6 +4218,20 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
             <numerusform>%n pins restored · %1</numerusform>
         </translation>
     </message>
+    <message>
+        <source>以下快捷键是打字或日常操作要用的键，没有注册成全局热键，请在设置中换一组键：
+%1</source>
+        <translation>These shortcuts use keys for typing or everyday work and were not registered as global hotkeys; choose other keys in Settings:
+%1</translation>
+    </message>
+    <message>
+        <source>剪贴板里的图片超过 %1 MB，太大了，没有钉上</source>
+        <translation>The picture on the clipboard is larger than %1 MB, too large to pin</translation>
+    </message>
+    <message>
+        <source>放进剪贴板的那个程序 %1 秒内没有交出内容（可能正忙或没有响应），没有钉上</source>
+        <translation>The program holding the clipboard did not hand its contents over within %1 seconds (it may be busy or not responding), so nothing was pinned</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::LicenseNotices</name>
@@ -4378,6 +4424,10 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     <message>
         <source>本地 OCR 引擎无法启动</source>
         <translation>The local OCR engine could not start</translation>
+    </message>
+    <message>
+        <source>本地 OCR 引擎的回答超出上限（%1 MB），这次识别已放弃</source>
+        <translation>The local OCR engine&apos;s answer went past its limit (%1 MB); this recognition was given up</translation>
     </message>
 </context>
 <context>
@@ -6299,6 +6349,10 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>Vorpix · 导出失败</source>
         <translation>Vorpix · Export Failed</translation>
+    </message>
+    <message>
+        <source>正在导出到 %1…</source>
+        <translation>Exporting to %1…</translation>
     </message>
 </context>
 <context>
@@ -9591,10 +9645,6 @@ Restore now?</translation>
         <translation>While the foreground window runs as administrator, the system blocks hotkeys meant for programs with normal rights: the status still says &quot;Registered&quot;, but the keys never arrive. The fix is to start Vorpix as administrator too: General → Always start as administrator.</translation>
     </message>
     <message>
-        <source>按下组合键…（Esc 取消）</source>
-        <translation>Press a key combo… (Esc to cancel)</translation>
-    </message>
-    <message>
         <source>✓  已注册</source>
         <translation>✓  Registered</translation>
     </message>
@@ -10231,30 +10281,8 @@ The local engine is the program&apos;s own vorpix-ocr (in the ocr folder of the 
         <translation>&quot;Where to&quot;: %1</translation>
     </message>
     <message>
-        <source>导入只改下面列出的设置（现在的设置文件会自动备份），重启 Vorpix 后生效。
-勾选的操作流会马上加进来，同名的保留现有的。
-
-继续吗？</source>
-        <translation>The import changes only the settings listed below (the current settings file is backed up), from the next start of Vorpix.
-The ticked workflows are added at once; where a name is already in use, the existing workflow stays.
-
-Continue?</translation>
-    </message>
-    <message>
-        <source>会新增的操作流（勾选的才导入；回放时会按步骤操作鼠键，选中一条看它的步骤）：</source>
-        <translation>Workflows to add (only the ticked ones are imported; a replay works the mouse and keyboard step by step; select one to see its steps):</translation>
-    </message>
-    <message>
         <source>全部导入</source>
         <translation>Import all</translation>
-    </message>
-    <message>
-        <source> · 热键 %1</source>
-        <translation> · shortcut %1</translation>
-    </message>
-    <message>
-        <source> · 热键 %1 已被「%2」占用，导入后不带热键</source>
-        <translation> · shortcut %1 is taken by &quot;%2&quot;: imported without a shortcut</translation>
     </message>
     <message>
         <source>写不进数据目录，设置和操作流都没有改动。</source>
@@ -10276,13 +10304,6 @@ Continue?</translation>
         <translation>
             <numerusform>The file holds %n workflow, more than the %1 one import may add. It was not imported.</numerusform>
             <numerusform>The file holds %n workflows, more than the %1 one import may add. It was not imported.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>（其中 %n 条的热键已被占用，没有带上）</source>
-        <translation>
-            <numerusform> (%n without its shortcut, which was already taken)</numerusform>
-            <numerusform> (%n without their shortcuts, which were already taken)</numerusform>
         </translation>
     </message>
     <message>
@@ -10400,6 +10421,60 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
         <source>打开 config.ini 所在文件夹</source>
         <translation>Open the folder containing config.ini</translation>
     </message>
+    <message>
+        <source>导入只改下面列出的设置（现在的设置文件会自动备份），重启 Vorpix 后生效。</source>
+        <translation>The import changes only the settings listed below (the current settings file is backed up), from the next start of Vorpix.</translation>
+    </message>
+    <message>
+        <source>这个文件里的设置和现在用的一样，导入不会改动任何设置。</source>
+        <translation>The settings in this file are the ones in use: the import changes no setting.</translation>
+    </message>
+    <message numerus="yes">
+        <source>另有 %n 项外观设置（主题、字号等）不用勾选，会直接采用。</source>
+        <translation>
+            <numerusform>%n more look-and-feel setting (theme, text size…) is taken without ticking.</numerusform>
+            <numerusform>%n more look-and-feel settings (theme, text size…) are taken without ticking.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>勾选的操作流会马上加进来，同名的保留现有的。</source>
+        <translation>The ticked workflows are added at once; where a name is already in use, the existing workflow stays.</translation>
+    </message>
+    <message>
+        <source>继续吗？</source>
+        <translation>Continue?</translation>
+    </message>
+    <message>
+        <source>文件里的操作流（勾选的才导入；回放时会按步骤操作鼠键，选中一条看它的步骤。标了 ⚠ 的会操作电脑，默认不勾；导入的操作流都不带热键，要用再到操作流页设置）：</source>
+        <translation>Workflows in the file (only ticked ones are imported; a replay works the mouse and keyboard step by step, select one to see its steps. Those marked ⚠ act on the computer and are not ticked at first; imported workflows come without hotkeys, give one on the Workflows page if you want):</translation>
+    </message>
+    <message>
+        <source> · 原来的热键 %1 不随导入生效</source>
+        <translation> · its hotkey %1 is not taken over</translation>
+    </message>
+    <message numerus="yes">
+        <source>这个文件的设置按 Vorpix 的写法写下来有 %n 项（AI 服务列表会按每个服务的每一项展开），超过了 %1 项的上限，没有导入。</source>
+        <translation>
+            <numerusform>Written out as Vorpix writes its settings, this file comes to %n setting (the AI service list item by item), more than the limit of %1; nothing was imported.</numerusform>
+            <numerusform>Written out as Vorpix writes its settings, this file comes to %n settings (the AI service list item by item), more than the limit of %1; nothing was imported.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>这个文件里的设置和现在用的一样：导入不会改动任何东西。</source>
+        <translation>The settings in this file are the ones in use: importing it would change nothing.</translation>
+    </message>
+    <message>
+        <source>这个文件里的设置和现在用的一样，里面的操作流这里也都已经有了：导入不会改动任何东西。</source>
+        <translation>The settings in this file are the ones in use and its workflows are all here already: importing it would change nothing.</translation>
+    </message>
+    <message>
+        <source>写入 ZIP 时出错</source>
+        <translation>Error writing the ZIP archive</translation>
+    </message>
+    <message>
+        <source>⚠ 不能用</source>
+        <translation>⚠ Not usable</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::StampTool</name>
@@ -10424,6 +10499,10 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
             <numerusform>The recording &quot;%1&quot; that an AI client made has left the history (the AI&apos;s entries went past the limit of %n). The video file was not deleted; it is still in: %2</numerusform>
             <numerusform>The recording &quot;%1&quot; that an AI client made has left the history (the AI&apos;s entries went past the limit of %n). The video file was not deleted; it is still in: %2</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>历史记录数据库读不出来（%1），已原样保留为 %2，并新建了空的历史记录。它还在那里时，Vorpix 不会自动清理任何旧截图和副本；确认不再需要后可以删掉它。</source>
+        <translation>The history database could not be read (%1). It was kept unchanged as %2, and a new, empty history was started. While that file is there, Vorpix cleans up no old screenshots or copies by itself; delete it once you no longer need it.</translation>
     </message>
 </context>
 <context>
@@ -11493,10 +11572,6 @@ a workflow someone shared.</translation>
         <translation>Workflow hotkey</translation>
     </message>
     <message>
-        <source>按下想用的组合键。建议带 Ctrl / Alt —— 单个字母或 F 键容易和别的程序撞车。</source>
-        <translation>Press the combination you want. Include Ctrl or Alt — a bare letter or F-key easily collides with other programs.</translation>
-    </message>
-    <message>
         <source>清除</source>
         <translation>Clear</translation>
     </message>
@@ -11999,6 +12074,18 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>热键已被占用</source>
         <translation>Shortcut already taken</translation>
     </message>
+    <message>
+        <source>按下想用的组合键，要带 Ctrl、Alt 或 Super（也可以只用 F1–F12）。打字和日常编辑要用的键（如 Ctrl+C、Ctrl+A）不能用。</source>
+        <translation>Press the combination you want, with Ctrl, Alt or Super (or one of F1–F12 alone). Keys for typing and everyday editing (such as Ctrl+C or Ctrl+A) cannot be used.</translation>
+    </message>
+    <message>
+        <source>这组键不能做热键</source>
+        <translation>These keys cannot be a hotkey</translation>
+    </message>
+    <message>
+        <source>这条操作流的热键没有生效：%1</source>
+        <translation>This workflow&apos;s hotkey does not work: %1</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::WorkflowPlayer</name>
@@ -12342,6 +12429,14 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>我的 DeepSeek</source>
         <translation>My DeepSeek</translation>
+    </message>
+    <message>
+        <source>放进剪贴板的那个程序 %1 秒内没有交出内容（可能正忙或没有响应），没有贴进来。</source>
+        <translation>The program holding the clipboard did not hand its contents over within %1 seconds (it may be busy or not responding), so nothing was pasted.</translation>
+    </message>
+    <message>
+        <source>剪贴板里的文字超过 %1 MB，不会是分享文本，没有贴进来。</source>
+        <translation>The text on the clipboard is larger than %1 MB, too large for a share text, so nothing was pasted.</translation>
     </message>
 </context>
 <context>
@@ -13167,6 +13262,16 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::aiprovider</name>
+    <message numerus="yes">
+        <source>…（服务发来的这段文字共 %n 字，这里只显示开头）</source>
+        <translation>
+            <numerusform>… (the service sent %n character in all; only the beginning is shown)</numerusform>
+            <numerusform>… (the service sent %n characters in all; only the beginning is shown)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::captureflows</name>
     <message>
         <source>Vorpix · 需要 AI Key</source>
@@ -13301,6 +13406,169 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>不支持或文件损坏：%1</source>
         <translation>Unsupported or corrupted file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::hotkeyrule</name>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>新窗口</source>
+        <translation>New window</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>Find next</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>地址栏</source>
+        <translation>Address bar</translation>
+    </message>
+    <message>
+        <source>新标签页</source>
+        <translation>New tab</translation>
+    </message>
+    <message>
+        <source>重新打开关掉的标签页</source>
+        <translation>Reopen closed tab</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>下划线</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>终端里的复制</source>
+        <translation>Copy in a terminal</translation>
+    </message>
+    <message>
+        <source>终端里的粘贴</source>
+        <translation>Paste in a terminal</translation>
+    </message>
+    <message>
+        <source>删除前一个词</source>
+        <translation>Delete the word before</translation>
+    </message>
+    <message>
+        <source>切换输入法</source>
+        <translation>Switch input method</translation>
+    </message>
+    <message>
+        <source>切换标签页</source>
+        <translation>Switch tabs</translation>
+    </message>
+    <message>
+        <source>切换窗口</source>
+        <translation>Switch windows</translation>
+    </message>
+    <message>
+        <source>关闭窗口</source>
+        <translation>Close window</translation>
+    </message>
+    <message>
+        <source>关闭标签页</source>
+        <translation>Close tab</translation>
+    </message>
+    <message>
+        <source>窗口菜单</source>
+        <translation>Window menu</translation>
+    </message>
+    <message>
+        <source>显示桌面</source>
+        <translation>Show desktop</translation>
+    </message>
+    <message>
+        <source>锁屏</source>
+        <translation>Lock screen</translation>
+    </message>
+    <message>
+        <source>打开终端</source>
+        <translation>Open a terminal</translation>
+    </message>
+    <message>
+        <source>结束桌面会话</source>
+        <translation>End the desktop session</translation>
+    </message>
+    <message>
+        <source>%1 不能做全局热键：热键的主键只能是 F1–F12、字母、数字、空格、Esc、Tab、Backspace 或 Enter。</source>
+        <translation>%1 cannot be a global hotkey: its key can only be F1–F12, a letter, a digit, Space, Esc, Tab, Backspace or Enter.</translation>
+    </message>
+    <message>
+        <source>%1 是打字和日常操作要按的键，做全局热键会在每个程序里把它抢走。请加上 Ctrl、Alt 或 Super，或者换成 F1–F12。</source>
+        <translation>%1 is a key for typing and everyday work: as a global hotkey it would be taken from every program. Add Ctrl, Alt or Super, or use one of F1–F12.</translation>
+    </message>
+    <message>
+        <source>%1 是各个程序日常要用的「%2」，做全局热键会让它在别的程序里失灵。请换一组键。</source>
+        <translation>%1 is &quot;%2&quot;, which programs use every day: as a global hotkey it would stop working in other programs. Choose other keys.</translation>
     </message>
 </context>
 <context>
@@ -14669,6 +14937,10 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>截图预设 %1 · %2</source>
         <translation>Capture preset %1 · %2</translation>
     </message>
+    <message>
+        <source>快捷键「%1」不会改成 %2：%3</source>
+        <translation>The shortcut &quot;%1&quot; is not changed to %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::startcleanup</name>
@@ -14713,6 +14985,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>共用的通信目录不安全，可能被其他用户抢先创建：%1</source>
         <translation>The shared socket folder is unsafe; another user may have created it first: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ui::KeyField</name>
+    <message>
+        <source>按下组合键…（Esc 取消）</source>
+        <translation>Press a key combo… (Esc to cancel)</translation>
     </message>
 </context>
 <context>

@@ -1221,6 +1221,15 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
     </message>
 </context>
 <context>
+    <name>vorpix::aiprovider</name>
+    <message numerus="yes">
+        <source>…（服务发来的这段文字共 %n 字，这里只显示开头）</source>
+        <translation>
+            <numerusform>…（服务发来的这段文字共 %n 字，这里只显示开头）</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::captureflows</name>
     <message numerus="yes">
         <source>识别 %n 字符 · 已复制到剪贴板</source>
