@@ -189,7 +189,7 @@ void ScrollCaptureFlow::openSession(const QRect &rect)
     });
     HotkeyService &hotkeys = HotkeyService::instance();
     hotkeys.registerHotkey(HkFinish, QKeySequence(Qt::CTRL | Qt::Key_Return));
-    hotkeys.registerHotkey(HkCancel, QKeySequence(Qt::Key_Escape));
+    hotkeys.registerSessionKey(HkCancel, QKeySequence(Qt::Key_Escape));
     connect(&hotkeys, &HotkeyService::hotkeyPressed, preview, [this, &service](int id) {
         if (id != HkFinish && id != HkCancel)
             return;

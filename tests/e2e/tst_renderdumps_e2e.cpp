@@ -138,7 +138,10 @@ private Q_SLOTS:
         const DumpRun r = dump(vorpix, {QStringLiteral("--dump-aiset"), folder});
         QVERIFY2(r.code == 0, r.err.constData());
         for (const QString theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
-            QCOMPARE(QImage(folder + QStringLiteral("/setai_%1.png").arg(theme)).size(), QSize(1000, 1180));
+            // Drawn at 1000×1180, or as high as the screen lets a window be.
+            const QSize set = QImage(folder + QStringLiteral("/setai_%1.png").arg(theme)).size();
+            QVERIFY2(set.width() == 1000 && set.height() >= 1000 && set.height() <= 1180,
+                     qPrintable(QStringLiteral("%1x%2").arg(set.width()).arg(set.height())));
             const QSize chat = QImage(folder + QStringLiteral("/hubai_%1.png").arg(theme)).size();
             QVERIFY2(chat.height() == 700 && chat.width() >= 980 && chat.width() <= 1100,
                      qPrintable(QStringLiteral("%1x%2").arg(chat.width()).arg(chat.height())));

@@ -59,6 +59,14 @@ quint32 HotkeyService::modifiersFor(Qt::KeyboardModifiers m)
     return out;
 }
 
+bool HotkeyService::registerSessionKey(int id, const QKeySequence &sequence)
+{
+    m_sessionKey = true;
+    const bool ok = registerHotkey(id, sequence, Delivery::AfterPrecedingInput);
+    m_sessionKey = false;
+    return ok;
+}
+
 bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence, Delivery delivery)
 {
     if (sequence.isEmpty()) {
@@ -73,7 +81,7 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence, Deliver
     }
     // Whichever road the keys came by (a key field, an import, config.ini, the workflow
     // store), a key that typing or everyday work needs is never taken from the desktop.
-    if (const QString why = hotkeyrule::refusalForLog(sequence); !why.isEmpty()) {
+    if (const QString why = m_sessionKey ? QString() : hotkeyrule::refusalForLog(sequence); !why.isEmpty()) {
         qCWarning(vpService).noquote() << "registerHotkey: refused · seq =" << sequence.toString(QKeySequence::PortableText)
                                        << "· id =" << id << "·" << why;
         return false;

@@ -31,6 +31,9 @@ public:
     // switch, which must end such a wait).
     enum class Delivery { AfterPrecedingInput, Immediate };
     bool registerHotkey(int id, const QKeySequence &sequence, Delivery delivery = Delivery::AfterPrecedingInput);
+    // A key a session the user started holds only while it runs (Esc ends a scrolling
+    // capture whichever window has the focus): not held to the rule of lasting hotkeys.
+    bool registerSessionKey(int id, const QKeySequence &sequence);
     void unregisterHotkey(int id);
     void unregisterAll();
     bool isRegistered(int id) const { return m_table.contains(id); }
@@ -70,6 +73,7 @@ private:
     QHash<int, QKeySequence> m_table;
     QSet<int> m_immediate; // ids registered with Delivery::Immediate
     bool m_logFailures = true;
+    bool m_sessionKey = false; // registerSessionKey() is registering
     int m_suspended = 0;
 };
 
