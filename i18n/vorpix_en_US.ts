@@ -2285,10 +2285,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>%1 is beyond what a settings file may hold (%2) and was not read. The file was not deleted: it was renamed and kept as %3. Enter the keys that were stored in it again.</translation>
     </message>
     <message>
-        <source>至多 %1 MB、%2 项设置</source>
-        <translation>at most %1 MB and %2 settings</translation>
-    </message>
-    <message>
         <source>Vorpix · 设置文件太大，没有读入</source>
         <translation>Vorpix · Settings file too large, not read</translation>
     </message>
@@ -2299,6 +2295,13 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
     <message>
         <source>%1 超出了设置文件的上限（%2），这次以默认设置启动。那个文件没法改名，留在原处没有改动；这次运行中的设置更改不会保存。</source>
         <translation>%1 is beyond what a settings file may hold (%2), so the program started with the default settings. The file could not be renamed and was left as it is; settings changed during this run will not be saved.</translation>
+    </message>
+    <message numerus="yes">
+        <source>至多 %1 MB、%n 项设置</source>
+        <translation>
+            <numerusform>at most %1 MB and %n setting</numerusform>
+            <numerusform>at most %1 MB and %n settings</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -4228,9 +4231,12 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
         <source>剪贴板里的图片超过 %1 MB，太大了，没有钉上</source>
         <translation>The picture on the clipboard is larger than %1 MB, too large to pin</translation>
     </message>
-    <message>
-        <source>放进剪贴板的那个程序 %1 秒内没有交出内容（可能正忙或没有响应），没有钉上</source>
-        <translation>The program holding the clipboard did not hand its contents over within %1 seconds (it may be busy or not responding), so nothing was pinned</translation>
+    <message numerus="yes">
+        <source>放进剪贴板的那个程序 %n 秒内没有交出内容（可能正忙或没有响应），没有钉上</source>
+        <translation>
+            <numerusform>The program holding the clipboard did not hand its contents over within %n second (it may be busy or not responding), so nothing was pinned</numerusform>
+            <numerusform>The program holding the clipboard did not hand its contents over within %n seconds (it may be busy or not responding), so nothing was pinned</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -12431,12 +12437,15 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>My DeepSeek</translation>
     </message>
     <message>
-        <source>放进剪贴板的那个程序 %1 秒内没有交出内容（可能正忙或没有响应），没有贴进来。</source>
-        <translation>The program holding the clipboard did not hand its contents over within %1 seconds (it may be busy or not responding), so nothing was pasted.</translation>
-    </message>
-    <message>
         <source>剪贴板里的文字超过 %1 MB，不会是分享文本，没有贴进来。</source>
         <translation>The text on the clipboard is larger than %1 MB, too large for a share text, so nothing was pasted.</translation>
+    </message>
+    <message numerus="yes">
+        <source>放进剪贴板的那个程序 %n 秒内没有交出内容（可能正忙或没有响应），没有贴进来。</source>
+        <translation>
+            <numerusform>The program holding the clipboard did not hand its contents over within %n second (it may be busy or not responding), so nothing was pasted.</numerusform>
+            <numerusform>The program holding the clipboard did not hand its contents over within %n seconds (it may be busy or not responding), so nothing was pasted.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

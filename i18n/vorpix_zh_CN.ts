@@ -189,6 +189,15 @@
     </message>
 </context>
 <context>
+    <name>vorpix::ConfigManager</name>
+    <message numerus="yes">
+        <source>至多 %1 MB、%n 项设置</source>
+        <translation>
+            <numerusform>至多 %1 MB、%n 项设置</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::ControlCenter</name>
     <message numerus="yes">
         <source>%n 秒后</source>
@@ -335,6 +344,12 @@
         <source>已还原 %n 个钉图 · %1</source>
         <translation>
             <numerusform>已还原 %n 个钉图 · %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>放进剪贴板的那个程序 %n 秒内没有交出内容（可能正忙或没有响应），没有钉上</source>
+        <translation>
+            <numerusform>放进剪贴板的那个程序 %n 秒内没有交出内容（可能正忙或没有响应），没有钉上</numerusform>
         </translation>
     </message>
 </context>
@@ -1178,6 +1193,12 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>另有 %n 条已跳过：OAuth 档案的凭据与签发它的设备绑定，换一台机器用不了。</source>
         <translation>
             <numerusform>另有 %n 条已跳过：OAuth 档案的凭据与签发它的设备绑定，换一台机器用不了。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>放进剪贴板的那个程序 %n 秒内没有交出内容（可能正忙或没有响应），没有贴进来。</source>
+        <translation>
+            <numerusform>放进剪贴板的那个程序 %n 秒内没有交出内容（可能正忙或没有响应），没有贴进来。</numerusform>
         </translation>
     </message>
 </context>

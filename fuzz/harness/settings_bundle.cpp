@@ -234,7 +234,7 @@ void importDocument(const QByteArray &document)
         for (const QString &added : g_storedWorkflows.mid(1)) {
             const bool fits = std::any_of(parsed.workflows.begin(), parsed.workflows.end(), [&added](const QJsonValue &w) {
                 const qsizetype steps = w.toObject().value(QStringLiteral("steps")).toArray().size();
-                return w.toObject().value(QStringLiteral("name")).toString() == added && steps >= 1 && steps <= 1000;
+                return WorkflowRecord::fromJson(w.toObject()).name == added && steps >= 1 && steps <= 1000;
             });
             fuzz::check(fits, "a workflow of more than 1000 steps added", added);
         }

@@ -379,7 +379,7 @@ QString InteractiveWiring::clipboardPictureRefusal(const platform::ClipboardCont
     if (content.offersImage && content.imageCut)
         return tr("剪贴板里的图片超过 %1 MB，太大了，没有钉上").arg(kPinImageBytes / (1024 * 1024));
     if (content.status == platform::ClipboardContent::Status::TimedOut)
-        return tr("放进剪贴板的那个程序 %1 秒内没有交出内容（可能正忙或没有响应），没有钉上").arg(kPinReadMs / 1000);
+        return tr("放进剪贴板的那个程序 %n 秒内没有交出内容（可能正忙或没有响应），没有钉上", nullptr, kPinReadMs / 1000);
     return {};
 }
 

@@ -137,9 +137,8 @@ QString ConfigManager::moveAside(const QString &path)
 
 QString ConfigManager::oversizeLimitsText()
 {
-    return QCoreApplication::translate("vorpix::ConfigManager", "至多 %1 MB、%2 项设置")
-        .arg(kMaxForeignBytes / (1024 * 1024))
-        .arg(kMaxForeignSettings);
+    return QCoreApplication::translate("vorpix::ConfigManager", "至多 %1 MB、%n 项设置", nullptr, kMaxForeignSettings)
+        .arg(kMaxForeignBytes / (1024 * 1024));
 }
 
 QString ConfigManager::setAsideIfOversized(const QString &path, bool *setAside)

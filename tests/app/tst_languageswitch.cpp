@@ -105,6 +105,10 @@ private Q_SLOTS:
         app::settingsPage()->showTab(SettingsPanel::About);
         QCOMPARE(headTitle(before), QStringLiteral("设置"));
         QVERIFY(menuTexts(TrayService::instance().menu()).contains(QStringLiteral("退出")));
+        // Where the window is once its page shows (it may grow to what the page needs,
+        // and stays wholly on the screen).
+        const QRect held = before->geometry();
+        QVERIFY(area.contains(held));
 
         switchTo("en_US");
         QTRY_VERIFY(app::hubGuard && app::hubGuard.data() != before);
@@ -113,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(after->currentPage(), Page::Settings);
         QCOMPARE(headTitle(after), QStringLiteral("Settings"));
         QCOMPARE(app::settingsPage()->currentGroup(), int(SettingsPanel::About));
-        QTRY_COMPARE(after->geometry(), placed);
+        QTRY_COMPARE(after->geometry(), held);
         QTRY_VERIFY(menuTexts(TrayService::instance().menu()).contains(QStringLiteral("Quit")));
         QVERIFY(!menuTexts(TrayService::instance().menu()).contains(QStringLiteral("退出")));
 

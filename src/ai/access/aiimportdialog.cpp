@@ -173,8 +173,8 @@ void AiImportDialog::pasteClipboard()
         m_clipboardButton->setEnabled(true);
         using Status = platform::ClipboardContent::Status;
         if (content.status == Status::TimedOut) {
-            showError(tr("放进剪贴板的那个程序 %1 秒内没有交出内容（可能正忙或没有响应），没有贴进来。")
-                          .arg(platform::ClipboardLimits().deadlineMs / 1000));
+            showError(tr("放进剪贴板的那个程序 %n 秒内没有交出内容（可能正忙或没有响应），没有贴进来。", nullptr,
+                         platform::ClipboardLimits().deadlineMs / 1000));
             return;
         }
         if (content.textCut) {
