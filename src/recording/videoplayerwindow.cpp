@@ -301,6 +301,7 @@ bool VideoPlayerWindow::setSource(const QString &path, int fps)
         refreshTimeLabel();
     });
     connect(next, &VideoPlayback::playingChanged, this, &VideoPlayerWindow::refreshPlayButton);
+    connect(next, &VideoPlayback::playingChanged, this, &VideoPlayerWindow::refreshTimeLabel);
 
     m_syncingSlider = true;
     m_slider->setRange(0, qMax(last, 0));
@@ -430,9 +431,13 @@ void VideoPlayerWindow::refreshTimeLabel()
 {
     if (!m_playback)
         return;
-    // The clip's own times: where the shown frame starts, and where the clip ends.
-    const int shown = std::clamp(m_playback->position, 0, qMax(m_playback->frameCount - 1, 0));
-    m_timeLabel->setText(duration::elapsed(m_playback->frameStartUs(shown) / 1000000) + QStringLiteral(" / ")
+    // The clip's own times: where the shown frame starts (or, once a play ran to the
+    // last frame and stopped, where the clip ends), and where the clip ends.
+    const int last = qMax(m_playback->frameCount - 1, 0);
+    const int shown = std::clamp(m_playback->position, 0, last);
+    const bool ranToTheEnd = !m_playback->playing && last > 0 && shown == last;
+    m_timeLabel->setText(duration::elapsed(m_playback->frameStartUs(ranToTheEnd ? m_playback->frameCount : shown) / 1000000)
+                         + QStringLiteral(" / ")
                          + duration::elapsed(m_playback->frameStartUs(m_playback->frameCount) / 1000000));
 }
 
