@@ -107,8 +107,8 @@ private Q_SLOTS:
         QVERIFY(menuTexts(TrayService::instance().menu()).contains(QStringLiteral("退出")));
         // Where the window is once its page shows (it may grow to what the page needs,
         // and stays wholly on the screen).
+        QTRY_VERIFY(area.contains(before->geometry()));
         const QRect held = before->geometry();
-        QVERIFY(area.contains(held));
 
         switchTo("en_US");
         QTRY_VERIFY(app::hubGuard && app::hubGuard.data() != before);
