@@ -213,6 +213,11 @@ bool WorkflowStore::initialize()
     // Tables from before hotkeys existed gain the column; on a current table the
     // statement fails harmlessly.
     QSqlQuery(db).exec(QStringLiteral("ALTER TABLE workflows ADD COLUMN hotkey TEXT NOT NULL DEFAULT ''"));
+    // What lists show of the steps (their count, the tools they call), written with the
+    // steps so that a list never parses them; rows from before, or written by another
+    // hand, hold NULL there and are counted from their steps when listed.
+    QSqlQuery(db).exec(QStringLiteral("ALTER TABLE workflows ADD COLUMN step_count INTEGER"));
+    QSqlQuery(db).exec(QStringLiteral("ALTER TABLE workflows ADD COLUMN step_tools TEXT"));
     QSqlQuery(db).exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_workflows_updated ON workflows(updated_at DESC)"));
     m_dbPath = db.databaseName();
     m_ready = true;
@@ -229,7 +234,20 @@ struct RowText {
     QVariant description;
     QString steps;
     QVariant hotkey;
+    int stepCount = 0;
+    QString tools; // each tool once, in the order the steps first call it, joined by U+001F
 };
+
+constexpr QChar kToolSeparator(31);
+
+QString toolsOf(const QList<WorkflowStep> &steps)
+{
+    QStringList tools;
+    for (const WorkflowStep &step : steps)
+        if (!tools.contains(step.tool))
+            tools.append(step.tool);
+    return tools.join(kToolSeparator);
+}
 
 std::optional<RowText> rowText(const WorkflowRecord &record)
 {
@@ -245,7 +263,8 @@ std::optional<RowText> rowText(const WorkflowRecord &record)
     }
     return RowText{name, record.description.isNull() ? QVariant() : QVariant(record.description),
                    QString::fromUtf8(stepsJson(record.steps)),
-                   record.hotkey.isNull() ? QVariant() : QVariant(record.hotkey)};
+                   record.hotkey.isNull() ? QVariant() : QVariant(record.hotkey), int(record.steps.size()),
+                   toolsOf(record.steps)};
 }
 
 // Inserts (id below 1) or updates one row over `db`; the record takes its id and times.
@@ -255,16 +274,20 @@ bool writeRowText(QSqlDatabase db, const RowText &row, WorkflowRecord &record)
     const bool insert = record.id < 1;
     QSqlQuery q(db);
     if (insert) {
-        q.prepare(QStringLiteral("INSERT INTO workflows (name, description, steps_json, created_at, updated_at, hotkey) "
-                                 "VALUES (:name, IFNULL(:desc, ''), :steps, :now, :now, IFNULL(:hotkey, ''))"));
+        q.prepare(QStringLiteral("INSERT INTO workflows (name, description, steps_json, step_count, step_tools, "
+                                 "created_at, updated_at, hotkey) VALUES (:name, IFNULL(:desc, ''), :steps, :count, "
+                                 ":tools, :now, :now, IFNULL(:hotkey, ''))"));
     } else {
         q.prepare(QStringLiteral("UPDATE workflows SET name = :name, description = IFNULL(:desc, ''), "
-                                 "steps_json = :steps, updated_at = :now, hotkey = IFNULL(:hotkey, '') WHERE id = :id"));
+                                 "steps_json = :steps, step_count = :count, step_tools = :tools, updated_at = :now, "
+                                 "hotkey = IFNULL(:hotkey, '') WHERE id = :id"));
         q.bindValue(QStringLiteral(":id"), record.id);
     }
     q.bindValue(QStringLiteral(":name"), row.name);
     q.bindValue(QStringLiteral(":desc"), row.description);
     q.bindValue(QStringLiteral(":steps"), row.steps);
+    q.bindValue(QStringLiteral(":count"), row.stepCount);
+    q.bindValue(QStringLiteral(":tools"), row.tools);
     q.bindValue(QStringLiteral(":hotkey"), row.hotkey);
     q.bindValue(QStringLiteral(":now"), stamp);
     if (!q.exec()) {
@@ -456,16 +479,21 @@ QList<WorkflowSummary> WorkflowStore::summaries() const
     QList<WorkflowSummary> out;
     if (!m_ready)
         return out;
-    // A row whose steps are no JSON array counts no steps, as readRow() reads it.
+    // The counts written with the steps; a row without them (older, or written by
+    // another hand) is counted from its steps, and one whose steps are no JSON array
+    // counts no steps, as readRow() reads it.
     const QString steps = QStringLiteral("(CASE WHEN json_valid(steps_json) AND json_type(steps_json) = 'array' "
                                          "THEN steps_json ELSE '[]' END)");
+    const QString written = QStringLiteral("step_count IS NOT NULL AND step_tools IS NOT NULL");
     QSqlQuery q(historyDb());
     if (!q.exec(QStringLiteral("SELECT id, name, description, hotkey, run_count, updated_at, "
-                               "(SELECT count(*) FROM json_each(%1) WHERE type = 'object') AS step_count, "
+                               "CASE WHEN %2 THEN step_count ELSE "
+                               "(SELECT count(*) FROM json_each(%1) WHERE type = 'object') END AS step_count, "
+                               "CASE WHEN %2 THEN step_tools ELSE "
                                "(SELECT group_concat(tool, char(31)) FROM (SELECT DISTINCT json_extract(value, '$.tool') AS tool "
-                               "FROM json_each(%1) WHERE type = 'object' AND json_type(value, '$.tool') = 'text')) AS tools "
+                               "FROM json_each(%1) WHERE type = 'object' AND json_type(value, '$.tool') = 'text')) END AS tools "
                                "FROM workflows ORDER BY updated_at DESC, id DESC")
-                    .arg(steps))) {
+                    .arg(steps, written))) {
         qCWarning(vpService).noquote() << "WorkflowStore::summaries failed ·" << q.lastError().text();
         return out;
     }
@@ -480,7 +508,7 @@ QList<WorkflowSummary> WorkflowStore::summaries() const
         w.stepCount = q.value(6).toInt();
         const QString tools = q.value(7).toString();
         if (!tools.isEmpty())
-            w.tools = tools.split(QChar(31));
+            w.tools = tools.split(kToolSeparator);
         out.append(w);
     }
     return out;

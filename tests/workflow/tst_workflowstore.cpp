@@ -243,12 +243,17 @@ private Q_SLOTS:
     }
 
     // The summaries say what list() says of every row, without its steps: the count of
-    // step objects and each tool once; a row whose steps cannot be read counts none.
+    // step objects and each tool once, after an edit too; a row written by another hand
+    // is counted from its steps, and one whose steps cannot be read counts none.
     void summariesMatchTheRows()
     {
         WorkflowRecord mixed = record(QStringLiteral("mixed"), 2);
         mixed.steps.append(step(QStringLiteral("launch_app")));
         mixed.hotkey = QStringLiteral("Ctrl+Alt+M");
+        QVERIFY(store().save(mixed));
+        // An edit changes what the list says of it.
+        mixed.steps.removeFirst();
+        mixed.steps.append(step(QStringLiteral("mouse_click")));
         QVERIFY(store().save(mixed));
         sql(QStringLiteral("INSERT INTO workflows (name, steps_json, created_at, updated_at) "
                            "VALUES ('broken rows', '{\"tool\":1}', '2020-01-01T00:00:00', '2020-01-01T00:00:00')"));

@@ -61,13 +61,15 @@ quint32 HotkeyService::modifiersFor(Qt::KeyboardModifiers m)
 
 bool HotkeyService::registerSessionKey(int id, const QKeySequence &sequence)
 {
-    m_sessionKey = true;
-    const bool ok = registerHotkey(id, sequence, Delivery::AfterPrecedingInput);
-    m_sessionKey = false;
-    return ok;
+    return registerKey(id, sequence, Delivery::AfterPrecedingInput, Rule::NotHeld);
 }
 
 bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence, Delivery delivery)
+{
+    return registerKey(id, sequence, delivery, Rule::Held);
+}
+
+bool HotkeyService::registerKey(int id, const QKeySequence &sequence, Delivery delivery, Rule rule)
 {
     if (sequence.isEmpty()) {
         qCWarning(vpService) << "registerHotkey: empty sequence for id" << id;
@@ -81,7 +83,7 @@ bool HotkeyService::registerHotkey(int id, const QKeySequence &sequence, Deliver
     }
     // Whichever road the keys came by (a key field, an import, config.ini, the workflow
     // store), a key that typing or everyday work needs is never taken from the desktop.
-    if (const QString why = m_sessionKey ? QString() : hotkeyrule::refusalForLog(sequence); !why.isEmpty()) {
+    if (const QString why = rule == Rule::Held ? hotkeyrule::refusalForLog(sequence) : QString(); !why.isEmpty()) {
         qCWarning(vpService).noquote() << "registerHotkey: refused · seq =" << sequence.toString(QKeySequence::PortableText)
                                        << "· id =" << id << "·" << why;
         return false;

@@ -66,6 +66,9 @@ Q_SIGNALS:
     void hotkeyPressed(int id);
 
 private:
+    // Whether a key is held to the rule of lasting hotkeys (no key everyday work needs).
+    enum class Rule { Held, NotHeld };
+    bool registerKey(int id, const QKeySequence &sequence, Delivery delivery, Rule rule);
     // hotkeyPressed(id) from the event loop, unless the id is let go meanwhile.
     void reportLater(int id);
     int grab(int id, const QKeySequence &sequence);
@@ -73,7 +76,6 @@ private:
     QHash<int, QKeySequence> m_table;
     QSet<int> m_immediate; // ids registered with Delivery::Immediate
     bool m_logFailures = true;
-    bool m_sessionKey = false; // registerSessionKey() is registering
     int m_suspended = 0;
 };
 
