@@ -8,45 +8,26 @@
 #include "fuzzsupport.h"
 
 #include "base/httpwire.h"
+#include "httpwirereading.h"
+
+#include <limits>
 
 using namespace vorpix;
 using http::ResponseReader;
 
 namespace {
 
-struct Read {
-    int status = 0;
-    QByteArray body;
-    ResponseReader::Error error = ResponseReader::Error::None;
-    bool done = false;
-    qsizetype used = 0;
-};
+using Read = test::WireReading;
 
+// The answer read in pieces of the sizes in `cuts` (whole when there are none).
 Read readAll(const QByteArray &wire, const QByteArray &cuts, qint64 room, bool bodyless, bool close)
 {
-    ResponseReader reader(bodyless);
-    Read out;
-    qsizetype at = 0;
-    for (qsizetype i = 0; at < wire.size() && !reader.done() && reader.error() == ResponseReader::Error::None; ++i) {
-        const qsizetype length = cuts.isEmpty() ? wire.size() - at : std::min<qsizetype>(wire.size() - at, uchar(cuts.at(i % cuts.size())) + 1);
-        qsizetype pos = 0;
-        while (pos < length && !reader.done() && reader.error() == ResponseReader::Error::None) {
-            const qsizetype used = reader.take(wire.constData() + at + pos, length - pos, &out.body, room);
-            fuzz::check(used > 0 || reader.done() || reader.error() != ResponseReader::Error::None, "the reader took nothing with room to give");
-            fuzz::check(used <= length - pos, "the reader took more than it was given");
-            pos += used;
-        }
-        at += pos;
-        if (pos < length)
-            break;
-    }
-    out.used = at;
-    if (close)
-        reader.closed();
-    out.status = reader.status();
-    out.error = reader.error();
-    out.done = reader.done();
-    return out;
+    return test::readWire(
+        wire,
+        [&cuts](qsizetype i) {
+            return cuts.isEmpty() ? std::numeric_limits<qsizetype>::max() : qsizetype(uchar(cuts.at(i % cuts.size()))) + 1;
+        },
+        room, bodyless, close, [](const char *broken) { fuzz::check(false, broken); });
 }
 
 } // namespace

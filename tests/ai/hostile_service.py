@@ -525,17 +525,7 @@ def main():
     server.sep = {"lf": b"\n", "crlf": b"\r\n", "cr": b"\r"}[a.sep]
     server.started, server.requests, server.lock = time.time(), 0, threading.Lock()
     print("PORT %d" % server.server_address[1], flush=True)
-    threading.Timer(a.seconds + 5, server.shutdown).start()
-    # Ends with the process that started it, however that one ended.
-    parent = os.getppid()
-
-    def orphaned():
-        while os.getppid() == parent:
-            time.sleep(0.5)
-        os._exit(0)
-
-    threading.Thread(target=orphaned, daemon=True).start()
-    server.serve_forever()
+    hostile_http.serve(server, a.seconds)
 
 
 if __name__ == "__main__":

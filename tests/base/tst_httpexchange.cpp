@@ -8,6 +8,7 @@
 // requests need, and no request of the program goes around this client.
 #include "base/httpexchange.h"
 #include "hostilehttp.h"
+#include "httpwirereading.h"
 #include "procstatus.h"
 #include "testsupport.h"
 
@@ -22,7 +23,6 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include <zlib.h>
 
 using namespace vorpix;
 using http::Failure;
@@ -72,21 +72,6 @@ struct Reading {
         });
     }
 };
-
-QByteArray packed(const QByteArray &data)
-{
-    z_stream z {};
-    deflateInit2(&z, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&z, uLong(data.size()))) + 64, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(out.size() - qsizetype(z.avail_out));
-    deflateEnd(&z);
-    return out;
-}
 
 } // namespace
 
@@ -280,7 +265,7 @@ private Q_SLOTS:
             plain += QByteArray::number(i) + ' ';
         test::LoopbackHttp server;
         server.handler = [&](const test::LoopbackHttp::Request &) {
-            test::LoopbackHttp::Answer a = test::LoopbackHttp::ok(packed(plain), "text/plain");
+            test::LoopbackHttp::Answer a = test::LoopbackHttp::ok(test::packed(plain), "text/plain");
             a.headers << qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip"));
             return a;
         };
@@ -295,7 +280,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(reading.finished, 20000);
             QCOMPARE(reading.exchange->failure(), Failure::None);
             QCOMPARE(server.requests.last().header("accept-encoding"), identity ? QByteArray("identity") : QByteArray("gzip, deflate"));
-            QCOMPARE(reading.body, identity ? packed(plain) : plain);
+            QCOMPARE(reading.body, identity ? test::packed(plain) : plain);
         }
     }
 

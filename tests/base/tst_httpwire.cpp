@@ -5,10 +5,11 @@
 // lengths, chunks with extensions, trailers, line ends), read in random splits.
 #include "base/httpwire.h"
 #include "generatedcases.h"
+#include "httpwirereading.h"
 
 #include <QTest>
 
-#include <zlib.h>
+#include <limits>
 
 using namespace vorpix;
 using http::ResponseReader;
@@ -18,62 +19,20 @@ Q_DECLARE_METATYPE(ResponseReader::Error)
 
 namespace {
 
-struct Outcome {
-    int status = 0;
-    QByteArray body;
-    Error error = Error::None;
-    bool done = false;
-    qsizetype used = 0; // bytes taken before it stopped
-};
+using Outcome = test::WireReading;
 
 // Reads `wire` in pieces of the given sizes (the rest in one), with at most `room` body
 // bytes a call, then tells of the close when `close`.
 Outcome readIn(const QByteArray &wire, const QList<qsizetype> &pieces, qint64 room, bool close, bool bodyless = false)
 {
-    ResponseReader reader(bodyless);
-    Outcome out;
-    qsizetype at = 0;
-    qsizetype piece = 0;
-    while (at < wire.size() && !reader.done() && reader.error() == Error::None) {
-        const qsizetype size = piece < pieces.size() ? std::min(pieces.at(piece++), wire.size() - at) : wire.size() - at;
-        qsizetype pos = 0;
-        while (pos < size && !reader.done() && reader.error() == Error::None) {
-            const qsizetype used = reader.take(wire.constData() + at + pos, size - pos, &out.body, room);
-            if (used == 0 && !reader.done() && reader.error() == Error::None)
-                qFatal("the reader took nothing with room to give");
-            pos += used;
-        }
-        at += pos;
-        if (pos < size)
-            break;
-    }
-    out.used = at;
-    if (close)
-        reader.closed();
-    out.status = reader.status();
-    out.error = reader.error();
-    out.done = reader.done();
-    return out;
+    return test::readWire(
+        wire, [&pieces](qsizetype i) { return i < pieces.size() ? pieces.at(i) : std::numeric_limits<qsizetype>::max(); },
+        room, bodyless, close, [](const char *broken) { qFatal("%s", broken); });
 }
 
 QList<qsizetype> onesOf(qsizetype n)
 {
     return QList<qsizetype>(n, 1);
-}
-
-QByteArray gzip(const QByteArray &data, int windowBits = 31)
-{
-    z_stream z {};
-    deflateInit2(&z, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&z, uLong(data.size()))) + 64, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(out.size() - qsizetype(z.avail_out));
-    deflateEnd(&z);
-    return out;
 }
 
 // A head of exactly `bytes` bytes (status line, one padding field, the blank line).
@@ -344,7 +303,7 @@ private Q_SLOTS:
         QByteArray plain;
         for (int i = 0; i < 20000; ++i)
             plain += QByteArray::number(i * 7919) + ',';
-        const QByteArray packed = gzip(plain, windowBits);
+        const QByteArray packed = test::packed(plain, windowBits);
         for (const qint64 room : {qint64(1), qint64(1000), qint64(1) << 30}) {
             http::ContentDecoder decoder(http::ContentDecoder::codingOf(encoding));
             QByteArray out;
@@ -371,7 +330,7 @@ private Q_SLOTS:
     }
     void aBombCostsItsRoom()
     {
-        const QByteArray packed = gzip(QByteArray(64 * 1024 * 1024, '\0'));
+        const QByteArray packed = test::packed(QByteArray(64 * 1024 * 1024, '\0'));
         QVERIFY(packed.size() < 128 * 1024);
         http::ContentDecoder decoder(http::ContentDecoder::Coding::Gzip);
         QByteArray out;

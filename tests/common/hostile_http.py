@@ -190,6 +190,21 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
             sys.stdout.flush()
 
 
+def serve(server, seconds):
+    """Serves until `seconds` (and a grace of 5) have passed, or the process that
+    started this one has ended, however it ended."""
+    threading.Timer(seconds + 5, server.shutdown).start()
+    parent = os.getppid()
+
+    def orphaned():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=orphaned, daemon=True).start()
+    server.serve_forever()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("mode", choices=MODES)
@@ -203,16 +218,7 @@ def main():
     server.mode, server.status, server.gap, server.limit, server.first = a.mode, a.status, a.gap, a.limit, a.first
     server.deadline, server.requests, server.lock = time.time() + a.seconds, 0, threading.Lock()
     server.say("PORT %d" % server.server_address[1])
-    threading.Timer(a.seconds + 5, server.shutdown).start()
-    parent = os.getppid()
-
-    def orphaned():
-        while os.getppid() == parent:
-            time.sleep(0.5)
-        os._exit(0)
-
-    threading.Thread(target=orphaned, daemon=True).start()
-    server.serve_forever()
+    serve(server, a.seconds)
 
 
 if __name__ == "__main__":

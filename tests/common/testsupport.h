@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QList>
 #include <QMutex>
 #include <QPoint>
@@ -253,5 +255,17 @@ private:
     QVariantAnimation m_keepRunning;
     qint64 m_elapsed = 0;
 };
+
+// Picks `path` in a file or folder chooser (Qt's own dialog, as on a desktop without a
+// native one) as a user types its full path, and accepts: the dialog's own folder loads
+// in the background and may reset a selection made by selectFile().
+inline void choosePath(QFileDialog *chooser, const QString &path)
+{
+    if (auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    else
+        chooser->selectFile(path);
+    static_cast<QDialog *>(chooser)->accept();
+}
 
 } // namespace vorpix::test

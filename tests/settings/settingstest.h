@@ -137,30 +137,16 @@ inline void answerNextDialog(bool accept, bool *asked = nullptr)
 inline void chooseFolderInNextDialog(const QString &folder, bool *chosen = nullptr)
 {
     onNextDialog([](QDialog *d) { return qobject_cast<QFileDialog *>(d) != nullptr; },
-                 [folder](QDialog *d) {
-                     if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                         name->setText(folder);
-                     else
-                         static_cast<QFileDialog *>(d)->selectFile(folder);
-                     d->accept();
-                 },
+                 [folder](QDialog *d) { choosePath(static_cast<QFileDialog *>(d), folder); },
                  chosen);
 }
 
-// Picks the file `path` in the next file chooser (open or save; Qt's own dialog), as
-// a user types a full path into its name field: the dialog's own folder loads in the
-// background and may reset a selection made by selectFile().
+// Picks the file `path` in the next file chooser (open or save), as a user types its
+// full path.
 inline void chooseFileInNextDialog(const QString &path, bool *chosen = nullptr)
 {
     onNextDialog([](QDialog *d) { return qobject_cast<QFileDialog *>(d) != nullptr; },
-                 [path](QDialog *d) {
-                     auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                     if (name)
-                         name->setText(path);
-                     else
-                         static_cast<QFileDialog *>(d)->selectFile(path);
-                     d->accept();
-                 },
+                 [path](QDialog *d) { choosePath(static_cast<QFileDialog *>(d), path); },
                  chosen);
 }
 

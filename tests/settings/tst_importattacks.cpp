@@ -364,11 +364,7 @@ class TestImportAttacks : public test::SettingsPanelTest {
             if (!d || !d->isVisible())
                 return;
             if (auto *chooser = qobject_cast<QFileDialog *>(d)) {
-                if (auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                    name->setText(path);
-                else
-                    chooser->selectFile(path);
-                d->accept();
+                test::choosePath(chooser, path);
                 if (chosen)
                     chosen();
             } else if (d->objectName() == QLatin1String("ImportConfirmDialog")) {

@@ -76,6 +76,7 @@
 #include "widgettest.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QGraphicsDropShadowEffect>
@@ -96,6 +97,9 @@ using namespace vorpix;
 using Page = ControlCenter::Page;
 
 namespace {
+
+// How long the windows of one series may take to show, each read in turn.
+constexpr int kSeriesMs = 15000;
 
 // The class names of a window, its own and its bases', without their namespaces.
 QStringList classChain(const QObject *o)
@@ -218,9 +222,21 @@ public:
         qsizetype next = 0;
         QTimer poll;
         poll.setInterval(30);
+        QElapsedTimer clock;
+        clock.start();
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (next >= names.size())
                 return;
+            // A series that stalls inside a modal window's own loop would hold the walk
+            // until the test's time runs out: the window is closed and the stop fails.
+            if (clock.elapsed() > kSeriesMs) {
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    qWarning().noquote() << "Closed, the series stalled:" << modal->metaObject()->className()
+                                         << modal->windowTitle();
+                    modal->close();
+                }
+                return;
+            }
             QWidget *window = nullptr;
             for (QWidget *w : shownWindows()) {
                 if (!seen.contains(w) && !w->inherits("vorpix::ToastNotification"))
@@ -241,7 +257,7 @@ public:
         });
         poll.start();
         open();
-        (void)QTest::qWaitFor([&] { return next >= names.size(); }, 15000);
+        (void)QTest::qWaitFor([&] { return next >= names.size(); }, kSeriesMs);
         poll.stop();
         return next >= names.size();
     }
@@ -551,8 +567,9 @@ private:
                                                  {[&](QWidget *window) {
                                                      auto *files = qobject_cast<QFileDialog *>(window);
                                                      QVERIFY(files);
-                                                     files->selectFile(m_bundle);
-                                                     QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+                                                     QMetaObject::invokeMethod(
+                                                         files, [files, this] { test::choosePath(files, m_bundle); },
+                                                         Qt::QueuedConnection);
                                                  }}));
                      }});
         // The chat window with its conversations, a turn that asks for the computer, its

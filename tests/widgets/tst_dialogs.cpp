@@ -456,9 +456,7 @@ private Q_SLOTS:
         QString opened;
         whenModal<QFileDialog>([&opened, chosen](QFileDialog *d) {
             opened = d->directory().absolutePath();
-            if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                name->setText(chosen + QStringLiteral("/b.txt"));
-            static_cast<QDialog *>(d)->accept();
+            test::choosePath(d, chosen + QStringLiteral("/b.txt"));
         });
         QCOMPARE(filechooser::openFile(nullptr, QStringLiteral("Open"), QString()), chosen + QStringLiteral("/b.txt"));
         QCOMPARE(opened, home.path()); // no documents folder yet
