@@ -898,7 +898,10 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(QString, language);
         ConfigManager::instance().setLanguage(language);
-        // What the program does on a change of language: the tray's menu is built again in it.
+        // What the program does on a change of language: the chat window and the tray's
+        // menu are built again in it (the control center follows below).
+        QVERIFY(aichatwiring::rebuildChatWindow());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TrayService::instance().retranslate();
         test::useTheme(dark);
         // The control center as a user opens it in this theme and language.
@@ -930,15 +933,6 @@ private Q_SLOTS:
         for (const QString &fault : std::as_const(walk.faults))
             qWarning().noquote() << fault;
         QVERIFY2(missing.isEmpty(), qUtf8Printable(missing.join(u'\n')));
-        // Known and open: in English the arrow of a turn card's process bar reads below
-        // its ratio. Marked as an expected failure while it is the only fault of the run,
-        // so any other fault still fails, and the mend turns this into an unexpected pass.
-        const bool onlyTheKnownArrow = language == QLatin1String("en_US") && !walk.faults.isEmpty()
-            && std::all_of(walk.faults.cbegin(), walk.faults.cend(), [](const QString &fault) {
-                   return fault.contains(QLatin1String("the icon of \"QLabel in TurnProcBar\""));
-               });
-        if (onlyTheKnownArrow)
-            QEXPECT_FAIL("", "the process bar's arrow in English reads below 3:1 (open)", Continue);
         QVERIFY2(walk.faults.isEmpty(), qUtf8Printable(QStringLiteral("%1 text(s) or icon(s) cannot be read:\n").arg(walk.faults.size())
                                                       + walk.faults.join(u'\n')));
     }
