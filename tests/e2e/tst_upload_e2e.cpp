@@ -33,6 +33,19 @@ const QString kBucket = QStringLiteral("e2e");
 
 // F6, a drag over a region and a click on the overlay's upload button, as a user does.
 // The probe's window shows where the overlay dims the screen.
+// Uploads to `endpoint` (plain HTTP, path style) with the key `key`, its secret given
+// in the clear as a user writes it by hand; `more` adds settings of the capture group.
+bool setUpUploads(Program &vorpix, const QString &endpoint, const QString &key, const QString &more = {})
+{
+    return test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                           QStringLiteral("[capture]\ns3Enabled=true\ns3Endpoint=%1\ns3Bucket=%2\ns3PathStyle=true\n"
+                                          "s3UseHttps=false\ns3AccessKeyId=%3\n%4")
+                               .arg(endpoint, kBucket, key, more)
+                               .toUtf8())
+        && test::writeFile(vorpix.dataDir() + QStringLiteral("/upload-secrets.ini"),
+                           QStringLiteral("[s3]\nsecretKeyPlain=%1\n").arg(key).toUtf8());
+}
+
 bool uploadARegion(Program &vorpix, int times)
 {
     if (!xdotool({QStringLiteral("key"), QStringLiteral("F6")}) || !vorpix.waitFor("Region capture · spawning", 10000, times))
@@ -71,13 +84,8 @@ private Q_SLOTS:
         QVERIFY(probe.waitReady());
 
         Program vorpix;
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
-                                QStringLiteral("[capture]\ns3Enabled=true\ns3Endpoint=%1\ns3Bucket=%2\ns3PathStyle=true\n"
-                                               "s3UseHttps=false\ns3AccessKeyId=S3RVER\ns3Prefix=/from-e2e/\n")
-                                    .arg(s3.endpoint(), kBucket)
-                                    .toUtf8()));
+        QVERIFY(setUpUploads(vorpix, s3.endpoint(), QStringLiteral("S3RVER"), QStringLiteral("s3Prefix=/from-e2e/\n")));
         const QString secrets = vorpix.dataDir() + QStringLiteral("/upload-secrets.ini");
-        QVERIFY(test::writeFile(secrets, "[s3]\nsecretKeyPlain=S3RVER\n"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
 
         QVERIFY2(uploadARegion(vorpix, 1), vorpix.out.right(3000).constData());
@@ -125,12 +133,7 @@ private Q_SLOTS:
         QVERIFY(probe.waitReady());
 
         Program vorpix;
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
-                                QStringLiteral("[capture]\ns3Enabled=true\ns3Endpoint=%1\ns3Bucket=%2\ns3PathStyle=true\n"
-                                               "s3UseHttps=false\ns3AccessKeyId=HOSTILE\n")
-                                    .arg(service.endpoint(), kBucket)
-                                    .toUtf8()));
-        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/upload-secrets.ini"), "[s3]\nsecretKeyPlain=HOSTILE\n"));
+        QVERIFY(setUpUploads(vorpix, service.endpoint(), QStringLiteral("HOSTILE")));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
         const long before = test::procStatusKiB(QString::number(pid), "VmRSS:");
