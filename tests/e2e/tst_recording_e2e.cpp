@@ -59,6 +59,15 @@ QStringList recordings(const test::Program &vorpix, const QString &pattern)
     return out;
 }
 
+// The one recording of `pattern` in the recordings folder, once it is there (within
+// 10 s); empty when none or more than one is.
+QString theRecording(const test::Program &vorpix, const QString &pattern)
+{
+    QStringList files;
+    (void)QTest::qWaitFor([&] { return (files = recordings(vorpix, pattern)).size() == 1; }, 10000);
+    return files.size() == 1 ? files.first() : QString();
+}
+
 // The time the program wrote on its first log line holding `marker` ("[hh:mm:ss.zzz pid]
 // …"); invalid when there is none.
 QTime loggedAt(const QByteArray &out, const QByteArray &marker)
@@ -172,10 +181,9 @@ private Q_SLOTS:
         // many frames, not after so many seconds.
         QVERIFY2(vorpix.waitFor("Toast · Vorpix · 磁盘已满", test::scaledMs(60000)), vorpix.out.right(3000).constData());
         QVERIFY2(vorpix.waitFor("Recording finished", test::scaledMs(30000)), vorpix.out.right(3000).constData());
-        QStringList files;
-        QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.mp4"))).size() == 1; },
-                                10000));
-        const QJsonObject video = test::probedStream(test::ffprobe(files.first()), QStringLiteral("video"));
+        const QString file = theRecording(vorpix, QStringLiteral("Vorpix_*.mp4"));
+        QVERIFY(!file.isEmpty());
+        const QJsonObject video = test::probedStream(test::ffprobe(file), QStringLiteral("video"));
         QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
         const QRegularExpressionMatch reported =
             QRegularExpression(QStringLiteral("awaiting trim\\(mp4\\) · frames = (\\d+)")).match(QString::fromUtf8(vorpix.out));
@@ -216,10 +224,9 @@ private Q_SLOTS:
         QVERIFY2(vorpix.out.contains(QByteArray(told + " is full · stopping")) || vorpix.out.contains(QByteArray(told + " is nearly full ·")),
                  diskLines.join('\n').constData());
         QVERIFY2(vorpix.waitFor("GIF done", test::scaledMs(60000)), vorpix.out.right(3000).constData());
-        QStringList files;
-        QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.gif"))).size() == 1; },
-                                10000));
-        const double seconds = test::probedDuration(test::ffprobe(files.first()));
+        const QString file = theRecording(vorpix, QStringLiteral("Vorpix_*.gif"));
+        QVERIFY(!file.isEmpty());
+        const double seconds = test::probedDuration(test::ffprobe(file));
         int durationMs = -1;
         QVERIFY(QTest::qWaitFor(
             [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
@@ -494,10 +501,9 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        QStringList files;
-        QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.mp4"))).size() == 1; },
-                                10000));
-        const QJsonObject probed = test::ffprobe(files.first());
+        const QString file = theRecording(vorpix, QStringLiteral("Vorpix_*.mp4"));
+        QVERIFY(!file.isEmpty());
+        const QJsonObject probed = test::ffprobe(file);
         const QJsonObject video = test::probedStream(probed, QStringLiteral("video"));
         QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
         QCOMPARE(video.value(QStringLiteral("width")).toInt(), 640);
@@ -511,7 +517,7 @@ private Q_SLOTS:
         QCOMPARE(test::probedStream(probed, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
                  QStringLiteral("aac"));
         // What was recorded: the probe's green in the middle of the clip.
-        const QImage middle = test::frameAt(files.first(), 1.5);
+        const QImage middle = test::frameAt(file, 1.5);
         QCOMPARE(middle.size(), QSize(640, 360));
         QVERIFY2(test::nearColour(middle.pixelColor(320, 180), QColor(0x30, 0xa0, 0x50)), qPrintable(middle.pixelColor(320, 180).name()));
         QVERIFY(QTest::qWaitFor(
@@ -528,7 +534,7 @@ private Q_SLOTS:
                                                 .arg(q.value(3).toLongLong())
                                                 .arg(q.value(4).toString());
                                   }));
-        QCOMPARE(row, QStringLiteral("640x360 mp4 %1 %2").arg(QFileInfo(files.first()).size()).arg(files.first()));
+        QCOMPARE(row, QStringLiteral("640x360 mp4 %1 %2").arg(QFileInfo(file).size()).arg(file));
 
         // The record page lists it: its thumbnail (the probe's green, the probe gone
         // meanwhile) is in the hub; the play button sits under it.
@@ -546,8 +552,8 @@ private Q_SLOTS:
             10000));
         QVERIFY(test::clickAt(QPoint(thumb.left() + 20, thumb.top() + 40 + 8 + 13)));
         QVERIFY2(vorpix.waitFor("VideoPlayer opened", test::scaledMs(10000)), vorpix.out.constData());
-        QVERIFY(vorpix.out.contains(files.first().toUtf8()));
-        QVERIFY(!onlyVisibleWindow(QStringLiteral("^") + QFileInfo(files.first()).fileName() + QStringLiteral("$")).isEmpty());
+        QVERIFY(vorpix.out.contains(file.toUtf8()));
+        QVERIFY(!onlyVisibleWindow(QStringLiteral("^") + QFileInfo(file).fileName() + QStringLiteral("$")).isEmpty());
     }
 
     void gifThroughGifski()
@@ -564,10 +570,9 @@ private Q_SLOTS:
         recordThroughTheUi(vorpix, 2, "GIF done", &recorded);
         if (QTest::currentTestFailed())
             return;
-        QStringList files;
-        QVERIFY(QTest::qWaitFor([&] { return (files = recordings(vorpix, QStringLiteral("Vorpix_*.gif"))).size() == 1; },
-                                10000));
-        const QJsonObject probed = test::ffprobe(files.first());
+        const QString file = theRecording(vorpix, QStringLiteral("Vorpix_*.gif"));
+        QVERIFY(!file.isEmpty());
+        const QJsonObject probed = test::ffprobe(file);
         const QJsonObject video = test::probedStream(probed, QStringLiteral("video"));
         QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("gif"));
         QCOMPARE(video.value(QStringLiteral("width")).toInt(), 640);
@@ -578,7 +583,7 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(seconds).arg(recorded)));
         // What was recorded: the probe's blue, from the first frame on; nothing of the
         // region overlay (its handles, its frame) is left in it.
-        const QImage first(files.first());
+        const QImage first(file);
         int foreign = 0;
         for (int y = 0; y < first.height(); ++y)
             for (int x = 0; x < first.width(); ++x)
