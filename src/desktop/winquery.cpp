@@ -147,7 +147,7 @@ bool activateWindow(quint64 hwnd)
 {
     platform::WindowBackend &windows = platform::windows();
     if (!hwnd || !windows.isWindow(hwnd)) {
-        qCWarning(vpService) << "activateWindow: invalid hwnd" << hwnd;
+        qCWarning(vpService) << "activateWindow: no such window" << hwnd;
         return false;
     }
     windows.requestActivate(hwnd);
@@ -159,7 +159,7 @@ bool activateWindow(quint64 hwnd)
         now = windows.activeWindow();
     }
     const bool ok = now == hwnd;
-    qCInfo(vpService).noquote() << QStringLiteral("activateWindow hwnd=0x%1 → foreground now=0x%2 · ok=%3")
+    qCInfo(vpService).noquote() << QStringLiteral("activateWindow window=0x%1 → foreground now=0x%2 · ok=%3")
                                        .arg(hex(hwnd), hex(now), ok ? QStringLiteral("yes") : QStringLiteral("no"));
     return ok;
 }
@@ -170,7 +170,7 @@ bool requestState(quint64 hwnd, platform::WindowBackend::StateRequest request, c
 {
     platform::WindowBackend &windows = platform::windows();
     if (!hwnd || !windows.isWindow(hwnd)) {
-        qCWarning(vpService) << what << ": invalid hwnd" << hwnd;
+        qCWarning(vpService) << what << ": no such window" << hwnd;
         return false;
     }
     return windows.requestState(hwnd, request);

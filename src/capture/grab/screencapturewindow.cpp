@@ -109,7 +109,7 @@ QPixmap ScreenCaptureService::captureWindow(quint64 hwnd, FrameConfidence *confi
     platform::WindowBackend &windows = platform::windows();
     std::optional<platform::WindowProps> props = hwnd ? windows.properties(hwnd) : std::nullopt;
     if (!props) {
-        qCWarning(vpService).noquote() << "captureWindow: invalid hwnd" << handleText(hwnd);
+        qCWarning(vpService).noquote() << "captureWindow: no such window" << handleText(hwnd);
         return {};
     }
     // Read-only callers leave the window as they found it.
@@ -165,7 +165,7 @@ QPixmap ScreenCaptureService::captureWindow(quint64 hwnd, FrameConfidence *confi
     }
 
     const bool black = framestats::isNearlyBlack(image);
-    capturediag::append(QStringLiteral("captureWindow hwnd=0x%1 printWindow=%2x%3 black=%4 conf=%5 dpr=%6")
+    capturediag::append(QStringLiteral("captureWindow window=0x%1 printWindow=%2x%3 black=%4 conf=%5 dpr=%6")
                             .arg(QString::number(hwnd, 16))
                             .arg(image.width())
                             .arg(image.height())
@@ -174,7 +174,7 @@ QPixmap ScreenCaptureService::captureWindow(quint64 hwnd, FrameConfidence *confi
                             .arg(ratio));
 
     if (image.isNull() && printWindowStuck(hwnd)) {
-        qCWarning(vpService).noquote() << "captureWindow: target window not responding, giving up on hwnd"
+        qCWarning(vpService).noquote() << "captureWindow: target window not responding, giving up on window"
                                        << handleText(hwnd);
         return {};
     }
@@ -207,7 +207,7 @@ QPixmap ScreenCaptureService::captureWindow(quint64 hwnd, FrameConfidence *confi
     }
 
     if (image.isNull()) {
-        qCWarning(vpService).noquote() << "captureWindow: all paths failed for hwnd" << handleText(hwnd);
+        qCWarning(vpService).noquote() << "captureWindow: all paths failed for window" << handleText(hwnd);
         return {};
     }
     if (confidence)

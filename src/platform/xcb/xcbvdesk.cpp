@@ -915,7 +915,7 @@ bool postClick(quint64 hwnd, int x, int y, int button, bool doubleClick, QString
     if (doubleClick)
         events << InputEvent::mouseButton(xButton, true) << InputEvent::mouseButton(xButton, false);
     sendAll(*desk, events);
-    logInfo(QStringLiteral("VDesk · postClick %1 %2 → hwnd %3").arg(x).arg(y).arg(hwnd));
+    logInfo(QStringLiteral("VDesk · postClick %1 %2 → window %3").arg(x).arg(y).arg(hwnd));
     return true;
 }
 
@@ -942,7 +942,7 @@ bool postScroll(quint64 hwnd, int x, int y, int steps, bool horizontal, QString 
         }
     }
     sendAll(*desk, events);
-    logInfo(QStringLiteral("VDesk · postScroll %1 %2 → hwnd %3").arg(steps).arg(horizontal ? "H" : "V").arg(hwnd));
+    logInfo(QStringLiteral("VDesk · postScroll %1 %2 → window %3").arg(steps).arg(horizontal ? "H" : "V").arg(hwnd));
     return true;
 }
 
@@ -971,7 +971,7 @@ bool postText(quint64 hwnd, const QString &text, QString *err)
             events << InputEvent::unicode(u, true) << InputEvent::unicode(u, false);
     }
     sendAll(*desk, events);
-    logInfo(QStringLiteral("VDesk · postText %1 chars → hwnd %2").arg(text.size()).arg(hwnd));
+    logInfo(QStringLiteral("VDesk · postText %1 chars → window %2").arg(text.size()).arg(hwnd));
     return true;
 }
 
@@ -1007,7 +1007,7 @@ bool postKey(quint64 hwnd, const QString &key, bool ctrl, bool shift, bool alt, 
     if (ctrl)
         events << InputEvent::key(0x11, false);
     sendAll(*desk, events);
-    logInfo(QStringLiteral("VDesk · postKey \"%1\" → hwnd %2").arg(key).arg(hwnd));
+    logInfo(QStringLiteral("VDesk · postKey \"%1\" → window %2").arg(key).arg(hwnd));
     return true;
 }
 

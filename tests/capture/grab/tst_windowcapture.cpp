@@ -256,10 +256,10 @@ private Q_SLOTS:
         FrameConfidence conf = FrameConfidence::Stable;
         QVERIFY(service().captureWindow(99, &conf).isNull());
         QCOMPARE(conf, FrameConfidence::Blank);
-        QVERIFY(log.contains(QStringLiteral("captureWindow: invalid hwnd 0x63")));
+        QVERIFY(log.contains(QStringLiteral("captureWindow: no such window 0x63")));
         QVERIFY(service().captureWindow(41, &conf).isNull());
         QVERIFY(log.contains(QStringLiteral("captureWindow: target window is hung, skip the window paint 0x29")));
-        QVERIFY(log.contains(QStringLiteral("captureWindow: target window not responding, giving up on hwnd 0x29")));
+        QVERIFY(log.contains(QStringLiteral("captureWindow: target window not responding, giving up on window 0x29")));
         QVERIFY(w.activations.isEmpty());
     }
 
@@ -286,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(service().captureWindow(51, nullptr, FramePolicy::SingleFrame).isNull());
         QVERIFY(t.elapsed() >= 2900);
         QVERIFY(log.contains(QStringLiteral("captureWindow: window paint timed out after 3000 ms — target window not responding 0x33")));
-        QVERIFY(log.contains(QStringLiteral("giving up on hwnd 0x33")));
+        QVERIFY(log.contains(QStringLiteral("giving up on window 0x33")));
         // Refused at once: no second paint is asked of the window while the first hangs.
         QVERIFY(service().captureWindow(51, nullptr, FramePolicy::SingleFrame).isNull());
         QCOMPARE(paints.load(), 1);

@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(service().captureWindow(id, nullptr, FramePolicy::SingleFrame).isNull());
         QVERIFY(log.contains(QStringLiteral("captureWindow: target window is hung, skip the window paint")));
         QVERIFY(!log.contains(QStringLiteral("window paint timed out")));
-        QVERIFY(log.contains(QStringLiteral("captureWindow: target window not responding, giving up on hwnd")));
+        QVERIFY(log.contains(QStringLiteral("captureWindow: target window not responding, giving up on window")));
         QTRY_VERIFY_WITH_TIMEOUT(!service().captureWindow(id, nullptr, FramePolicy::SingleFrame).isNull(), 6000);
     }
 
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(platform::windows().activeWindow(), ida);
         test::MessageCapture log;
         QVERIFY(!winquery::activateWindow(0x7fffff0));
-        QVERIFY(log.contains(QStringLiteral("activateWindow: invalid hwnd")));
+        QVERIFY(log.contains(QStringLiteral("activateWindow: no such window")));
     }
 };
 
