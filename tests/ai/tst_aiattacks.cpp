@@ -16,6 +16,7 @@
 #include "history/storageservice.h"
 #include "hostileturn.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vorpix;
@@ -32,6 +33,9 @@ constexpr int kRequestMs = 20000;
 constexpr int kEndWithinMs = kRequestMs + 10000;
 // The longest the event loop may go without running.
 constexpr qint64 kLongestGapMs = 1000;
+// The turn after a case: the service answers it at once unless it is still busy with
+// the case.
+constexpr int kNextEndsWithinMs = 60000;
 // What the day's log may grow by in one case.
 constexpr qint64 kLogBytesPerCase = 256 * 1024;
 // What the user reads of a failure: the client's words and the service's message cut
@@ -147,9 +151,14 @@ private Q_SLOTS:
         QVERIFY2(o.logBytes <= kLogBytesPerCase, qPrintable(seen));
         QTRY_COMPARE_WITH_TIMEOUT(AiApiService::instance().activeCount(), 0, 10000);
 
-        // The next turn is answered as usual.
+        // The next turn is answered as usual, with the program's own time limits: the
+        // service may still be building a large case's answer (hundreds of megabytes, in
+        // the one interpreter that also answers this turn) after the program gave up on it.
+        AiApiService::setTimeLimitsForTesting(0, 0);
+        const auto shortLimits = qScopeGuard([] { AiApiService::setTimeLimitsForTesting(kStallMs, kRequestMs); });
         const test::HostileTurnOutcome next =
-            test::runHostileTurn(test::hostileRequest(c.provider, m_service.port(), QStringLiteral("hello")), 30000, kMemoryBoundKiB);
+            test::runHostileTurn(test::hostileRequest(c.provider, m_service.port(), QStringLiteral("hello")), kNextEndsWithinMs,
+                                 kMemoryBoundKiB);
         QVERIFY2(next.ended && next.end == AiTurnEnd::Completed && next.textStart == QLatin1String("done"),
                  qPrintable(label + QStringLiteral("\n  next: ") + next.describe()));
     }
