@@ -23,6 +23,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   select=(-LE crashes)
 fi
 "$root/scripts/setup.sh"
+# A CI run starts from an empty compiler cache and leaves with the machine: filling the
+# cache would only double what the build writes to disk.
+if [ "${CI:-}" = true ]; then
+  export CCACHE_DISABLE=1
+fi
 "$root/scripts/build.sh" "${configure[@]}"
 build="${VORPIX_BUILD_DIR:-$root/_build}"
 jobs="${VORPIX_TEST_JOBS:-$(nproc)}"
