@@ -150,18 +150,35 @@ protected:
             window->setProperty(kFrameSeen, QVariant::fromValue(margins));
             refit = true;
         }
-        if (refit) {
-            // Once the move or resize has gone through: fitting moves and resizes again.
-            QTimer::singleShot(0, window, [guarded = QPointer<QWidget>(window)] {
-                if (guarded && guarded->isVisible())
-                    fitOnScreen(guarded);
-            });
-        }
+        if (refit)
+            fitOnceSettled(window);
         return false;
     }
 
 private:
     static constexpr const char *kFrameSeen = "vorpixFrameSeen";
+    static constexpr const char *kSettleTimer = "vorpixFitWhenSettled";
+    // While the window manager answers a move or resize, the geometry Qt reports passes
+    // through places the window never settles in (its frame arriving at the screen's
+    // corner, a size without its position): fitting on one of those would move the
+    // window there. Fitting waits until the answers have stopped coming for this long.
+    static constexpr int kSettleMs = 80;
+
+    static void fitOnceSettled(QWidget *window)
+    {
+        auto *timer = window->findChild<QTimer *>(QLatin1String(kSettleTimer), Qt::FindDirectChildrenOnly);
+        if (!timer) {
+            timer = new QTimer(window);
+            timer->setObjectName(QLatin1String(kSettleTimer));
+            timer->setSingleShot(true);
+            timer->setInterval(kSettleMs);
+            QObject::connect(timer, &QTimer::timeout, window, [window] {
+                if (window->isVisible())
+                    fitOnScreen(window);
+            });
+        }
+        timer->start();
+    }
 
     static void shown(QWidget *window)
     {
