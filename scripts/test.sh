@@ -24,7 +24,7 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 "$root/scripts/setup.sh"
 # A CI run starts from an empty compiler cache and leaves with the machine: filling the
-# cache would only double what the build writes to disk.
+# cache would only add to what the build writes to disk.
 if [ "${CI:-}" = true ]; then
   export CCACHE_DISABLE=1
 fi
