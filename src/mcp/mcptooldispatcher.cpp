@@ -576,6 +576,20 @@ QJsonObject McpToolDispatcher::refuseAsBusy(const QString &caller, const QString
                         .arg(runningMs / 1000));
 }
 
+QJsonObject McpToolDispatcher::heldKeysRefusal(const QString &caller, const QString &tool, const QJsonObject &args,
+                                               const QStringList &held)
+{
+    const QString keys = clientbounds::clipped(held.join(u'+'), 200);
+    audit(caller, tool, args, QStringLiteral("keys held down: ") + keys, QStringLiteral("denied"), {});
+    QJsonObject result = mcpError(
+        QStringLiteral("Yielded: keys are held down on this computer right now (%1); input sent now would combine with "
+                       "them, so nothing was done. This is a TEMPORARY pause, not a failure: re-send this same call "
+                       "in a moment, once they are up.")
+            .arg(keys));
+    result.insert(QStringLiteral("retry_after_ms"), kHeldKeysRetryMs);
+    return result;
+}
+
 QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QString &tool, const QJsonObject &given,
                                                bool userAction)
 {
@@ -645,6 +659,14 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
             const Refusal grant = automationGrantRefusal(caller);
             if (!grant.isEmpty())
                 return refuse(grant.detail, grant.text);
+        }
+        // Input sent while keys are held down combines with them (letters typed while
+        // the Ctrl+Alt of the hotkey that started a replay are still down are the
+        // program's own hotkeys): a call that drives the user's desktop waits until
+        // they are up, whether or not it otherwise yields to the user.
+        if (!isBackgroundTool(tool)) {
+            if (const QStringList held = automation::keysHeldByUser(); !held.isEmpty())
+                return heldKeysRefusal(caller, tool, args, held);
         }
         UserPresenceService &presence = UserPresenceService::instance();
         presence.ensureTracking();

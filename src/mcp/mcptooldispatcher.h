@@ -164,6 +164,8 @@ public:
     // The most a call's arguments may take, as compact JSON in UTF-8 bytes; a larger
     // call is refused before it reaches its tool.
     static constexpr qsizetype kMaxArgumentBytes = 256 * 1024;
+    // How soon a call refused for keys held down may be tried again.
+    static constexpr int kHeldKeysRetryMs = 150;
     // The refusal of a call whose arguments take `bytes`, past that bound.
     static QString oversizedArgumentsText(qsizetype bytes);
     // Whether the tool captures the screen (the screenshot switch's own tools).
@@ -238,6 +240,9 @@ private:
     ~McpToolDispatcher() override = default;
     const ToolSpec *find(const QString &name) const;
     QJsonObject runGatesAndTool(const QString &caller, const QString &tool, const QJsonObject &given, bool userAction);
+    // The refusal of a call that drives the desktop while `held` keys are down, audited.
+    QJsonObject heldKeysRefusal(const QString &caller, const QString &tool, const QJsonObject &args,
+                                const QStringList &held);
     QJsonObject presenceState(const QJsonObject &args);
 
     int m_depth = 0;

@@ -48,6 +48,13 @@ InputEvent InputEvent::unicode(char16_t unit, bool down)
     return e;
 }
 
+bool isModifierName(const QString &name)
+{
+    static const QStringList modifiers{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("Shift"),
+                                       QStringLiteral("Super"), QStringLiteral("AltGr")};
+    return modifiers.contains(name);
+}
+
 int normaliseAbsolute(int p, int origin, int extent)
 {
     if (extent < 2)

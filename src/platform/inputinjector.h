@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QStringList>
 
 namespace vorpix::platform {
 
@@ -29,8 +30,15 @@ class InputBackend {
 public:
     virtual ~InputBackend() = default;
     // Injects the events in order; returns how many were injected (it stops at the
-    // first one that could not be).
+    // first one that could not be). A press (of a key, a mouse button or the wheel) is
+    // not injected while anyone else holds a modifier key down: with it the press would
+    // be another combination, one of the program's own hotkeys or gestures among them.
     virtual int send(const QList<InputEvent> &events) = 0;
+    // The keys and mouse buttons held down now that this backend did not press itself
+    // (the user's, or another program's), by name: "Ctrl", "Alt", "Shift", "Super",
+    // "AltGr", a key's own name, "mouse button 1". Empty when none is, and where
+    // nobody else's input reaches the desktop (the program's own hidden desktop).
+    virtual QStringList heldByOthers() { return {}; }
     // The whole virtual desktop in native pixels (what normalised moves span).
     virtual QRect virtualScreen() = 0;
     // Waits until the clicks injected so far have reached their windows, at most
@@ -43,6 +51,9 @@ public:
         return true;
     }
 };
+
+// Whether a name heldByOthers() gives is a modifier key's.
+bool isModifierName(const QString &name);
 
 // The absolute-move normalisation: a native coordinate p on a desktop that starts
 // at origin and spans extent pixels, as a value 0..65535 (rounded to nearest);

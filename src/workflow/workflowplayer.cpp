@@ -1,11 +1,13 @@
 #include "workflow/workflowplayer.h"
 
 #include "base/logger.h"
+#include "capture/input/automation.h"
 #include "desktop/userpresenceservice.h"
 #include "desktop/a11y.h"
 #include "mcp/clientbounds.h"
 #include "mcp/mcptooldispatcher.h"
 #include "workflow/workflowrecorder.h"
+#include "workflow/workflowreview.h"
 
 #include <QJsonDocument>
 
@@ -158,8 +160,36 @@ void WorkflowPlayer::afterDelay()
     runAttempt();
 }
 
+bool WorkflowPlayer::waitsForHeldKeys()
+{
+    if (!workflowreview::needsAttention(m_workflow.steps.at(m_index).tool))
+        return false;
+    const QStringList held = automation::keysHeldByUser();
+    if (held.isEmpty())
+        return false;
+    if (m_yieldWaitedMs + kHeldKeysPollMs > kMaxYieldWaitMs) {
+        stepDone(false,
+                 tr("键盘或鼠标上一直有键按着（%1），回放没有往下做，免得和按着的键凑成别的快捷键。松开后再运行一次。")
+                     .arg(clientbounds::clipped(held.join(u'+'), 200)),
+                 false);
+        return true;
+    }
+    if (m_yieldWaitedMs == 0)
+        qCInfo(vpService).noquote() << "Workflow playback · step" << m_index + 1 << "waits for held keys to be let go ·"
+                                    << held.join(u'+');
+    m_yieldWaitedMs += kHeldKeysPollMs;
+    schedule(kHeldKeysPollMs, &WorkflowPlayer::afterYield);
+    return true;
+}
+
 void WorkflowPlayer::runAttempt()
 {
+    // A step that acts sends nothing while keys are held down: the keys of the hotkey
+    // that started the replay are still down as it begins, and letters typed under
+    // them would be other shortcuts (the program's own among them). It waits here,
+    // without a call, so the wait is no refusal in the audit.
+    if (waitsForHeldKeys())
+        return;
     int yieldMs = 0;
     if (attempt(&m_lastError, &yieldMs))
         return;

@@ -18,8 +18,9 @@ namespace vorpix {
 // client's call. Around each call it waits the step's delay, finds an element again by
 // its recorded label when the recorded id no longer names it, tries a failed call
 // again after 300 ms as often as the step allows, checks the step's assertion, and on
-// a failed step takes a full-screen screenshot and ends. A replay that reaches the end
-// is counted in the store. One replay at a time.
+// a failed step takes a full-screen screenshot and ends. A step that acts first waits
+// until no key or mouse button is held down. A replay that reaches the end is counted
+// in the store. One replay at a time.
 //
 // Nothing waits in a nested event loop: the delay, the retry waits and the 120 ms gap
 // between steps are timers, so the program (and a caller that waits for `finished` in
@@ -36,6 +37,8 @@ public:
     // How long one step waits, at most, for the user to leave the mouse and keyboard
     // alone before its refusal counts as a failure.
     static constexpr int kMaxYieldWaitMs = 60000;
+    // How often a step that waits for held keys to be let go looks again.
+    static constexpr int kHeldKeysPollMs = 40;
 
     // Who asked for the replay. The user's own (a workflow hotkey, the workflow page,
     // "--run-workflow") is the user's action: it needs no AI grant, and a failure is
@@ -90,6 +93,9 @@ private:
     // after a first failure, the retries.
     void runAttempt();
     void afterYield();
+    // True when the current step acts while keys are held down: it then waits for
+    // them (or, past kMaxYieldWaitMs in all, fails).
+    bool waitsForHeldKeys();
     void nextRetry();
     void retryCall();
     // One call of the current step with its arguments as they stand. A call that

@@ -261,6 +261,61 @@ private Q_SLOTS:
         QVERIFY2(!vorpix.out.contains("user took over"), vorpix.out.right(3000).constData());
     }
 
+    // A workflow key pressed as a person does (Ctrl and Alt held a quarter of a second
+    // around the key): the replay types nothing until the keys are up, so the letters
+    // it types are letters in the other program, whole, and none of them with the
+    // held Ctrl+Alt becomes one of the program's own hotkeys (Ctrl+Alt+H, Ctrl+Alt+R…).
+    void hotkeyReplayWaitsForTheUsersKeys()
+    {
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("300,200,400,300")});
+        const quint64 probeWindow = probe.waitReady();
+        QVERIFY(probeWindow);
+        test::Program vorpix;
+        const QString db = databaseOfAStoppedProgram(vorpix);
+        QVERIFY2(!db.isEmpty(), vorpix.out.constData());
+        const QString text = QStringLiteral("echo workflow-step-one");
+        const QJsonArray typing{QJsonObject{{"tool", "type_text"}, {"args", QJsonObject{{"text", text}}}}};
+        QVERIFY(insertWorkflow(db, QStringLiteral("typed"), typing, QStringLiteral("Ctrl+Alt+Y")));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        for (int run = 1; run <= 2; ++run) {
+            QVERIFY(activate(probeWindow));
+            probe.clearLines();
+            QVERIFY(test::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt"), QStringLiteral("keydown"),
+                                   QStringLiteral("y"), QStringLiteral("sleep"), QStringLiteral("0.25"),
+                                   QStringLiteral("keyup"), QStringLiteral("y"), QStringLiteral("keyup"),
+                                   QStringLiteral("ctrl+alt")}));
+            QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("typed")) == run; }, 20000),
+                     vorpix.out.right(3000).constData());
+            QString typed;
+            QStringList withModifiers;
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             typed.clear();
+                             withModifiers.clear();
+                             for (const QString &line : probe.linesStartingWith(QStringLiteral("key "))) {
+                                 const QStringList parts = line.split(u' ');
+                                 typed += QString::fromUtf8(QByteArray::fromHex(parts.value(3).toLatin1()));
+                                 if (!parts.value(2).isEmpty() && !parts.value(1).startsWith(QLatin1String("Control"))
+                                     && !parts.value(1).startsWith(QLatin1String("Alt"))
+                                     && !parts.value(1).startsWith(QLatin1String("Meta")))
+                                     withModifiers << line;
+                             }
+                             return typed.size() >= text.size();
+                         },
+                         10000),
+                     qPrintable(probe.lines().join(u'\n')));
+            QCOMPARE(typed, text);
+            QVERIFY2(withModifiers.isEmpty(), qPrintable(withModifiers.join(u'\n')));
+        }
+        vorpix.out += vorpix.process.readAll();
+        QStringList pressed;
+        for (const QByteArray &line : vorpix.out.split('\n')) {
+            if (line.contains("Hotkey pressed"))
+                pressed << QString::fromUtf8(line.mid(line.indexOf("seq =")));
+        }
+        QCOMPARE(pressed, QStringList(2, QStringLiteral("seq = Ctrl+Alt+Y")));
+    }
+
     // A replay the user starts with the workflow's own key is the user's own action: on
     // a new installation (no grant for the AI) its step acts; a step that fails is told
     // in the user's words, not the AI's; and the kill switch still ends such a replay.

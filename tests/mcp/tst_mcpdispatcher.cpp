@@ -380,6 +380,43 @@ private Q_SLOTS:
                     .startsWith(QStringLiteral("Mouse/keyboard automation via AI is disabled")));
     }
 
+    // Keys held down (the hotkey that started a replay, a user's Ctrl) hold back every
+    // call that drives the user's desktop, whoever calls and whether or not automation
+    // yields to the user: input sent now would combine with them. The refusal says what
+    // is held and when to try again; reading and the program's own hidden desktop go on.
+    void heldKeysHoldBackDesktopInput()
+    {
+        setConfig({{"ai/mcpYieldToUser", false}});
+        platform::fake::FakeInput &input = platform::fake::input();
+        const auto released = qScopeGuard([&input] { input.held.clear(); });
+        input.held = {QStringLiteral("Ctrl"), QStringLiteral("Alt")};
+        const QString refused = QStringLiteral("Yielded: keys are held down on this computer right now (Ctrl+Alt)");
+        for (const char *caller : {"external_mcp", "ai_chat"}) {
+            const QJsonObject typed = d().dispatch(QLatin1String(caller), QStringLiteral("type_text"), {});
+            QVERIFY2(firstText(typed).startsWith(refused), qPrintable(firstText(typed)));
+            QCOMPARE(typed.value(QStringLiteral("retry_after_ms")).toInt(), McpToolDispatcher::kHeldKeysRetryMs);
+        }
+        {
+            const McpToolDispatcher::UserActionScope user;
+            QVERIFY(firstText(d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("click"), {}))
+                        .startsWith(refused));
+        }
+        const QList<AuditRow> rows = auditRows();
+        QCOMPARE(rows.size(), 3);
+        for (const AuditRow &row : rows) {
+            QCOMPARE(row.verdict, QStringLiteral("denied"));
+            QCOMPARE(row.result, QStringLiteral("keys held down: Ctrl+Alt"));
+        }
+        QVERIFY(!d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("read_thing"), {})
+                     .value(QStringLiteral("isError"))
+                     .toBool());
+        QVERIFY(!firstText(d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("background_click"), {}))
+                     .startsWith(QStringLiteral("Yielded:")));
+        input.held.clear();
+        const QJsonObject clicked = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click"), {});
+        QVERIFY2(!clicked.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(clicked)));
+    }
+
     // A call is checked against its tool's schema before anything runs: a required
     // argument missing, a name the tool does not take and a value no reader could use
     // are refused with the argument's name; what the tools read leniently passes; a

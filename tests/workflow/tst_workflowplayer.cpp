@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -68,10 +69,11 @@ class TestWorkflowPlayer : public QObject {
         return out;
     }
 
-    void tool(const QString &name, std::function<QJsonObject(const QJsonObject &)> body)
+    void tool(const QString &name, std::function<QJsonObject(const QJsonObject &)> body, int kind = 0)
     {
         ToolSpec t;
         t.name = name;
+        t.kind = kind;
         t.description = name;
         // No "properties": the stand-in takes whatever a step gives it.
         t.inputSchema = QJsonObject{{QStringLiteral("type"), QStringLiteral("object")}};
@@ -124,6 +126,8 @@ private Q_SLOTS:
             return mcpOkText(QStringLiteral("done"));
         });
         tool(QStringLiteral("screenshot_fullscreen"), [](const QJsonObject &) { return mcpOkText(QStringLiteral("shot")); });
+        // A step that changes something (not read-only), as typing or a click does.
+        tool(QStringLiteral("acting_tool"), [](const QJsonObject &) { return mcpOkText(QStringLiteral("acted")); }, 1);
         tool(QStringLiteral("list_ui_elements"), [this](const QJsonObject &) {
             return mcpOkText(QStringLiteral("%1 elements\nJSON: %2")
                                  .arg(m_elements.size())
@@ -463,6 +467,36 @@ private Q_SLOTS:
         QVERIFY(finished.wait(5000));
         QCOMPARE(finished.first(), (QList<QVariant>{false, QStringLiteral("已被用户停止(第 0/1 步)")}));
         QCOMPARE(toolsCalled(), QStringList{QStringLiteral("busy_user")});
+    }
+
+    // The keys of the hotkey that started a replay are still down as it begins: a step
+    // that acts sends nothing until every key and button is up (a letter typed under a
+    // held Ctrl+Alt is another shortcut), and waiting is no call, so nothing is refused
+    // in the audit; a step that only reads runs at once.
+    void actingStepsWaitForHeldKeys()
+    {
+        platform::fake::FakeInput &input = platform::fake::input();
+        const auto released = qScopeGuard([&input] { input.held.clear(); });
+        input.held = {QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("Y")};
+        const qint64 id = save(QStringLiteral("under the hotkey"),
+                               {step(QStringLiteral("ok_tool")), step(QStringLiteral("acting_tool"))});
+        QSignalSpy finished(&player(), &WorkflowPlayer::finished);
+        input.heldQueries = 0;
+        QVERIFY(player().start(id, WorkflowPlayer::StartedBy::User));
+        QTRY_VERIFY(input.heldQueries >= 3);
+        QCOMPARE(toolsCalled(), QStringList{QStringLiteral("ok_tool")});
+        // The modifiers let go first, the key last: still held is still held.
+        input.held = {QStringLiteral("Y")};
+        input.heldQueries = 0;
+        QTRY_VERIFY(input.heldQueries >= 3);
+        QCOMPARE(toolsCalled(), QStringList{QStringLiteral("ok_tool")});
+        input.held.clear();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first(), (QList<QVariant>{true, QStringLiteral("2 步全部完成")}));
+        QCOMPARE(toolsCalled(), (QStringList{QStringLiteral("ok_tool"), QStringLiteral("acting_tool")}));
+        QSqlQuery refusals(QSqlDatabase::database(StorageService::dbConnectionName()));
+        QVERIFY(refusals.exec(QStringLiteral("SELECT COUNT(*) FROM mcp_audit WHERE verdict = 'denied' AND tool = 'acting_tool'")) && refusals.next());
+        QCOMPARE(refusals.value(0).toInt(), 0);
     }
 
     void stopWhileIdleChangesNothing()

@@ -53,7 +53,12 @@ bool typeText(const QString &text);
 // Types in chunks of 8 code units and stops when the guard returns a reason, the
 // active window changes or the keyboard focus moves.
 GuardedTypeResult typeTextGuarded(const QString &text, const std::function<QString()> &guard);
+// Refused (false) for a combination the program holds as one of its own hotkeys.
 bool pressKey(const QString &key, const QStringList &modifiers, int repeat);
+// The program's own hotkey that pressing the key with the modifiers would be, as it
+// is written ("Ctrl+Alt+H"); empty when it is none. Such a press would reach the
+// program, not the window in front.
+QString ownHotkeyFor(const QString &key, const QStringList &modifiers);
 bool pressEnter();
 
 // The key-name table of pressKey (trimmed, any case); 0 for an unknown name.
@@ -66,6 +71,11 @@ QList<int> modifierKeysForNames(const QStringList &names);
 
 // True while the session is locked; fills why.
 bool syntheticInputBlocked(QString *why);
+// The keys and mouse buttons the user (or another program) holds down now, by name
+// ("Ctrl", "Alt", "Y", "mouse button 1"); empty when none is. Input sent meanwhile
+// would combine with them (typed letters with a held Ctrl+Alt are the program's own
+// hotkeys, say): the injector sends no press while a modifier is held.
+QStringList keysHeldByUser();
 // True when the active window is a lock screen, a greeter or a credential prompt, by
 // its class or its program. No active window (the bare desktop) and a window that
 // names neither are not sensitive. Updates lastSecureReason/Kind.

@@ -2,8 +2,10 @@
 #include "capture/input/automation.h"
 
 #include "base/logger.h"
+#include "capture/input/hotkeyservice.h"
 #include "desktop/winquery.h"
 #include "platform/backend.h"
+#include "platform/globalinput.h"
 #include "platform/inputinjector.h"
 #include "platform/session.h"
 #include "platform/vdesk.h"
@@ -72,7 +74,19 @@ QString pointText(const QPoint &p)
     return QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
 }
 
+// Why a press was not sent, when keys held down stopped it; empty otherwise.
+QString heldKeysReason()
+{
+    const QStringList held = keysHeldByUser();
+    return held.isEmpty() ? QString() : QStringLiteral("keys are held down (%1)").arg(held.join(u'+'));
+}
+
 } // namespace
+
+QStringList keysHeldByUser()
+{
+    return platform::input().heldByOthers();
+}
 
 QPoint cursorPos()
 {
@@ -135,7 +149,7 @@ bool clickAtCursor(const QString &button, bool doubleClick)
             sleepMs(12);
         if (sendOne(InputEvent::mouseButton(b, true)) != 1) {
             qCWarning(vpService).noquote() << "click: the button press could not be sent ·" << button << "· pointer at"
-                                           << pointText(QCursor::pos());
+                                           << pointText(QCursor::pos()) << heldKeysReason();
             return false;
         }
         if (sendOne(InputEvent::mouseButton(b, false)) != 1) {
@@ -169,7 +183,7 @@ bool drag(int x1, int y1, int x2, int y2, const QString &button, int durationMs,
     sleepMs(20);
     if (sendOne(InputEvent::mouseButton(b, true)) != 1) {
         qCWarning(vpService).noquote() << "drag: the button press could not be sent ·" << button << "· start"
-                                       << pointText({x1, y1});
+                                       << pointText({x1, y1}) << heldKeysReason();
         return false;
     }
     const int n = std::clamp(steps, 1, 200);
@@ -211,7 +225,8 @@ bool typeText(const QString &text)
     const QString units = text.left(kMaxTypedUnits);
     for (const QChar c : units) {
         if (platform::input().send({InputEvent::unicode(c.unicode(), true), InputEvent::unicode(c.unicode(), false)}) < 2) {
-            qCWarning(vpService) << "automation: typeText could not send the typed characters";
+            qCWarning(vpService).noquote() << "automation: typeText could not send the typed characters"
+                                           << heldKeysReason();
             return false;
         }
     }
@@ -255,7 +270,9 @@ GuardedTypeResult typeTextGuarded(const QString &text, const std::function<QStri
         for (int i = 0; i < chunk; ++i) {
             const char16_t u = units.at(r.typed).unicode();
             if (platform::input().send({InputEvent::unicode(u, true), InputEvent::unicode(u, false)}) < 2) {
-                r.reason = QStringLiteral("synthetic input failed");
+                r.reason = heldKeysReason();
+                if (r.reason.isEmpty())
+                    r.reason = QStringLiteral("synthetic input failed");
                 failed = true;
                 break;
             }
@@ -303,6 +320,25 @@ QList<int> modifierKeysForNames(const QStringList &names)
     return out;
 }
 
+QString ownHotkeyFor(const QString &key, const QStringList &modifiers)
+{
+    const int vkey = virtualKeyForName(key);
+    if (!vkey)
+        return {};
+    quint32 bits = 0;
+    for (const int m : modifierKeysForNames(modifiers)) {
+        if (m == vk::Control)
+            bits |= platform::HotkeyBackend::Control;
+        else if (m == vk::Menu)
+            bits |= platform::HotkeyBackend::Alt;
+        else if (m == vk::Shift)
+            bits |= platform::HotkeyBackend::Shift;
+        else if (m == vk::LWin)
+            bits |= platform::HotkeyBackend::Meta;
+    }
+    return HotkeyService::instance().combinationHeld(vkey, bits).toString(QKeySequence::PortableText);
+}
+
 bool pressKey(const QString &key, const QStringList &modifiers, int repeat)
 {
     if (refusedWhileLocked())
@@ -310,6 +346,10 @@ bool pressKey(const QString &key, const QStringList &modifiers, int repeat)
     const int vkey = virtualKeyForName(key);
     if (!vkey) {
         qCWarning(vpService).noquote() << "pressKey: unknown key name" << key;
+        return false;
+    }
+    if (const QString own = ownHotkeyFor(key, modifiers); !own.isEmpty()) {
+        qCWarning(vpService).noquote() << "pressKey: refused ·" << own << "is one of the program's own hotkeys";
         return false;
     }
     const QList<int> mods = modifierKeysForNames(modifiers);
@@ -332,8 +372,8 @@ bool pressKey(const QString &key, const QStringList &modifiers, int repeat)
     for (auto it = mods.crbegin(); it != mods.crend(); ++it)
         cleanup.append(InputEvent::key(*it, false));
     platform::input().send(cleanup);
-    qCWarning(vpService) << "pressKey: only" << sent << "of" << events.size()
-                         << "key events were sent · released the keys again";
+    qCWarning(vpService).noquote() << "pressKey: only" << sent << "of" << events.size()
+                                   << "key events were sent · released the keys again ·" << heldKeysReason();
     return false;
 }
 

@@ -117,6 +117,16 @@ bool HotkeyService::registerKey(int id, const QKeySequence &sequence, Delivery d
     return true;
 }
 
+QKeySequence HotkeyService::combinationHeld(int virtualKey, quint32 modifiers) const
+{
+    for (const QKeySequence &held : m_table) {
+        const QKeyCombination combo = held[0];
+        if (virtualKeyFor(combo.key()) == virtualKey && modifiersFor(combo.keyboardModifiers()) == modifiers)
+            return held;
+    }
+    return {};
+}
+
 int HotkeyService::grab(int id, const QKeySequence &sequence)
 {
     const QKeyCombination combo = sequence[0];
@@ -198,8 +208,8 @@ bool HotkeyService::nativeEventFilter(const QByteArray &eventType, void *message
     if (!platform::hotkeys().matchNativeEvent(eventType, message, &id))
         return false;
     if (id >= 0 && m_table.contains(id)) {
-        if (vpService().isDebugEnabled())
-            qCDebug(vpService) << "Hotkey pressed · id =" << id;
+        qCInfo(vpService).noquote() << "Hotkey pressed · id =" << id << "· seq ="
+                                    << m_table.value(id).toString(QKeySequence::PortableText);
         // Reported after the input that came before it: pointer and key events read in
         // the same batch are still waiting for delivery to the program's windows, and a
         // drag that ended just before the pin key must have ended when the key acts.

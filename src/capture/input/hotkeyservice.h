@@ -43,6 +43,9 @@ public:
     void setFailuresLogged(bool logged) { m_logFailures = logged; }
     // How many hotkeys are registered now.
     int registeredCount() const { return int(m_table.size()); }
+    // The registered hotkey a press of the virtual key with the modifier bits would be;
+    // empty when it is none.
+    QKeySequence combinationHeld(int virtualKey, quint32 modifiers) const;
 
     // While a key box records a combination (the settings' hotkey rows, a workflow's
     // key), the program lets go of its hotkeys so that any key reaches the box, and takes

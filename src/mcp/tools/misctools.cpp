@@ -155,6 +155,11 @@ QJsonObject toolPressKey(const QJsonObject &args)
     }
     const int repeat = argInt(args, "repeat", 1);
     splitKeyCombo(&key, &modifiers);
+    if (const QString own = automation::ownHotkeyFor(key, modifiers); !own.isEmpty())
+        return mcpError(QStringLiteral("Refused: %1 is one of Vorpix's own global hotkeys — pressed from here it would "
+                                       "reach Vorpix itself, not the window in front. Nothing was pressed. Do it "
+                                       "another way (a menu, a button, an element tool).")
+                            .arg(own));
     QJsonObject out;
     QString note;
     if (!prepareKeyboardTarget(args, QStringLiteral("press_key"), &out, &note))
@@ -162,13 +167,18 @@ QJsonObject toolPressKey(const QJsonObject &args)
     if (refuseIfFocusMayHaveMoved(args, QStringLiteral("press_key"), &out))
         return out;
     const int count = std::clamp(repeat, 1, 20);
-    if (!automation::pressKey(key, modifiers, count))
+    if (!automation::pressKey(key, modifiers, count)) {
+        if (const QStringList held = automation::keysHeldByUser(); !held.isEmpty())
+            return mcpError(QStringLiteral("pressKey stopped: keys are held down on this computer (%1) and the press "
+                                           "would combine with them. Re-send this call once they are up.")
+                                .arg(clientbounds::clipped(held.join(u'+'), 200)));
         return mcpError(QStringLiteral("pressKey failed — unknown key name '%1'? (valid: "
                                        "enter/tab/esc/space/backspace/delete/home/end/pageup/pagedown/up/down/left/"
                                        "right/f1..f12/a..z/0..9), or platform unsupported. Modifiers go in "
                                        "'modifiers', e.g. {key:\"a\", modifiers:[\"ctrl\"]} (\"ctrl+a\" in 'key' is "
                                        "also accepted).")
                             .arg(key));
+    }
     return mcpOkText(QStringLiteral("Pressed %1%2%3%4")
                          .arg(modifiers.isEmpty() ? QString() : modifiers.join(u'+') + QLatin1Char('+'), key,
                               repeat > 1 ? QStringLiteral(" x%1").arg(count) : QString(), note));

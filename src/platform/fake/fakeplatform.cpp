@@ -397,8 +397,10 @@ int FakeInput::send(const QList<InputEvent> &events)
 {
     callSizes.append(int(events.size()));
     int n = 0;
+    const bool modifierHeld = std::any_of(held.cbegin(), held.cend(), &isModifierName);
     for (const InputEvent &e : events) {
-        if (!accepting || (accept && !accept(e)))
+        const bool press = e.down && e.type != InputEvent::Type::MouseMove;
+        if (!accepting || (accept && !accept(e)) || (modifierHeld && (press || e.type == InputEvent::Type::Wheel)))
             break;
         injected.append(e);
         ++n;

@@ -161,6 +161,11 @@ class FakeInput final : public InputBackend {
 public:
     int send(const QList<InputEvent> &events) override;
     QRect virtualScreen() override { return screen; }
+    QStringList heldByOthers() override
+    {
+        ++heldQueries;
+        return held;
+    }
 
     // Nothing is injected until a test says so.
     bool accepting = false;
@@ -170,6 +175,10 @@ public:
     QList<InputEvent> injected;
     QList<int> callSizes; // the number of events asked for in each send()
     QRect screen{0, 0, 1920, 1080};
+    // What the user holds down, by name ("Ctrl", "mouse button 1"): while it names a
+    // modifier, presses are not injected (send stops at the first).
+    QStringList held;
+    int heldQueries = 0; // how often heldByOthers() was asked
 };
 
 class FakeHotkeys final : public HotkeyBackend {

@@ -7,12 +7,14 @@
 #include "platform/xcb/xcbsupport.h"
 
 #include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 
 #include <cstdlib>
@@ -73,6 +75,14 @@ public:
         return injected;
     }
 
+    QStringList heldByOthers() override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_private || !m_conn || m_conn->hasError())
+            return {};
+        return heldNames(false);
+    }
+
     // The press is delivered once nobody holds the pointer any more: our own grab of
     // it then succeeds, and is let go at once.
     bool waitForClicksDelivered(int timeoutMs) override
@@ -126,7 +136,12 @@ private:
     {
         xcb_connection_t *c = m_conn->get();
         const xcb_window_t root = type == XCB_MOTION_NOTIFY ? m_conn->root() : XCB_NONE;
-        if (!m_private && (type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE))
+        const bool press = type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS;
+        // Checked right before each press: a modifier the user holds (the keys of the
+        // hotkey that started a replay, say) would turn it into another combination.
+        if (!m_private && press && !heldNames(true).isEmpty())
+            return false;
+        if (!m_private && (press || type == XCB_BUTTON_RELEASE))
             noteOwnInjectedInput();
         xcb_generic_error_t *err =
             xcb_request_check(c, xcb_test_fake_input_checked(c, type, detail, XCB_CURRENT_TIME, root, x, y, 0));
@@ -134,7 +149,73 @@ private:
             std::free(err);
             return false;
         }
+        switch (type) {
+        case XCB_KEY_PRESS:
+            m_ownKeys.insert(detail);
+            break;
+        case XCB_KEY_RELEASE:
+            m_ownKeys.remove(detail);
+            break;
+        case XCB_BUTTON_PRESS:
+            m_ownButtons.insert(detail);
+            break;
+        case XCB_BUTTON_RELEASE:
+            m_ownButtons.remove(detail);
+            break;
+        default:
+            break;
+        }
         return true;
+    }
+
+    // What others hold down now, by name (only the modifier keys with `modifiersOnly`).
+    // Under the mutex.
+    QStringList heldNames(bool modifiersOnly)
+    {
+        xcb_connection_t *c = m_conn->get();
+        const xcb_query_keymap_cookie_t keymapCookie = xcb_query_keymap(c);
+        xcb_query_pointer_reply_t *pointer =
+            modifiersOnly ? nullptr : xcb_query_pointer_reply(c, xcb_query_pointer(c, m_conn->root()), nullptr);
+        xcb_query_keymap_reply_t *keymap = xcb_query_keymap_reply(c, keymapCookie, nullptr);
+        QStringList names;
+        for (int code = 8; keymap && code < 256; ++code) {
+            if (!(keymap->keys[code / 8] & (1u << (code % 8))) || m_ownKeys.contains(xcb_keycode_t(code)))
+                continue;
+            const QString name = keyName(m_codeSyms.value(xcb_keycode_t(code)), code);
+            if ((!modifiersOnly || isModifierName(name)) && !names.contains(name))
+                names.append(name);
+        }
+        for (int button = 1; pointer && button <= 5; ++button) {
+            if ((pointer->mask & (XCB_KEY_BUT_MASK_BUTTON_1 << (button - 1))) && !m_ownButtons.contains(uint8_t(button)))
+                names.append(QStringLiteral("mouse button %1").arg(button));
+        }
+        std::free(keymap);
+        std::free(pointer);
+        return names;
+    }
+
+    static QString keyName(xcb_keysym_t sym, int code)
+    {
+        switch (sym) {
+        case 0xffe1: case 0xffe2:
+            return QStringLiteral("Shift");
+        case 0xffe3: case 0xffe4:
+            return QStringLiteral("Ctrl");
+        case 0xffe7: case 0xffe8: case 0xffe9: case 0xffea:
+            return QStringLiteral("Alt");
+        case 0xffeb: case 0xffec: case 0xffed: case 0xffee:
+            return QStringLiteral("Super");
+        case 0xfe03: case 0xff7e:
+            return QStringLiteral("AltGr");
+        default:
+            break;
+        }
+        char buf[64] = {};
+        if (sym && xkb_keysym_get_name(sym, buf, sizeof buf) > 0) {
+            const QString name = QString::fromLatin1(buf);
+            return name.size() == 1 ? name.toUpper() : name;
+        }
+        return QStringLiteral("key %1").arg(code);
     }
 
     bool key(xcb_keycode_t code, bool down)
@@ -260,9 +341,12 @@ private:
         m_symsPerCode = r->keysyms_per_keycode;
         QHash<xcb_keysym_t, Placement> keys;
         QList<xcb_keycode_t> spare;
+        m_codeSyms.clear();
         for (int i = 0; i < count; ++i) {
             const xcb_keycode_t code = xcb_keycode_t(first + i);
             const xcb_keysym_t *row = syms + i * m_symsPerCode;
+            if (row[0] && !m_spareOwner.contains(code))
+                m_codeSyms.insert(code, row[0]);
             bool empty = true;
             for (int col = 0; col < m_symsPerCode; ++col)
                 empty = empty && row[col] == 0;
@@ -307,6 +391,9 @@ private:
     QHash<xcb_keycode_t, xcb_keysym_t> m_spareOwner;
     QHash<xcb_keycode_t, QElapsedTimer> m_spareChanged;
     xcb_keycode_t m_shift = 0;
+    QHash<xcb_keycode_t, xcb_keysym_t> m_codeSyms; // the first keysym of each key
+    QSet<xcb_keycode_t> m_ownKeys;                 // pressed here and not yet released
+    QSet<uint8_t> m_ownButtons;
     char16_t m_pendingHigh = 0;
     Placement m_down;
 };

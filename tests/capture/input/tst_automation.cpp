@@ -1,6 +1,7 @@
 // Synthetic input, refusals and launching over the platform stand-ins: what is
 // injected, in which order, and what is refused.
 #include "capture/input/automation.h"
+#include "capture/input/hotkeyservice.h"
 #include "platform/desktopentry.h"
 #include "platform/fake/fakeplatform.h"
 #include "platform/session.h"
@@ -11,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -417,6 +420,35 @@ private Q_SLOTS:
         QVERIFY(!automation::pressKey(QStringLiteral("f13"), {}, 1));
         QVERIFY(log.contains(QStringLiteral("pressKey: unknown key name f13")));
         QCOMPARE(platform::fake::input().injected.size(), 40);
+    }
+
+    // A press of one of the program's own hotkeys would reach the program, not the
+    // window in front: it is refused unsent, by the combination it would be, and a
+    // combination the program does not hold is pressed as usual.
+    void ownHotkeysAreNeverPressed_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("modifiers");
+        QTest::addColumn<QString>("own");
+        QTest::newRow("with modifiers") << "Ctrl+Alt+H" << "h" << QStringList{"alt", "Control"} << "Ctrl+Alt+H";
+        QTest::newRow("a key alone") << "F6" << "f6" << QStringList{} << "F6";
+        QTest::newRow("another modifier") << "Ctrl+Alt+H" << "h" << QStringList{"ctrl"} << "";
+        QTest::newRow("another key") << "Ctrl+Alt+H" << "j" << QStringList{"ctrl", "alt"} << "";
+    }
+    void ownHotkeysAreNeverPressed()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, key);
+        QFETCH(QStringList, modifiers);
+        QFETCH(QString, own);
+        platform::fake::hotkeys().available = true;
+        HotkeyService &hotkeys = HotkeyService::instance();
+        const auto let = qScopeGuard([&hotkeys] { hotkeys.unregisterAll(); });
+        QVERIFY(hotkeys.registerHotkey(7, QKeySequence(held)));
+        QCOMPARE(automation::ownHotkeyFor(key, modifiers), own);
+        QCOMPARE(automation::pressKey(key, modifiers, 1), own.isEmpty());
+        QCOMPARE(platform::fake::input().injected.isEmpty(), !own.isEmpty());
     }
 
     void pressKeyCleansUpAfterAShortInjection()

@@ -2,6 +2,7 @@
 #include "capture/input/automation.h"
 #include "desktop/winquery.h"
 #include "platform/backend.h"
+#include "platform/inputinjector.h"
 #include "platform/session.h"
 #include "platform/windowsystem.h"
 #include "desktopsupport.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vorpix;
@@ -111,6 +114,41 @@ private Q_SLOTS:
         QVERIFY2(keys.at(0).startsWith(QStringLiteral("key A ctrl")), qPrintable(keys.join(u'\n')));
         QVERIFY(keys.at(1).startsWith(QStringLiteral("key F5 ")));
         QVERIFY(keys.at(3).startsWith(QStringLiteral("key Return ")));
+    }
+
+    // A modifier someone else holds (the user's Ctrl and Alt, still down from the
+    // hotkey that started a replay) would turn every press into another combination,
+    // the program's own hotkeys among them: while one is held no press goes out,
+    // whatever its kind, and what is held is named; once it is up, input flows again.
+    void heldModifiersStopEveryPress()
+    {
+        focusProbe();
+        automation::moveCursorTo(m_client.center().x(), m_client.center().y());
+        const auto xdotool = [](const QStringList &args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; };
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt")}));
+        auto up = qScopeGuard([&] { xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt")}); });
+        QTRY_COMPARE(automation::keysHeldByUser(), (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt")}));
+        QVERIFY(!automation::typeText(QStringLiteral("ab")));
+        QVERIFY(!automation::pressKey(QStringLiteral("b"), {}, 1));
+        QVERIFY(!automation::pressEnter());
+        QVERIFY(!automation::clickAtCursor(QStringLiteral("left"), false));
+        QVERIFY(!automation::scrollWheel(120));
+        const automation::GuardedTypeResult guarded = automation::typeTextGuarded(QStringLiteral("cd"), {});
+        QCOMPARE(guarded.typed, 0);
+        QCOMPARE(guarded.reason, QStringLiteral("keys are held down (Ctrl+Alt)"));
+        up.dismiss();
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt")}));
+        QTRY_VERIFY(automation::keysHeldByUser().isEmpty());
+        QVERIFY(automation::typeText(QStringLiteral("#")));
+        QTRY_COMPARE(typedText(m_probe->lines()), QStringLiteral("#"));
+        const QStringList lines = m_probe->lines();
+        for (const QString &line : lines)
+            QVERIFY2(!line.startsWith(QLatin1String("press")) && !line.startsWith(QLatin1String("wheel")),
+                     qPrintable(lines.join(u'\n')));
+        // What the program holds itself is its own: a key it keeps down names nothing.
+        QVERIFY(platform::input().send({platform::InputEvent::key(automation::vk::Shift, true)}) == 1);
+        QVERIFY(automation::keysHeldByUser().isEmpty());
+        QVERIFY(platform::input().send({platform::InputEvent::key(automation::vk::Shift, false)}) == 1);
     }
 
     void textOfEveryKind()
