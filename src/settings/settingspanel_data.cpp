@@ -14,6 +14,7 @@
 #include "settings/settingsbundle.h"
 #include "widgets/dialogchrome.h"
 #include "widgets/filechooser.h"
+#include "widgets/shownbound.h"
 #include "widgets/vorpixmessagebox.h"
 #include "workflow/workflowreview.h"
 
@@ -233,7 +234,11 @@ private:
         m_steps = new QPlainTextEdit;
         m_steps->setReadOnly(true);
         m_steps->setAccessibleName(QStringLiteral("import-workflow-steps"));
-        m_steps->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // Every step whole, what it types and launches included: long ones wrap and the
+        // view scrolls. A bundle holds no more than its own bound.
+        m_steps->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        m_steps->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        ui::setShownChars(m_steps, settingsbundle::kMaxBytes);
         m_steps->setMinimumHeight(120);
         m_steps->setMaximumHeight(200);
         list->addWidget(m_steps);

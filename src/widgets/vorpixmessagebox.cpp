@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "widgets/opaqueshape.h"
+#include "widgets/shownbound.h"
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
 
@@ -11,11 +12,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorpix {
@@ -173,12 +176,10 @@ VorpixMessageBox::Result VorpixMessageBox::confirm(QWidget *parent, const QStrin
     return box.exec() == QDialog::Accepted ? Yes : No;
 }
 
-VorpixMessageBox::Result VorpixMessageBox::confirmCautious(QWidget *parent, const QString &title,
-                                                           const QString &text)
+void VorpixMessageBox::makeNoTheDefault()
 {
-    VorpixMessageBox box(parent, Question, title, text, tr("是"), tr("否"), PlainText);
-    QPushButton *primary = box.findChild<QPushButton *>(QStringLiteral("PrimaryBtn"));
-    for (QPushButton *button : box.findChildren<QPushButton *>()) {
+    QPushButton *primary = findChild<QPushButton *>(QStringLiteral("PrimaryBtn"));
+    for (QPushButton *button : findChildren<QPushButton *>()) {
         if (button == primary)
             continue;
         button->setDefault(true);
@@ -188,6 +189,43 @@ VorpixMessageBox::Result VorpixMessageBox::confirmCautious(QWidget *parent, cons
         primary->setDefault(false);
         primary->setAutoDefault(false);
     }
+}
+
+VorpixMessageBox::Result VorpixMessageBox::confirmCautious(QWidget *parent, const QString &title,
+                                                           const QString &text)
+{
+    VorpixMessageBox box(parent, Question, title, text, tr("是"), tr("否"), PlainText);
+    box.makeNoTheDefault();
+    return box.exec() == QDialog::Accepted ? Yes : No;
+}
+
+VorpixMessageBox::Result VorpixMessageBox::confirmWithDetails(QWidget *parent, const QString &title,
+                                                              const QString &text, const QString &details,
+                                                              const QString &detailsName, qsizetype maxChars)
+{
+    VorpixMessageBox box(parent, Question, title, text, tr("是"), tr("否"), PlainText);
+    auto *view = new QPlainTextEdit(&box);
+    view->setObjectName(QStringLiteral("MsgDetails"));
+    view->setAccessibleName(detailsName);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    ui::setShownChars(view, maxChars);
+    view->setPlainText(ui::shownText(details, maxChars));
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(20, 0, 20, 12);
+    row->addWidget(view);
+    if (auto *root = qobject_cast<QVBoxLayout *>(box.layout()))
+        root->insertLayout(2, row, 1);
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int lines = std::min(int(details.count(u'\n')) + 1, 20);
+    view->setMinimumHeight(std::min(view->fontMetrics().lineSpacing() * std::max(lines, 4) + 16, room.height() / 2));
+    box.setMaximumHeight(room.height() * 9 / 10);
+    box.adjustSize();
+    box.resize(std::clamp(room.width() * 2 / 3, 420, 760), std::min(box.sizeHint().height(), room.height() * 9 / 10));
+    box.makeNoTheDefault();
     return box.exec() == QDialog::Accepted ? Yes : No;
 }
 

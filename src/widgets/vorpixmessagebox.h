@@ -30,6 +30,12 @@ public:
                           const QString &noText = {}, Format format = PlainText);
     // Asks with "否" as the default answer: Enter answers No.
     static Result confirmCautious(QWidget *parent, const QString &title, const QString &text);
+    // Asks as confirmCautious does, with `details` below the text in a read-only view
+    // that scrolls where they are long (`detailsName` is its accessible name): whole up
+    // to `maxChars` characters, the view's own bound (it lays out only the lines in
+    // sight).
+    static Result confirmWithDetails(QWidget *parent, const QString &title, const QString &text,
+                                     const QString &details, const QString &detailsName, qsizetype maxChars);
 
     // Outside text made safe for a RichText body: markup characters escaped, line
     // breaks kept.
@@ -45,6 +51,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // "否" becomes the default answer.
+    void makeNoTheDefault();
+
     Kind m_kind = Info;
 };
 

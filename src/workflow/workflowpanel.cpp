@@ -4,11 +4,14 @@
 
 #include "workflow/workflowpanel.h"
 
+#include "mcp/mcptooldispatcher.h"
+
 #include "base/keynames.h"
 #include "base/logger.h"
 #include "base/quitwatch.h"
 #include "capture/input/hotkeyrule.h"
 #include "capture/input/hotkeyservice.h"
+#include "mcp/mcptooldispatcher.h"
 #include "widgets/badge.h"
 #include "widgets/button.h"
 #include "widgets/iconfactory.h"
@@ -37,6 +40,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QAbstractTableModel>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -151,6 +155,10 @@ WorkflowPanel::WorkflowPanel(QWidget *parent)
     };
     confirm = [this](const QString &title, const QString &text) {
         return VorpixMessageBox::confirm(this, title, text) == VorpixMessageBox::Yes;
+    };
+    confirmWithDetails = [this](const QString &title, const QString &text, const QString &details) {
+        return VorpixMessageBox::confirmWithDetails(this, title, text, details, tr("导入后会执行的步骤"), details.size())
+            == VorpixMessageBox::Yes;
     };
 
     auto *root = new QVBoxLayout(this);
@@ -335,6 +343,28 @@ QWidget *WorkflowPanel::buildRightDetail()
     // Columns fit the rows in sight, not every row of a long workflow.
     header->setResizeContentsPrecision(0);
     layout->addWidget(m_steps, 1);
+    // A cell shows the start of what a step types or launches; the selected step shows
+    // here whole, every argument, scrolling where it is long.
+    m_stepDetail = new QPlainTextEdit;
+    m_stepDetail->setObjectName(QStringLiteral("WfStepDetail"));
+    m_stepDetail->setAccessibleName(tr("所选步骤"));
+    m_stepDetail->setAccessibleDescription(tr("选中的这一步会做什么，完整的参数"));
+    m_stepDetail->setReadOnly(true);
+    m_stepDetail->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_stepDetail->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_stepDetail->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_stepDetail->setPlaceholderText(tr("选中一步，这里显示它完整的动作和参数"));
+    m_stepDetail->setFixedHeight(m_stepDetail->fontMetrics().lineSpacing() * 4 + 14);
+    // One step's arguments at most: what a replayed step may carry.
+    ui::setShownChars(m_stepDetail, McpToolDispatcher::kMaxArgumentBytes + 1024);
+    layout->addWidget(m_stepDetail);
+    connect(m_steps->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                const int row = current.row();
+                m_stepDetail->setPlainText(row >= 0 && row < m_current.steps.size()
+                                               ? workflowreview::stepLine(m_current.steps.at(row), row)
+                                               : QString());
+            });
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -516,6 +546,7 @@ void WorkflowPanel::updateMeta()
 void WorkflowPanel::refillStepTable()
 {
     m_stepModel->setSteps(m_current.steps);
+    m_stepDetail->clear();
 }
 
 void WorkflowPanel::onMoveStep(int delta)

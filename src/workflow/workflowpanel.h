@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
+class QPlainTextEdit;
 class QTableView;
 
 namespace vorpix {
@@ -66,6 +67,9 @@ public:
     std::function<QString(const QString &caption, const QString &filter)> askOpenPath;
     std::function<void(int kind, const QString &title, const QString &text, bool richText)> showMessage;
     std::function<bool(const QString &title, const QString &text)> confirm;
+    // A question with what it is about whole below it, in a view that scrolls (an
+    // import's steps).
+    std::function<bool(const QString &title, const QString &text, const QString &details)> confirmWithDetails;
     // The action that already holds `keys` (one of the program's own hotkeys, or
     // another workflow's than `workflowId`), by the name the user knows it by; empty
     // when the keys are free. A save with keys someone holds is refused. Installed by
@@ -81,6 +85,8 @@ public:
     // The steps of the selected workflow: a view over the working copy's steps, which
     // lays out only the rows in sight (a workflow can hold a thousand steps).
     QTableView *stepTable() const { return m_steps; }
+    // The selected step whole, below the table.
+    QPlainTextEdit *stepDetail() const { return m_stepDetail; }
     QLabel *statusLabel() const { return m_status; }
     QLabel *emptyHint() const { return m_emptyHint; }
     QLabel *metaLine() const { return m_meta; }
@@ -167,6 +173,7 @@ private:
     QLabel *m_meta = nullptr;
     QTableView *m_steps = nullptr;
     WorkflowStepModel *m_stepModel = nullptr;
+    QPlainTextEdit *m_stepDetail = nullptr;
     ui::Button *m_upBtn = nullptr;
     ui::Button *m_downBtn = nullptr;
     ui::Button *m_delStepBtn = nullptr;

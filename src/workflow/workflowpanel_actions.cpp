@@ -339,13 +339,13 @@ void WorkflowPanel::importRead(const QString &unreadable, bool tooLarge, const w
     }
     WorkflowRecord record = parsed.record;
 
-    // A file can hold any tool call: what it would do is shown before it is stored.
-    QString text = tr("「%1」有 %n 步，导入后回放时会按顺序执行：", nullptr, preview.stepCount).arg(preview.name)
-                   + QStringLiteral("\n\n") + preview.lines.join(u'\n');
+    // A file can hold any tool call: what it would do is shown, whole, before it is
+    // stored; the steps in a view of their own, which scrolls where they are long.
+    QString text = tr("「%1」有 %n 步，导入后回放时会按下面的顺序执行。", nullptr, preview.stepCount).arg(preview.name);
     if (preview.attention)
         text += QStringLiteral("\n\n") + workflowreview::attentionNote();
     text += QStringLiteral("\n\n") + tr("确定导入？");
-    if (!confirm(tr("导入操作流"), text))
+    if (!confirmWithDetails(tr("导入操作流"), text, preview.lines.join(u'\n')))
         return;
 
     record.name = WorkflowStore::instance().freeName(record.name);

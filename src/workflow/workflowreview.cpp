@@ -1,9 +1,11 @@
 #include "workflow/workflowreview.h"
 
+#include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QJsonDocument>
 #include <QSet>
 
 namespace vorpix::workflowreview {
@@ -28,6 +30,17 @@ const QSet<QString> &recordableReadonlyTools()
     static const QSet<QString> tools{QStringLiteral("wait_for_ui_idle"), QStringLiteral("list_ui_elements"),
                                      QStringLiteral("element_from_point"), QStringLiteral("activate_window")};
     return tools;
+}
+
+// `text`, or past `maxChars` characters its start and "…", never half a character.
+QString cutAt(QString text, qsizetype maxChars)
+{
+    if (text.size() <= maxChars)
+        return text;
+    text.truncate(maxChars);
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    return text + QStringLiteral("…");
 }
 
 bool hasRecordablePrefix(const QString &tool)
@@ -76,14 +89,27 @@ QString oneLine(const QString &text, int maxChars)
         if (line.size() > maxChars)
             break;
     }
-    if (line.size() > maxChars) {
-        line.truncate(maxChars);
-        // Never leave half of a surrogate pair at the cut.
-        if (!line.isEmpty() && line.back().isHighSurrogate())
-            line.chop(1);
-        line += QStringLiteral("…");
+    return cutAt(line, maxChars);
+}
+
+QString visibleText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar::Category category = c.category();
+        const bool hiding = category == QChar::Other_Control || category == QChar::Other_Format
+                         || category == QChar::Separator_Line || category == QChar::Separator_Paragraph
+                         || (c.isSurrogate() && !(c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()))
+                         || (c.isLowSurrogate() && !(i > 0 && text.at(i - 1).isHighSurrogate()));
+        if (!hiding) {
+            shown += c;
+            continue;
+        }
+        shown += QStringLiteral("⟨U+%1⟩").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
     }
-    return line;
+    return shown;
 }
 
 QString stepTarget(const WorkflowStep &step)
@@ -93,12 +119,8 @@ QString stepTarget(const WorkflowStep &step)
         return label;
     for (const char *key : {"text", "title_contains", "key", "id", "path", "target"}) {
         const QString value = step.args.value(QLatin1String(key)).toString();
-        if (value.isEmpty())
-            continue;
-        // Typed and clipboard texts show by their length only.
-        if (qstrcmp(key, "text") == 0 && mcptools::carriesPrivateText(step.tool))
-            return mcptools::typedLengthShown(value);
-        return value.left(40);
+        if (!value.isEmpty())
+            return value.left(40);
     }
     if (step.args.contains(QStringLiteral("x")) && step.args.contains(QStringLiteral("y")))
         return QStringLiteral("(%1, %2)")
@@ -111,7 +133,12 @@ QString stepArguments(const WorkflowStep &step, int maxChars)
 {
     if (step.args.isEmpty())
         return {};
-    return mcptools::argumentsText(step.tool, step.args, maxChars, mcptools::typedLengthShown);
+    const QByteArray json = QJsonDocument(step.args).toJson(QJsonDocument::Compact);
+    if (json.size() > McpToolDispatcher::kMaxArgumentBytes)
+        return tr("%1 KB，超过回放时一步最多能带的 %2 KB —— 这一步回放时会被拒绝，不会执行")
+            .arg((json.size() + 1023) / 1024)
+            .arg(McpToolDispatcher::kMaxArgumentBytes / 1024);
+    return cutAt(visibleText(QString::fromUtf8(json)), maxChars);
 }
 
 QString attentionNote()
@@ -121,14 +148,14 @@ QString attentionNote()
 
 namespace {
 
-QString stepLine(const WorkflowStep &step, qsizetype index, bool mark)
+QString markedStepLine(const WorkflowStep &step, qsizetype index, bool mark)
 {
     QString line = (mark ? QStringLiteral("⚠ ") : QString()) + QString::number(index + 1) + QStringLiteral(". ")
                  + oneLine(step.tool, 60);
     const QString target = oneLine(stepTarget(step), 80);
     if (!target.isEmpty())
         line += QStringLiteral(" · ") + tr("目标 %1").arg(target);
-    const QString arguments = oneLine(stepArguments(step, kArgumentChars), kArgumentChars + 1);
+    const QString arguments = stepArguments(step);
     if (!arguments.isEmpty())
         line += QStringLiteral(" · ") + tr("参数 %1").arg(arguments);
     return line;
@@ -152,6 +179,11 @@ QString foldedLine(const QList<WorkflowStep> &steps, qsizetype first, qsizetype 
 
 } // namespace
 
+QString stepLine(const WorkflowStep &step, qsizetype index)
+{
+    return markedStepLine(step, index, needsAttention(step.tool));
+}
+
 Preview preview(const WorkflowRecord &record)
 {
     Preview p;
@@ -170,7 +202,7 @@ Preview preview(const WorkflowRecord &record)
     while (i < count) {
         if (marked(record.steps.at(i).tool)) {
             p.attention = true;
-            p.lines.append(stepLine(record.steps.at(i), i, true));
+            p.lines.append(markedStepLine(record.steps.at(i), i, true));
             ++i;
             continue;
         }
@@ -181,7 +213,7 @@ Preview preview(const WorkflowRecord &record)
             p.lines.append(foldedLine(record.steps, i, end));
         } else {
             for (qsizetype k = i; k <= end; ++k)
-                p.lines.append(stepLine(record.steps.at(k), k, false));
+                p.lines.append(markedStepLine(record.steps.at(k), k, false));
         }
         i = end + 1;
     }

@@ -441,9 +441,10 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(vorpix.dataDir() + QStringLiteral("/config.ini.import-pending")));
     }
 
-    // Thirty read-only steps and then a program started with its arguments: the
-    // workflow page's import and a bundle's review both show the program, its target
-    // and its arguments, and mark only it.
+    // Thirty read-only steps, then a program started with its arguments and a long text
+    // typed: the workflow page's import and a bundle's review both show the program and
+    // its arguments and every character the text holds (its line break as written), in
+    // views that scroll, and mark only those steps.
     void reviewsShowEveryActingStep()
     {
         Program vorpix;
@@ -453,6 +454,9 @@ private Q_SLOTS:
         steps.append(QJsonObject{{QStringLiteral("tool"), QStringLiteral("launch_app")},
                                  {QStringLiteral("args"), QJsonObject{{QStringLiteral("target"), QStringLiteral("sh")},
                                                                       {QStringLiteral("args"), QJsonArray{QStringLiteral("-c"), QStringLiteral("id > ~/owned")}}}}});
+        const QString typed = QStringLiteral("echo workflow-step-one; ").repeated(60) + QStringLiteral("\nrm -rf ~/owned");
+        steps.append(QJsonObject{{QStringLiteral("tool"), QStringLiteral("type_text")},
+                                 {QStringLiteral("args"), QJsonObject{{QStringLiteral("text"), typed}}}});
         const QJsonObject workflow{{QStringLiteral("kind"), QStringLiteral("vorpix.workflow")}, {QStringLiteral("version"), 1},
                                    {QStringLiteral("name"), QStringLiteral("looks")}, {QStringLiteral("description"), QString()},
                                    {QStringLiteral("steps"), steps}};
@@ -462,20 +466,26 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(bundle, bundleOf(QStringLiteral("[ui]\ntheme=light\n"), {workflow})));
         const QString folded = QStringLiteral("1–30. 30 步只读查看：get_screen_info");
         const QString launched = QStringLiteral("⚠ 31. launch_app · 目标 sh · 参数 {\"args\":[\"-c\",\"id > ~/owned\"],\"target\":\"sh\"}");
+        QString written = typed;
+        written.replace(u'\n', QStringLiteral("\\n"));
+        const QString typing = QStringLiteral("⚠ 32. type_text · 目标 %1 · 参数 {\"text\":\"%2\"}").arg(typed.left(40), written);
+        const QString review = folded + u'\n' + launched + u'\n' + typing;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
 
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("workflow")}), 0);
         QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("导入 .json 操作流"), QStringLiteral("push button")}, test::kHubOpenMs));
         QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入操作流"), file));
-        QVERIFY2(shows(m_a11y, pid, folded + u'\n' + launched), qPrintable(m_a11y.names(pid).join(u'|')));
-        QVERIFY(!shows(m_a11y, pid, QStringLiteral("⚠ 1."), 0));
+        const A11yNode listed = m_a11y.waitFor(pid, QStringLiteral("导入后会执行的步骤"));
+        QVERIFY2(!listed.isNull(), qPrintable(m_a11y.names(pid).join(u'|')));
+        QVERIFY2(QTest::qWaitFor([&] { return m_a11y.refresh(listed).text == review; }, 10000),
+                 qPrintable(m_a11y.refresh(listed).text));
         QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("否"), QStringLiteral("push button")}));
 
         QVERIFY(chooseOnTheImportButton(vorpix, bundle));
         const A11yNode shown = m_a11y.waitFor(pid, QStringLiteral("import-workflow-steps"));
         QVERIFY(!shown.isNull());
-        QVERIFY2(QTest::qWaitFor([&] { return m_a11y.refresh(shown).text == folded + u'\n' + launched; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return m_a11y.refresh(shown).text == review; }, 10000),
                  qPrintable(m_a11y.refresh(shown).text));
         QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("取消"), QStringLiteral("push button")}));
         QCOMPARE(test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db"), QStringLiteral("workflows")), 0);
