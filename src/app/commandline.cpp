@@ -73,13 +73,19 @@ StartOptions parseCommandLine(const QStringList &arguments)
         } else if (a == QLatin1String("--settings")) {
             o.settings = true;
             o.settingsTab = -1;
+            // What follows names the tab unless it is another option: a word that is no
+            // tab is refused, not taken for a file to open.
             if (hasNext) {
                 bool ok = false;
-                const int tab = arguments.at(i + 1).toInt(&ok, 10);
+                const QString value = arguments.at(i + 1);
+                const int tab = value.toInt(&ok, 10);
                 if (ok) {
                     o.settingsTab = tab;
                     ++i;
                     refuse(settingsTabRefusal(tab));
+                } else if (!value.startsWith(u'-')) {
+                    ++i;
+                    refuse(settingsTabRefusal(u'"' + value + u'"'));
                 }
             }
         } else if (a == QLatin1String("--workflows")) {

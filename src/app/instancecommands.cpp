@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
+
 namespace vorpix {
 
 ParsedInstanceCommand parseInstanceCommand(const QString &received)
@@ -33,9 +35,11 @@ ParsedInstanceCommand parseInstanceCommand(const QString &received)
         parsed.argument = rest(kEdit);
     } else if (message.startsWith(kSettings)) {
         parsed.command = InstanceCommand::Settings;
+        parsed.argument = rest(kSettings);
         bool ok = false;
-        const int tab = rest(kSettings).toInt(&ok, 10);
+        const int tab = parsed.argument.trimmed().toInt(&ok, 10);
         parsed.settingsTab = ok ? tab : -1;
+        parsed.settingsTabUnreadable = !ok && !parsed.argument.trimmed().isEmpty();
     } else if (message.startsWith(kHub)) {
         parsed.command = InstanceCommand::Hub;
         parsed.argument = rest(kHub);
@@ -58,6 +62,11 @@ QString settingsTabRefusal(int tab)
 {
     if (tab == -1 || (tab >= SettingsPanel::General && tab <= SettingsPanel::About))
         return {};
+    return settingsTabRefusal(QString::number(tab));
+}
+
+QString settingsTabRefusal(const QString &tab)
+{
     return QStringLiteral("there is no settings tab %1 (0 general, 1 hotkeys, 2 capture, 3 pin, 4 AI, 5 privacy, "
                           "6 about)")
         .arg(tab);
@@ -90,7 +99,8 @@ QString handleInstanceCommand(const QString &message, const InstanceCommandTarge
             refusal = targets.openFile(cmd.argument);
         break;
     case InstanceCommand::Settings:
-        refusal = settingsTabRefusal(cmd.settingsTab);
+        refusal = cmd.settingsTabUnreadable ? settingsTabRefusal(u'"' + cmd.argument + u'"')
+                                            : settingsTabRefusal(cmd.settingsTab);
         if (refusal.isEmpty() && app::g_openSettingsPage)
             app::g_openSettingsPage(cmd.settingsTab);
         break;
@@ -130,13 +140,23 @@ QString handleInstanceCommand(const QString &message, const InstanceCommandTarge
     return refusal;
 }
 
-void requestGracefulQuit(const QString &reason, int forceAfterMs)
+namespace {
+std::atomic<int> g_requestedExitCode{0};
+} // namespace
+
+int requestedExitCode()
+{
+    return g_requestedExitCode;
+}
+
+void requestGracefulQuit(const QString &reason, int forceAfterMs, int exitCode)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
+    g_requestedExitCode = exitCode;
     QTimer::singleShot(0, app, [] { QCoreApplication::quit(); });
-    QTimer::singleShot(forceAfterMs, Qt::CoarseTimer, app, [reason] {
+    QTimer::singleShot(forceAfterMs, Qt::CoarseTimer, app, [reason, exitCode] {
         QStringList visible;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (w->isVisible())
@@ -145,7 +165,7 @@ void requestGracefulQuit(const QString &reason, int forceAfterMs)
         qCWarning(vpCore).noquote() << QStringLiteral("%1 did not finish · windows still open: %2 · quitting anyway")
                                            .arg(reason, visible.isEmpty() ? QStringLiteral("(none)")
                                                                           : visible.join(QStringLiteral(", ")));
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(exitCode);
     });
 }
 

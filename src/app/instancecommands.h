@@ -12,13 +12,17 @@ enum class InstanceCommand { CaptureRegion, Edit, Settings, Hub, AiChat, Workflo
 
 struct ParsedInstanceCommand {
     InstanceCommand command = InstanceCommand::None;
-    QString argument; // the text after "edit:", "hub:" or "run-workflow:", unchanged
+    // The text after "edit:", "hub:", "settings:" or "run-workflow:", unchanged.
+    QString argument;
     int settingsTab = -1;
+    // "settings:" named something that is no tab number.
+    bool settingsTabUnreadable = false;
 };
 
 // Matches the prefixes and words in a fixed order, letter case significant, with the
 // white space around the message left out. "settings:" takes a base-10 number that
-// fits 32 bits, else -1.
+// fits 32 bits; nothing after it is -1 (the window as it is), anything else is
+// unreadable.
 ParsedInstanceCommand parseInstanceCommand(const QString &message);
 
 // Where the commands go. The settings, hub and AI chat commands go through the
@@ -41,10 +45,15 @@ QString handleInstanceCommand(const QString &message, const InstanceCommandTarge
 // Why a settings tab or a page key of the control center names nothing, in a line
 // for a terminal; empty when it names one (-1 and the empty key: the window as it is).
 QString settingsTabRefusal(int tab);
+// The same for a tab given as text that is no number of a tab.
+QString settingsTabRefusal(const QString &tab);
 QString hubPageRefusal(const QString &key);
 
-// Quits through the event loop; when the process still runs `forceAfterMs` later (a
-// window refused to close), logs the windows still visible and exits with code 0.
-void requestGracefulQuit(const QString &reason, int forceAfterMs = 2000);
+// Quits through the event loop, as the windows allow; when the process still runs
+// `forceAfterMs` later (a window refused to close), logs the windows still visible and
+// exits all the same. The run ends with `exitCode` (requestedExitCode()).
+void requestGracefulQuit(const QString &reason, int forceAfterMs = 2000, int exitCode = 0);
+// The exit code the last quit asked for; 0 when none asked for another.
+int requestedExitCode();
 
 } // namespace vorpix

@@ -188,7 +188,9 @@ int qMain(int argc, char **argv)
         // not there) fails this command, with the instance's reason.
         if (guard.messageDelivered())
             return startmodes::reportAnswers(guard);
-        std::fputs("vorpix: another instance is running but did not take the command (see the log)\n", stderr);
+        startmodes::sayWhyNotDone(guard.notDeliveredReason().isEmpty()
+                                      ? QStringLiteral("another Vorpix is running but did not take the command (see its log)")
+                                      : guard.notDeliveredReason());
         return 1;
     }
     if (options.ensureRunning && !guard.isOwner()) {
@@ -427,7 +429,9 @@ int qMain(int argc, char **argv)
     qCInfo(vpCore).noquote() << "Vorpix ready · v" + QCoreApplication::applicationVersion() << "· cold-start ="
                              << clock.elapsedMs() << "ms";
 
-    return app.exec();
+    const int code = app.exec();
+    // A run that ended because its command could not be done says so in its exit code.
+    return code != 0 ? code : requestedExitCode();
 }
 
 int main(int argc, char **argv)

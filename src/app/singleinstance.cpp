@@ -73,6 +73,8 @@ bool hasControlCharacters(const QString &text)
 
 } // namespace
 
+const QByteArray SingleInstance::kBusyLine = QByteArrayLiteral("busy\n");
+
 SingleInstance::SingleInstance(QObject *parent)
     : QObject(parent)
 {
@@ -104,19 +106,22 @@ bool SingleInstance::isForwardable(const QString &message)
 
 SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QStringList &messages)
 {
+    m_notDelivered.clear();
     // While the lock is held an instance runs; a refused or missing socket means it is
     // still starting (it listens right after taking the lock) or does not answer. The
     // lock is asked again before every try: an instance that ended meanwhile leaves
-    // it to this process.
-    for (int attempt = 0; attempt < kProbeAttempts; ++attempt) {
-        if (attempt > 0)
-            QThread::msleep(kRetryPauseMs);
+    // it to this process. An instance that turns the connection away as busy is asked
+    // again, a little later each time, for kBusyRetryMs.
+    QElapsedTimer busySince;
+    int busyPauseMs = kRetryPauseMs;
+    for (int attempt = 0; attempt < kProbeAttempts;) {
         QString why;
         switch (lockFile(path + QStringLiteral(".lock"), &m_lockFd, &why)) {
         case Lock::Taken:
             return HandOver::LockTaken;
         case Lock::Failed:
             qCWarning(vpCore).noquote() << "Single instance · cannot lock" << path + QStringLiteral(".lock") << "·" << why;
+            m_notDelivered = QStringLiteral("cannot lock %1: %2").arg(path + QStringLiteral(".lock"), why);
             return HandOver::LockFailed;
         case Lock::Busy:
             break;
@@ -124,6 +129,8 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QSt
         if (!std::all_of(messages.cbegin(), messages.cend(), &isForwardable)) {
             qCWarning(vpCore).noquote()
                 << "Already running · the command cannot be handed over: it holds a line break or another control character";
+            m_notDelivered = QStringLiteral("the command cannot be handed to the running Vorpix: it holds a line break "
+                                            "or another control character");
             return HandOver::NotForwardable;
         }
         QLocalSocket socket;
@@ -132,12 +139,15 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QSt
             qCInfo(vpCore).noquote() << QStringLiteral("SingleInstance probe attempt %1 failed (%2) · retrying")
                                             .arg(attempt)
                                             .arg(int(socket.error()));
+            if (++attempt < kProbeAttempts)
+                QThread::msleep(kRetryPauseMs);
             continue;
         }
         // The folder is private, but check who answers before handing it a command.
         if (!localsockets::isPeerSameUser(socket.socketDescriptor())) {
             qCWarning(vpCore).noquote() << "SingleInstance · the socket's owner is another user · not forwarding";
             socket.abort();
+            m_notDelivered = QStringLiteral("the socket of the running Vorpix belongs to another user");
             return HandOver::NoAnswer;
         }
         QByteArray lines;
@@ -145,57 +155,89 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QSt
             lines += message.toUtf8() + '\n';
         const bool written = socket.write(lines) == lines.size() && socket.flush()
                              && (socket.bytesToWrite() == 0 || socket.waitForBytesWritten(kConnectWaitMs));
-        if (written) {
+        // A connection the instance turned away at once (told "busy" and closed) takes
+        // nothing written: the commands were not taken, as with the busy answer.
+        if (written && readAnswers(socket, messages.size())) {
             for (const QString &message : messages)
                 qCInfo(vpCore).noquote() << "Already running · forwarded command:" << message;
-            readAnswers(socket, messages.size());
             socket.disconnectFromServer();
             return HandOver::Delivered;
         }
-        socket.disconnectFromServer();
+        socket.abort();
+        if (!busySince.isValid())
+            busySince.start();
+        if (busySince.elapsed() + busyPauseMs > kBusyRetryMs) {
+            qCWarning(vpCore).noquote() << "Already running · the running instance stayed busy with other connections for"
+                                        << busySince.elapsed() << "ms · command not delivered:"
+                                        << messages.join(QStringLiteral(" · "));
+            m_notDelivered = QStringLiteral("the running Vorpix is busy with other connections and did not take the "
+                                            "command (tried for %1 s); try again")
+                                 .arg(QString::number((busySince.elapsed() + 500) / 1000));
+            return HandOver::Busy;
+        }
+        QThread::msleep(ulong(busyPauseMs));
+        busyPauseMs = std::min(busyPauseMs * 2, 1000);
     }
     qCWarning(vpCore).noquote() << "Already running · the running instance does not answer · command not delivered:"
                                 << messages.join(QStringLiteral(" · "));
+    m_notDelivered = QStringLiteral("another Vorpix is running but does not take commands (see its log)");
     return HandOver::NoAnswer;
 }
 
-void SingleInstance::readAnswers(QLocalSocket &socket, qsizetype count)
+bool SingleInstance::readAnswers(QLocalSocket &socket, qsizetype count)
 {
     m_refusals.clear();
-    m_answerMissing = false;
+    m_answerMissing.clear();
     QByteArray pending;
     qsizetype answered = 0;
     QElapsedTimer waited;
     waited.start();
+    const auto missing = [this](const QString &why) {
+        m_answerMissing = why;
+        qCWarning(vpCore).noquote() << "Already running ·" << why;
+    };
     while (answered < count) {
         qsizetype newline;
         while (answered < count && (newline = pending.indexOf('\n')) >= 0) {
             const QByteArray line = pending.left(newline).trimmed();
             pending.remove(0, newline + 1);
+            // Turned away before anything was read: nothing was taken.
+            if (answered == 0 && line == kBusyLine.trimmed())
+                return false;
             ++answered;
-            if (const QString why = refusalOf(line); !why.isEmpty()) {
-                qCWarning(vpCore).noquote() << "Already running · the running instance could not do it ·" << why;
-                m_refusals << why;
+            if (line == kAnswerOk)
+                continue;
+            if (!line.startsWith(kAnswerRefused)) {
+                missing(QStringLiteral("the running Vorpix gave an answer this start does not understand"));
+                return true;
             }
+            const QString why = refusalOf(line);
+            qCWarning(vpCore).noquote() << "Already running · the running instance could not do it ·" << why;
+            m_refusals << why;
         }
         if (answered >= count)
             break;
-        // An instance of an older make closes the connection without a word.
-        if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
-            return;
+        if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0) {
+            missing(QStringLiteral("the running Vorpix closed the connection before it said whether it did the "
+                                   "command (see its log)"));
+            return true;
+        }
         const qint64 left = kAnswerWaitMs - waited.elapsed();
         if (left <= 0) {
-            m_answerMissing = true;
-            qCWarning(vpCore).noquote() << "Already running · the running instance took the command but did not say"
-                                        << "whether it could do it within" << kAnswerWaitMs << "ms";
-            return;
+            missing(QStringLiteral("the running Vorpix took the command but did not say within %1 s whether it could "
+                                   "do it (see its log)")
+                        .arg(kAnswerWaitMs / 1000));
+            return true;
         }
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(left)))
             continue;
         pending += socket.readAll();
-        if (pending.size() > kMaxMessageBytes)
-            return;
+        if (pending.size() > kMaxMessageBytes + 2) {
+            missing(QStringLiteral("the running Vorpix answered with a line longer than any answer"));
+            return true;
+        }
     }
+    return true;
 }
 
 QByteArray SingleInstance::answerLine(const QString &refusal)
@@ -256,6 +298,7 @@ bool SingleInstance::forward(const QStringList &messages)
         // No instance runs. This guard never listens: let the lock go at once.
         ::close(m_lockFd);
         m_lockFd = -1;
+        m_notDelivered.clear();
         return false;
     default:
         return false;
@@ -277,6 +320,7 @@ bool SingleInstance::tryAcquire(const QStringList &messages)
             m_delivered = true;
             return false;
         case HandOver::NoAnswer:
+        case HandOver::Busy:
         case HandOver::NotForwardable:
             return false;
         case HandOver::LockFailed:
@@ -296,6 +340,7 @@ bool SingleInstance::tryAcquire(const QStringList &messages)
         LocalListener::Limits limits;
         limits.maxConnections = kMaxConnections;
         limits.idleMs = kIdleMs;
+        limits.busyLine = kBusyLine;
         m_server = new LocalListener(QStringLiteral("SingleInstance"), limits, this);
         connect(m_server, &LocalListener::newConnection, this, &SingleInstance::onNewConnection);
     }

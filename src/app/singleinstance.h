@@ -25,7 +25,9 @@ class LocalListener;
 // The holder answers every command it takes with one line on the same connection:
 // "ok" once it did what the command asks, or "refused " and the reason it could not
 // (a workflow that is not there, a page that does not exist), so that the start that
-// handed the command over can say so and fail.
+// handed the command over can say so and fail. A connection past the bound is told
+// "busy" and closed before anything is read: the start tries again for a while and
+// then fails with that reason. A command counts as done only on its "ok".
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -43,12 +45,16 @@ public:
     // message cannot travel as one line (isForwardable()).
     bool messageDelivered() const { return m_delivered; }
     // After a delivery: the reasons the running instance gave for the commands it could
-    // not do, in their order; empty when it did them all (or, being of an older make,
-    // closed the connection without answering).
+    // not do, in their order; empty when it said "ok" to every one.
     QStringList refusals() const { return m_refusals; }
-    // A delivery whose answers did not come in time: the instance took the commands but
-    // did not say whether it could do them.
-    bool answerMissing() const { return m_answerMissing; }
+    // A delivery whose answers did not all come: the instance took the commands but did
+    // not say whether it could do them (it did not answer in time, closed the
+    // connection, or answered what is no answer). answerMissingReason() says which.
+    bool answerMissing() const { return !m_answerMissing.isEmpty(); }
+    QString answerMissingReason() const { return m_answerMissing; }
+    // Why the messages were not handed over (tryAcquire() false without a delivery, or
+    // forward() false): one line for a terminal; empty when no instance runs.
+    QString notDeliveredReason() const { return m_notDelivered; }
     // Waits until no instance holds the lock any more, and then holds it itself; false
     // when one still does after `timeoutMs`.
     bool waitForPreviousExit(int timeoutMs);
@@ -70,6 +76,10 @@ public:
     // Connections held at once; one that has sent nothing for kIdleMs is closed.
     static constexpr int kMaxConnections = 16;
     static constexpr int kIdleMs = 10000;
+    // How long a start tries again while the instance answers "busy".
+    static constexpr int kBusyRetryMs = 8000;
+    // The line a connection turned away for the bound is told.
+    static const QByteArray kBusyLine;
 
     // The messages complete in what a connection sent so far, taken off the front of
     // `pending`; at the end of the connection the rest is one too. Each line is one
@@ -103,19 +113,21 @@ Q_SIGNALS:
 
 private:
     void onNewConnection(QLocalSocket *socket);
-    enum class HandOver { Delivered, LockTaken, NoAnswer, NotForwardable, LockFailed };
+    enum class HandOver { Delivered, LockTaken, NoAnswer, Busy, NotForwardable, LockFailed };
     // Takes the lock when it is free (LockTaken), else hands the messages to its holder.
     HandOver handOver(const QString &path, const QStringList &messages);
     void readFrom(QLocalSocket *socket, bool atEnd);
     void answer(QLocalSocket *socket, const QString &message);
-    // Reads the instance's answers to `count` commands from `socket`.
-    void readAnswers(QLocalSocket &socket, qsizetype count);
+    // Reads the instance's answers to `count` commands from `socket`; false when the
+    // instance turned the connection away as busy before it took any.
+    bool readAnswers(QLocalSocket &socket, qsizetype count);
 
     LocalListener *m_server = nullptr;
     int m_lockFd = -1;
     bool m_owner = false;
     bool m_delivered = false;
-    bool m_answerMissing = false;
+    QString m_answerMissing;
+    QString m_notDelivered;
     QStringList m_refusals;
     CommandHandler m_handler;
     // Commands taken before there was a handler, with the connection each came on.

@@ -43,14 +43,27 @@ QString noDesktopReason()
     return QStringLiteral("no X display: set DISPLAY");
 }
 
-// Hands `messages` to the running instance; otherwise writes `failure` and returns 1.
+// Hands `messages` to the running instance and says what it answered; when none took
+// them, writes why (`failure` when no instance runs) and returns 1.
 int forwardOrSay(const QStringList &messages, const QString &failure)
 {
     SingleInstance guard;
     if (guard.forward(messages))
-        return 0;
-    writeLine(stderr, QStringLiteral("vorpix: ") + failure);
+        return reportAnswers(guard);
+    const QString why = guard.notDeliveredReason();
+    writeLine(stderr, QStringLiteral("vorpix: ") + (why.isEmpty() ? failure : why));
     return 1;
+}
+
+// A start action that could not be done ends the start: its reason on standard
+// error, exit code 1.
+void endStartWith(const QString &reason)
+{
+    if (reason.isEmpty())
+        return;
+    sayWhyNotDone(reason);
+    qCWarning(vpCore).noquote() << "Start · the command of this start could not be done · quitting ·" << reason;
+    requestGracefulQuit(QStringLiteral("quit"), 2000, 1);
 }
 
 } // namespace
@@ -86,13 +99,9 @@ int runQuit()
 
 int runForwardOnly(const QStringList &messages)
 {
-    SingleInstance guard;
-    if (guard.forward(messages))
-        return reportAnswers(guard);
-    writeLine(stderr, QStringLiteral("vorpix: ") + noDesktopReason()
-                          + QStringLiteral(" to start Vorpix (no running instance received \"%1\")")
-                                .arg(messages.join(QStringLiteral("\", \""))));
-    return 1;
+    return forwardOrSay(messages, noDesktopReason()
+                                      + QStringLiteral(" to start Vorpix (no running instance received \"%1\")")
+                                            .arg(messages.join(QStringLiteral("\", \""))));
 }
 
 int reportAnswers(const SingleInstance &guard)
@@ -100,8 +109,7 @@ int reportAnswers(const SingleInstance &guard)
     for (const QString &reason : guard.refusals())
         sayWhyNotDone(reason);
     if (guard.answerMissing()) {
-        writeLine(stderr, QStringLiteral("vorpix: the running Vorpix took the command but did not say whether it "
-                                         "could do it (see its log)"));
+        writeLine(stderr, QStringLiteral("vorpix: ") + guard.answerMissingReason());
         return 1;
     }
     return guard.refusals().isEmpty() ? 0 : 1;
@@ -175,7 +183,7 @@ void scheduleStartActions(const StartOptions &o, bool minimizeToTrayOnStart, con
     if (!o.workflowToRun.isEmpty() && targets.runWorkflow) {
         const QString ref = o.workflowToRun;
         const auto run = targets.runWorkflow;
-        QTimer::singleShot(600, context, [run, ref] { sayWhyNotDone(run(ref)); });
+        QTimer::singleShot(600, context, [run, ref] { endStartWith(run(ref)); });
     }
     if (o.annotate && targets.startScreenAnnotation)
         targets.startScreenAnnotation();
@@ -202,7 +210,7 @@ void scheduleStartActions(const StartOptions &o, bool minimizeToTrayOnStart, con
     if (!o.imageToEdit.isEmpty() && targets.openFile) {
         const QString path = o.imageToEdit;
         const auto open = targets.openFile;
-        QTimer::singleShot(0, context, [open, path] { sayWhyNotDone(open(path)); });
+        QTimer::singleShot(0, context, [open, path] { endStartWith(open(path)); });
     }
 }
 

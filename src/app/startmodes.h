@@ -55,7 +55,8 @@ QString defaultScreenshotPath(const QString &screenshotDir, const QDateTime &now
 // the plain-start hub (unless minimised or `minimizeToTrayOnStart`), then the image
 // to edit. Each goes through its process-wide callback or command target; an empty
 // one does nothing. A file or workflow that cannot be opened or started is named on
-// standard error with the reason (sayWhyNotDone).
+// standard error with the reason (sayWhyNotDone), and the run then ends with exit
+// code 1, as a start that handed the same command to a running instance does.
 void scheduleStartActions(const StartOptions &options, bool minimizeToTrayOnStart,
                           const InstanceCommandTargets &targets);
 

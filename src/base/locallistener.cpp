@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,6 +25,8 @@ namespace vorpix {
 namespace {
 
 const char kHeldProperty[] = "vxHeldOpen";
+// Set when bytes come in, cleared when the owner writes an answer.
+const char kBegunProperty[] = "vxBegun";
 const char kClosedHereProperty[] = "vxClosedHere";
 
 // What the log names, by kind of refusal.
@@ -232,20 +235,24 @@ void LocalListener::take(int descriptor)
     if (m_connections.size() >= m_limits.maxConnections) {
         QLocalSocket *oldest = nullptr;
         for (QLocalSocket *s : std::as_const(m_connections)) {
-            if (!s->property(kHeldProperty).toBool()) {
+            if (!s->property(kHeldProperty).toBool() && !hasBegun(s)) {
                 oldest = s;
                 break;
             }
         }
         if (!oldest) {
-            noteRefusal(LimitReached, QStringLiteral("%1 connections are busy; a new one was closed at once")
+            noteRefusal(LimitReached, QStringLiteral("%1 connections have begun requests; a new one was told it is busy "
+                                                     "and closed at once")
                                           .arg(m_limits.maxConnections));
+            tellBusy(descriptor);
             ::close(descriptor);
             return;
         }
         noteRefusal(LimitReached,
-                    QStringLiteral("%1 connections open; the oldest waiting one was closed for a new one")
+                    QStringLiteral("%1 connections open; the oldest one waiting with nothing begun was told it is busy "
+                                   "and closed for a new one")
                         .arg(m_limits.maxConnections));
+        tellBusy(int(oldest->socketDescriptor()));
         closeConnection(oldest);
     }
     auto *socket = new QLocalSocket(this);
@@ -266,15 +273,40 @@ void LocalListener::take(int descriptor)
         noteRefusal(IdleClosed, QStringLiteral("a connection idle for %1 s was closed").arg(m_limits.idleMs / 1000.0));
         closeConnection(socket);
     });
-    const auto active = [idle] { idle->start(); };
-    connect(socket, &QLocalSocket::readyRead, idle, active);
-    connect(socket, &QLocalSocket::bytesWritten, idle, active);
+    connect(socket, &QLocalSocket::readyRead, idle, [socket, idle] {
+        socket->setProperty(kBegunProperty, true);
+        idle->start();
+    });
+    connect(socket, &QLocalSocket::bytesWritten, idle, [socket, idle] {
+        socket->setProperty(kBegunProperty, false);
+        idle->start();
+    });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
         if (m_connections.removeOne(socket))
             socket->deleteLater();
     });
     idle->start();
     Q_EMIT newConnection(socket);
+}
+
+bool LocalListener::hasBegun(QLocalSocket *socket)
+{
+    if (socket->property(kBegunProperty).toBool() || socket->bytesAvailable() > 0)
+        return true;
+    // Bytes the peer sent that no one has read yet: its request has begun all the same.
+    int pending = 0;
+    const qintptr fd = socket->socketDescriptor();
+    return fd >= 0 && ::ioctl(int(fd), FIONREAD, &pending) == 0 && pending > 0;
+}
+
+void LocalListener::tellBusy(int descriptor) const
+{
+    if (descriptor < 0 || m_limits.busyLine.isEmpty())
+        return;
+    // Never waits: a peer that reads nothing is not worth a stall.
+    const ssize_t sent = ::send(descriptor, m_limits.busyLine.constData(), size_t(m_limits.busyLine.size()),
+                                MSG_DONTWAIT | MSG_NOSIGNAL);
+    Q_UNUSED(sent)
 }
 
 void LocalListener::closeConnection(QLocalSocket *socket)

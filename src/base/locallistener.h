@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -14,12 +15,14 @@ namespace vorpix {
 // A local socket the program listens on (the single-instance guard, the MCP bridge):
 // the one place where connections of other processes come in, and where they are
 // bounded. It accepts only peers of one user (others are closed before a byte is
-// read), holds at most `maxConnections` of them (a new one takes the place of the
-// oldest that its owner does not hold open, or is closed at once when every one is
-// held), and closes a connection that has sent nothing for `idleMs` unless its owner
-// holds it open. It never gives up its socket: when the process runs out of
-// descriptors a connection is taken and closed at once (a descriptor is kept aside for
-// that), and listening goes on.
+// read), holds at most `maxConnections` of them, and closes a connection that has sent
+// nothing for `idleMs` unless its owner holds it open. A new connection past the bound
+// takes the place of the oldest one that waits with nothing begun: not held open by
+// its owner, and with no byte it sent still unanswered (read or not). When every one
+// has begun a request, the new one is turned away. Either way the connection closed
+// is first told `busyLine`, so that a real client knows to try again. It never gives
+// up its socket: when the process runs out of descriptors a connection is taken and
+// closed at once (a descriptor is kept aside for that), and listening goes on.
 class LocalListener : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +31,9 @@ public:
         int idleMs = 10000;
         // The user id a peer must run as; this process's effective one when empty.
         std::function<uint()> peerUid;
+        // What a connection turned away for the bound is told (a whole line, written
+        // without waiting); nothing when empty.
+        QByteArray busyLine;
     };
     // `name` names the socket in the log ("McpBridge", "SingleInstance").
     LocalListener(const QString &name, Limits limits, QObject *parent = nullptr);
@@ -64,6 +70,10 @@ Q_SIGNALS:
 private:
     void acceptPending();
     void take(int descriptor);
+    // Whether a connection has begun a request: bytes it sent are unanswered.
+    static bool hasBegun(QLocalSocket *socket);
+    // Tells a descriptor about to be closed for the bound that it was turned away.
+    void tellBusy(int descriptor) const;
     void closeConnection(QLocalSocket *socket);
     void pauseAccepting(int ms);
     // Logs `what` for the first few times, then at every power of ten with the count:

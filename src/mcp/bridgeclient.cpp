@@ -8,9 +8,12 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 
+#include <QThread>
+
 #include <algorithm>
 
 #include <poll.h>
+#include <unistd.h>
 
 namespace vorpix::bridgeclient {
 
@@ -19,11 +22,18 @@ QString socketPath()
     return localsockets::socketPath(mcpproto::socketName());
 }
 
+namespace {
+
+const char kExpectedUidProperty[] = "vxBridgeUid";
+
+} // namespace
+
 bool connect(QLocalSocket &socket, int waitMs, uint expectedUid)
 {
     const QString path = socketPath();
     if (path.isEmpty())
         return false;
+    socket.setProperty(kExpectedUidProperty, expectedUid);
     socket.connectToServer(path, QIODevice::ReadWrite);
     if (!socket.waitForConnected(waitMs))
         return false;
@@ -37,22 +47,51 @@ bool connect(QLocalSocket &socket, int waitMs, uint expectedUid)
 }
 
 std::optional<QByteArray> exchange(QLocalSocket &socket, const QJsonObject &request, int timeoutMs, int *elapsedMs,
-                                   bool keepOpen)
+                                   bool keepOpen, Ending *ending)
 {
-    socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    socket.flush();
-    socket.waitForBytesWritten(2000);
+    const QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
     QElapsedTimer clock;
     clock.start();
     QByteArray received;
-    while (!received.contains('\n') && clock.elapsed() < timeoutMs) {
-        if (!socket.waitForReadyRead(int(std::max<qint64>(50, timeoutMs - clock.elapsed()))))
+    int pauseMs = 50;
+    for (;;) {
+        socket.write(line);
+        received.clear();
+        // A program that turned the connection away at once (told it "busy" and closed
+        // it) takes nothing written: the request did not reach it.
+        socket.flush();
+        const bool written = (socket.bytesToWrite() == 0 || socket.waitForBytesWritten(2000))
+                          && socket.state() == QLocalSocket::ConnectedState;
+        if (!written)
+            received = mcpproto::bridgeBusyLine();
+        while (written && !received.contains('\n') && clock.elapsed() < timeoutMs) {
+            if (!socket.waitForReadyRead(int(std::max<qint64>(50, timeoutMs - clock.elapsed()))))
+                break;
+            received.append(socket.readAll());
+        }
+        if (written)
+            received.append(socket.readAll());
+        const qsizetype lf = received.indexOf('\n');
+        // Turned away unread: asked again on a new connection while the time lasts.
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (lf < 0 || !mcpproto::isBridgeBusyLine(received.left(lf)) || left < 50)
             break;
-        received.append(socket.readAll());
+        socket.abort();
+        QThread::msleep(ulong(std::min<qint64>(pauseMs, left - 25)));
+        pauseMs = std::min(pauseMs * 2, 1000);
+        const QVariant uid = socket.property(kExpectedUidProperty);
+        if (!connect(socket, 300, uid.isValid() ? uid.toUInt() : uint(::geteuid()))) {
+            received.clear();
+            break;
+        }
     }
     if (elapsedMs)
         *elapsedMs = int(clock.elapsed());
     const qsizetype lf = received.indexOf('\n');
+    if (ending)
+        *ending = lf >= 0 ? Ending::Reply
+                 : socket.state() != QLocalSocket::ConnectedState && clock.elapsed() < timeoutMs ? Ending::Closed
+                                                                                                : Ending::TimedOut;
     if (!keepOpen || lf < 0 || lf + 1 != received.size())
         socket.disconnectFromServer();
     if (lf < 0)

@@ -22,13 +22,23 @@ QString socketPath();
 // socket aborted) otherwise.
 bool connect(QLocalSocket &socket, int waitMs, uint expectedUid);
 
+// How an exchange ended.
+enum class Ending {
+    Reply,    // a line came (the busy line, when the program stayed busy all along)
+    Closed,   // the program closed the connection without a line
+    TimedOut, // nothing whole came within the time
+};
+
 // Writes `request` as one compact JSON line, then reads until the first LF, the end
 // of the connection or `timeoutMs`. The bytes before the first LF, or nothing when
-// no whole line came; `elapsedMs` is the time spent reading. Disconnects, unless
+// no whole line came. A program that turns the connection away as busy (it holds as
+// many connections as it takes) read nothing of it: the request goes again on a new
+// connection, a little later each time, while the time lasts. `elapsedMs` is the time
+// from the first write to the end, those waits included. Disconnects, unless
 // `keepOpen` and the reply came alone and whole: then the connection can carry the
 // next request (the bridge answers a connection's lines in order).
 std::optional<QByteArray> exchange(QLocalSocket &socket, const QJsonObject &request, int timeoutMs, int *elapsedMs,
-                                   bool keepOpen = false);
+                                   bool keepOpen = false, Ending *ending = nullptr);
 
 // True when a connection kept after an exchange can carry another request: still
 // connected, and nothing arrived since (a closed end or a stray line means the

@@ -126,6 +126,7 @@ void McpBridge::start()
     limits.maxConnections = kMaxConnections;
     limits.idleMs = kIdleMs;
     limits.peerUid = [] { return expectedPeerUid(); };
+    limits.busyLine = mcpproto::bridgeBusyLine();
     auto *listener = new LocalListener(QStringLiteral("McpBridge"), limits, this);
     if (!listener->listen(path, &error)) {
         if (listener->addressInUse()) {

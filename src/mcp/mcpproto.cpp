@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -379,6 +381,42 @@ QString bridgeTimeoutText(const QString &tool, int elapsedMs, bool readOnly)
                        "program may still be busy with this call, so the next call may time out too: wait ten-odd "
                        "seconds before reading back.");
     return text.arg(seconds).arg(tool);
+}
+
+QString bridgeClosedText(const QString &tool, int elapsedMs, bool readOnly)
+{
+    const QString seconds = QString::number(double(std::max(elapsedMs, 0)) / 1000.0, 'f', 1);
+    return (readOnly ? QStringLiteral("[no_answer] The Vorpix main program closed the connection after %1 s without "
+                                      "answering (tool %2): it quit, restarted or could not take the call. This tool "
+                                      "only reads: retry it once.")
+                     : QStringLiteral("[no_answer] The Vorpix main program closed the connection after %1 s without "
+                                      "answering (tool %2): it quit, restarted or could not take the call. The action "
+                                      "may or may not have happened: read back first (list_ui_elements / "
+                                      "get_element_state / read_window_text / screenshot_window) and redo it only if "
+                                      "it did not."))
+        .arg(seconds, tool);
+}
+
+QByteArray bridgeBusyLine()
+{
+    const QString text = QStringLiteral("Busy: Vorpix is serving as many connections as it takes; this call was not "
+                                        "read and nothing was done. Retry it in a moment.");
+    const QJsonObject busy{{QStringLiteral("isError"), true},
+                           {QStringLiteral("content"),
+                            QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                                   {QStringLiteral("text"), text}}}},
+                           {QStringLiteral("retry_after_ms"), 200},
+                           {QStringLiteral("__error__"), text},
+                           {QStringLiteral("busy"), QStringLiteral("connections")}};
+    return QJsonDocument(busy).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool isBridgeBusyLine(const QByteArray &line)
+{
+    // Cheap before it parses: a reply of a call may be megabytes.
+    if (line.size() > 1024 || !line.contains("\"busy\""))
+        return false;
+    return QJsonDocument::fromJson(line).object().value(QStringLiteral("busy")) == QLatin1String("connections");
 }
 
 bool catalogSaysReadOnly(const QJsonArray &catalog, const QString &tool)

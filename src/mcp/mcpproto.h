@@ -72,6 +72,11 @@ struct BridgeRequest {
     QJsonArray hostChain;
 };
 BridgeRequest parseBridgeRequest(const QByteArray &line);
+// The line the bridge tells a connection it turns away because it holds as many as it
+// takes: a tool error ("Busy: …", with retry_after_ms) that a resources request reads
+// as its error too. Nothing of such a connection was read or run.
+QByteArray bridgeBusyLine();
+bool isBridgeBusyLine(const QByteArray &line);
 // handle_file_dialog waits at most this long for the dialog, and as long again for its
 // field to hold the path; then up to 2 s for the dialog to close.
 inline constexpr int kFileDialogMaxWaitMs = 15000;
@@ -80,6 +85,8 @@ inline constexpr int kFileDialogConfirmMs = 2000;
 // handle_file_dialog at least its longest run.
 int bridgeReadTimeoutMs(const QString &tool, const QJsonObject &args);
 QString bridgeTimeoutText(const QString &tool, int elapsedMs, bool readOnly);
+// The program ended the connection after `elapsedMs` without answering the call.
+QString bridgeClosedText(const QString &tool, int elapsedMs, bool readOnly);
 // The first catalogue entry of that name decides; unknown names are not read-only.
 bool catalogSaysReadOnly(const QJsonArray &catalog, const QString &tool);
 

@@ -80,11 +80,14 @@ QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments,
         {QStringLiteral("arguments"), arguments},
         {QStringLiteral("token"), QString::fromLatin1(mcpproto::readBridgeToken(Application::dataPath()))}};
     int elapsed = 0;
+    bridgeclient::Ending ending = bridgeclient::Ending::Reply;
     const std::optional<QByteArray> line =
-        bridgeclient::exchange(socket, request, mcpproto::bridgeReadTimeoutMs(name, arguments), &elapsed);
+        bridgeclient::exchange(socket, request, mcpproto::bridgeReadTimeoutMs(name, arguments), &elapsed, false, &ending);
     if (!line) {
         const bool readOnly = mcpproto::catalogSaysReadOnly(McpToolDispatcher::instance().toolsList(), name);
-        return mcpproto::makeError(mcpproto::bridgeTimeoutText(name, elapsed, readOnly));
+        return mcpproto::makeError(ending == bridgeclient::Ending::Closed
+                                       ? mcpproto::bridgeClosedText(name, elapsed, readOnly)
+                                       : mcpproto::bridgeTimeoutText(name, elapsed, readOnly));
     }
     const QJsonDocument reply = QJsonDocument::fromJson(*line);
     if (!reply.isObject()) {

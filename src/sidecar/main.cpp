@@ -170,15 +170,20 @@ std::optional<QJsonObject> forwardToGuiBridge(const QString &name, const QJsonOb
         request.insert(QStringLiteral("kind"), kind);
     const int timeout = kind.isEmpty() ? mcpproto::bridgeReadTimeoutMs(name, arguments) : 30000;
     int elapsed = 0;
-    const std::optional<QByteArray> line = bridgeclient::exchange(socket, request, timeout, &elapsed, true);
+    bridgeclient::Ending ending = bridgeclient::Ending::Reply;
+    const std::optional<QByteArray> line = bridgeclient::exchange(socket, request, timeout, &elapsed, true, &ending);
     if (socket.state() != QLocalSocket::ConnectedState)
         g_bridge.reset();
     if (!line) {
         const QString what = kind.isEmpty() ? name : kind;
         const bool readOnly = kind.isEmpty() && mcpproto::catalogSaysReadOnly(readToolCatalog(), name);
-        qCWarning(vpCore).noquote()
-            << QStringLiteral("MCP sidecar · %1 · no answer from the program within %2 ms").arg(what).arg(elapsed);
-        return mcpproto::makeError(mcpproto::bridgeTimeoutText(what, elapsed, readOnly));
+        const bool closed = ending == bridgeclient::Ending::Closed;
+        qCWarning(vpCore).noquote() << QStringLiteral("MCP sidecar · %1 · %2 after %3 ms")
+                                           .arg(what, closed ? QStringLiteral("the program closed the connection unanswered")
+                                                             : QStringLiteral("no answer from the program"))
+                                           .arg(elapsed);
+        return mcpproto::makeError(closed ? mcpproto::bridgeClosedText(what, elapsed, readOnly)
+                                          : mcpproto::bridgeTimeoutText(what, elapsed, readOnly));
     }
     const QJsonDocument doc = QJsonDocument::fromJson(*line);
     if (!doc.isObject()) {

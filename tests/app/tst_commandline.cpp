@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vorpix;
 
@@ -58,7 +59,8 @@ private Q_SLOTS:
         QTest::newRow("ensure running wins") << QStringList {"--settings", "3", "--ensure-running"} << QStringList {"noop"};
         QTest::newRow("settings tab") << QStringList {"--settings", "3"} << QStringList {"settings:3"};
         QTest::newRow("settings without tab") << QStringList {"--settings"} << QStringList {"settings:-1"};
-        QTest::newRow("settings then image") << QStringList {"--settings", "$IMG"} << QStringList {"settings:-1", "edit:$IMG"};
+        QTest::newRow("image then settings") << QStringList {"$IMG", "--settings"} << QStringList {"settings:-1", "edit:$IMG"};
+        QTest::newRow("settings then an option") << QStringList {"--settings", "--hub"} << QStringList {"settings:-1", "hub:"};
         QTest::newRow("workflows") << QStringList {"--workflows"} << QStringList {"workflows"};
         QTest::newRow("hub beats workflows") << QStringList {"--workflows", "--hub", "pins"} << QStringList {"hub:pins"};
         QTest::newRow("hub page") << QStringList {"--hub", "pins"} << QStringList {"hub:pins"};
@@ -164,6 +166,7 @@ private Q_SLOTS:
         QTest::newRow("settings as they are") << "settings:-1" << "" << "settings -1";
         QTest::newRow("settings tab past the last") << "settings:7" << "there is no settings tab 7" << "";
         QTest::newRow("negative settings tab") << "settings:-2" << "there is no settings tab -2" << "";
+        QTest::newRow("settings tab of letters") << "settings:abc" << "there is no settings tab \"abc\"" << "";
         QTest::newRow("hub page") << "hub:pins" << "" << "hub pins";
         QTest::newRow("hub page in capitals") << "hub:HISTORY" << "" << "hub HISTORY";
         QTest::newRow("hub as it is") << "hub:" << "" << "hub ";
@@ -333,6 +336,9 @@ private Q_SLOTS:
         QTest::newRow("dump to an empty folder") << QStringList {"--dump-softs", ""} << "--dump-softs needs a folder";
         QTest::newRow("settings tab past the last") << QStringList {"--settings", "7"} << "there is no settings tab 7";
         QTest::newRow("negative settings tab") << QStringList {"--settings", "-3"} << "there is no settings tab -3";
+        // A word after "--settings" names its tab, never a file to open.
+        QTest::newRow("settings tab of letters") << QStringList {"--settings", "abc"} << "there is no settings tab \"abc\"";
+        QTest::newRow("settings tab of a file") << QStringList {"--settings", "$IMG"} << "there is no settings tab \"";
         QTest::newRow("empty hub page") << QStringList {"--hub", ""} << "--hub needs the page to open";
         QTest::newRow("no such hub page") << QStringList {"--hub", "nowhere"} << "the control center has no page \"nowhere\"";
         QTest::newRow("the first one is named") << QStringList {"--hub", "nowhere", "--edit"}
@@ -351,6 +357,32 @@ private Q_SLOTS:
         QVERIFY2(why.isEmpty() ? options.badArgument.isEmpty() : options.badArgument.startsWith(why),
                  qPrintable(options.badArgument));
         QCOMPARE(chooseRun(options) == RunKind::BadOption, !why.isEmpty());
+    }
+
+    // (Last: the quit it asks for leaves its forced exit behind.)
+    // A first start whose file or workflow cannot be done ends as a start that handed
+    // it over does: the reason on its terminal and exit code 1, not a program left
+    // running for a command it could not act on.
+    void aFirstStartThatCannotActEnds_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("missing file") << QStringList {"--edit", "$DIR/none.png"};
+        QTest::newRow("missing workflow") << QStringList {"--run-workflow", "nonexistent"};
+    }
+    void aFirstStartThatCannotActEnds()
+    {
+        QFETCH(QStringList, args);
+        InstanceCommandTargets targets;
+        targets.openFile = [](const QString &path) { return QStringLiteral("cannot open \"%1\": no such file").arg(path); };
+        targets.runWorkflow = [](const QString &ref) { return QStringLiteral("workflow \"%1\" did not start").arg(ref); };
+        startmodes::scheduleStartActions(parse(args), true, targets);
+        // Should it not end, the loop ends here, with another code.
+        QTimer notEnded;
+        notEnded.setSingleShot(true);
+        connect(&notEnded, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        notEnded.start(test::scaledMs(10000));
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(requestedExitCode(), 1);
     }
 };
 

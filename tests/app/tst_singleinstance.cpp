@@ -2,6 +2,7 @@
 #include "app/instancecommands.h"
 #include "base/localsockets.h"
 #include "app/singleinstance.h"
+#include "rawlocalsocket.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,7 +22,13 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -124,10 +132,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("tab");
         QTest::newRow("capture") << "capture-region" << int(InstanceCommand::CaptureRegion) << "" << -1;
         QTest::newRow("edit keeps inner spaces") << "edit: /a b/c.png" << int(InstanceCommand::Edit) << " /a b/c.png" << -1;
-        QTest::newRow("settings 3") << "settings:3" << int(InstanceCommand::Settings) << "" << 3;
-        QTest::newRow("settings letter") << "settings:x" << int(InstanceCommand::Settings) << "" << -1;
+        QTest::newRow("settings 3") << "settings:3" << int(InstanceCommand::Settings) << "3" << 3;
+        QTest::newRow("settings letter") << "settings:x" << int(InstanceCommand::Settings) << "x" << -1;
         QTest::newRow("settings empty") << "settings:" << int(InstanceCommand::Settings) << "" << -1;
-        QTest::newRow("settings too large") << "settings:4294967296" << int(InstanceCommand::Settings) << "" << -1;
+        QTest::newRow("settings too large") << "settings:4294967296" << int(InstanceCommand::Settings) << "4294967296" << -1;
         QTest::newRow("hub") << "hub:pins" << int(InstanceCommand::Hub) << "pins" << -1;
         QTest::newRow("ai chat") << "ai-chat" << int(InstanceCommand::AiChat) << "" << -1;
         QTest::newRow("workflows") << "workflows" << int(InstanceCommand::Workflows) << "" << -1;
@@ -142,7 +150,7 @@ private Q_SLOTS:
         QTest::newRow("leading blank") << " capture-region" << int(InstanceCommand::CaptureRegion) << "" << -1;
         QTest::newRow("trailing blank") << "quit " << int(InstanceCommand::Quit) << "" << -1;
         QTest::newRow("tabs and line ends") << "\tai-chat\r\n" << int(InstanceCommand::AiChat) << "" << -1;
-        QTest::newRow("settings padded") << " settings:2 " << int(InstanceCommand::Settings) << "" << 2;
+        QTest::newRow("settings padded") << " settings:2 " << int(InstanceCommand::Settings) << "2 " << 2;
         QTest::newRow("edit padded") << "  edit:/a b.png " << int(InstanceCommand::Edit) << "/a b.png " << -1;
         QTest::newRow("blanks only") << " \t " << int(InstanceCommand::None) << "" << -1;
     }
@@ -185,6 +193,16 @@ private Q_SLOTS:
         app::g_openSettingsPage = nullptr;
         app::g_openHubAtPage = nullptr;
         app::g_openEmptyAiChat = nullptr;
+
+        // A tab that is no number is refused, not taken for the window as it is.
+        calls.clear();
+        app::g_openSettingsPage = [&](int tab) { calls << QStringLiteral("settings %1").arg(tab); };
+        QCOMPARE(handleInstanceCommand(QStringLiteral("settings:abc"), targets),
+                 QStringLiteral("there is no settings tab \"abc\" (0 general, 1 hotkeys, 2 capture, 3 pin, 4 AI, "
+                                "5 privacy, 6 about)"));
+        QCOMPARE(handleInstanceCommand(QStringLiteral("settings:"), targets), QString());
+        QCOMPARE(calls, QStringList{QStringLiteral("settings -1")});
+        app::g_openSettingsPage = nullptr;
 
         // Empty targets: received and logged, nothing else.
         m_log->clear();
@@ -264,6 +282,116 @@ private Q_SLOTS:
         QCOMPARE(SingleInstance::answerLine(QStringLiteral("two\nlines")), QByteArray("refused two lines\n"));
         QCOMPARE(SingleInstance::refusalOf("refused two lines"), QStringLiteral("two lines"));
         QCOMPARE(SingleInstance::refusalOf("ok"), QString());
+    }
+
+    // A start believes only what the instance said: "ok" for each command. An end of
+    // the connection before that, or a line that is no answer, fails the start with
+    // the reason; a refusal is the instance's reason.
+    void onlyAnOkIsDone_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("ok") << QByteArray("ok\n") << QStringList() << QString();
+        QTest::newRow("refused") << QByteArray("refused no such thing\n") << QStringList{"no such thing"} << QString();
+        QTest::newRow("closed unanswered")
+            << QByteArray() << QStringList()
+            << "the running Vorpix closed the connection before it said whether it did the command (see its log)";
+        QTest::newRow("no answer") << QByteArray("maybe\n") << QStringList()
+                                   << "the running Vorpix gave an answer this start does not understand";
+    }
+    void onlyAnOkIsDone()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, refusals);
+        QFETCH(QString, missing);
+        // An instance of its own making: it holds the lock and answers one connection.
+        const QByteArray path = QFile::encodeName(SingleInstance::socketPath());
+        const int lock = ::open(QByteArray(path + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0);
+        const auto unlock = qScopeGuard([lock, path] {
+            ::close(lock);
+            ::unlink(path.constData());
+        });
+        ::unlink(path.constData());
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+        QVERIFY(::bind(listening, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0 && ::listen(listening, 4) == 0);
+        std::thread instance([listening, answer] {
+            const int peer = ::accept(listening, nullptr, nullptr);
+            char c = 0;
+            while (peer >= 0 && ::read(peer, &c, 1) == 1 && c != '\n') {
+            }
+            if (peer >= 0) {
+                (void)::write(peer, answer.constData(), size_t(answer.size()));
+                ::close(peer);
+            }
+            ::close(listening);
+        });
+        SingleInstance start;
+        const bool delivered = start.forward(QStringLiteral("hub:pins"));
+        instance.join();
+        QVERIFY(delivered);
+        QCOMPARE(start.refusals(), refusals);
+        QCOMPARE(start.answerMissing(), !missing.isEmpty());
+        QCOMPARE(start.answerMissingReason(), missing);
+    }
+
+    // An instance whose connections have all begun requests turns a start away as
+    // busy, unread: the start asks again, a little later each time, and hands its
+    // command over once a place is free; when none comes free in time it fails with
+    // that reason, and the instance never got the command.
+    void busyInstanceIsAskedAgain()
+    {
+        ThreadedOwner owner([](const QString &) { return QString(); });
+        QVERIFY(owner.acquired());
+        std::vector<int> begun;
+        const auto fill = [&begun] {
+            while (int(begun.size()) < SingleInstance::kMaxConnections) {
+                const int fd = test::connectRawLocal(SingleInstance::socketPath());
+                if (fd < 0 || ::send(fd, "x", 1, MSG_NOSIGNAL) != 1)
+                    return false;
+                begun.push_back(fd);
+            }
+            return true;
+        };
+        const auto closeAll = qScopeGuard([&begun] {
+            for (const int fd : begun)
+                ::close(fd);
+        });
+        QVERIFY(fill());
+        // A place comes free once the start has been turned away.
+        std::thread freeOne([this, fd = begun.front()] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!m_log->contains(QStringLiteral("was told it is busy")) && waited.elapsed() < 20000)
+                QThread::msleep(5);
+            ::close(fd);
+        });
+        begun.erase(begun.begin());
+        SingleInstance start;
+        const bool delivered = start.forward(QStringLiteral("hub:pins"));
+        freeOne.join();
+        QVERIFY2(delivered, qPrintable(start.notDeliveredReason()));
+        QVERIFY(owner.received().contains(QStringLiteral("hub:pins")));
+
+        // Fresh ones, so that none of them is closed as idle meanwhile.
+        for (const int fd : begun)
+            ::close(fd);
+        begun.clear();
+        QTRY_COMPARE(owner.received().count(QStringLiteral("x")), SingleInstance::kMaxConnections);
+        QVERIFY(fill());
+        SingleInstance turnedAway;
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(!turnedAway.forward(QStringLiteral("hub:history")));
+        QVERIFY2(turnedAway.notDeliveredReason().startsWith(
+                     QStringLiteral("the running Vorpix is busy with other connections and did not take the command")),
+                 qPrintable(turnedAway.notDeliveredReason()));
+        QVERIFY(took.elapsed() >= SingleInstance::kBusyRetryMs / 2);
+        QVERIFY(!owner.received().contains(QStringLiteral("hub:history")));
     }
 
     void previousExitIsSeenAtOnce()

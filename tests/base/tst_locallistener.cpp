@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QScopeGuard>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <dirent.h>
@@ -36,6 +39,28 @@ int openDescriptors()
         ::closedir(d);
     }
     return n;
+}
+
+// What a raw connection has received so far (kept across looks), and whether its
+// other end has closed it after that.
+struct Received {
+    QByteArray bytes;
+    bool closed = false;
+};
+Received receivedOn(int fd)
+{
+    static QHash<int, Received> seen;
+    Received &r = seen[fd];
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            r.bytes.append(buffer, int(n));
+            continue;
+        }
+        r.closed = r.closed || n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        return r;
+    }
 }
 
 } // namespace
@@ -86,6 +111,68 @@ private Q_SLOTS:
         QCOMPARE(listener.connectionCount(), 3);
         for (const int held : {0, 4, 5})
             QVERIFY(!test::closedByPeer(clients[size_t(held)]));
+        for (const int fd : clients)
+            ::close(fd);
+    }
+
+    // A connection that has begun a request (it sent bytes, read or not, and has no
+    // answer yet) never makes room for a new one: the oldest one with nothing begun
+    // does, and when every one has begun, the new one is turned away. Whoever is
+    // closed for the bound is told the busy line first; a connection that got its
+    // answer may make room again.
+    void turnedAwayConnectionsAreToldSo()
+    {
+        LocalListener::Limits limits;
+        limits.maxConnections = 3;
+        limits.busyLine = "busy\n";
+        LocalListener listener(QStringLiteral("Test"), limits);
+        QVERIFY(listener.listen(socketPath("busy")));
+        QList<QPointer<QLocalSocket>> served;
+        connect(&listener, &LocalListener::newConnection, this, [&](QLocalSocket *s) { served.append(s); });
+        std::vector<int> clients;
+        const auto connectOne = [&](const char *sends) {
+            const int fd = test::connectRawLocal(listener.path());
+            if (fd >= 0 && *sends)
+                (void)::send(fd, sends, std::strlen(sends), MSG_NOSIGNAL);
+            clients.push_back(fd);
+            return fd >= 0;
+        };
+        auto toldBusy = [](int fd) {
+            const Received r = receivedOn(fd);
+            return r.bytes.endsWith("busy\n") && r.closed;
+        };
+        // A request begun with half a line, a silent one, a whole line.
+        QVERIFY(connectOne("{\"name\":"));
+        QTRY_COMPARE(served.size(), 1);
+        QVERIFY(connectOne(""));
+        QTRY_COMPARE(served.size(), 2);
+        QVERIFY(connectOne("x\n"));
+        QTRY_COMPARE(served.size(), 3);
+        QVERIFY(connectOne(""));
+        QTRY_COMPARE(served.size(), 4);
+        QTRY_VERIFY(toldBusy(clients[1]));
+        QVERIFY(!receivedOn(clients[0]).closed && !receivedOn(clients[2]).closed);
+        // The new silent one is the next to make room.
+        QVERIFY(connectOne(""));
+        QTRY_COMPARE(served.size(), 5);
+        QTRY_VERIFY(toldBusy(clients[3]));
+        // Every one has begun: the next is turned away, told so, and the others stay.
+        QVERIFY(::send(clients[4], "y", 1, MSG_NOSIGNAL) == 1);
+        QTRY_VERIFY(served[4] && served[4]->bytesAvailable() > 0);
+        QVERIFY(connectOne(""));
+        QTRY_VERIFY(toldBusy(clients[5]));
+        QCOMPARE(served.size(), 5);
+        for (const int begun : {0, 2, 4})
+            QVERIFY(!receivedOn(clients[size_t(begun)]).closed);
+        // Read and answered, the first one waits with nothing begun again.
+        served[0]->readAll();
+        served[0]->write("ok\n");
+        served[0]->flush();
+        QTRY_COMPARE(receivedOn(clients[0]).bytes, QByteArray("ok\n"));
+        QVERIFY(connectOne(""));
+        QTRY_COMPARE(served.size(), 6);
+        QTRY_VERIFY(toldBusy(clients[0]));
+        QCOMPARE(listener.connectionCount(), 3);
         for (const int fd : clients)
             ::close(fd);
     }

@@ -195,26 +195,26 @@ private Q_SLOTS:
             QCOMPARE(command->exitCode(), 1);
             QCOMPARE(QString::fromLocal8Bit(command->readAllStandardError()), line);
         } else {
-            // The program that becomes the instance echoes its log on the terminal too:
-            // the reason is one line of it.
+            // The program that became the instance for the file ends as a start that
+            // handed it over does: 1, the reason on its terminal (one line among the
+            // log it echoes there).
             instance = command = start(args, display);
             QVERIFY(waitForLine(instance, QStringLiteral("Single instance owner · listening")));
-            QString err;
-            QVERIFY2(QTest::qWaitFor(
-                         [&] {
-                             err += QString::fromLocal8Bit(command->readAllStandardError());
-                             return err.startsWith(line) || err.contains(u'\n' + line);
-                         },
-                         15000),
-                     qPrintable(err.right(2000)));
+            QVERIFY(command->waitForFinished(30000));
+            QCOMPARE(command->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(command->exitCode(), 1);
+            const QString err = QString::fromLocal8Bit(command->readAllStandardError());
+            QVERIFY2(err.startsWith(line) || err.contains(u'\n' + line), qPrintable(err.right(2000)));
         }
         QVERIFY2(waitForLine(instance, QStringLiteral("Open · unreadable · ") + path), qPrintable(lastLinesOf(instance)));
 
-        QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
-        QVERIFY(finishedCleanly(instance, 15000));
+        if (handedOver) {
+            QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
+            QVERIFY(finishedCleanly(instance, 15000));
+        }
         const QStringList received = linesOf(instance).filter(QStringLiteral("command received"));
         QCOMPARE(received.filter(QStringLiteral("capture-region")), QStringList());
-        QCOMPARE(received.size(), handedOver ? 2 : 1); // the file (handed over) and the quit
+        QCOMPARE(received.size(), handedOver ? 2 : 0); // the file (handed over) and the quit
         if (handedOver)
             QCOMPARE(received.filter(QStringLiteral("command received · edit:") + path).size(), 1);
         QCOMPARE(linesOf(instance).filter(QStringLiteral("Control center · page")), QStringList());
@@ -247,6 +247,10 @@ private Q_SLOTS:
                 << handedOver << QStringList{QStringLiteral("--settings"), QStringLiteral("9")} << 2
                 << QStringLiteral("vorpix: there is no settings tab 9 (0 general, 1 hotkeys, 2 capture, 3 pin, 4 AI, "
                                   "5 privacy, 6 about)") + help;
+            QTest::addRow("%s, settings tab that is no number", when)
+                << handedOver << QStringList{QStringLiteral("--settings"), QStringLiteral("abc")} << 2
+                << QStringLiteral("vorpix: there is no settings tab \"abc\" (0 general, 1 hotkeys, 2 capture, 3 pin, "
+                                  "4 AI, 5 privacy, 6 about)") + help;
             QTest::addRow("%s, hub page that does not exist", when)
                 << handedOver << QStringList{QStringLiteral("--hub"), QStringLiteral("nowhere")} << 2
                 << QStringLiteral("vorpix: the control center has no page \"nowhere\" (its pages: start, history, record, "
@@ -257,9 +261,10 @@ private Q_SLOTS:
         }
         QTest::newRow("handed over, workflow that is not there")
             << true << QStringList{QStringLiteral("--run-workflow"), QStringLiteral("nonexistent")} << 1 << noWorkflow;
-        // The program that becomes the instance runs on; its terminal has the reason.
+        // The program that became the instance for it ends the same way, the reason on
+        // its terminal.
         QTest::newRow("first start, workflow that is not there")
-            << false << QStringList{QStringLiteral("--run-workflow"), QStringLiteral("nonexistent")} << -1 << noWorkflow;
+            << false << QStringList{QStringLiteral("--run-workflow"), QStringLiteral("nonexistent")} << 1 << noWorkflow;
     }
     void commandsThatCannotBeDoneFail()
     {
@@ -274,23 +279,20 @@ private Q_SLOTS:
             QVERIFY(waitForLine(instance, QStringLiteral("Single instance owner · listening")));
         }
         QProcess *command = start(args, display);
-        if (exitCode >= 0) {
-            QVERIFY(command->waitForFinished(30000));
-            QCOMPARE(command->exitStatus(), QProcess::NormalExit);
-            QCOMPARE(command->exitCode(), exitCode);
-            QCOMPARE(QString::fromLocal8Bit(command->readAllStandardError()), line + u'\n');
+        QVERIFY(command->waitForFinished(30000));
+        QCOMPARE(command->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(command->exitCode(), exitCode);
+        const QString err = QString::fromLocal8Bit(command->readAllStandardError());
+        if (handedOver || exitCode == 2) {
+            QCOMPARE(err, line + u'\n');
             QVERIFY(linesOf(command).filter(QStringLiteral("Single instance owner")).isEmpty());
         } else {
-            // It echoes its log on the terminal too: the reason is one line of it.
-            instance = command;
-            QString err;
-            QVERIFY2(QTest::qWaitFor(
-                         [&] {
-                             err += QString::fromLocal8Bit(command->readAllStandardError());
-                             return err.startsWith(line + u'\n') || err.contains(u'\n' + line + u'\n');
-                         },
-                         30000),
-                     qPrintable(err.right(2000)));
+            // It became the instance and echoed its log on the terminal too: the reason
+            // is one line of it.
+            QVERIFY2(err.startsWith(line + u'\n') || err.contains(u'\n' + line + u'\n'), qPrintable(err.right(2000)));
+            QVERIFY(!linesOf(command).filter(QStringLiteral("Single instance owner")).isEmpty());
+            QCOMPARE(linesOf(command).filter(QStringLiteral("command received")), QStringList());
+            QCOMPARE(linesOf(command).filter(QStringLiteral("Region capture")), QStringList());
         }
         if (!instance)
             return;

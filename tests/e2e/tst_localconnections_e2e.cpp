@@ -16,6 +16,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -30,6 +32,43 @@ int openDescriptors(qint64 pid)
 {
     return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
+
+// A program of the same user that connects to the sockets again and again on many
+// threads, sending nothing and hanging up at once, until it is stopped (or, at the
+// latest, after `maxMs`).
+class ReconnectFlood {
+public:
+    ReconnectFlood(const QStringList &paths, int threadsPerPath, int maxMs)
+    {
+        for (const QString &path : paths) {
+            for (int i = 0; i < threadsPerPath; ++i) {
+                m_threads.emplace_back([this, path, maxMs] {
+                    QElapsedTimer clock;
+                    clock.start();
+                    while (!m_stop && clock.elapsed() < maxMs) {
+                        const int fd = test::connectRawLocal(path, 1000);
+                        if (fd >= 0) {
+                            ++m_connections;
+                            ::close(fd);
+                        }
+                    }
+                });
+            }
+        }
+    }
+    ~ReconnectFlood()
+    {
+        m_stop = true;
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+    int connections() const { return m_connections; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::vector<std::thread> m_threads;
+};
 
 } // namespace
 
@@ -133,6 +172,63 @@ private Q_SLOTS:
         QVERIFY(openDescriptors(pid) <= baseline + 24);
         readOutput();
         QVERIFY(!vorpix.out.contains("Too many open files"));
+    }
+
+    // While another program of the user reconnects on 40 threads to both sockets, the
+    // user's own clients are served: the SDK client's calls through vorpix-mcp answer
+    // (or say that Vorpix is busy, never a timeout it did not wait), and a second start
+    // of vorpix ends 0 only when the instance said it opened the settings, otherwise
+    // 1 with the reason.
+    void busySocketsServeRealClients()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const auto readOutput = [&] {
+            vorpix.process.waitForReadyRead(0);
+            vorpix.out += vorpix.process.readAll();
+        };
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("get_screen_info")));
+        ReconnectFlood flood({bridgeclient::socketPath(), SingleInstance::socketPath()}, 20, test::scaledMs(180000));
+        QVERIFY(QTest::qWaitFor([&] { return flood.connections() > 2000; }, test::scaledMs(30000)));
+
+        QStringList failed;
+        int served = 0;
+        for (int i = 0; i < 30; ++i) {
+            const QJsonObject info = mcp.call(QStringLiteral("get_screen_info"), {});
+            readOutput();
+            const QString text = textOf(info);
+            if (!info.value(QStringLiteral("isError")).toBool())
+                ++served;
+            else if (!text.startsWith(QStringLiteral("Busy: Vorpix is serving as many connections as it takes")))
+                failed << text;
+        }
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("\n"))));
+        QVERIFY2(served >= 25, qPrintable(QString::number(served)));
+
+        int opened = 0;
+        for (int i = 0; i < 4; ++i) {
+            QProcess second;
+            second.setProcessEnvironment(vorpix.env);
+            second.start(vorpix.program, {QStringLiteral("--settings"), QStringLiteral("1")});
+            QVERIFY(second.waitForFinished(test::scaledMs(30000)));
+            readOutput();
+            const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+            if (second.exitCode() == 0) {
+                QCOMPARE(err, QString());
+                ++opened;
+                QVERIFY2(vorpix.waitFor("command received · settings:1", test::scaledMs(10000), opened),
+                         vorpix.out.right(3000).constData());
+            } else {
+                QCOMPARE(second.exitCode(), 1);
+                QVERIFY2(err.startsWith(QStringLiteral("vorpix: the running Vorpix is busy with other connections")),
+                         qPrintable(err));
+            }
+        }
+        QVERIFY(opened >= 1);
+        readOutput();
+        QCOMPARE(vorpix.out.count("command received · settings:1"), opened);
+        QCOMPARE(vorpix.process.state(), QProcess::Running);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ai/aishot.h"
 #include "base/localsockets.h"
 #include "config/configmanager.h"
+#include "mcp/bridgeclient.h"
 #include "mcp/hostguard.h"
 #include "history/storageservice.h"
 #include "mcp/mcpbridge.h"
@@ -11,6 +12,7 @@
 #include "mcp/mcpserver.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
+#include "rawlocalsocket.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -23,6 +25,7 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -32,8 +35,11 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <vector>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace vorpix;
@@ -348,6 +354,75 @@ private Q_SLOTS:
 
     // A line over the limit is refused whether or not its end came with it (a whole
     // long line arrives at once while a call runs).
+    // With every connection of the bridge in the middle of a request, a new one is told
+    // that Vorpix is busy, unread; the client sends its request again on a new
+    // connection, a little later each time, and gets its answer once a place is free.
+    // When none comes free in its time, the busy answer is what it gets: a refusal a
+    // client can act on, said after the time it really waited.
+    void busyBridgeIsAskedAgain()
+    {
+        test::MessageCapture log;
+        std::vector<int> begun;
+        const auto closeAll = qScopeGuard([&begun] {
+            for (const int fd : begun)
+                ::close(fd);
+        });
+        for (int i = 0; i < McpBridge::kMaxConnections; ++i) {
+            const int fd = test::connectRawLocal(McpBridge::socketPath());
+            QVERIFY(fd >= 0);
+            QVERIFY(::send(fd, "{\"name\":", 8, MSG_NOSIGNAL) == 8);
+            begun.push_back(fd);
+        }
+        const auto ask = [this](int timeoutMs) {
+            return QtConcurrent::run([this, timeoutMs] {
+                QLocalSocket socket;
+                int elapsed = 0;
+                bridgeclient::Ending ending = bridgeclient::Ending::TimedOut;
+                std::optional<QByteArray> line;
+                if (bridgeclient::connect(socket, 2000, uint(::geteuid())))
+                    line = bridgeclient::exchange(
+                        socket,
+                        QJsonDocument::fromJson(request(QStringLiteral("echo"), token(), {{"say", "through"}})).object(),
+                        timeoutMs, &elapsed, false, &ending);
+                return std::make_tuple(line.value_or(QByteArray()), int(ending), elapsed);
+            });
+        };
+        auto first = ask(10000);
+        QTRY_VERIFY(log.contains(QStringLiteral("was told it is busy")));
+        ::close(begun.front());
+        begun.erase(begun.begin());
+        QTRY_VERIFY(first.isFinished());
+        const auto [reply, ending, elapsed] = first.result();
+        QCOMPARE(ending, int(bridgeclient::Ending::Reply));
+        QCOMPARE(text(QJsonDocument::fromJson(reply).object()), QStringLiteral("through"));
+
+        // Taken again by a request begun, the place is gone: the client stays turned away.
+        const int again = test::connectRawLocal(McpBridge::socketPath());
+        QVERIFY(again >= 0 && ::send(again, "{", 1, MSG_NOSIGNAL) == 1);
+        begun.push_back(again);
+        auto second = ask(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), 10000);
+        const auto [busy, busyEnding, waited] = second.result();
+        QCOMPARE(busyEnding, int(bridgeclient::Ending::Reply));
+        QVERIFY2(mcpproto::isBridgeBusyLine(busy), busy.constData());
+        QVERIFY(text(QJsonDocument::fromJson(busy).object()).startsWith(QStringLiteral("Busy: Vorpix is serving")));
+        QVERIFY2(waited >= 1000, qPrintable(QString::number(waited)));
+        for (const int fd : begun)
+            QVERIFY(!test::closedByPeer(fd));
+        // Let go, the places serve again (and the tests after this one find them free).
+        for (const int fd : begun)
+            ::close(fd);
+        begun.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                auto again = ask(2000);
+                while (!again.isFinished())
+                    QTest::qWait(10);
+                return text(QJsonDocument::fromJson(std::get<0>(again.result())).object()) == QLatin1String("through");
+            }(),
+            10000);
+    }
+
     void lineStates_data()
     {
         QTest::addColumn<QByteArray>("buffer");
