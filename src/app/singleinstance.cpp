@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
@@ -135,7 +136,13 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QSt
         }
         QLocalSocket socket;
         socket.connectToServer(path, QIODevice::ReadWrite);
-        if (!socket.waitForConnected(kConnectWaitMs)) {
+        const bool connected = socket.waitForConnected(kConnectWaitMs);
+        // A socket that is there and takes no connection has its queue full: the
+        // instance is busy too. One that is missing is an instance still starting (or
+        // not answering), asked a few times.
+        const bool queueFull = !connected && QFileInfo::exists(path)
+                               && socket.error() != QLocalSocket::ServerNotFoundError;
+        if (!connected && !queueFull) {
             qCInfo(vpCore).noquote() << QStringLiteral("SingleInstance probe attempt %1 failed (%2) · retrying")
                                             .arg(attempt)
                                             .arg(int(socket.error()));
@@ -143,25 +150,27 @@ SingleInstance::HandOver SingleInstance::handOver(const QString &path, const QSt
                 QThread::msleep(kRetryPauseMs);
             continue;
         }
-        // The folder is private, but check who answers before handing it a command.
-        if (!localsockets::isPeerSameUser(socket.socketDescriptor())) {
-            qCWarning(vpCore).noquote() << "SingleInstance · the socket's owner is another user · not forwarding";
-            socket.abort();
-            m_notDelivered = QStringLiteral("the socket of the running Vorpix belongs to another user");
-            return HandOver::NoAnswer;
-        }
-        QByteArray lines;
-        for (const QString &message : messages)
-            lines += message.toUtf8() + '\n';
-        const bool written = socket.write(lines) == lines.size() && socket.flush()
-                             && (socket.bytesToWrite() == 0 || socket.waitForBytesWritten(kConnectWaitMs));
-        // A connection the instance turned away at once (told "busy" and closed) takes
-        // nothing written: the commands were not taken, as with the busy answer.
-        if (written && readAnswers(socket, messages.size())) {
+        if (connected) {
+            // The folder is private, but check who answers before handing it a command.
+            if (!localsockets::isPeerSameUser(socket.socketDescriptor())) {
+                qCWarning(vpCore).noquote() << "SingleInstance · the socket's owner is another user · not forwarding";
+                socket.abort();
+                m_notDelivered = QStringLiteral("the socket of the running Vorpix belongs to another user");
+                return HandOver::NoAnswer;
+            }
+            QByteArray lines;
             for (const QString &message : messages)
-                qCInfo(vpCore).noquote() << "Already running · forwarded command:" << message;
-            socket.disconnectFromServer();
-            return HandOver::Delivered;
+                lines += message.toUtf8() + '\n';
+            const bool written = socket.write(lines) == lines.size() && socket.flush()
+                                 && (socket.bytesToWrite() == 0 || socket.waitForBytesWritten(kConnectWaitMs));
+            // A connection the instance turned away at once (told "busy" and closed)
+            // takes nothing written: the commands were not taken, as with the answer.
+            if (written && readAnswers(socket, messages.size())) {
+                for (const QString &message : messages)
+                    qCInfo(vpCore).noquote() << "Already running · forwarded command:" << message;
+                socket.disconnectFromServer();
+                return HandOver::Delivered;
+            }
         }
         socket.abort();
         if (!busySince.isValid())
