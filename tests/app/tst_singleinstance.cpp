@@ -576,7 +576,10 @@ private Q_SLOTS:
         QVERIFY(!second.tryAcquire(QStringLiteral("noop")));
         QVERIFY(!second.isOwner());
         QVERIFY(!second.messageDelivered());
-        QVERIFY(m_log->contains(QStringLiteral("does not answer")));
+        // Its queue is full: it is busy, as the start says once it has asked for a while.
+        QVERIFY(m_log->contains(QStringLiteral("stayed busy with other connections")));
+        QVERIFY2(second.notDeliveredReason().startsWith(QStringLiteral("the running Vorpix is busy with other connections")),
+                 qPrintable(second.notDeliveredReason()));
         struct stat after {};
         QCOMPARE(::stat(path.constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
