@@ -50,12 +50,18 @@ inline int connectRawLocal(const QString &path, int timeoutMs = 5000)
     return connectRawLocal(path, timeoutMs, [] {});
 }
 
-// Whether the other end has closed the connection (it reads as ended).
+// Whether the other end has closed the connection (it reads as ended, after whatever
+// it was told before: a listener tells a connection it turns away that it is busy;
+// what was told is read and let go).
 inline bool closedByPeer(int fd)
 {
-    char byte = 0;
-    const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
-    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    char bytes[256];
+    for (;;) {
+        const ssize_t n = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (n > 0)
+            continue;
+        return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
 }
 
 } // namespace vorpix::test

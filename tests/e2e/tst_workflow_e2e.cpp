@@ -682,7 +682,7 @@ private Q_SLOTS:
             shownOrSaid(test::a11y(), vorpix, test::A11yQuery{QStringLiteral("已保存 · 2 步"), QString()}, 20000);
         QVERIFY(!saved.isNull());
         // The hub opens on the new workflow, named after the time of the recording;
-        // the clipboard texts show by their length only.
+        // its steps show the texts they will put on the clipboard.
         const auto newWorkflowNamed = [&] {
             for (const test::A11yNode &field : test::controlsIn(hub, QStringLiteral("text")))
                 if (field.text.startsWith(QStringLiteral("录制 ")))
@@ -690,7 +690,7 @@ private Q_SLOTS:
             return false;
         };
         QTRY_VERIFY2(newWorkflowNamed(), qPrintable(windowText(hub)));
-        QVERIFY(!windowText(hub).contains(QStringLiteral("second")));
+        QTRY_VERIFY2(windowText(hub).contains(QStringLiteral("second")), qPrintable(windowText(hub)));
         QTRY_VERIFY(programControl(pid, QStringLiteral("停止并保存操作流录制")).isNull());
     }
 };
