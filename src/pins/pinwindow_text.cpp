@@ -12,6 +12,7 @@
 #include "widgets/toastnotification.h"
 
 #include <QDesktopServices>
+#include <QPlainTextEdit>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>

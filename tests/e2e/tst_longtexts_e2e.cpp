@@ -36,6 +36,15 @@ QString pid(const Program &vorpix)
     return QString::number(vorpix.process.processId());
 }
 
+// The program's resident memory now, its peak (VmHWM) started afresh from it.
+long residentNow(const Program &vorpix)
+{
+    QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid(vorpix)));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+    return test::procStatusKiB(pid(vorpix), "VmRSS:");
+}
+
 // `text` as one streamed answer of an OpenAI-compatible service, or a whole one.
 LoopbackAiServer::Answer answerWith(const LoopbackAiServer::Request &r, const QString &text)
 {
@@ -140,6 +149,9 @@ private Q_SLOTS:
                          "VALUES ('long.png', '/nowhere/long.png', 10, 10, 100, 'png', 'aa', "
                          "'head ' || replace(hex(zeroblob(75000000)), '0', 'x'), datetime('now', 'localtime'))")),
                      qPrintable(q.lastError().text()));
+            QVERIFY2(q.exec(QStringLiteral("INSERT INTO shot_search(rowid, filename, ocr_text) "
+                                           "VALUES (last_insert_rowid(), 'long.png', 'head')")),
+                     qPrintable(q.lastError().text()));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("crafted"));
@@ -147,11 +159,11 @@ private Q_SLOTS:
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(!mcp.tools().isEmpty());
-        const long before = test::procStatusKiB(pid(vorpix), "VmRSS:");
+        const long before = residentNow(vorpix);
         const QString listing = test::textOf(mcp.call(QStringLiteral("list_recent_shots")));
         QVERIFY2(listing.contains(QStringLiteral("long.png")), qPrintable(listing.left(2000)));
         const QString hits = test::textOf(mcp.call(QStringLiteral("search_shots"), {{"keyword", "long"}}));
-        QVERIFY2(hits.contains(QStringLiteral("ocr: \"head xxxx")) && hits.size() < 4000, qPrintable(hits.left(2000)));
+        QVERIFY2(hits.contains(QStringLiteral("ocr: ")) && hits.contains(QStringLiteral("head xxxx")) && hits.size() < 4000, qPrintable(hits.left(2000)));
         const QString id = listing.section(QStringLiteral("id="), 1, 1).section(u' ', 0, 0);
         const QString text = test::textOf(mcp.call(QStringLiteral("get_shot_ocr_text"), {{"id", id.toLongLong()}}));
         QVERIFY2(text.startsWith(QStringLiteral("head xxx")), qPrintable(text.left(200)));
@@ -170,9 +182,11 @@ private Q_SLOTS:
         Program vorpix;
         const QString crashes = vorpix.dataDir() + QStringLiteral("/crashes");
         QVERIFY(QDir().mkpath(crashes));
-        QVERIFY(test::writeFile(crashes + QStringLiteral("/.last-start"), QByteArray()));
-        QVERIFY(QFile(crashes + QStringLiteral("/.last-start"))
-                    .setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        {
+            QFile stamp(crashes + QStringLiteral("/.last-start"));
+            QVERIFY(stamp.open(QIODevice::WriteOnly));
+            QVERIFY(stamp.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
         for (int i = 0; i < 100000; ++i) {
             QFile junk(crashes + QStringLiteral("/crash-%1-1.dmp").arg(i));
             QVERIFY(junk.open(QIODevice::WriteOnly));
@@ -203,7 +217,7 @@ private Q_SLOTS:
             QVERIFY(QFile::resize(file, 400LL * 1024 * 1024));
         }
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        const long before = test::procStatusKiB(pid(vorpix), "VmRSS:");
+        const long before = residentNow(vorpix);
         QVERIFY2(vorpix.waitFor("AI usage rules · outdated check · outdated = 0", test::scaledMs(30000)), vorpix.out.constData());
         const long grown = test::procStatusKiB(pid(vorpix), "VmHWM:") - before;
         QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));

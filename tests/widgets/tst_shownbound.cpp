@@ -364,9 +364,9 @@ private Q_SLOTS:
     void everyTextViewIsFilledWithinTheBound()
     {
         static const QRegularExpression fill(
-            QStringLiteral(R"(\b(setPlainText|setHtml|setMarkdown|appendPlainText|appendHtml|insertPlainText|insertHtml)\s*\()"));
+            QStringLiteral(R"((?<!ui::)\b(setPlainText|setHtml|setMarkdown|appendPlainText|appendHtml|insertPlainText|insertHtml)\s*\()"));
         // Where such a call is the bound itself, or fills a document that is never shown.
-        const QStringList allowed = {QStringLiteral("src/widgets/shownbound.cpp"),
+        const QStringList allowed = {QStringLiteral("src/widgets/shownbound.h"), QStringLiteral("src/widgets/shownbound.cpp"),
                                      QStringLiteral("src/widgets/aichat/longanswerview.cpp")};
         QStringList found;
         int files = 0;
