@@ -12,11 +12,6 @@ namespace vorpix::imagefile {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("vorpix::imagefile", text);
-}
-
 bool fail(QString *error, const QString &why)
 {
     if (error)
@@ -35,7 +30,7 @@ bool svgText(QFile &file, QByteArray *text, QString *error, bool *tooLarge)
 {
     const QByteArray raw = file.read(kMaxSvgBytes + 1);
     if (raw.size() > kMaxSvgBytes && (*tooLarge = true))
-        return fail(error, tr("SVG 文件超过 %1 MB，没有打开").arg(kMaxSvgBytes / (1024 * 1024)));
+        return fail(error, QCoreApplication::translate("vorpix::imagefile", "SVG 文件超过 %1 MB，没有打开").arg(kMaxSvgBytes / (1024 * 1024)));
     if (!raw.startsWith("\x1f\x8b")) {
         *text = raw;
         return true;
@@ -53,9 +48,9 @@ bool svgText(QFile &file, QByteArray *text, QString *error, bool *tooLarge)
             break;
     }
     if (text->size() > kMaxSvgBytes && (*tooLarge = true))
-        return fail(error, tr("SVG 文件解压后超过 %1 MB，没有打开").arg(kMaxSvgBytes / (1024 * 1024)));
+        return fail(error, QCoreApplication::translate("vorpix::imagefile", "SVG 文件解压后超过 %1 MB，没有打开").arg(kMaxSvgBytes / (1024 * 1024)));
     if (!decoder.ended())
-        return fail(error, tr("压缩的 SVG 文件已损坏"));
+        return fail(error, QCoreApplication::translate("vorpix::imagefile", "压缩的 SVG 文件已损坏"));
     return true;
 }
 
@@ -72,10 +67,10 @@ struct Source {
     {
         const QFileInfo info(path);
         if (!info.isFile())
-            return fail(error, tr("不是普通文件"));
+            return fail(error, QCoreApplication::translate("vorpix::imagefile", "不是普通文件"));
         if (info.size() > kMaxFileBytes) {
             tooLarge = true;
-            return fail(error, tr("文件超过 %1 MB，没有打开").arg(kMaxFileBytes / (1024 * 1024)));
+            return fail(error, QCoreApplication::translate("vorpix::imagefile", "文件超过 %1 MB，没有打开").arg(kMaxFileBytes / (1024 * 1024)));
         }
         file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -109,7 +104,7 @@ QImage read(const QString &path, const QSize &fit, QString *error, bool *tooLarg
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) {
         if (tooLarge)
             *tooLarge = true;
-        fail(error, tr("图片有 %1 × %2 像素，超过可以打开的大小").arg(size.width()).arg(size.height()));
+        fail(error, QCoreApplication::translate("vorpix::imagefile", "图片有 %1 × %2 像素，超过可以打开的大小").arg(size.width()).arg(size.height()));
         return {};
     }
     if (fit.isValid() && size.isValid() && !size.isEmpty())

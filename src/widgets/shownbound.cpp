@@ -88,12 +88,6 @@ qsizetype textViewBound(const QWidget *view)
     return std::max(kShownTextViewChars, shownChars(view));
 }
 
-// `at` moved back off the second half of a surrogate pair.
-qsizetype wholeCharacter(const QString &text, qsizetype at)
-{
-    return at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate() ? at - 1 : at;
-}
-
 // A read-only text view's document cut to `bound` characters and "…", its formats kept.
 void cutDocument(QTextDocument *doc, qsizetype bound)
 {

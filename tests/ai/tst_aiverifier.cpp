@@ -266,9 +266,9 @@ private Q_SLOTS:
     // bound of a list, and says how many the service named.
     void aListOfAMillionModels()
     {
-        QByteArray body = R"({"object":"list","data":[)";
+        QByteArray body = "{\"object\":\"list\",\"data\":[";
         for (int i = 0; i < 1200000; ++i)
-            body += (i ? "," : "") + QByteArray(R"({"id":"m-)") + QByteArray::number(i) + R"("})";
+            body += (i ? "," : "") + QByteArray("\"m-") + QByteArray::number(i) + '"';
         body += "]}";
         QVERIFY(body.size() < Verifier::kMaxModelListBytes);
         LoopbackAiServer server;

@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(c.models.last(), QStringLiteral("model-%1").arg(kMaxListedModels - 1));
         QCOMPARE(c.named, qint64(ids.size()));
         // A list within the bound is not called cut, repeats and all.
-        const CleanedModels whole = cleanFetchedModels(ids.mid(0, kMaxListedModels) + ids.mid(0, 10), rules());
+        const CleanedModels whole = cleanFetchedModels(ids.mid(0, kMaxListedModels + 1) + ids.mid(0, 10), rules());
         QCOMPARE(whole.models.size(), kMaxListedModels);
         QCOMPARE(whole.named, 0);
     }

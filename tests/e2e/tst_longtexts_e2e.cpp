@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace vorpix;
@@ -202,6 +203,40 @@ private Q_SLOTS:
         QVERIFY2(vorpix.out.contains("the crash folder holds 100000 files named as dumps that are none"), vorpix.out.constData());
         QVERIFY2(ready < test::scaledMs(10000), qPrintable(QStringLiteral("ready after %1 ms").arg(ready)));
         QCOMPARE(QDir(crashes).entryList({QStringLiteral("crash-*.dmp")}, QDir::Files).size(), 100002);
+    }
+
+    // A picture of 1 MB that unpacks to a gigabyte (an ".svgz"), opened beside a plain
+    // one: the plain one opens with the other in its strip, the large one is refused
+    // with a notice naming the bound, and the program does not grow by what it unpacks.
+    void aPictureThatUnpacksToAGigabyte()
+    {
+        Program vorpix;
+        const QString folder = vorpix.home.filePath(QStringLiteral("pictures"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString bomb = folder + QStringLiteral("/bomb.svgz");
+        QProcess gzip;
+        gzip.start(QStringLiteral("sh"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("{ printf '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"><desc>'; "
+                                   "head -c 1073741824 /dev/zero | tr '\\0' a; printf '</desc></svg>'; } | gzip -1 > '%1'")
+                        .arg(bomb)});
+        QVERIFY(gzip.waitForFinished(test::scaledMs(120000)) && gzip.exitCode() == 0);
+        QVERIFY(QFileInfo(bomb).size() < 8 * 1024 * 1024);
+        const QString plain = folder + QStringLiteral("/plain.png");
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QVERIFY(image.save(plain));
+        vorpix.process.start(vorpix.program, {QStringLiteral("--edit"), plain});
+        QVERIFY(vorpix.process.waitForStarted());
+        QVERIFY2(vorpix.waitFor("Editor opened · ", test::scaledMs(20000)), vorpix.out.constData());
+        const long before = residentNow(vorpix);
+        vorpix.run({QStringLiteral("--edit"), bomb}); // says on its terminal why it does not open
+        const test::A11yNode notice = test::a11y().waitFor(
+            vorpix.process.processId(), test::A11yQuery{QStringLiteral("SVG 文件解压后超过 32 MB，没有打开"), QString(), true});
+        QVERIFY2(!notice.isNull(), qPrintable(test::a11y().names(vorpix.process.processId()).join(u'|').left(3000)));
+        QVERIFY2(notice.name.contains(QStringLiteral("bomb.svgz")), qPrintable(notice.name));
+        const long grown = test::procStatusKiB(pid(vorpix), "VmHWM:") - before;
+        QVERIFY2(grown < 128 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
     }
 
     // Claude Code's and Codex's instruction files of 400 MB: the check of their rules
