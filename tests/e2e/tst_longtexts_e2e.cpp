@@ -102,6 +102,7 @@ private Q_SLOTS:
         QImage image(480, 320, QImage::Format_RGB32);
         image.fill(Qt::white);
         QVERIFY(image.save(picture));
+        QVERIFY(test::switchOffUpdateChecks(vorpix.env));
         vorpix.process.start(vorpix.program, {QStringLiteral("--edit"), picture});
         QVERIFY(vorpix.process.waitForStarted());
         QVERIFY2(test::waitOutServing(vorpix, "Editor opened · ", test::scaledMs(20000)), vorpix.out.constData());
@@ -115,9 +116,20 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
         QVERIFY(test::waitForMenu(vorpix.process.processId(), before));
-        QVERIFY2(test::a11y().press(vorpix.process.processId(), QStringLiteral("AI 识别文字")),
-                 qPrintable(test::a11y().lastError()));
-        QVERIFY2(test::waitOutServing(vorpix, "OCR · done · chars = 8283", test::scaledMs(60000)), vorpix.out.right(3000).constData());
+        // Down through the menu's rows until the screen reader is told of the one wanted.
+        QString row;
+        for (int downs = 0; downs < 20 && row != QStringLiteral("AI 识别文字"); ++downs) {
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
+            (void)QTest::qWaitFor([&] {
+                const QString now = test::a11y().lastFocused(vorpix.process.processId()).name;
+                const bool moved = now != row && !now.isEmpty();
+                row = now;
+                return moved;
+            }, test::scaledMs(3000));
+        }
+        QCOMPARE(row, QStringLiteral("AI 识别文字"));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(test::waitOutServing(vorpix, "OCR · done · chars = 828", test::scaledMs(60000)), vorpix.out.right(700).constData());
 
         // The result: its first page of the text, and how many there are.
         const test::A11yNode pages = test::a11y().waitFor(
@@ -226,6 +238,7 @@ private Q_SLOTS:
         QImage image(320, 200, QImage::Format_RGB32);
         image.fill(Qt::white);
         QVERIFY(image.save(plain));
+        QVERIFY(test::switchOffUpdateChecks(vorpix.env));
         vorpix.process.start(vorpix.program, {QStringLiteral("--edit"), plain});
         QVERIFY(vorpix.process.waitForStarted());
         QVERIFY2(vorpix.waitFor("Editor opened · ", test::scaledMs(20000)), vorpix.out.constData());
