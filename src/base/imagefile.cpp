@@ -108,7 +108,7 @@ QImage read(const QString &path, const QSize &fit, QString *error, bool *tooLarg
         return {};
     }
     if (fit.isValid() && size.isValid() && !size.isEmpty())
-        source.reader.setScaledSize(size.scaled(fit, Qt::KeepAspectRatio).boundedTo(size));
+        source.reader.setScaledSize(size.scaled(fit, Qt::KeepAspectRatio));
     const QImage image = source.reader.read();
     if (image.isNull())
         fail(error, source.reader.errorString());
