@@ -2,7 +2,10 @@
 
 #include "base/httpexchange.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
+#include <QThreadPool>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -59,6 +62,30 @@ VerifyError notFound(const QString &requestedUrl, const QString &baseUrl)
 
 } // namespace
 
+VerifyOk readModelList(const QByteArray &body, const QString &model, quint32 latencyMs)
+{
+    const Rules &rules = Spec::instance().rules;
+    const CleanedModels cleaned = cleanFetchedModels(parseModelIds(body), rules);
+    VerifyOk ok;
+    ok.latencyMs = latencyMs;
+    ok.models = cleaned.models;
+    ok.dropped = cleaned.dropped;
+    ok.droppedModels = cleaned.droppedModels;
+    ok.named = cleaned.named;
+    ok.modelInList = model.isEmpty() || ok.models.isEmpty() || ok.models.contains(model);
+    // The limits of the models offered, and of the one being edited.
+    QSet<QString> offered(ok.models.cbegin(), ok.models.cend());
+    offered.insert(model);
+    for (const auto &entry : parseModelLimits(body, rules)) {
+        if (!offered.contains(entry.first))
+            continue;
+        ok.modelLimits.append(entry);
+        if (entry.first == model && !ok.limits)
+            ok.limits = entry.second;
+    }
+    return ok;
+}
+
 QString VerifyError::codeToString(Code code)
 {
     switch (code) {
@@ -100,6 +127,7 @@ QJsonObject VerifyOk::toJson() const
                         {QStringLiteral("models"), stringArray(models)},
                         {QStringLiteral("dropped"), dropped},
                         {QStringLiteral("droppedModels"), stringArray(droppedModels)},
+                        {QStringLiteral("named"), double(named)},
                         {QStringLiteral("modelInList"), modelInList},
                         {QStringLiteral("limits"), limits ? QJsonValue(limits->toJson()) : QJsonValue(QJsonValue::Null)},
                         {QStringLiteral("modelLimits"), perModel}};
@@ -276,36 +304,28 @@ void Verifier::verify(const ServiceConfig &config, QObject *context, std::functi
             return;
         }
         const int status = reply->status();
-        if (status < 200 || status > 299) {
-            deliver({std::nullopt, diagnose(status, QString::fromUtf8(reply->readAll()), requestedUrl, baseUrl)});
-            return;
-        }
-        if (failure != http::Failure::None) {
+        const bool success = status >= 200 && status <= 299;
+        if (success && failure != http::Failure::None) {
             deliver({std::nullopt, unreachable(requestedUrl)});
             return;
         }
         const qint64 elapsed = clock->elapsed();
         const QByteArray body = reply->readAll();
-        if (const auto error = diagnoseSuccess(body, requestedUrl, baseUrl)) {
-            deliver({std::nullopt, *error});
-            return;
-        }
-        const Rules &rules = Spec::instance().rules;
-        const CleanedModels cleaned = cleanFetchedModels(parseModelIds(body), rules);
-        VerifyOk ok;
-        ok.latencyMs = elapsed > 4294967295LL ? 4294967295U : quint32(elapsed);
-        ok.models = cleaned.models;
-        ok.dropped = cleaned.dropped;
-        ok.droppedModels = cleaned.droppedModels;
-        ok.modelInList = model.isEmpty() || ok.models.isEmpty() || ok.models.contains(model);
-        ok.modelLimits = parseModelLimits(body, rules);
-        for (const auto &[id, limits] : ok.modelLimits) {
-            if (id == model) {
-                ok.limits = limits;
-                break;
-            }
-        }
-        deliver({ok, VerifyError {}});
+        const quint32 latency = elapsed > 4294967295LL ? 4294967295U : quint32(elapsed);
+        // An answer of 16 MB (a list of a million ids) takes seconds to read: never on
+        // the GUI thread.
+        QThreadPool::globalInstance()->start([=] {
+            VerifyResult result;
+            if (!success)
+                result.error = diagnose(status, QString::fromUtf8(body), requestedUrl, baseUrl);
+            else if (const auto error = diagnoseSuccess(body, requestedUrl, baseUrl))
+                result.error = *error;
+            else
+                result.ok = readModelList(body, model, latency);
+            // Back on the GUI thread, where the result is delivered.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [deliver, result] { deliver(result); },
+                                      Qt::QueuedConnection);
+        });
     });
 }
 

@@ -43,6 +43,7 @@ struct VerifyOk {
     QStringList models;
     qint32 dropped = 0;
     QStringList droppedModels;
+    qint64 named = 0; // the ids the service named when the list was cut (0: not cut)
     bool modelInList = true;
     std::optional<TokenLimits> limits;
     QList<std::pair<QString, TokenLimits>> modelLimits;
@@ -83,6 +84,10 @@ private:
     int m_totalTimeoutMs = 20000;
     int m_sendTimeoutMs = 10000;
 };
+
+// What a service's model list (a 2xx body) offers for `model`: the cleaned list and the
+// limits of the models in it. Runs off the GUI thread.
+VerifyOk readModelList(const QByteArray &body, const QString &model, quint32 latencyMs);
 
 // The first required extra field of the preset that is blank, as an error.
 std::optional<VerifyError> checkRequiredFields(const std::optional<QString> &presetKey,

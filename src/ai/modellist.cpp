@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <cmath>
 
@@ -112,12 +113,22 @@ bool isChatModelId(const QString &id, const Rules &rules)
 CleanedModels cleanFetchedModels(const QStringList &ids, const Rules &rules)
 {
     QStringList unique;
+    QSet<QString> seen;
+    bool cut = false;
     for (const QString &id : ids) {
         const QString t = id.trimmed();
-        if (!t.isEmpty() && !unique.contains(t))
-            unique << t;
+        if (t.isEmpty() || seen.contains(t))
+            continue;
+        if (unique.size() == kMaxListedModels) {
+            cut = true;
+            break;
+        }
+        seen.insert(t);
+        unique << t;
     }
     CleanedModels out;
+    // Past the bound the ids are counted as the service sent them, repeats and all.
+    out.named = cut ? ids.size() : 0;
     for (const QString &id : unique)
         (isChatModelId(id, rules) ? out.models : out.droppedModels) << id;
     if (out.models.isEmpty()) {

@@ -1,21 +1,18 @@
 #pragma once
 
+#include "base/imagefile.h"
+
 #include <QImage>
-#include <QImageReader>
 #include <QString>
 
 namespace vorpix {
 
 namespace {
 
+// A picture the user opened, read within the bounds of pictures from outside.
 QImage readImageFile(const QString &path, QString *error = nullptr)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull() && error)
-        *error = reader.errorString();
-    return image;
+    return imagefile::read(path, QSize(), error);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "annotate/thumbnailstrip.h"
 
+#include "base/imagefile.h"
 #include "widgets/shownbound.h"
 #include "widgets/theme.h"
 
@@ -165,12 +166,8 @@ void ThumbnailModel::requestThumbnail(int row) const
 
 QImage ThumbnailModel::readThumbnail(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && !size.isEmpty())
-        reader.setScaledSize(size.scaled(kEdge, kEdge, Qt::KeepAspectRatio));
-    return reader.read();
+    // A sibling the user did not open is read within the same bounds as one opened.
+    return imagefile::read(path, QSize(kEdge, kEdge));
 }
 
 void ThumbnailModel::finishRead(quint64 generation, int row, const QImage &image)

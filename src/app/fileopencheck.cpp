@@ -1,5 +1,6 @@
 #include "app/fileopencheck.h"
 
+#include "base/imagefile.h"
 #include "history/storageservice.h"
 
 #include <QCoreApplication>
@@ -22,17 +23,14 @@ Result check(const QString &path)
     }
     if (isVideoFile(path))
         return result;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    result.image = reader.read();
-    if (result.image.isNull()) {
-        result.problem = Problem::Unreadable;
-        result.readerError = reader.errorString();
-    }
+    bool tooLarge = false;
+    result.image = imagefile::read(path, QSize(), &result.readerError, &tooLarge);
+    if (result.image.isNull())
+        result.problem = tooLarge ? Problem::TooLarge : Problem::Unreadable;
     return result;
 }
 
-QString noticeText(Problem problem, const QString &path)
+QString noticeText(Problem problem, const QString &path, const QString &readerError)
 {
     const QFileInfo file(path);
     switch (problem) {
@@ -43,6 +41,8 @@ QString noticeText(Problem problem, const QString &path)
             .arg(file.absoluteFilePath());
     case Problem::Unreadable:
         return QCoreApplication::translate("vorpix::fileopencheck", "不支持或文件损坏：%1").arg(file.fileName());
+    case Problem::TooLarge:
+        return QStringLiteral("%1 · %2").arg(readerError, file.fileName());
     case Problem::None:
         break;
     }
@@ -59,6 +59,8 @@ QString terminalReason(Problem problem, const QString &path)
         return head + QStringLiteral("it is a folder, not an image");
     case Problem::Unreadable:
         return head + QStringLiteral("not an image Vorpix can read, or the file is damaged");
+    case Problem::TooLarge:
+        return head + QStringLiteral("larger than the pictures Vorpix opens (its file, its unpacked size or its pixels)");
     case Problem::None:
         break;
     }

@@ -461,7 +461,7 @@ fileopencheck::Problem InteractiveWiring::openPath(const QString &path, const QS
     const fileopencheck::Result file = fileopencheck::check(path);
     if (file.problem != fileopencheck::Problem::None) {
         qCInfo(vpCore).noquote() << "Open · unreadable ·" << path << "·" << file.readerError;
-        ToastNotification::notify(tr("Vorpix · 无法打开"), fileopencheck::noticeText(file.problem, path), 3500);
+        ToastNotification::notify(tr("Vorpix · 无法打开"), fileopencheck::noticeText(file.problem, path, file.readerError), 3500);
         return file.problem;
     }
     if (isVideoFile(path)) {

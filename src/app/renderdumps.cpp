@@ -22,6 +22,7 @@
 #include "widgets/pill.h"
 #include "widgets/theme.h"
 #include "workflow/workflowpanel.h"
+#include "widgets/shownbound.h"
 
 #include <QCursor>
 #include <QDir>
@@ -238,7 +239,7 @@ QWidget *aiServiceDemo()
 QWidget *aiImportDemo()
 {
     auto *dialog = new aiaccess::AiImportDialog;
-    dialog->pasteEdit()->setPlainText(QStringLiteral(
+    ui::showPlainText(dialog->pasteEdit(), QStringLiteral(
         "{\"kind\":\"ai.profile.bundle\",\"v\":1,\"data\":{\"profiles\":["
         "{\"name\":\"Login\",\"provider\":\"openai\",\"auth_type\":\"oauth\"},"
         "{\"name\":\"DeepSeek\",\"provider\":\"openai\",\"baseURL\":\"https://api.deepseek.com/v1\","

@@ -41,12 +41,11 @@ QList<QString> nearestNames(const QList<QString> &names, const QString &query, i
     const QString q = normalizedName(query);
     if (n <= 0 || q.isEmpty())
         return {};
-    QStringList bigrams;
-    for (int i = 0; i + 1 < q.size(); ++i) {
-        const QString b = q.mid(i, 2);
-        if (!bigrams.contains(b))
-            bigrams.append(b);
-    }
+    // The query's distinct pairs of characters, in a set: a query of a client's is as
+    // long as its arguments allow, and a list searched per pair grows with its square.
+    QSet<QStringView> bigrams;
+    for (int i = 0; i + 1 < q.size(); ++i)
+        bigrams.insert(QStringView(q).mid(i, 2));
     struct Scored {
         QString name;
         double score;
@@ -65,9 +64,14 @@ QList<QString> nearestNames(const QList<QString> &names, const QString &query, i
         } else if (c.size() >= 2 && 2 * c.size() >= q.size() && q.contains(c)) {
             score = 1.0;
         } else if (!bigrams.isEmpty()) {
-            int hits = 0;
-            for (const QString &b : std::as_const(bigrams))
-                hits += c.contains(b) ? 1 : 0;
+            // The query's pairs the name holds: each of the name's distinct pairs once.
+            QSet<QStringView> found;
+            for (int i = 0; i + 1 < c.size(); ++i) {
+                const QStringView b = QStringView(c).mid(i, 2);
+                if (bigrams.contains(b))
+                    found.insert(b);
+            }
+            const qsizetype hits = found.size();
             score = double(hits) / double(bigrams.size());
             if (score < 0.3333333323333333)
                 continue;

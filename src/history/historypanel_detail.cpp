@@ -120,6 +120,7 @@ public:
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         document()->setDocumentMargin(0);
+        ui::setShownChars(this, kShownChars);
     }
 
     // Shows `text` from its start, the box as tall as it needs. The box measures the
@@ -127,7 +128,7 @@ public:
     // cut (the history keeps it whole).
     void showText(const QString &text)
     {
-        setPlainText(ui::shownText(text, kShownChars));
+        ui::showPlainText(this, text);
         updateGeometry();
         verticalScrollBar()->setValue(0);
     }
@@ -341,9 +342,11 @@ void HistoryPanel::refreshDetail()
     // overlay's OCR button, which reads screenshots.
     const bool recording = record->category == QLatin1String("recording");
     // The box takes the new text's height, and shows it from its start.
-    static_cast<RecognisedTextBox *>(ocrText)->showText(!record->ocrText.isEmpty() ? record->ocrText
-                                                        : recording                ? tr("（录像不做文字识别）")
-                                                                                   : tr("（未识别 · 在覆盖层点 OCR 按钮可填充）"));
+    // A longer stored text shows its start, ended with "…".
+    static_cast<RecognisedTextBox *>(ocrText)->showText(
+        !record->ocrText.isEmpty() ? record->ocrText + (record->ocrCut ? QStringLiteral("…") : QString())
+        : recording                ? tr("（录像不做文字识别）")
+                                   : tr("（未识别 · 在覆盖层点 OCR 按钮可填充）"));
 }
 
 void HistoryPanel::fitFileName()

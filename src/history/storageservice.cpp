@@ -9,14 +9,20 @@
 #include "history/sqlitememory.h"
 #include "history/storagesql_p.h"
 #include "history/walsync.h"
+#include "base/outsidetext.h"
 #include "platform/largeimage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 namespace vorpix {
 
@@ -118,6 +124,37 @@ QString indexedNames(const QString &filename, const QString &path)
 {
     const QString shown = QFileInfo(path).fileName();
     return searchtext::searchableText(shown.isEmpty() || shown == filename ? filename : filename + u' ' + shown);
+}
+
+QString textPrefix(const char *table, const char *column, qint64 rowid, qsizetype maxChars, bool *cut)
+{
+    *cut = false;
+    const QVariant handle = db().driver()->handle();
+    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                              ? *static_cast<sqlite3 *const *>(handle.constData())
+                              : nullptr;
+    sqlite3_blob *blob = nullptr;
+    // A NULL field, or a row that is gone, opens no handle: it holds no text.
+    if (!connection || sqlite3_blob_open(connection, "main", table, column, rowid, 0, &blob) != SQLITE_OK) {
+        if (blob)
+            sqlite3_blob_close(blob);
+        return {};
+    }
+    const qint64 bytes = sqlite3_blob_bytes(blob);
+    // A character takes at most four bytes of UTF-8.
+    const qint64 wanted = std::min<qint64>(bytes, qint64(maxChars) * 4);
+    QByteArray data(qsizetype(wanted), Qt::Uninitialized);
+    const bool read = wanted == 0 || sqlite3_blob_read(blob, data.data(), int(wanted), 0) == SQLITE_OK;
+    sqlite3_blob_close(blob);
+    if (!read)
+        return {};
+    QString text = wanted < bytes ? outsidetext::fromUtf8Prefix(data) : QString::fromUtf8(data);
+    *cut = wanted < bytes;
+    if (text.size() > maxChars) {
+        text.truncate(maxChars > 0 && text.at(maxChars - 1).isHighSurrogate() ? maxChars - 1 : maxChars);
+        *cut = true;
+    }
+    return text;
 }
 
 void warnFailed(const char *operation, const QSqlQuery &query)

@@ -43,6 +43,9 @@ struct PreparedShot {
     bool byAi = false;
 };
 
+// The most of a shot's recognised text a record holds: what the history shows.
+inline constexpr qsizetype kRecordOcrChars = 64 * 1024;
+
 // One history entry as read back. The empty record (id -1) stands for a missing shot.
 struct ShotRecord {
     qint64 id = -1;
@@ -53,7 +56,11 @@ struct ShotRecord {
     qint64 sizeBytes = 0;
     QString format;
     QString sha256;
+    // The recognised text, at most kRecordOcrChars of it (a text of hundreds of
+    // megabytes is not read whole to list or show its shot); ocrCut when the stored one
+    // is longer (StorageService::ocrText reads more).
     QString ocrText;
+    bool ocrCut = false;
     QDateTime createdAt;
     bool pinned = false;
     QStringList tags;
@@ -265,6 +272,9 @@ public:
     // ---- shot queries
     QList<ShotRecord> listShots(const HistoryFilter &filter) const;
     ShotRecord findShot(qint64 id) const;
+    // A shot's recognised text, at most `maxChars` of it, read without loading the rest;
+    // *cut says whether the stored text is longer.
+    QString ocrText(qint64 id, qsizetype maxChars, bool *cut) const;
     ShotRecord latestShot() const;
     QStringList allTags() const;
     int totalCount() const;

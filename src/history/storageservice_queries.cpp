@@ -18,8 +18,10 @@ using namespace storagesql;
 
 namespace {
 
-const char *const kShotColumns = "SELECT id, filename, path, width, height, size_bytes, format, sha256, ocr_text, "
-                                 "created_at, pinned, category, duration_ms, fps FROM shots";
+// The recognised text is read apart, in place and within a bound (typeof() reads no
+// text): a row may hold hundreds of megabytes of it.
+const char *const kShotColumns = "SELECT id, filename, path, width, height, size_bytes, format, sha256, "
+                                 "typeof(ocr_text), created_at, pinned, category, duration_ms, fps FROM shots";
 
 ShotRecord readShot(const QSqlQuery &q)
 {
@@ -32,7 +34,8 @@ ShotRecord readShot(const QSqlQuery &q)
     r.sizeBytes = q.value(5).toLongLong();
     r.format = q.value(6).toString();
     r.sha256 = q.value(7).toString();
-    r.ocrText = q.value(8).isNull() ? QString() : q.value(8).toString();
+    if (q.value(8).toString() == QLatin1String("text"))
+        r.ocrText = textPrefix("shots", "ocr_text", r.id, kRecordOcrChars, &r.ocrCut);
     r.createdAt = q.value(9).toDateTime();
     r.pinned = q.value(10).toInt() != 0;
     r.category = q.value(11).toString();
@@ -166,6 +169,14 @@ ShotRecord StorageService::findShot(qint64 id) const
     QList<ShotRecord> records{readShot(q)};
     attachTags(records);
     return records.first();
+}
+
+QString StorageService::ocrText(qint64 id, qsizetype maxChars, bool *cut) const
+{
+    *cut = false;
+    if (!m_ready)
+        return {};
+    return textPrefix("shots", "ocr_text", id, maxChars, cut);
 }
 
 std::optional<QSet<QString>> StorageService::knownFilePaths() const

@@ -15,9 +15,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtConcurrent>
 
 namespace vorpix {
 
@@ -47,10 +49,30 @@ bool isInside(const QString &path, const QString &root)
     return path == root || path.startsWith(root + u'/');
 }
 
+// What one copy of an engine folder may take: a real engine is a few hundred files of
+// a few hundred megabytes, a few levels deep.
+struct CopyBudget {
+    static constexpr int kMaxDepth = 16;
+    static constexpr int kMaxEntries = 20000;
+    static constexpr qint64 kMaxBytes = 4LL * 1024 * 1024 * 1024;
+    int entries = 0;
+    qint64 bytes = 0;
+};
+
 // Copies a folder; a link is copied only when it leads to somewhere inside `root`
-// (the folder the user chose), so a package cannot pull in files from elsewhere.
-bool copyDirRecursive(const QString &from, const QString &to, const QString &root, QString *error)
+// (the folder the user chose), so a package cannot pull in files from elsewhere. A
+// link to a folder is made again as a link (never followed, so a link to a folder
+// above it ends no copy in a circle); the copy stops at the budget's depth, entries
+// and bytes, saying which it passed.
+bool copyDirRecursive(const QString &from, const QString &to, const QString &root, QString *error,
+                      CopyBudget &budget, int depth = 0)
 {
+    if (depth > CopyBudget::kMaxDepth) {
+        *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "文件夹的层级超过 %1 层：%2")
+                     .arg(CopyBudget::kMaxDepth)
+                     .arg(pathdisplay::forDisplay(from));
+        return false;
+    }
     const QDir source(from);
     if (!source.exists()) {
         *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "源文件夹不存在：%1").arg(pathdisplay::forDisplay(from));
@@ -65,11 +87,31 @@ bool copyDirRecursive(const QString &from, const QString &to, const QString &roo
             *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "链接指向所选文件夹之外：%1").arg(info.fileName());
             return false;
         }
+        if (++budget.entries > CopyBudget::kMaxEntries) {
+            *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "文件夹里超过 %1 个文件，不像是引擎")
+                         .arg(CopyBudget::kMaxEntries);
+            return false;
+        }
         const QString target = to + u'/' + info.fileName();
+        if (info.isSymLink() && info.isDir()) {
+            QFile::remove(target);
+            const QDir here(QFileInfo(from).canonicalFilePath());
+            if (!QFile::link(here.relativeFilePath(info.canonicalFilePath()), target)) {
+                *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "无法复制文件：%1").arg(info.fileName());
+                return false;
+            }
+            continue;
+        }
         if (info.isDir()) {
-            if (!copyDirRecursive(info.absoluteFilePath(), target, root, error))
+            if (!copyDirRecursive(info.absoluteFilePath(), target, root, error, budget, depth + 1))
                 return false;
             continue;
+        }
+        budget.bytes += info.size();
+        if (budget.bytes > CopyBudget::kMaxBytes) {
+            *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "文件夹超过 %1 GB，不像是引擎")
+                         .arg(CopyBudget::kMaxBytes / (1024 * 1024 * 1024));
+            return false;
         }
         QFile::remove(target);
         if (!QFile::copy(info.absoluteFilePath(), target)) {
@@ -484,16 +526,26 @@ void OcrEngineInstaller::installFromDirectory(const QString &folder)
     QString backup;
     if (!moveEngineAside(&backup))
         return;
-    QString error;
-    if (!copyDirRecursive(folder, installDir(), root, &error)) {
-        QDir(installDir()).removeRecursively();
-        restoreBackup(backup);
-        fail(tr("拷贝引擎失败：%1").arg(error));
-        return;
-    }
-    if (!backup.isEmpty())
-        QDir(backup).removeRecursively();
-    succeed();
+    // Hundreds of megabytes: copied off the GUI thread.
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, backup] {
+        watcher->deleteLater();
+        const QString error = watcher->result();
+        if (!error.isEmpty()) {
+            QDir(installDir()).removeRecursively();
+            restoreBackup(backup);
+            fail(tr("拷贝引擎失败：%1").arg(error));
+            return;
+        }
+        if (!backup.isEmpty())
+            QDir(backup).removeRecursively();
+        succeed();
+    });
+    watcher->setFuture(QtConcurrent::run([folder, root, target = installDir()] {
+        QString error;
+        CopyBudget budget;
+        return copyDirRecursive(folder, target, root, &error, budget) ? QString() : error;
+    }));
 }
 
 void OcrEngineInstaller::cancel()

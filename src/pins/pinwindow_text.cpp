@@ -7,10 +7,12 @@
 #include "ocr/translateservice.h"
 #include "pins/pintoolbar.h"
 #include "pins/pinwindow.h"
+#include "widgets/pagedtextview.h"
 #include "widgets/theme.h"
 #include "widgets/toastnotification.h"
 
 #include <QDesktopServices>
+#include <QPlainTextEdit>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -347,7 +349,7 @@ QWidget *PinWindow::showTextResultDialog(QWidget *parent, const QString &title, 
             "#ResultDlg{background:%1;border:1px solid %2;}#ResultTitleBar{background:%3;border-top-left-radius:8px;"
             "border-top-right-radius:8px;}#ResultTitleText{color:%4;font-size:13px;font-weight:normal;}"
             "QToolButton#ResClose{background:transparent;color:%5;border:none;font-size:14px;border-radius:6px;}"
-            "QToolButton#ResClose:hover{background:%6;color:#FFFFFF;}QTextEdit{background:%1;color:%4;"
+            "QToolButton#ResClose:hover{background:%6;color:#FFFFFF;}QPlainTextEdit{background:%1;color:%4;"
             "border:1px solid %2;border-radius:4px;  font-family:'Segoe UI',sans-serif;font-size:13px;padding:6px;"
             "selection-background-color:%7;selection-color:%4;}")
             .arg(ui::c(ui::Role::SurfaceBase).name(), ui::c(ui::Role::Border).name(),
@@ -376,10 +378,11 @@ QWidget *PinWindow::showTextResultDialog(QWidget *parent, const QString &title, 
     layout->addWidget(bar);
     auto *body = new QVBoxLayout;
     body->setContentsMargins(12, 12, 12, 12);
-    auto *edit = new QTextEdit(dialog);
-    edit->setReadOnly(true);
-    edit->setPlainText(text);
-    body->addWidget(edit);
+    // The whole text matters (it is also on the clipboard): it shows a page at a time.
+    auto *pages = new ui::PagedTextView(dialog);
+    pages->view()->setAccessibleName(title);
+    pages->setText(text);
+    body->addWidget(pages);
     layout->addLayout(body);
     dialog->show();
     return dialog;

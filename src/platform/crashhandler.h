@@ -11,14 +11,28 @@ namespace vorpix::platform {
 // registers, memory map, raw stack) and ".txt" (a readable report with a stack walk
 // of module offsets) into `folder`. Only async-signal-safe calls run after a fault.
 
-// Creates the folder, keeps the newest `keep` dumps (and their reports), records the
-// role ("gui", "mcp-sidecar") and the application version, and installs the
-// handlers. False (nothing installed) when the folder cannot be created or its path
-// does not fit the handler's fixed buffers.
-bool installCrashHandler(const QString &folder, int keep, const QString &role);
+// Creates the folder, records the role ("gui", "mcp-sidecar") and the application
+// version, and installs the handlers. False (nothing installed) when the folder cannot
+// be created or its path does not fit the handler's fixed buffers.
+bool installCrashHandler(const QString &folder, const QString &role);
 
-// Dump file names (no folder) modified after `sinceMs` (ms since the epoch), newest first.
+// The most entries of the crash folder one listing looks at: a folder that holds more
+// (someone else's files) is read that far and no further.
+inline constexpr int kMaxCrashFolderEntries = 1000000;
+
+// The handler's dumps in the folder modified after `sinceMs` (ms since the epoch),
+// newest first: files named "crash-*.dmp" that begin as the handler writes a dump.
+struct CrashDumps {
+    QStringList names;      // file names, no folder
+    int foreign = 0;        // files named so that are not dumps (not counted, left alone)
+    bool folderCut = false; // the folder held more than `maxEntries` entries
+};
+CrashDumps listCrashDumps(const QString &folder, qint64 sinceMs, int maxEntries = kMaxCrashFolderEntries);
 QStringList recentCrashDumps(const QString &folder, qint64 sinceMs);
+
+// Removes all but the newest `keep` of the handler's dumps (with their reports) in the
+// folder; other files stay. The number of dumps removed.
+int pruneCrashDumps(const QString &folder, int keep);
 
 // The text report that belongs to a dump: at most its first 64 KiB, UTF-8, trimmed;
 // empty when there is none.

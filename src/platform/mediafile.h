@@ -80,7 +80,13 @@ public:
         int stride = 0;  // bytes per row of a picture
     };
 
+    // The most pixels a video picture of a file read may have (8192 × 8192): a small
+    // file that claims larger pictures is not decoded.
+    static constexpr qint64 kMaxVideoPixels = 8192LL * 8192;
+
     virtual ~MediaFileReader() = default;
+    // Opens the file; a file whose video stream claims pictures past kMaxVideoPixels is
+    // refused before any picture is decoded.
     virtual MediaStatus open(const QString &path) = 0;
     virtual int streamCount() const = 0;
     virtual StreamKind streamKind(int index) const = 0;

@@ -45,6 +45,10 @@ namespace vorpix {
 
 namespace {
 
+// A list of changes or steps in a box of its own: lines of a few hundred characters,
+// laid out as they come in sight.
+constexpr qsizetype kShownLinesChars = 2 * 1024 * 1024;
+
 QString bundleFilter()
 {
     return SettingsPanel::tr("Vorpix 设置 (*.%1)").arg(QLatin1String(settingsbundle::kFileSuffix));
@@ -106,7 +110,8 @@ public:
                 view->setObjectName(QStringLiteral("ImportGroupLines"));
                 view->setAccessibleName(QStringLiteral("import-changes-") + group);
                 view->setReadOnly(true);
-                view->setPlainText(lines.join(u'\n'));
+                ui::setShownChars(view, kShownLinesChars);
+                ui::showPlainText(view, lines.join(u'\n'));
                 view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
                 view->setFixedHeight(view->fontMetrics().lineSpacing() * kInline + 12);
                 auto *row = new QHBoxLayout;
@@ -241,6 +246,7 @@ private:
         ui::setShownChars(m_steps, settingsbundle::kMaxBytes);
         m_steps->setMinimumHeight(120);
         m_steps->setMaximumHeight(200);
+        ui::setShownChars(m_steps, kShownLinesChars);
         list->addWidget(m_steps);
         if (attention) {
             auto *note = new QLabel(workflowreview::attentionNote());
@@ -249,7 +255,7 @@ private:
         }
         connect(m_workflows, &QListWidget::currentRowChanged, this, [this](int row) {
             const QStringList steps = settingsbackup::workflowSteps(m_review, row);
-            m_steps->setPlainText(steps.join(u'\n'));
+            ui::showPlainText(m_steps, steps.join(u'\n'));
             m_steps->setAccessibleDescription(row >= 0 ? m_workflows->item(row)->text() : QString());
         });
         connect(all, &QCheckBox::toggled, this, [this](bool on) {

@@ -319,7 +319,7 @@ int main(int argc, char **argv)
     initLogger();
     if (!followed.isEmpty())
         qCInfo(vpCore).noquote() << followed;
-    platform::installCrashHandler(datapaths::appDataDir() + QStringLiteral("/crashes"), 5, QStringLiteral("mcp-sidecar"));
+    platform::installCrashHandler(datapaths::appDataDir() + QStringLiteral("/crashes"), QStringLiteral("mcp-sidecar"));
 
     const QList<hostguard::HostProc> chain = hostguard::buildHostChainFromProc(quint64(::getpid()), 32);
     g_hostChainJson = hostguard::chainToJson(chain);

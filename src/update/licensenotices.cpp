@@ -5,6 +5,8 @@
 #include "update/buildinfo.h"
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
+#include "widgets/pagedtextview.h"
+#include "widgets/shownbound.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -219,7 +221,7 @@ void LicenseNotices::showDialog(QWidget *parent)
     browser->setAccessibleName(QStringLiteral("license-notices"));
     browser->setStyleSheet(
         ui::QssTemplate("QTextBrowser{background:@surfaceBase@;color:@textPrimary@;border:none;padding:18px;}").fillTokens());
-    browser->setHtml(html(ui::c(ui::Role::BrandText).name(), ui::c(ui::Role::TextSecondary).name()));
+    ui::showHtml(browser, html(ui::c(ui::Role::BrandText).name(), ui::c(ui::Role::TextSecondary).name()));
     layout->addWidget(browser);
     connect(browser, &QTextBrowser::anchorClicked, dialog, [dialog](const QUrl &url) {
         if (url.scheme() == kLicenseScheme)
@@ -248,8 +250,9 @@ void LicenseNotices::showLicenseText(QWidget *parent, const QString &fileName)
     dialog->resize(680, 560);
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *text = new QPlainTextEdit(dialog);
-    text->setReadOnly(true);
+    // A licence is read whole: a page at a time.
+    auto *pages = new ui::PagedTextView(dialog);
+    QPlainTextEdit *text = pages->view();
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont font(QStringLiteral("Consolas"));
     font.setStyleHint(QFont::Monospace);
@@ -259,8 +262,8 @@ void LicenseNotices::showLicenseText(QWidget *parent, const QString &fileName)
     text->setStyleSheet(
         ui::QssTemplate("QPlainTextEdit{background:@surfaceBase@;color:@textPrimary@;border:none;padding:12px;}").fillTokens());
     const QString content = licenseText(fileName);
-    text->setPlainText(!content.isEmpty() ? content : tr("读不到许可全文：%1").arg(fileName));
-    layout->addWidget(text);
+    pages->setText(!content.isEmpty() ? content : tr("读不到许可全文：%1").arg(fileName));
+    layout->addWidget(pages);
     dialog->open();
 }
 

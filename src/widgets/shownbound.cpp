@@ -11,7 +11,11 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolTip>
 #include <QWidget>
 
@@ -79,6 +83,37 @@ void boundItemView(QAbstractItemView *view)
         current->deleteLater();
 }
 
+qsizetype textViewBound(const QWidget *view)
+{
+    return std::max(kShownTextViewChars, shownChars(view));
+}
+
+// A read-only text view's document cut to `bound` characters and "…", its formats kept.
+void cutDocument(QTextDocument *doc, qsizetype bound)
+{
+    // The count includes the paragraph separator that ends every document.
+    if (doc->characterCount() - 1 <= bound)
+        return;
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    qsizetype cut = std::max<qsizetype>(bound - 1, 0);
+    if (cut > 0 && doc->characterAt(int(cut - 1)).isHighSurrogate())
+        --cut;
+    cursor.setPosition(int(cut));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.insertText(QString(QChar(0x2026)));
+    doc->setUndoRedoEnabled(undo);
+}
+
+void boundTextView(QWidget *w)
+{
+    if (auto *edit = qobject_cast<QTextEdit *>(w); edit && edit->isReadOnly())
+        cutDocument(edit->document(), textViewBound(edit));
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(w); plain && plain->isReadOnly())
+        cutDocument(plain->document(), textViewBound(plain));
+}
+
 // The texts of one control, each held to its bound.
 void boundWidget(QWidget *w)
 {
@@ -105,6 +140,11 @@ void boundWidget(QWidget *w)
         boundComboItems(combo);
     } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
         boundItemView(view);
+    } else if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)) {
+        boundTextView(w);
+    } else if (QWidget *area = w->parentWidget(); area && area->inherits("QAbstractScrollArea")) {
+        // A text view paints on its viewport.
+        boundTextView(area);
     }
 }
 
@@ -132,6 +172,32 @@ QString elided(const QFontMetrics &metrics, const QString &text, Qt::TextElideMo
         }
     }
     return metrics.elidedText(measured, mode, width);
+}
+
+void showPlainText(QTextEdit *view, const QString &text)
+{
+    view->setPlainText(shownText(text, textViewBound(view)));
+}
+
+void showPlainText(QPlainTextEdit *view, const QString &text)
+{
+    view->setPlainText(shownText(text, textViewBound(view)));
+}
+
+void appendPlainText(QPlainTextEdit *view, const QString &text)
+{
+    // What the view holds and the paragraph break before the new one.
+    const qsizetype room = textViewBound(view) - view->document()->characterCount();
+    if (room <= 0)
+        return;
+    view->appendPlainText(shownText(text, room));
+}
+
+void showHtml(QTextEdit *view, const QString &html)
+{
+    // Parsed whole, laid out within the bound.
+    view->setHtml(html);
+    cutDocument(view->document(), textViewBound(view));
 }
 
 void setShownChars(QWidget *widget, qsizetype maxChars)

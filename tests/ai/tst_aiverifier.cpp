@@ -3,9 +3,11 @@
 #include "loopbackaiserver.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimer>
 
 using namespace vorpix;
 using namespace vorpix::aiprofile;
@@ -257,6 +259,37 @@ private Q_SLOTS:
         QVERIFY(r && !r->ok);
         QCOMPARE(r->error.code, VerifyError::Malformed);
         QCOMPARE(r->error.detail, QStringLiteral("（一份超过 16 MB 的回答，已停止接收）"));
+    }
+
+    // A service naming 1,200,000 distinct models (12 MB, inside the byte bound): the
+    // list is read off the GUI thread (whose loop keeps turning meanwhile), cut at the
+    // bound of a list, and says how many the service named.
+    void aListOfAMillionModels()
+    {
+        QByteArray body = "{\"object\":\"list\",\"data\":[";
+        for (int i = 0; i < 1200000; ++i)
+            body += (i ? "," : "") + QByteArray("\"m-") + QByteArray::number(i) + '"';
+        body += "]}";
+        QVERIFY(body.size() < Verifier::kMaxModelListBytes);
+        LoopbackAiServer server;
+        server.answers = {LoopbackAiServer::status(200, body)};
+        Verifier verifier;
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ticks;
+        ticks.setInterval(20);
+        connect(&ticks, &QTimer::timeout, this, [&] {
+            longestGap = std::max(longestGap, sinceTick.restart());
+        });
+        sinceTick.start();
+        ticks.start();
+        const auto r = check(verifier, config(server, Protocol::OpenAiCompatible, QStringLiteral("m-7")), test::scaledMs(30000));
+        ticks.stop();
+        QVERIFY(r && r->ok);
+        QCOMPARE(r->ok->models.size(), aiprofile::kMaxListedModels);
+        QCOMPARE(r->ok->named, 1200000);
+        QVERIFY(r->ok->modelInList);
+        QVERIFY2(longestGap < test::scaledMs(3000), qPrintable(QStringLiteral("the loop stood %1 ms").arg(longestGap)));
     }
 
     void unreachableAndMissing()

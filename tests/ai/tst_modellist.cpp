@@ -111,6 +111,28 @@ private Q_SLOTS:
         QCOMPARE(c.dropped, dropped.size());
     }
 
+    // A service naming 1,200,000 distinct ids (12 MB, inside the byte bound): cleaned in
+    // time linear in their number (a search of the list per id took the window for
+    // half an hour), cut at the bound of a list, and how many were named is kept.
+    void aMillionIdsAreCutAtTheBound()
+    {
+        QStringList ids;
+        ids.reserve(1200000);
+        for (int i = 0; i < 1200000; ++i)
+            ids << QStringLiteral("model-%1").arg(i);
+        ids.insert(3, QStringLiteral(" model-1 "));
+        const CleanedModels c = cleanFetchedModels(ids, rules());
+        QCOMPARE(c.models.size(), kMaxListedModels);
+        QCOMPARE(c.models.first(), QStringLiteral("model-0"));
+        QCOMPARE(c.models.at(3), QStringLiteral("model-3")); // the repeat is gone
+        QCOMPARE(c.models.last(), QStringLiteral("model-%1").arg(kMaxListedModels - 1));
+        QCOMPARE(c.named, qint64(ids.size()));
+        // A list within the bound is not called cut, repeats and all.
+        const CleanedModels whole = cleanFetchedModels(ids.mid(0, kMaxListedModels + 1) + ids.mid(0, 10), rules());
+        QCOMPARE(whole.models.size(), kMaxListedModels);
+        QCOMPARE(whole.named, 0);
+    }
+
     void overflow_data()
     {
         QTest::addColumn<int>("status");

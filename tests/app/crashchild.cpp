@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral("9.9.9"));
     if (argc < 3)
         return 2;
-    if (!vorpix::platform::installCrashHandler(QString::fromLocal8Bit(argv[1]), 5, QStringLiteral("gui")))
+    if (!vorpix::platform::installCrashHandler(QString::fromLocal8Bit(argv[1]), QStringLiteral("gui")))
         return 3;
     const char *mode = argv[2];
     if (!std::strcmp(mode, "null-write"))

@@ -16,6 +16,9 @@ using namespace vorpix;
 
 namespace {
 
+// The start of a dump as the handler writes one.
+const QByteArray kDump = QByteArray(platform::crashdump::kMagic, 8) + QByteArray(16, '\0');
+
 QString childProgram() { return test::builtProgram(QStringLiteral("tests/app/vorpix_crashchild")); }
 
 void setMtime(const QString &path, qint64 secs)
@@ -168,29 +171,52 @@ private Q_SLOTS:
         QVERIFY(frames.last().startsWith(QStringLiteral("#63 ")));
     }
 
+    // Pruning keeps the newest dumps of the handler's and removes older ones with their
+    // reports; files named like dumps that are none are someone else's and stay.
     void pruningKeepsTheNewest()
     {
         QTemporaryDir dir;
         for (int i = 0; i < 7; ++i) {
             const QString base = dir.filePath(QStringLiteral("crash-%1-1").arg(1000 + i));
-            QVERIFY(test::writeFile(base + ".dmp", "d"));
+            QVERIFY(test::writeFile(base + ".dmp", kDump));
             QVERIFY(test::writeFile(base + ".txt", "t"));
             setMtime(base + ".dmp", 1700000000 + i);
         }
-        QVERIFY(platform::installCrashHandler(dir.path(), 5, QStringLiteral("gui")));
+        QVERIFY(test::writeFile(dir.filePath("crash-1-9.dmp"), "not a dump"));
+        QCOMPARE(platform::pruneCrashDumps(dir.path(), 5), 2);
         QStringList left = QDir(dir.path()).entryList({QStringLiteral("crash-*")}, QDir::Files, QDir::Name);
-        QCOMPARE(left, (QStringList {"crash-1002-1.dmp", "crash-1002-1.txt", "crash-1003-1.dmp", "crash-1003-1.txt",
-                                     "crash-1004-1.dmp", "crash-1004-1.txt", "crash-1005-1.dmp", "crash-1005-1.txt",
-                                     "crash-1006-1.dmp", "crash-1006-1.txt"}));
-        QVERIFY(platform::installCrashHandler(dir.path(), -1, QStringLiteral("gui")));
-        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("crash-*")}, QDir::Files).isEmpty());
+        QCOMPARE(left, (QStringList {"crash-1-9.dmp", "crash-1002-1.dmp", "crash-1002-1.txt", "crash-1003-1.dmp",
+                                     "crash-1003-1.txt", "crash-1004-1.dmp", "crash-1004-1.txt", "crash-1005-1.dmp",
+                                     "crash-1005-1.txt", "crash-1006-1.dmp", "crash-1006-1.txt"}));
+        QCOMPARE(platform::pruneCrashDumps(dir.path(), -1), 5);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("crash-*")}, QDir::Files), QStringList{"crash-1-9.dmp"});
+    }
+
+    // A crash folder someone filled with thousands of files: the count names the
+    // handler's dumps only, and the listing reads the folder only so far.
+    void aFolderOfForeignFiles()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(test::writeFile(dir.filePath(QStringLiteral("crash-%1-1.dmp").arg(i)), "junk"));
+        const QString dump = dir.filePath(QStringLiteral("crash-9999-2.dmp"));
+        QVERIFY(test::writeFile(dump, kDump));
+        platform::CrashDumps found = platform::listCrashDumps(dir.path(), 0);
+        QCOMPARE(found.names, QStringList{"crash-9999-2.dmp"});
+        QCOMPARE(found.foreign, 300);
+        QVERIFY(!found.folderCut);
+        found = platform::listCrashDumps(dir.path(), 0, 100);
+        QVERIFY(found.folderCut);
+        QVERIFY(found.foreign + found.names.size() == 100);
+        QCOMPARE(platform::pruneCrashDumps(dir.path(), 0), 1);
+        QCOMPARE(QDir(dir.path()).count() - 2, 300u);
     }
 
     void recentDumpsAndReports()
     {
         QTemporaryDir dir;
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(test::writeFile(dir.filePath(QStringLiteral("crash-%1-7.dmp").arg(i)), "d"));
+            QVERIFY(test::writeFile(dir.filePath(QStringLiteral("crash-%1-7.dmp").arg(i)), kDump));
             setMtime(dir.filePath(QStringLiteral("crash-%1-7.dmp").arg(i)), 1700000000 + i);
         }
         // A dump exactly as old as the marker is not new.
@@ -206,8 +232,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(test::writeFile(dir.filePath("file"), "x"));
-        QVERIFY(!platform::installCrashHandler(dir.filePath("file/crashes"), 5, QStringLiteral("gui")));
-        QVERIFY(!platform::installCrashHandler(dir.path() + u'/' + QString(1100, u'a'), 5, QStringLiteral("gui")));
+        QVERIFY(!platform::installCrashHandler(dir.filePath("file/crashes"), QStringLiteral("gui")));
+        QVERIFY(!platform::installCrashHandler(dir.path() + u'/' + QString(1100, u'a'), QStringLiteral("gui")));
     }
 
     // The next start of the program announces the crash once, with its report.

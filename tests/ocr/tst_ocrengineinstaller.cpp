@@ -425,7 +425,7 @@ private slots:
         QSignalSpy finished(&installer(), &OcrEngineInstaller::finished);
         QSignalSpy states(&installer(), &OcrEngineInstaller::stateChanged);
         installer().installFromDirectory(chosen.path());
-        QCOMPARE(finished.size(), 1); // within the call
+        QTRY_COMPARE(finished.size(), 1); // the copy runs off the GUI thread
         QCOMPARE(finished.first(), (QList<QVariant>{true, QString()}));
         QCOMPARE(states.size(), 2);
         QVERIFY(OcrEngineInstaller::isInstalled());
@@ -433,7 +433,7 @@ private slots:
 
         // Choosing the engine folder itself: the copy fails, the engine stays.
         installer().installFromDirectory(app("ocr"));
-        QCOMPARE(finished.size(), 2);
+        QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：源文件夹不存在：%1").arg(pathdisplay::forDisplay(app("ocr"))));
         QVERIFY(OcrEngineInstaller::isInstalled());
 
@@ -444,6 +444,7 @@ private slots:
         s.close();
         QVERIFY(QFile::link(secret.filePath("key"), chosen.filePath("models/key")));
         installer().installFromDirectory(chosen.path());
+        QTRY_COMPARE(finished.size(), 3);
         QCOMPARE(finished.last().at(1).toString(), QStringLiteral("拷贝引擎失败：链接指向所选文件夹之外：key"));
         QVERIFY(OcrEngineInstaller::isInstalled());
         QVERIFY(!QFileInfo::exists(app("ocr/models/key")));
@@ -464,6 +465,39 @@ private slots:
         stray.write("xyz");
         stray.close();
         QCOMPARE(OcrEngineInstaller::installedBytes(), qint64(0));
+    }
+
+    // A folder whose link leads back to itself (models/loop -> ..) is copied with the
+    // link made again, not followed round the circle; a folder nested deeper than an
+    // engine is refused by its depth, and the engine before it stays.
+    void linksInCirclesAndDepth()
+    {
+        QTemporaryDir chosen;
+        QVERIFY(test::writeFile(chosen.filePath(QStringLiteral("RapidOCR-json")), kStandIn));
+        QVERIFY(QFile::setPermissions(chosen.filePath(QStringLiteral("RapidOCR-json")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(test::writeFile(chosen.filePath(QStringLiteral("models/model.bin")), "0123456789"));
+        QVERIFY(QFile::link(QStringLiteral(".."), chosen.filePath(QStringLiteral("models/loop"))));
+        QSignalSpy finished(&installer(), &OcrEngineInstaller::finished);
+        installer().installFromDirectory(chosen.path());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first(), (QList<QVariant>{true, QString()}));
+        const QFileInfo loop(app("ocr/models/loop"));
+        QVERIFY(loop.isSymLink());
+        QCOMPARE(loop.canonicalFilePath(), QFileInfo(app("ocr")).canonicalFilePath());
+        QCOMPARE(OcrEngineInstaller::installedBytes(), qint64(10 + qstrlen(kStandIn)));
+
+        QString deep = chosen.filePath(QStringLiteral("deep"));
+        for (int level = 0; level < 20; ++level)
+            deep += QStringLiteral("/d");
+        QVERIFY(test::writeFile(deep + QStringLiteral("/f"), "x"));
+        installer().installFromDirectory(chosen.path());
+        QTRY_COMPARE(finished.size(), 2);
+        QVERIFY2(finished.last().at(1).toString().contains(QStringLiteral("层级超过 16 层")),
+                 qPrintable(finished.last().at(1).toString()));
+        QVERIFY(OcrEngineInstaller::isInstalled());
+        QVERIFY(!QFileInfo::exists(app("ocr/deep")));
+        QVERIFY(installer().uninstall());
     }
 
     // The engine installed with the program (in the program's own folder) is part of
@@ -494,7 +528,7 @@ private slots:
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QSignalSpy finished(&installer(), &OcrEngineInstaller::finished);
         installer().installFromDirectory(chosen.path());
-        QCOMPARE(finished.size(), 1);
+        QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first(), (QList<QVariant>{true, QString()}));
         QVERIFY(OcrEngineInstaller::hasUserEngine());
         QCOMPARE(engine.findEngine(), QFileInfo(app("ocr/RapidOCR-json")).absoluteFilePath());

@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 using namespace vorpix;
 
@@ -246,7 +246,7 @@ private Q_SLOTS:
         m_engine.requests.takeFirst().onBoxes(kLines.mid(0, 2));
         QTRY_VERIFY(pin->findChild<QDialog *>(QStringLiteral("ResultDlg")));
         auto *dialog = pin->findChild<QDialog *>(QStringLiteral("ResultDlg"));
-        QCOMPARE(dialog->findChild<QTextEdit *>()->toPlainText(), QStringLiteral("0123456789\nabcdefghij"));
+        QCOMPARE(dialog->findChild<QPlainTextEdit *>()->toPlainText(), QStringLiteral("0123456789\nabcdefghij"));
         QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("ResultTitleText"))->text() ==
                 QStringLiteral("本地识别 · 21 字符 · 全部已复制"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0123456789\nabcdefghij"));

@@ -1,19 +1,26 @@
 // Whatever fills a control, it lays out no more than the bound of shown text: a label
 // (plain, rich, word-wrapped, selectable, in a layout or outside any), a button, a group
 // box, a tab, a combo box's item, a menu's row, a list's, a tree's and a table's cell
-// with its tool tip, a control's tool tip, a window title, a notice, a message box and
-// the kit's eliding label. Each is filled with generated megabytes (lines, turns of
+// with its tool tip, a control's tool tip, a window title, a notice, a message box, the
+// kit's eliding label, and the text views (a text edit, a text browser, a plain-text
+// edit, the paged view). Each is filled with generated megabytes (lines, turns of
 // direction, emoji, markup) before it is shown and again while it is on screen, as a
-// door forgotten upstream would fill it.
+// door forgotten upstream would fill it. The program's sources fill no text view but
+// through the bound.
 
 #include "generatedcases.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/pagedtextview.h"
 #include "widgets/shownbound.h"
 #include "widgets/toastnotification.h"
 #include "widgets/vorpixmessagebox.h"
 #include "widgettest.h"
 
 #include <QCheckBox>
+#include <QDirIterator>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextBrowser>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -37,6 +44,7 @@ namespace {
 enum Kind {
     PlainLabel, WrappedLabel, RichLabel, SelectableLabel, LooseLabel, Button, CheckBox, ToolTip, WindowTitle,
     GroupTitle, Tab, ComboItem, MenuRow, ListCell, TreeCell, TableCell, CellToolTip, Notice, MessageBox, Elided,
+    TextEdit, TextBrowser, PlainTextEdit, PagedView,
 };
 
 // Megabytes as an outside door brings them: lines of every length, turns of direction,
@@ -234,6 +242,25 @@ class TestShownBound : public QObject {
                         return longest;
                     }};
         }
+        case TextEdit:
+        case TextBrowser: {
+            // Filled the way a door forgotten upstream fills one: Qt's own setter.
+            QTextEdit *edit = kind == TextBrowser ? new QTextBrowser(w) : new QTextEdit(w);
+            edit->setReadOnly(true);
+            column->addWidget(edit);
+            return {[edit](const QString &t) { edit->setPlainText(t); }, [edit] { return edit->toPlainText(); }};
+        }
+        case PlainTextEdit: {
+            auto *edit = new QPlainTextEdit(w);
+            edit->setReadOnly(true);
+            column->addWidget(edit);
+            return {[edit](const QString &t) { edit->setPlainText(t); }, [edit] { return edit->toPlainText(); }};
+        }
+        case PagedView: {
+            auto *pages = new ui::PagedTextView(w);
+            column->addWidget(pages);
+            return {[pages](const QString &t) { pages->setText(t); }, [pages] { return pages->view()->toPlainText(); }};
+        }
         case Elided: {
             auto *e = new ui::ElidedLabel(Qt::ElideMiddle, w);
             column->addWidget(e);
@@ -274,6 +301,101 @@ private Q_SLOTS:
         QVERIFY(metrics.horizontalAdvance(middle) <= 200);
     }
 
+    // A long text in pages: each within the bound, ending after a line break near its
+    // end where there is one, never inside a character; together they are the text.
+    void pages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<qsizetype>>("starts");
+        // Pages of 16 characters: a break is looked for in the last two.
+        QTest::newRow("one page") << QStringLiteral("abcdefgh") << QList<qsizetype>{0};
+        QTest::newRow("no line breaks") << QString(40, u'a') << QList<qsizetype>{0, 16, 32};
+        QTest::newRow("a break in the last eighth")
+            << QStringLiteral("abcdefghijklmn\nopqrstuvwxyzABCDEFGH") << QList<qsizetype>{0, 15, 31};
+        QTest::newRow("a break too early") << QStringLiteral("ab\n") + QString(30, u'c') << QList<qsizetype>{0, 16, 32};
+        QTest::newRow("never half a character")
+            << QString(15, u'a') + QStringLiteral("😀") + QString(10, u'b') << QList<qsizetype>{0, 15};
+    }
+    void pages()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<qsizetype>, starts);
+        QCOMPARE(ui::PagedTextView::pageStarts(text, 16), starts);
+    }
+
+    // The paged view of generated megabytes: every page within the bound, the pages
+    // together the whole text, turned by its buttons and by Ctrl+PageDown.
+    void pagedViewShowsTheWholeText()
+    {
+        test::CaseRng rng(test::attackSeed(), 7);
+        const QString text = megabytes(rng) + megabytes(rng);
+        ui::PagedTextView view;
+        view.resize(600, 400);
+        view.setText(text);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QList<qsizetype> starts = ui::PagedTextView::pageStarts(text, ui::kShownTextViewChars);
+        QCOMPARE(view.pageCount(), starts.size());
+        QVERIFY2(view.pageCount() > 4, qPrintable(rng.label()));
+        QPushButton *next = nullptr;
+        for (QPushButton *b : view.findChildren<QPushButton *>())
+            if (b->accessibleName() == QStringLiteral("下一页"))
+                next = b;
+        QVERIFY(next && next->isVisible());
+        for (int page = 0; page < view.pageCount(); ++page) {
+            QCOMPARE(view.page(), page);
+            const qsizetype end = page + 1 < starts.size() ? starts.at(page + 1) : text.size();
+            QVERIFY2(end - starts.at(page) <= ui::kShownTextViewChars && end > starts.at(page), qPrintable(rng.label()));
+            // A plain-text edit hands every line end back as a line feed.
+            QString expected = text.mid(starts.at(page), end - starts.at(page));
+            expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+            QVERIFY2(view.view()->toPlainText() == expected, qPrintable(QStringLiteral("page %1").arg(page)));
+            if (page % 2)
+                next->click();
+            else
+                QTest::keyClick(view.view(), Qt::Key_PageDown, Qt::ControlModifier);
+        }
+        QVERIFY(!next->isEnabled());
+    }
+
+    // The program's sources put text into a text view only through the bound: the
+    // helpers of shownbound.h, or a view that lays its own lines out as they come in
+    // sight and says so.
+    void everyTextViewIsFilledWithinTheBound()
+    {
+        static const QRegularExpression fill(
+            QStringLiteral(R"((?<!ui::)\b(setPlainText|setHtml|setMarkdown|appendPlainText|appendHtml|insertPlainText|insertHtml)\s*\()"));
+        // Where such a call is the bound itself, or fills a document that is never shown.
+        const QStringList allowed = {QStringLiteral("src/widgets/shownbound.h"), QStringLiteral("src/widgets/shownbound.cpp"),
+                                     QStringLiteral("src/widgets/aichat/longanswerview.cpp")};
+        QStringList found;
+        int files = 0;
+        QDirIterator it(QStringLiteral(VORPIX_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = path.mid(qstrlen(VORPIX_SOURCE_DIR) + 1);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ++files;
+            if (allowed.contains(relative))
+                continue;
+            int number = 0;
+            for (const QByteArray &raw : file.readAll().split('\n')) {
+                ++number;
+                const QString line = QString::fromUtf8(raw).trimmed();
+                if (line.startsWith(QStringLiteral("//")) || !fill.match(line).hasMatch())
+                    continue;
+                // A document laid out nowhere (a conversion to plain text).
+                if (line.contains(QStringLiteral("QTextDocument")) || line.startsWith(QStringLiteral("doc.")))
+                    continue;
+                found << QStringLiteral("%1:%2: %3").arg(relative).arg(number).arg(line);
+            }
+        }
+        QVERIFY2(files > 100, "the sources were not found");
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+
     void everyControlIsBounded_data()
     {
         QTest::addColumn<int>("kind");
@@ -288,6 +410,8 @@ private Q_SLOTS:
             {"a tree's cell", TreeCell},           {"a table's cell", TableCell},
             {"a cell's tool tip", CellToolTip},    {"a notice", Notice},
             {"a message box", MessageBox},         {"the kit's eliding label", Elided},
+            {"a text edit", TextEdit},             {"a text browser", TextBrowser},
+            {"a plain-text edit", PlainTextEdit},  {"the paged text view", PagedView},
         };
         for (const auto &[name, kind] : kinds)
             QTest::newRow(name) << int(kind);
@@ -303,7 +427,10 @@ private Q_SLOTS:
             control.fill(before);
             m_window->show();
             QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-            const qsizetype limit = kind == RichLabel ? ui::kShownRichChars : ui::kShownChars;
+            const bool textView = kind == TextEdit || kind == TextBrowser || kind == PlainTextEdit || kind == PagedView;
+            const qsizetype limit = kind == RichLabel ? ui::kShownRichChars
+                                    : textView        ? ui::kShownTextViewChars
+                                                      : ui::kShownChars;
             QTRY_VERIFY2(control.shown().size() <= limit, qPrintable(rng.label()));
             QVERIFY2(!control.shown().isEmpty(), qPrintable(rng.label()));
             // Filled again on screen.

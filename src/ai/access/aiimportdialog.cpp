@@ -6,6 +6,7 @@
 #include "widgets/badge.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
+#include "widgets/shownbound.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -86,6 +87,7 @@ AiImportDialog::AiImportDialog(QWidget *parent)
     m_paste->setPlaceholderText(QStringLiteral("{\"kind\":\"ai.profile\",\"v\":1,\"data\":{ … }}"));
     m_paste->setFixedHeight(150);
     m_paste->setAccessibleName(tr("配置文本"));
+    ui::setShownChars(m_paste, kMaxPastedBytes);
     column->addWidget(m_paste);
 
     auto *buttons = new QHBoxLayout;
@@ -133,7 +135,7 @@ AiImportDialog::AiImportDialog(QWidget *parent)
         m_debounce->start();
     });
     connect(m_clipboardButton, &QPushButton::clicked, this, &AiImportDialog::pasteClipboard);
-    connect(m_templateButton, &QPushButton::clicked, this, [this] { m_paste->setPlainText(templateText()); });
+    connect(m_templateButton, &QPushButton::clicked, this, [this] { ui::showPlainText(m_paste, templateText()); });
     connect(clear, &QPushButton::clicked, m_paste, &QPlainTextEdit::clear);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_importButton, &QPushButton::clicked, this, &AiImportDialog::onImport);
@@ -181,7 +183,7 @@ void AiImportDialog::pasteClipboard()
             showError(tr("剪贴板里的文字超过 %1 MB，不会是分享文本，没有贴进来。").arg(kMaxPastedBytes / (1024 * 1024)));
             return;
         }
-        m_paste->setPlainText(content.text);
+        ui::showPlainText(m_paste, content.text);
     });
 }
 

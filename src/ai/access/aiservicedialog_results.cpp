@@ -91,6 +91,11 @@ void AiServiceDialog::presentFetch(const aiprofile::VerifyResult &result)
         showModelStatus(tr("⚠ 端点返回了空清单，仍可从建议里选或直接输入"), false);
     else if (!ok.modelInList && !noneChosen)
         showModelStatus(tr("⚠ 端点清单里没有「%1」（清单不一定全），要换一个吗？").arg(m_model->currentText().trimmed()), false);
+    else if (ok.named > 0)
+        showModelStatus(tr("⚠ 端点列出了 %1 个模型名，超出一份清单能列的数量：这里只列出前 %n 个，其余的可直接输入", nullptr,
+                           int(ok.models.size()))
+                            .arg(ok.named),
+                        false);
     else if (ok.dropped > 0)
         showModelStatus(tr("✓ 发现 %n 个可对话模型（已滤掉 %1 个向量 / 重排 / 语音等）· 往返 %2", nullptr, int(ok.models.size()))
                             .arg(ok.dropped)

@@ -4,9 +4,11 @@
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
 
+#include <QFutureWatcher>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QtConcurrent>
 
 namespace vorpix {
 
@@ -35,9 +37,23 @@ void GuidanceUpdateManager::initialize()
 
 void GuidanceUpdateManager::checkNow()
 {
-    if (m_prompt)
+    if (m_prompt || m_checking)
         return;
-    const QList<mcpguidance::OutdatedTarget> list = mcpguidance::scanOutdated(m_home);
+    m_checking = true;
+    using Outdated = QList<mcpguidance::OutdatedTarget>;
+    auto *watcher = new QFutureWatcher<Outdated>(this);
+    connect(watcher, &QFutureWatcher<Outdated>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_checking = false;
+        if (!m_prompt)
+            showOutdated(watcher->result());
+        Q_EMIT checked();
+    });
+    watcher->setFuture(QtConcurrent::run([home = m_home] { return mcpguidance::scanOutdated(home); }));
+}
+
+void GuidanceUpdateManager::showOutdated(const QList<mcpguidance::OutdatedTarget> &list)
+{
     const QString current = mcpguidance::currentSignature();
     const QString dismissed = ConfigManager::instance().mcpGuidanceDismissedSignature();
     qCInfo(vpService).noquote()

@@ -23,6 +23,8 @@ public:
     void initialize() override;
     QString name() const override { return QStringLiteral("GuidanceUpdateManager"); }
 
+    // Reads the instruction files off the GUI thread (each within its bound), then
+    // prompts when one is out of date; checked() says the check is over.
     void checkNow();
     void showPrompt(const QList<mcpguidance::OutdatedTarget> &list, const QString &signature);
     void runUpdate(const QList<mcpguidance::OutdatedTarget> &list);
@@ -30,9 +32,13 @@ public:
 
 Q_SIGNALS:
     void notify(const QString &title, const QString &message);
+    void checked();
 
 private:
+    void showOutdated(const QList<mcpguidance::OutdatedTarget> &list);
+
     QString m_home;
+    bool m_checking = false;
     QPointer<QMessageBox> m_prompt;
 };
 

@@ -1,6 +1,7 @@
 #include "mcp/setup/mcpguidance.h"
 
 #include "base/checkedfile.h"
+#include "base/outsidetext.h"
 #include "mcp/setup/mcpsetup.h"
 #include "mcp/setup/setupfiles.h"
 
@@ -50,6 +51,13 @@ QString rulesTemplate()
         "每一步都用 `background_screenshot` 确认。");
 }
 
+// An instruction file that exists, read whole when it is a plain file within the bound.
+bool readInstructions(const QString &path, QByteArray *bytes)
+{
+    const QFileInfo info(path);
+    return info.isFile() && outsidetext::readFile(path, kMaxFileBytes, bytes) == outsidetext::Read::Whole;
+}
+
 Target makeTarget(const QString &label, const QString &path, bool isDefault)
 {
     Target t;
@@ -57,11 +65,12 @@ Target makeTarget(const QString &label, const QString &path, bool isDefault)
     t.path = path;
     t.isDefault = isDefault;
     const bool exists = QFileInfo::exists(path);
-    if (exists) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-            t.content = QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    if (exists && !readInstructions(path, &bytes)) {
+        t.state = Unread;
+        return t;
     }
+    t.content = QString::fromUtf8(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.state = detectState(t.content, exists);
     return t;
 }
@@ -244,11 +253,11 @@ bool apply(const QString &path, const QString &body, QString *error, QString *ba
         return fail(refusal);
     QString existing;
     if (info.exists()) {
-        QFile file(target);
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(QObject::tr("读取失败： %1").arg(file.errorString()));
-        const QByteArray raw = file.readAll();
-        file.close();
+        QByteArray raw;
+        if (!readInstructions(target, &raw))
+            return fail(info.isFile() && info.size() > kMaxFileBytes
+                            ? QObject::tr("文件超过 %1 MB，不像是规则文件：Vorpix 不读也不改它。").arg(kMaxFileBytes / (1024 * 1024))
+                            : QObject::tr("读取失败：这不是一个可读的普通文件，Vorpix 不改它。"));
         existing = QString::fromUtf8(raw).replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (!existing.isEmpty()) {
             // The whole old file first; the previous backup stays until this one is complete.

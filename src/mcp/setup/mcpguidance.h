@@ -20,7 +20,12 @@ enum BlockState : int {
     NoBlock = 1,  // no begin marker followed by an end marker
     Current = 2,  // a block of version 6 or newer
     Outdated = 3, // an older block, or one without a readable version
+    Unread = 4,   // larger than kMaxFileBytes, or no plain file: not read, never written
 };
+
+// The largest instruction file read or changed. Real ones take a few kilobytes; one far
+// larger (or a pipe, a device) is left as it is.
+inline constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
 inline constexpr int kBlockVersion = 7;
 
@@ -69,7 +74,8 @@ QList<Target> filterOutdated(const QList<Target> &targets);
 QList<OutdatedTarget> scanOutdated(const QString &home);
 bool shouldPrompt(const QList<OutdatedTarget> &outdated, const QString &currentSignature,
                   const QString &dismissedSignature);
-// Merges the body into the file. An existing non-empty file is first copied whole to
+// Merges the body into the file. A file over kMaxFileBytes, or one that is no plain
+// file, is refused and left as it is. An existing non-empty file is first copied whole to
 // "<file>.vorpix.bak" beside it (the previous backup is replaced only once the new one
 // is complete); a backup that cannot be written stops the write. The file is replaced
 // through the checked writer. *backupPath names the backup made, empty when none.

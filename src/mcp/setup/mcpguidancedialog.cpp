@@ -4,6 +4,7 @@
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
 #include "widgets/vorpixmessagebox.h"
+#include "widgets/shownbound.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -125,11 +126,11 @@ McpGuidanceDialog::McpGuidanceDialog(mcpguidance::Kind kind, const QString &pref
     buttons->addWidget(cancel);
     buttons->addWidget(m_write);
     layout->addLayout(buttons);
-    m_editor->setPlainText(m_recommended);
+    ui::showPlainText(m_editor, m_recommended);
 
     connect(m_combo, &QComboBox::currentIndexChanged, this, [this] { syncSelection(); });
     connect(redetect, &QPushButton::clicked, this, [this] { reloadTargets(m_combo->currentData().toString()); });
-    connect(restore, &QPushButton::clicked, this, [this] { m_editor->setPlainText(m_recommended); });
+    connect(restore, &QPushButton::clicked, this, [this] { ui::showPlainText(m_editor, m_recommended); });
     connect(copy, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(m_editor->toPlainText()); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_write, &QPushButton::clicked, this, [this] { doApply(); });
@@ -183,7 +184,7 @@ void McpGuidanceDialog::syncSelection()
         m_write->setEnabled(false);
         return;
     }
-    m_write->setEnabled(true);
+    m_write->setEnabled(target->state != mcpguidance::Unread);
     m_path->setText(pathdisplay::forDisplay(path));
     QString badge;
     ui::Role role = ui::Role::TextSecondary;
@@ -208,6 +209,12 @@ void McpGuidanceDialog::syncSelection()
         role = ui::Role::BrandText;
         action = QObject::tr("规则是旧版本 —— 写入会**就地替换标记块内部**，块外你自己写的内容一行不动。");
         break;
+    case mcpguidance::Unread:
+        badge = QObject::tr("⚠ 未读取");
+        role = ui::Role::Warning;
+        action = QObject::tr("这个文件超过 %1 MB 或不是普通文件，不像是规则文件 —— Vorpix 不读也不改它。")
+                     .arg(mcpguidance::kMaxFileBytes / (1024 * 1024));
+        break;
     default:
         break;
     }
@@ -216,8 +223,9 @@ void McpGuidanceDialog::syncSelection()
                                .arg(11)
                                .arg(ui::c(role).name()));
     m_action->setText(action);
-    m_current->setPlainText(target->state == mcpguidance::Missing ? tr("（该文件还不存在 —— 写入时会自动创建）")
-                                                                  : target->content);
+    ui::showPlainText(m_current, target->state == mcpguidance::Missing  ? tr("（该文件还不存在 —— 写入时会自动创建）")
+                                 : target->state == mcpguidance::Unread ? tr("（没有读取）")
+                                                                        : target->content);
     m_write->setText(target->state == mcpguidance::Missing ? tr("新建并写入") : tr("写入"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/checkedfile.h"
 #include "base/logger.h"
+#include "base/outsidetext.h"
 #include "base/pathdisplay.h"
 #include "mcp/setup/codextoml.h"
 #include "mcp/setup/jsonconfig.h"
@@ -89,6 +90,11 @@ QString writeBackup(const QString &path, const QByteArray &data, int mode, QStri
     return {};
 }
 
+// The largest client configuration file read (Claude Code's keeps its projects' history
+// and grows to tens of megabytes); one larger, or one that is no plain file, is
+// unreadable and left as it is.
+constexpr qint64 kMaxClientFileBytes = 64 * 1024 * 1024;
+
 struct FileRead {
     bool present = false;  // exists with a size above 0
     bool readable = true;
@@ -106,12 +112,7 @@ FileRead readFile(const QString &path)
         return r;
     r.present = true;
     r.mode = unixMode(info.permissions());
-    QFile file(r.target);
-    if (!file.open(QIODevice::ReadOnly)) {
-        r.readable = false;
-        return r;
-    }
-    r.data = file.readAll();
+    r.readable = info.isFile() && outsidetext::readFile(r.target, kMaxClientFileBytes, &r.data) == outsidetext::Read::Whole;
     return r;
 }
 

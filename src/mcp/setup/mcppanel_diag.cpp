@@ -11,6 +11,7 @@
 #include "widgets/badge.h"
 #include "widgets/button.h"
 #include "widgets/card.h"
+#include "widgets/shownbound.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -58,7 +59,7 @@ void McpPanel::appendLog(const QString &marker, const QString &text, bool counts
 {
     if (!m_log)
         return;
-    m_log->appendPlainText(QStringLiteral("[%1] %2 %3").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), marker, text));
+    ui::appendPlainText(m_log, QStringLiteral("[%1] %2 %3").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), marker, text));
     if (!counts)
         return;
     if (marker == QLatin1String(kOk))
@@ -153,7 +154,7 @@ void McpPanel::finishSelfTest(const mcpsetup::ProbeResult &r)
         appendLog(kFail, tr("当前前台是敏感窗口 —— AI 的鼠键操作会被拒绝"));
         const QString reason = automation::lastSecureReason();
         if (!reason.isEmpty() && m_log)
-            m_log->appendPlainText(QStringLiteral("        ") + tr("命中原因：%1").arg(reason));
+            ui::appendPlainText(m_log, QStringLiteral("        ") + tr("命中原因：%1").arg(reason));
     } else {
         appendLog(kOk, tr("当前前台不是敏感窗口 —— AI 的鼠键操作可以放行"));
     }
@@ -187,7 +188,7 @@ void McpPanel::finishSelfTest(const mcpsetup::ProbeResult &r)
             appendLog(kFail, tr("移动光标失败 —— X 服务器拒绝了模拟输入（XTest）"));
         }
     }
-    m_log->appendPlainText(tr("──── 同步阶段：%1 通过 / %2 失败 / %3 跳过 — 异步复位结果稍后追加 ────")
+    ui::appendPlainText(m_log, tr("──── 同步阶段：%1 通过 / %2 失败 / %3 跳过 — 异步复位结果稍后追加 ────")
                                .arg(m_passed)
                                .arg(m_failed)
                                .arg(m_skipped));

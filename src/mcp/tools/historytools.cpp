@@ -111,8 +111,17 @@ QJsonObject toolGetShotOcrText(const QJsonObject &args)
     QJsonObject failure;
     if (!findHistoryShot(id, &shot, &failure))
         return failure;
-    if (!shot.ocrText.isEmpty())
-        return mcpOkText(shot.ocrText);
+    // A stored text of hundreds of megabytes is answered by its start, and says so.
+    constexpr qsizetype kAnswerChars = 256 * 1024;
+    bool cut = false;
+    const QString text = StorageService::instance().ocrText(id, kAnswerChars, &cut);
+    if (!text.isEmpty() && cut)
+        return mcpOkText(text + QStringLiteral("\n\n[The stored text of shot id=%1 is longer: this answer holds its first "
+                                               "%2 characters.]")
+                                    .arg(id)
+                                    .arg(text.size()));
+    if (!text.isEmpty())
+        return mcpOkText(text);
     return mcpOkText(
         QStringLiteral("(no OCR text stored for shot id=%1; run OCR from Vorpix UI first)").arg(id));
 }

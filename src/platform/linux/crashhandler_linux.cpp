@@ -6,11 +6,11 @@
 
 #include "platform/crashhandler.h"
 
-#include "base/namepattern.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
+#include <algorithm>
 
 #include <elf.h>
 #include <fcntl.h>
@@ -708,26 +710,67 @@ int readExeHeader(dl_phdr_info *info, size_t, void *)
     return 1; // stop after the executable
 }
 
-void pruneDumps(const QString &folder, int keep)
+// Whether the file begins as the handler writes a dump.
+bool isOwnDump(const QFileInfo &info)
 {
-    if (keep < 0)
-        keep = 0;
-    const QFileInfoList dumps =
-        namepattern::entries(folder, u"crash-*.dmp", QDir::Files | QDir::Hidden, QDir::Time);
-    for (qsizetype i = keep; i < dumps.size(); ++i) {
-        const QFileInfo &fi = dumps.at(i);
-        QFile::remove(fi.absoluteFilePath());
-        QFile::remove(fi.absolutePath() + u'/' + fi.completeBaseName() + QStringLiteral(".txt"));
-    }
+    QFile file(info.absoluteFilePath());
+    if (!info.isFile() || info.isSymLink() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(8) == QByteArrayView(crashdump::kMagic, 8);
 }
 
 } // namespace
 
-bool installCrashHandler(const QString &folder, int keep, const QString &role)
+CrashDumps listCrashDumps(const QString &folder, qint64 sinceMs, int maxEntries)
+{
+    CrashDumps found;
+    QList<std::pair<qint64, QString>> dumps;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    int looked = 0;
+    while (it.hasNext()) {
+        if (looked == maxEntries) {
+            found.folderCut = true;
+            break;
+        }
+        ++looked;
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = info.fileName();
+        if (!name.startsWith(QLatin1String("crash-")) || !name.endsWith(QLatin1String(".dmp")))
+            continue;
+        const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+        if (modified <= sinceMs)
+            continue;
+        if (!isOwnDump(info)) {
+            ++found.foreign;
+            continue;
+        }
+        dumps.append({modified, name});
+    }
+    std::sort(dumps.begin(), dumps.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &dump : std::as_const(dumps))
+        found.names << dump.second;
+    return found;
+}
+
+int pruneCrashDumps(const QString &folder, int keep)
+{
+    keep = std::max(keep, 0);
+    const QStringList dumps = listCrashDumps(folder, std::numeric_limits<qint64>::min()).names;
+    int removed = 0;
+    for (qsizetype i = keep; i < dumps.size(); ++i) {
+        const QString base = folder + u'/' + QFileInfo(dumps.at(i)).completeBaseName();
+        if (QFile::remove(base + QStringLiteral(".dmp")))
+            ++removed;
+        QFile::remove(base + QStringLiteral(".txt"));
+    }
+    return removed;
+}
+
+bool installCrashHandler(const QString &folder, const QString &role)
 {
     if (!QDir().mkpath(folder))
         return false;
-    pruneDumps(folder, keep);
 
     const QByteArray dir = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     if (size_t(dir.size()) >= kDirCap)
@@ -774,14 +817,7 @@ bool installCrashHandler(const QString &folder, int keep, const QString &role)
 
 QStringList recentCrashDumps(const QString &folder, qint64 sinceMs)
 {
-    QStringList names;
-    const QFileInfoList dumps =
-        namepattern::entries(folder, u"crash-*.dmp", QDir::Files | QDir::Hidden, QDir::Time);
-    for (const QFileInfo &fi : dumps) {
-        if (fi.lastModified().toMSecsSinceEpoch() > sinceMs)
-            names << fi.fileName();
-    }
-    return names;
+    return listCrashDumps(folder, sinceMs).names;
 }
 
 QString crashReportText(const QString &folder, const QString &dumpFileName)

@@ -693,9 +693,15 @@ public:
         int rc = ff().avformat_open_input(&m_format, name.constData(), nullptr, nullptr);
         if (rc < 0)
             return rc;
+        // Probing decodes pictures: a size the header claims is checked before, the size
+        // probing found after.
+        if (!picturesWithinBound())
+            return AVERROR(EFBIG);
         rc = ff().avformat_find_stream_info(m_format, nullptr);
         if (rc < 0)
             return rc;
+        if (!picturesWithinBound())
+            return AVERROR(EFBIG);
         m_decoders.resize(m_format->nb_streams);
         m_packet.reset(ff().av_packet_alloc());
         m_frame.reset(ff().av_frame_alloc());
@@ -897,6 +903,16 @@ private:
         int channels = 0;
     };
 
+    bool picturesWithinBound() const
+    {
+        for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+            const AVCodecParameters *p = m_format->streams[i]->codecpar;
+            if (p->codec_type == AVMEDIA_TYPE_VIDEO && qint64(p->width) * p->height > kMaxVideoPixels)
+                return false;
+        }
+        return true;
+    }
+
     int openDecoder(int index)
     {
         Decoder &d = m_decoders[index];
@@ -913,6 +929,8 @@ private:
         if (rc < 0)
             return rc;
         d.codec->pkt_timebase = st->time_base;
+        // A picture larger than the header said is refused by the decoder too.
+        d.codec->max_pixels = kMaxVideoPixels;
         return ff().avcodec_open2(d.codec, codec, nullptr);
     }
 

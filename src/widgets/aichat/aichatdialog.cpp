@@ -44,6 +44,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 namespace vorpix {
 
@@ -459,6 +460,8 @@ QWidget *AiChatDialog::buildInputBar()
     m_inputEdit->setFixedHeight(36);
     m_inputEdit->setLineWrapMode(QTextEdit::WidgetWidth);
     m_inputEdit->setAcceptRichText(false);
+    // What goes in is the user's own typing (a draft, a queued message): kept whole.
+    ui::setShownChars(m_inputEdit, std::numeric_limits<int>::max());
     m_inputEdit->setPlaceholderText(tr("问点什么…（Shift+Enter 换行，Enter 发送）"));
     m_inputEdit->installEventFilter(this);
     c->addWidget(m_inputEdit, 1);

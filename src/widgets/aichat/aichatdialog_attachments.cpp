@@ -12,6 +12,7 @@
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
 #include "widgets/vorpixmessagebox.h"
+#include "widgets/shownbound.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -486,7 +487,7 @@ void AiChatDialog::onSuggestionClicked()
     auto *button = qobject_cast<QPushButton *>(sender());
     if (!button)
         return;
-    m_inputEdit->setPlainText(button->property("suggestion").toString());
+    ui::showPlainText(m_inputEdit, button->property("suggestion").toString());
     m_inputEdit->setFocus(Qt::OtherFocusReason);
     m_inputEdit->moveCursor(QTextCursor::End);
     refreshSendButton();

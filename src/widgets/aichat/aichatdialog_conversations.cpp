@@ -54,7 +54,7 @@ QString AiChatDialog::draftText() const
 
 void AiChatDialog::setDraftText(const QString &text)
 {
-    m_inputEdit->setPlainText(text);
+    ui::showPlainText(m_inputEdit, text);
 }
 
 bool AiChatDialog::activeBusy() const
@@ -66,7 +66,7 @@ void AiChatDialog::sendText(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;
-    m_inputEdit->setPlainText(text);
+    ui::showPlainText(m_inputEdit, text);
     onSendClicked();
 }
 

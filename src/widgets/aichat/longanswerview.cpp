@@ -1,4 +1,5 @@
 #include "widgets/aichat/longanswerview.h"
+#include "widgets/shownbound.h"
 
 #include <QScrollBar>
 #include <QTextCursor>
@@ -21,6 +22,8 @@ LongAnswerView::LongAnswerView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFixedHeight(kMaxHeight);
+    // Lines of at most kLineChars, laid out as they come in sight: the whole answer.
+    ui::setShownChars(this, kShownAnswerChars);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -17,6 +17,8 @@ class LongAnswerView : public QPlainTextEdit {
 public:
     static constexpr int kLineChars = 2000;
     static constexpr int kMaxHeight = 420;
+    // An answer of the most a turn receives, with the breaks of its long lines.
+    static constexpr qsizetype kShownAnswerChars = 8 * 1024 * 1024;
 
     explicit LongAnswerView(QWidget *parent = nullptr);
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -229,6 +230,40 @@ private slots:
         QVERIFY(!apply(path, QStringLiteral("R"), &error));
         QVERIFY2(error.contains(QStringLiteral("属于另一个用户")), qPrintable(error));
         QCOMPARE(test::readFile(path), QByteArray("# mine\n"));
+    }
+
+    // An instruction file past the bound (400 MB, sparse) or one that is no plain file
+    // (a pipe, which would hold a read forever): not read, offered as unread, and never
+    // written or backed up.
+    void filesPastTheBoundAreNotRead_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("400 MB") << false;
+        QTest::newRow("a pipe") << true;
+    }
+    void filesPastTheBoundAreNotRead()
+    {
+        QFETCH(bool, pipe);
+        QTemporaryDir other;
+        const QString path = other.filePath(QStringLiteral(".claude/CLAUDE.md"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (pipe) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(test::writeFile(path, block(QStringLiteral("old"), 2).toUtf8()));
+            QVERIFY(QFile::resize(path, 400LL * 1024 * 1024));
+        }
+        const QList<Target> targets = discoverTargets(Kind::ClaudeCode, other.path());
+        QVERIFY(!targets.isEmpty());
+        QCOMPARE(targets.first().state, int(Unread));
+        QVERIFY(targets.first().content.isEmpty());
+        QVERIFY(scanOutdated(other.path()).isEmpty());
+        QString error;
+        QVERIFY(!apply(path, QStringLiteral("R"), &error));
+        QVERIFY2(error.contains(pipe ? QStringLiteral("不是一个可读的普通文件") : QStringLiteral("超过 1 MB")), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".vorpix.bak")));
+        if (!pipe)
+            QCOMPARE(QFileInfo(path).size(), 400LL * 1024 * 1024);
     }
 
     void updateAllRefusesPathsNoLongerOffered()

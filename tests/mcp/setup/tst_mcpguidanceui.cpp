@@ -142,7 +142,9 @@ private slots:
             QVERIFY(test::writeFile(other.filePath(QStringLiteral(".claude/CLAUDE.md")), block(QStringLiteral("x"), 5).toUtf8()));
         ConfigManager::instance().setMcpGuidanceDismissedSignature(dismissedNow ? currentSignature() : QString());
         GuidanceUpdateManager manager(nullptr, other.path());
+        QSignalSpy checked(&manager, &GuidanceUpdateManager::checked);
         manager.checkNow();
+        QVERIFY(checked.wait(test::scaledMs(10000)));
         QCOMPARE(manager.promptBox() != nullptr, prompted);
         if (QMessageBox *box = manager.promptBox()) {
             QVERIFY(box->informativeText().startsWith(QStringLiteral("\u2022 Claude Code · 本地生产环境（全局）\uFF1A")));
@@ -164,7 +166,9 @@ private slots:
         ConfigManager::instance().setMcpGuidanceDismissedSignature(QStringLiteral("v6-older"));
         GuidanceUpdateManager manager(nullptr, other.path());
         QSignalSpy notes(&manager, &GuidanceUpdateManager::notify);
+        QSignalSpy checked(&manager, &GuidanceUpdateManager::checked);
         manager.checkNow();
+        QVERIFY(checked.wait(test::scaledMs(10000)));
         QMessageBox *box = manager.promptBox();
         QVERIFY(box);
         QCOMPARE(box->informativeText().count(u'\u2022'), 2);
