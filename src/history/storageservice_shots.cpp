@@ -571,7 +571,10 @@ bool StorageService::holdsUsersOnlyCopy(qint64 id) const
     if (!m_ready)
         return false;
     QSqlQuery q(db());
-    if (!run(q, QStringLiteral("SELECT by_ai, path FROM shots WHERE id = ?"), {id}) || !q.next())
+    // A history that cannot say whose the shot is counts it as the user's.
+    if (!run(q, QStringLiteral("SELECT by_ai, path FROM shots WHERE id = ?"), {id}))
+        return true;
+    if (!q.next())
         return false;
     if (q.value(0).toInt() != 0)
         return false;
