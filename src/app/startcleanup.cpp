@@ -498,16 +498,16 @@ Report finishWorkingFiles(const QString &dataDir, const Recovery &recovery, cons
     Report report;
     const QSet<QString> live = workingfiles::livePaths(dataDir);
     Pass pass{places, recovery, live, report, {}};
-    // Frames first, in a pass of their own: they become the GIF whose working file a
-    // recording's mark names, which the second pass then finds gone.
-    for (const bool frames : {true, false}) {
+    // Recordings last, in a pass of their own: frames become the GIF whose working file
+    // a recording's mark names, which that pass then finds gone.
+    for (const bool recordings : {false, true}) {
         workingfiles::LeftBehindReader reader(dataDir);
         while (!reader.atEnd() && !interrupted()) {
             for (const workingfiles::Left &item : reader.next(kMarkStep)) {
                 // Asked to stop (the program quits): what is left waits for the next start.
                 if (interrupted())
                     break;
-                if ((item.kind == workingfiles::Kind::Frames) == frames)
+                if ((item.kind == workingfiles::Kind::Recording) == recordings)
                     pass.handle(item);
             }
         }
