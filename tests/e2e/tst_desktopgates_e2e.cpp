@@ -233,7 +233,10 @@ private Q_SLOTS:
         const QJsonObject pinned = mcp.call(QStringLiteral("pin_shot"), {{"id", users}});
         QVERIFY2(isError(pinned) && textOf(pinned).startsWith(QStringLiteral("Automation is not armed.")),
                  qPrintable(textOf(pinned)));
-        QCOMPARE(test::visibleWindows(vorpix.process.processId()), before);
+        // No window came for it (a notice of the capture may have gone meanwhile).
+        QStringList came = test::visibleWindows(vorpix.process.processId());
+        came.removeIf([&](const QString &id) { return before.contains(id); });
+        QVERIFY2(came.isEmpty(), qPrintable(came.join(u' ')));
 
         // The AI's own shot goes with the delete switch alone.
         const QString taken = textOf(mcp.call(QStringLiteral("screenshot_region"), {{"x", 0}, {"y", 0}, {"w", 40}, {"h", 30}}));
@@ -267,17 +270,23 @@ private Q_SLOTS:
         const QString taken = textOf(mcp.call(QStringLiteral("screenshot_region"), {{"x", 0}, {"y", 0}, {"w", 60}, {"h", 40}}));
         const qint64 shot = QRegularExpression(QStringLiteral("shot id=(\\d+)")).match(taken).captured(1).toLongLong();
         QVERIFY2(shot > 0, qPrintable(taken));
-        const int windows = int(test::visibleWindows(vorpix.process.processId()).size());
+        // The program's windows of a pin's size (notices come and go beside them).
+        const auto pins = [&] {
+            int n = 0;
+            for (const QString &id : test::visibleWindows(vorpix.process.processId()))
+                n += test::windowGeometry(id).size() == QSize(60, 40) ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(pins(), 0);
         for (int i = 0; i < 10; ++i)
             QCOMPARE(textOf(mcp.call(QStringLiteral("pin_shot"), {{"id", shot}})),
                      QStringLiteral("Pinned shot id=%1 (60x40) to desktop").arg(shot));
-        QVERIFY(QTest::qWaitFor([&] { return test::visibleWindows(vorpix.process.processId()).size() == windows + 10; },
-                                test::scaledMs(10000)));
+        QVERIFY2(QTest::qWaitFor([&] { return pins() == 10; }, test::scaledMs(10000)), qPrintable(QString::number(pins())));
         const QJsonObject eleventh = mcp.call(QStringLiteral("pin_shot"), {{"id", shot}});
         QVERIFY(isError(eleventh));
         QVERIFY2(textOf(eleventh).startsWith(QStringLiteral("Refused: pin_shot ran 10 times in the last minute")),
                  qPrintable(textOf(eleventh)));
-        QCOMPARE(int(test::visibleWindows(vorpix.process.processId()).size()), windows + 10);
+        QCOMPARE(pins(), 10);
     }
 
     // An acting call is on record before it acts. With the history database taking no
