@@ -1,6 +1,7 @@
 #include "ai/aishot.h"
 
 #include "base/checkedfile.h"
+#include "base/writtenfiles.h"
 #include "capture/output/pngwriter.h"
 #include "base/logger.h"
 #include "config/configmanager.h"
@@ -98,6 +99,7 @@ Written writeEntry(const Plan::Entry &entry)
     }
     if (!checkedfile::write(entry.path, png, &w.error, checkedfile::Existing::Replace))
         return w;
+    writtenfiles::note(entry.path);
     if (entry.id > 0) {
         if (!checkedfile::write(entry.shot.internalPath, png, &w.error, checkedfile::Existing::Replace))
             return w;
@@ -319,8 +321,28 @@ int sweepAiDir()
     QDir dir(folder);
     if (!dir.exists())
         return 0;
-    const QFileInfoList files =
-        dir.entryInfoList({QStringLiteral("Vorpix_AI_*.png")}, QDir::Files, QDir::Time);
+    const QFileInfoList listed =
+        dir.entryInfoList({QStringLiteral("Vorpix_AI_*.png")}, QDir::Files | QDir::NoSymLinks, QDir::Time);
+    if (listed.size() <= kKeepFiles)
+        return 0;
+    // Only the pictures this program wrote, as it wrote them, count and may go: a file of
+    // that name the user made or changed, or another instance's (another data folder
+    // sharing the folder), is not in its ledger and stays.
+    const writtenfiles::Ledger ledger = writtenfiles::Ledger::read();
+    QFileInfoList files;
+    for (const QFileInfo &file : listed) {
+        if (ledger.shows(file.absoluteFilePath()))
+            files.append(file);
+    }
+    const qsizetype notShown = listed.size() - files.size();
+    static qsizetype toldNotShown = 0;
+    if (notShown > 0 && notShown != toldNotShown) {
+        toldNotShown = notShown;
+        qCInfo(vpService).noquote()
+            << QStringLiteral("AI pictures folder cleanup · kept because this program did not write them = %1 · %2")
+                   .arg(notShown)
+                   .arg(folder);
+    }
     if (files.size() <= kKeepFiles)
         return 0;
     int removed = 0;
@@ -334,12 +356,14 @@ int sweepAiDir()
         if (QFile::remove(path))
             ++removed;
     }
-    if (removed > 0)
+    if (removed > 0) {
+        writtenfiles::compact();
         qCInfo(vpService).noquote()
             << QStringLiteral("AI pictures folder cleanup · deleted = %1 · newest kept = %2%3 · %4")
                    .arg(QString::number(removed), QString::number(kKeepFiles),
-                       kept > 0 ? QStringLiteral(" · kept because the history shows them = %1").arg(kept) : QString(),
-                       folder);
+                        kept > 0 ? QStringLiteral(" · kept because the history shows them = %1").arg(kept) : QString(),
+                        folder);
+    }
     return removed;
 }
 

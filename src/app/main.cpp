@@ -43,6 +43,7 @@
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
 #include "hub/trayservice.h"
+#include "mcp/callbounds.h"
 #include "mcp/lockedactivitynotifier.h"
 #include "mcp/setup/guidanceupdatemanager.h"
 #include "mcp/mcpbridge.h"
@@ -266,6 +267,8 @@ int qMain(int argc, char **argv)
     // pin_shot: a history shot an AI client asks for becomes a pin like any other.
     QObject::connect(&McpToolDispatcher::instance(), &McpToolDispatcher::pinShotRequested, pinManager,
                      [pinManager](qint64 shotId, const QPixmap &pixmap) { pinManager->createPinForAiClient(pixmap, shotId); });
+    // Those pins count against pin_shot's bound while they are open.
+    callbounds::setLiveCounter(callbounds::Pile::Pins, [pinManager] { return pinManager->aiClientPinCount(); });
     McpBridge::instance().start();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { McpBridge::instance().stop(); });
     // After an unlock, what remote callers did while the screen was locked; a click on

@@ -3,6 +3,7 @@
 #include "app/appcallbacks.h"
 #include "app/networkproxy.h"
 #include "app/renderdumps.h"
+#include "base/writtenfiles.h"
 #include "base/logger.h"
 #include "app/singleinstance.h"
 #include "capture/output/postcapture.h"
@@ -154,8 +155,11 @@ int runScreenshot(const StartOptions &options, const ScreenGrab &grab)
                                        QDateTime::currentDateTime());
         const QString written = postcapture::writeImageFileUnderNewName(image, output, "png", -1, &words, &error);
         saved = !written.isEmpty();
-        if (saved)
+        if (saved) {
             output = written;
+            // Named by the program in its own folder: the folder's sweep may take it.
+            writtenfiles::note(written);
+        }
     }
     writeLine(stdout, saved ? QStringLiteral("OK: ") + output : QStringLiteral("FAIL: %1 · %2").arg(output, error));
     if (!saved)

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -29,6 +31,8 @@ constexpr char kBirthSuffix[] = ".new";
 // A mark being born is named so until it is whole; one left by a kill goes once it is
 // this old.
 constexpr int kBirthSettleSeconds = 60;
+// The longest path a mark names (the system's own limit).
+constexpr qsizetype kMaxPathBytes = 4096;
 
 struct Held {
     int fd = -1;
@@ -119,7 +123,8 @@ bool readMark(int fd, Kind *kind, QString *path)
         if (n <= 0)
             break;
         content.append(buffer, n);
-        if (content.size() > 64 * 1024)
+        // A header and one path: anything longer is no mark of ours.
+        if (content.size() > qsizetype(sizeof kMarkHeader) + 2 + kMaxPathBytes)
             return false;
     }
     const qsizetype header = qstrlen(kMarkHeader);
@@ -130,15 +135,62 @@ bool readMark(int fd, Kind *kind, QString *path)
     return QDir::isAbsolutePath(*path) && QDir::cleanPath(*path) == *path;
 }
 
-// The marks in `folder`: each mark (and each unfinished birth) by its file name.
-QStringList markNames(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
-}
-
 bool isBirth(const QString &name)
 {
     return name.startsWith(u'.') && name.endsWith(QLatin1String(kBirthSuffix));
+}
+
+bool isMarkName(const char *name)
+{
+    const size_t length = std::strlen(name);
+    const size_t suffix = sizeof kMarkSuffix - 1;
+    return length > suffix && std::strcmp(name + length - suffix, kMarkSuffix) == 0;
+}
+
+// The next at most `step` entries of an open mark folder that may be marks (or their
+// births), by name; sets `*end` once the folder is read through.
+QStringList nextNames(DIR *dir, int step, bool *end)
+{
+    QStringList names;
+    for (int read = 0; read < step; ++read) {
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            *end = true;
+            break;
+        }
+        const QString name = QFile::decodeName(entry->d_name);
+        if (isMarkName(entry->d_name) || isBirth(name))
+            names << name;
+    }
+    return names;
+}
+
+// Calls `held` for each mark of `folder` that a running process holds, with what it names.
+template <typename Held>
+void forEachHeld(const QString &folder, Held held)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    for (bool end = false; !end;) {
+        for (const QString &name : nextNames(dir, 512, &end)) {
+            if (isBirth(name))
+                continue;
+            const int fd = ::open(QFile::encodeName(folder + u'/' + name).constData(),
+                                  O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (fd < 0)
+                continue;
+            const bool live = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+            Kind kind;
+            QString named;
+            if (live && readMark(fd, &kind, &named))
+                held(named);
+            if (!live)
+                ::flock(fd, LOCK_UN);
+            ::close(fd);
+        }
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -276,29 +328,42 @@ void TemporaryDir::keep()
         unmark(std::exchange(m_path, QString()));
 }
 
-QList<Left> leftBehind(const QString &dataDir)
+LeftBehindReader::LeftBehindReader(const QString &dataDir)
+    : m_folder(markFolder(dataDir))
+{
+    m_dir = ::opendir(QFile::encodeName(m_folder).constData());
+    m_end = !m_dir;
+}
+
+LeftBehindReader::~LeftBehindReader()
+{
+    if (m_dir)
+        ::closedir(static_cast<DIR *>(m_dir));
+}
+
+QList<Left> LeftBehindReader::next(int step)
 {
     QList<Left> left;
-    const QString folder = markFolder(dataDir);
+    if (m_end)
+        return left;
     const QDateTime now = QDateTime::currentDateTime();
-    for (const QString &name : markNames(folder)) {
+    for (const QString &name : nextNames(static_cast<DIR *>(m_dir), qMax(1, step), &m_end)) {
         const bool birth = isBirth(name);
-        if (!birth && !name.endsWith(QLatin1String(kMarkSuffix)))
-            continue;
-        const QString file = folder + u'/' + name;
+        const QString file = m_folder + u'/' + name;
         const QByteArray native = QFile::encodeName(file);
-        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
         struct stat held {};
         // Held by a process that writes: its file is not ours to touch. A mark whose
         // writer just let it go is no longer under its name.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || held.st_nlink == 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || held.st_nlink == 0
+            || !S_ISREG(held.st_mode)) {
             ::close(fd);
             continue;
         }
         if (birth) {
-            if (QFileInfo(file).lastModified().secsTo(now) >= kBirthSettleSeconds)
+            if (QDateTime::fromSecsSinceEpoch(held.st_mtim.tv_sec).secsTo(now) >= kBirthSettleSeconds)
                 ::unlink(native.constData());
             ::close(fd);
             continue;
@@ -313,38 +378,50 @@ QList<Left> leftBehind(const QString &dataDir)
         item.markFile = file;
         left.append(item);
     }
+    if (m_end && m_dir) {
+        ::closedir(static_cast<DIR *>(m_dir));
+        m_dir = nullptr;
+    }
     return left;
+}
+
+QList<Left> leftBehind(const QString &dataDir)
+{
+    QList<Left> left;
+    LeftBehindReader reader(dataDir);
+    while (!reader.atEnd())
+        left += reader.next();
+    return left;
+}
+
+bool isHeldHere(const QString &path)
+{
+    Registry &r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.held.contains(keyOf(path));
 }
 
 bool isLive(const QString &dataDir, const QString &path)
 {
+    if (isHeldHere(path))
+        return true;
     const QString key = keyOf(path);
+    bool live = false;
+    forEachHeld(markFolder(dataDir), [&](const QString &named) { live = live || named == key; });
+    return live;
+}
+
+QSet<QString> livePaths(const QString &dataDir)
+{
+    QSet<QString> live;
     {
         Registry &r = registry();
         std::lock_guard<std::mutex> guard(r.lock);
-        if (r.held.contains(key))
-            return true;
+        for (auto it = r.held.cbegin(); it != r.held.cend(); ++it)
+            live.insert(it.key());
     }
-    const QString folder = markFolder(dataDir);
-    for (const QString &name : markNames(folder)) {
-        if (!name.endsWith(QLatin1String(kMarkSuffix)))
-            continue;
-        const int fd = ::open(QFile::encodeName(folder + u'/' + name).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            continue;
-        bool live = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-        if (live) {
-            Kind kind;
-            QString named;
-            live = readMark(fd, &kind, &named) && named == key;
-        } else {
-            ::flock(fd, LOCK_UN);
-        }
-        ::close(fd);
-        if (live)
-            return true;
-    }
-    return false;
+    forEachHeld(markFolder(dataDir), [&](const QString &named) { live.insert(named); });
+    return live;
 }
 
 void forget(const Left &left)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace vorpix::workingfiles {
@@ -80,11 +81,36 @@ struct Left {
     QString markFile;
 };
 
-// The marks in `dataDir` that no process holds, oldest first, each with what it names.
-// Marks that cannot be read (a run killed while it wrote one) are removed on the way.
+// The marks in `dataDir` that no process holds, each with what it names, read in steps:
+// next() reads at most `step` entries of the mark folder, so a folder of many thousands
+// of marks is gone through in pieces, in time that grows with their number. Marks that
+// cannot be read (a run killed while it wrote one) are removed on the way. Any thread.
+class LeftBehindReader {
+public:
+    explicit LeftBehindReader(const QString &dataDir);
+    ~LeftBehindReader();
+    LeftBehindReader(const LeftBehindReader &) = delete;
+    LeftBehindReader &operator=(const LeftBehindReader &) = delete;
+    // The unheld marks among the next `step` entries; empty once the folder is read
+    // through (check atEnd(): a step may find none).
+    QList<Left> next(int step = 512);
+    bool atEnd() const { return m_end; }
+
+private:
+    QString m_folder;
+    void *m_dir = nullptr;
+    bool m_end = false;
+};
+
+// Every mark of `dataDir` that no process holds (in the order the folder lists them).
 QList<Left> leftBehind(const QString &dataDir);
 // Whether a process still writing holds a mark of `dataDir` that names `path`.
 bool isLive(const QString &dataDir, const QString &path);
+// The paths that marks of `dataDir` held by running processes name, read in one pass
+// (this process's own included): what a start leaves to its writers.
+QSet<QString> livePaths(const QString &dataDir);
+// Whether this process holds a mark naming `path`.
+bool isHeldHere(const QString &path);
 // Removes the mark of a killed run once what it names is dealt with.
 void forget(const Left &left);
 

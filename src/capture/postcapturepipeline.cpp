@@ -8,6 +8,7 @@
 #include "base/savefailure.h"
 #include "base/pathdisplay.h"
 #include "capture/output/capturenaming.h"
+#include "base/writtenfiles.h"
 #include "capture/grab/capturememory.h"
 #include "capture/grab/clipboardservice.h"
 #include "capture/output/postcapture.h"
@@ -71,15 +72,19 @@ postcapture::Switches switchesFor(const QString &label)
 }
 
 // Writes the capture's file (when there is a path) and prepares its history record,
-// which names the user's file when it was written and says what that file holds.
+// which names the user's file when it was written and says what that file holds. A
+// file under a name the program chose (`programNamed`) goes into the ledger of what it
+// wrote; one the user named is the user's.
 PostProcessResult runPostProcess(const QImage &image, qreal dpr, const QString &savePath, int quality,
                                  const QString &category, const HistoryManager *history,
-                                 checkedfile::Existing existing)
+                                 checkedfile::Existing existing, bool programNamed)
 {
     PostProcessResult r;
     QByteArray written;
     if (!savePath.isEmpty())
         r.saved = postcapture::writeImageFile(image, savePath, QByteArray(), quality, &r.error, existing, &written);
+    if (r.saved && programNamed)
+        writtenfiles::note(savePath);
     if (history) {
         // The record points at the user's saved file when there is one (what "locate"
         // shows) and says what that file holds; the internal copy stays the history's
@@ -296,7 +301,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     const HistoryManager *historyForWorker = historyManager.data();
     // The name was chosen free; another process may have taken it since.
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &runPostProcess, image, dpr, savePath,
-                                         quality, category, historyForWorker, checkedfile::Existing::Refuse));
+                                         quality, category, historyForWorker, checkedfile::Existing::Refuse, true));
 }
 
 void CaptureManager::startSaveAs(const QImage &image, const QString &path, int quality)
@@ -330,7 +335,7 @@ void CaptureManager::startSaveAs(const QImage &image, const QString &path, int q
     const QString category = ConfigManager::categoryToken(categoryForSourceLabel(QStringLiteral("region")));
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &runPostProcess, image,
                                          image.devicePixelRatio(), path, quality, category, historyManager.data(),
-                                         checkedfile::Existing::Replace));
+                                         checkedfile::Existing::Replace, false));
 }
 
 } // namespace vorpix

@@ -109,15 +109,17 @@ bool isInsideThumbDir(const QString &path)
     return file.startsWith(folder + u'/');
 }
 
-void removeInternalCopy(const QString &filename, const QString &path)
+bool removeInternalCopy(const QString &filename, const QString &path)
 {
+    bool gone = true;
     if (!filename.isEmpty()) {
         const QString copy = thumbDir() + u'/' + filename;
         if (isInsideThumbDir(copy))
-            QFile::remove(copy);
+            gone = QFile::remove(copy);
     }
     if (isInsideThumbDir(path))
         QFile::remove(path);
+    return gone;
 }
 
 QString indexedNames(const QString &filename, const QString &path)
@@ -250,6 +252,10 @@ const char *const kSchemaLate[] = {
     "created_at DATETIME NOT NULL)",
 
     "CREATE INDEX IF NOT EXISTS idx_mcp_audit_created ON mcp_audit(created_at DESC)",
+
+    // The history's own copies whose rows it deleted, until their files are gone: the
+    // only copies a later start may remove on the history's word.
+    "CREATE TABLE IF NOT EXISTS dropped_copies (filename TEXT PRIMARY KEY)",
 };
 
 struct LateColumn {
@@ -371,12 +377,42 @@ QStringList StorageService::keptAsideHistories() const
 {
     const QFileInfo db(dbPath());
     QStringList kept;
-    for (const QString &name : QDir(db.absolutePath()).entryList({db.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files)) {
-        if (!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm"))
-            && !name.endsWith(QLatin1String("-journal")))
-            kept << db.absolutePath() + u'/' + name;
+    for (QString name : QDir(db.absolutePath()).entryList({db.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files)) {
+        // A history's log and its index kept aside with it, or alone (its database lost).
+        for (const char *part : {"-wal", "-shm", "-journal"}) {
+            if (name.endsWith(QLatin1String(part)))
+                name.chop(int(qstrlen(part)));
+        }
+        const QString path = db.absolutePath() + u'/' + name;
+        if (!kept.contains(path))
+            kept << path;
     }
     return kept;
+}
+
+QString StorageService::setAsideLoneLog()
+{
+    const QString db = dbPath();
+    const QString wal = db + QStringLiteral("-wal");
+    // SQLite drops the log of a database that is missing or empty as stale: the rows
+    // it holds would be gone for good. It is kept aside under the unreadable name.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = db + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside + QStringLiteral("-wal")) || QFileInfo::exists(aside); ++n)
+        aside = db + QStringLiteral(".unreadable-") + stamp + QStringLiteral("-%1").arg(n);
+    if (!QFile::rename(wal, aside + QStringLiteral("-wal"))) {
+        qCWarning(vpService).noquote() << "history.db is missing or empty and its log cannot be kept aside · history off";
+        return {};
+    }
+    if (QFileInfo::exists(db + QStringLiteral("-shm")))
+        QFile::rename(db + QStringLiteral("-shm"), aside + QStringLiteral("-shm"));
+    qCWarning(vpService).noquote() << "history.db is missing or empty, its log is not · the log is kept as"
+                                   << aside + QStringLiteral("-wal") << "· a new history starts";
+    usernotice::post(QStringLiteral("history-log-alone"), tr("Vorpix · 历史"),
+                     tr("历史记录数据库 history.db 不见了（或是空文件），只剩下它的写入日志。日志已原样保留为 %1，"
+                        "并新建了空的历史记录。它还在那里时，Vorpix 不会自动清理任何旧截图和副本；确认不再需要后可以删掉它。")
+                         .arg(QDir::toNativeSeparators(aside + QStringLiteral("-wal"))));
+    return aside;
 }
 
 StorageService::StorageService()
@@ -444,6 +480,11 @@ bool StorageService::initialize()
 
     // Cache pages as they are read, not a block per connection (a later call is a no-op).
     sqlitememory::configureBeforeFirstConnection();
+    // A history that is missing or empty starts new here: it never recorded the copies
+    // that may lie in the thumbnails folder, and judges none of them.
+    m_isNew = QFileInfo(dbPath()).size() == 0;
+    if (m_isNew && QFileInfo(dbPath() + QStringLiteral("-wal")).size() > 0 && setAsideLoneLog().isEmpty())
+        return false; // opened now, the log would be dropped
     {
         m_auditInsert.reset();
         if (QSqlDatabase::contains(dbConnectionName()))
@@ -465,6 +506,7 @@ bool StorageService::initialize()
                 d.close();
                 return false;
             }
+            m_isNew = true;
         }
     }
     m_keptAside = !keptAsideHistories().isEmpty();

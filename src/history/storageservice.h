@@ -196,11 +196,16 @@ public:
     static QString dbConnectionName();
     QString dbPath() const;
     static QString internalCopyPath(const QString &fileName);
-    // Every path and internal file name the shots name (for the start's sweep of what
-    // killed runs left); empty when the history cannot answer for every file of the
-    // data folder (it is not open, the query fails, or an unreadable history was kept
-    // aside: its files are not this history's to judge). GUI thread.
-    std::optional<QSet<QString>> knownFilePaths() const;
+    // The history's own copies (file names in the thumbnails folder) whose rows it
+    // deleted while their files may still be there, at most `limit`, none that a row
+    // names again: the only copies a clean-up may remove on the history's word. Empty
+    // when the history cannot be read. GUI thread.
+    QStringList droppedCopies(int limit) const;
+    // Those copies are gone now: their record goes.
+    void forgetDroppedCopies(const QStringList &fileNames);
+    // Whether this start made a new history (none was there, it was empty, or an
+    // unreadable one was kept aside): it never recorded the copies it may find.
+    bool isNew() const { return m_isNew; }
     // Whether the history can say of any of the program's files whether a shot names it:
     // it is open and no unreadable history was kept aside beside it.
     bool answersForEveryFile() const { return m_ready && !m_keptAside; }
@@ -264,6 +269,10 @@ public:
     bool setMediaFile(qint64 id, const QSize &size, qint64 bytes, const QString &format);
     bool setTags(qint64 id, const QStringList &tags);
     QPixmap loadShotPixmap(const ShotRecord &shot) const;
+    // Whether shot `id` is one of the user's own (not an AI client's) whose only picture
+    // is the history's copy: its row names no file of the user's that is there. Deleting
+    // such a shot removes what the user made.
+    bool holdsUsersOnlyCopy(qint64 id) const;
     // Whether a shot names `path`; true also whenever the history cannot tell
     // (answersForEveryFile() is false, or the query fails), so nothing is taken for
     // unused on a guess.
@@ -341,11 +350,17 @@ private:
     // Renames the unreadable history.db (and its log) to "history.db.unreadable-<time>"
     // and tells the user; the new name, or empty when it could not be renamed.
     QString setAsideUnreadable(const QString &why);
-    // The unreadable histories kept aside in the data folder.
+    // Keeps aside the log of writes of a history.db that is missing or empty (SQLite
+    // would drop it as stale) and tells the user; the name it is kept under without
+    // "-wal", or empty when it could not be moved.
+    QString setAsideLoneLog();
+    // The unreadable histories kept aside in the data folder (by the database's name,
+    // also where only its log was kept).
     QStringList keptAsideHistories() const;
 
     bool m_ready = false;
     bool m_keptAside = false; // an unreadable history.db lies beside this one
+    bool m_isNew = false;
     // Inserts the row and its search entry and trims the history to its capacity; the
     // id, -1 on failure. Announces nothing.
     qint64 commitShotRow(const PreparedShot &shot);

@@ -179,21 +179,38 @@ QString StorageService::ocrText(qint64 id, qsizetype maxChars, bool *cut) const
     return textPrefix("shots", "ocr_text", id, maxChars, cut);
 }
 
-std::optional<QSet<QString>> StorageService::knownFilePaths() const
+QStringList StorageService::droppedCopies(int limit) const
 {
-    if (!answersForEveryFile())
-        return std::nullopt;
-    QSet<QString> out;
+    QStringList names;
+    if (!m_ready || limit <= 0)
+        return names;
     QSqlQuery q(db());
-    if (!q.exec(QStringLiteral("SELECT path, filename FROM shots"))) {
-        qCWarning(vpService).noquote() << "knownFilePaths query failed:" << q.lastError().text();
-        return std::nullopt;
+    q.setForwardOnly(true);
+    if (!run(q,
+             QStringLiteral("SELECT filename FROM dropped_copies WHERE filename NOT IN (SELECT filename FROM shots) "
+                            "LIMIT ?"),
+             {limit})) {
+        qCWarning(vpService).noquote() << "droppedCopies query failed:" << q.lastError().text();
+        return {};
     }
-    while (q.next()) {
-        out.insert(q.value(0).toString());
-        out.insert(q.value(1).toString());
-    }
-    return out;
+    while (q.next())
+        names << q.value(0).toString();
+    // A read that stopped on a damaged page says nothing of the rest; what it read are
+    // still copies the history dropped.
+    return names;
+}
+
+void StorageService::forgetDroppedCopies(const QStringList &fileNames)
+{
+    if (!m_ready || fileNames.isEmpty())
+        return;
+    QSqlDatabase d = db();
+    const bool began = d.transaction();
+    QSqlQuery q(d);
+    for (const QString &name : fileNames)
+        run(q, QStringLiteral("DELETE FROM dropped_copies WHERE filename = ?"), {name});
+    if (began && !d.commit())
+        d.rollback();
 }
 
 ShotRecord StorageService::latestShot() const

@@ -7,6 +7,7 @@
 #include "base/logger.h"
 #include "base/pathdisplay.h"
 #include "base/usernotice.h"
+#include "base/writtenfiles.h"
 #include "base/sha256.h"
 #include "config/configmanager.h"
 #include "history/searchtext.h"
@@ -22,6 +23,7 @@
 #include <QtConcurrentRun>
 
 #include <cmath>
+#include <optional>
 
 namespace vorpix {
 
@@ -101,17 +103,27 @@ QString pixelHash(const QImage &image)
 }
 
 // Deletes one shot row, its search entry and its internal copy (never a file outside
-// the thumbnails folder). The copy stays when the row could not be deleted.
+// the thumbnails folder). The copy stays when the row could not be deleted. The history
+// says it dropped the copy before the row goes, and forgets that once the file is gone:
+// a copy a kill left behind is removed by a later start on that word alone.
 bool deleteRowAndCopy(qint64 id, const QString &filename, const QString &path)
 {
+    QSqlQuery dropped(db());
+    if (!filename.isEmpty()
+        && !run(dropped, QStringLiteral("INSERT OR IGNORE INTO dropped_copies(filename) VALUES (?)"), {filename})) {
+        warnFailed("deleteShot", dropped);
+        return false;
+    }
     QSqlQuery del(db());
     if (!run(del, QStringLiteral("DELETE FROM shots WHERE id = ?"), {id})) {
         warnFailed("deleteShot", del);
+        run(dropped, QStringLiteral("DELETE FROM dropped_copies WHERE filename = ?"), {filename});
         return false;
     }
     QSqlQuery search(db());
     run(search, QStringLiteral("DELETE FROM shot_search WHERE rowid = ?"), {id});
-    removeInternalCopy(filename, path);
+    if (removeInternalCopy(filename, path))
+        run(dropped, QStringLiteral("DELETE FROM dropped_copies WHERE filename = ?"), {filename});
     return true;
 }
 
@@ -315,14 +327,21 @@ void StorageService::trimOldest(bool byAi, int count)
                         oldest.value(3).toString()});
 
     const bool deleteUserFiles = ConfigManager::instance().historyTrimDeletesFiles();
+    std::optional<writtenfiles::Ledger> ledger;
+    const auto programWrote = [&ledger](const QString &path) {
+        if (!ledger)
+            ledger = writtenfiles::Ledger::read();
+        return ledger->shows(path);
+    };
     for (const Victim &v : victims) {
         if (!deleteRowAndCopy(v.id, v.filename, v.path))
             continue;
         if (v.path.isEmpty() || isInsideThumbDir(v.path) || !QFile::exists(v.path))
             continue;
         // An AI client's picture is the program's own file, made for the row: it goes
-        // with it rather than staying behind where nothing lists it.
-        if (byAi && QFileInfo(v.path).fileName().startsWith(QLatin1String("Vorpix_AI_"))) {
+        // with it rather than staying behind where nothing lists it (when the ledger of
+        // what the program wrote shows it is that file, as written).
+        if (byAi && QFileInfo(v.path).fileName().startsWith(QLatin1String("Vorpix_AI_")) && programWrote(v.path)) {
             QFile::remove(v.path);
         } else if (byAi && v.category == QLatin1String("recording")) {
             // A recording an AI client made may be one the user asked it for: the video
@@ -392,7 +411,8 @@ int StorageService::deleteAllShots()
         return 0;
     }
     QSqlQuery del(d);
-    for (const char *statement : {"DELETE FROM shot_tags", "DELETE FROM shots", "DELETE FROM shot_search"}) {
+    for (const char *statement : {"INSERT OR IGNORE INTO dropped_copies(filename) SELECT filename FROM shots",
+                                  "DELETE FROM shot_tags", "DELETE FROM shots", "DELETE FROM shot_search"}) {
         if (!run(del, QLatin1String(statement))) {
             warnFailed("deleteAllShots", del);
             d.rollback();
@@ -404,8 +424,12 @@ int StorageService::deleteAllShots()
         d.rollback();
         return 0;
     }
-    for (const auto &[filename, path] : std::as_const(copies))
-        removeInternalCopy(filename, path);
+    QStringList gone;
+    for (const auto &[filename, path] : std::as_const(copies)) {
+        if (removeInternalCopy(filename, path))
+            gone << filename;
+    }
+    forgetDroppedCopies(gone);
     Q_EMIT historyChanged();
     return int(copies.size());
 }
@@ -540,6 +564,22 @@ QPixmap StorageService::loadShotPixmap(const ShotRecord &shot) const
     if (!shot.filename.isEmpty() && pixmap.load(internalCopyPath(shot.filename)))
         return pixmap;
     return {};
+}
+
+bool StorageService::holdsUsersOnlyCopy(qint64 id) const
+{
+    if (!m_ready)
+        return false;
+    QSqlQuery q(db());
+    // A history that cannot say whose the shot is counts it as the user's.
+    if (!run(q, QStringLiteral("SELECT by_ai, path FROM shots WHERE id = ?"), {id}))
+        return true;
+    if (!q.next())
+        return false;
+    if (q.value(0).toInt() != 0)
+        return false;
+    const QString path = q.value(1).toString();
+    return path.isEmpty() || isInsideThumbDir(path) || !QFileInfo(path).isFile();
 }
 
 bool StorageService::isPathReferenced(const QString &path) const

@@ -35,8 +35,8 @@ QString thumbDir();
 bool isInsideThumbDir(const QString &path);
 
 // Deletes a shot's internal copy and, when the shot's path is inside the thumbnails
-// folder, that file too. Files elsewhere are never touched.
-void removeInternalCopy(const QString &filename, const QString &path);
+// folder, that file too. Files elsewhere are never touched. True when the copy is gone.
+bool removeInternalCopy(const QString &filename, const QString &path);
 
 // Qt binds a null QString as SQL NULL; the NOT NULL text columns take it as ''.
 inline QString textOrEmpty(const QString &text)

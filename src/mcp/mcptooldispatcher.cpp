@@ -10,6 +10,7 @@
 #include "mcp/actiondescription.h"
 #include "mcp/argumentcheck.h"
 #include "mcp/automationnotice.h"
+#include "mcp/callbounds.h"
 #include "mcp/clientbounds.h"
 #include "mcp/lastshot.h"
 #include "mcp/mcpelements.h"
@@ -652,6 +653,18 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
                       QStringLiteral("Delete via AI is disabled by the user. Ask them to turn on %1 "
                                      "on Vorpix's %2 page if they want you to delete shots.")
                           .arg(mcptools::mcpPageLabel("允许 AI 删除历史记录"), mcptools::mcpPageName()));
+    // Removing what the user made takes the grant of every tool that changes what the
+    // user owns, whatever the tool's own switch says.
+    if (!userAction && spec->kind == 1 && spec->usersOwn) {
+        if (const QString own = spec->usersOwn(args); !own.isEmpty()) {
+            const Refusal grant = automationGrantRefusal(caller);
+            if (!grant.isEmpty())
+                return refuse(grant.detail + QStringLiteral(" (acts on the user's own: %1)").arg(own),
+                              QStringLiteral("Refused: %1 would remove %2, which only the user may let an AI do. "
+                                             "Nothing was done. %3")
+                                  .arg(tool, own, grant.text));
+        }
+    }
 
     bool lockedMode = false;
     if (spec->kind == 2) {
@@ -745,6 +758,14 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         }
     }
 
+    // A tool whose calls leave something behind (a pin, a program, a recording) runs
+    // within its rate and count for an AI; the user's own replay is not counted.
+    if (!userAction) {
+        const Refusal pile = callbounds::check(tool, UserPresenceService::nowMs());
+        if (!pile.isEmpty())
+            return refuse(pile.detail, pile.text);
+    }
+
     // A call that acts is on record before it does anything: its row is written now
     // and given the outcome afterwards. Without the row the call is not made.
     const int kind = spec->kind;
@@ -835,6 +856,8 @@ QJsonObject McpToolDispatcher::runGatesAndTool(const QString &caller, const QStr
         marker.result(!isError, isError ? QCoreApplication::translate("vorpix::McpToolDispatcher", "失败") : QString());
     if (kind == 2 && !isError && !denied)
         UserPresenceService::instance().noteFocusAnchor(startMs);
+    if (!userAction && !isError && !denied)
+        callbounds::noteCall(tool, startMs);
     const QString verdict = refused ? QStringLiteral("denied") : isError ? QStringLiteral("error") : QStringLiteral("auto");
     // A detail the tool names is kept whole up to 1,000 characters.
     QString detail = result.contains(QLatin1String(kAuditDetailKey))

@@ -33,6 +33,11 @@ struct ToolSpec {
     bool destructive = false; // "destructiveHint" of kind 1
     bool imageOutput = false; // accepts "max_edge" and "image_format"
     bool humanPreview = false; // images for a person watching; left out of the chat catalogues
+    // For a tool of kind 1: what of the user's own a call with these arguments would
+    // remove ("shot id=5, a capture of the user's whose only copy the history holds"),
+    // or empty when it acts on the program's own data only. Such a call needs the grant
+    // of every tool that changes what the user owns.
+    std::function<QString(const QJsonObject &args)> usersOwn;
 };
 
 // Tests: how often the watchdog of a running call looks, and after how long it warns.

@@ -22,6 +22,9 @@ namespace vorpix {
 
 namespace {
 
+// The property that tells a pin made for an AI client.
+constexpr char kAiClientPin[] = "vorpixAiClientPin";
+
 QRect availableUnderCursor()
 {
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
@@ -54,9 +57,19 @@ QString PinManager::name() const
 PinWindow *PinManager::createPinForAiClient(const QPixmap &pixmap, qint64 shotId)
 {
     PinWindow *pin = createPin(pixmap, tr("AI 客户端钉图"), QString());
-    if (pin)
+    if (pin) {
         pin->setHistoryShotId(shotId);
+        pin->setProperty(kAiClientPin, true);
+    }
     return pin;
+}
+
+int PinManager::aiClientPinCount() const
+{
+    int n = 0;
+    for (PinWindow *pin : livePins())
+        n += pin->property(kAiClientPin).toBool() ? 1 : 0;
+    return n;
 }
 
 PinWindow *PinManager::createPin(const QPixmap &pixmap, const QString &source, const QString &detail)

@@ -78,6 +78,8 @@ public:
                            const QString &detail);
     // A pin of a history shot an AI client asked for, its source saying so.
     PinWindow *createPinForAiClient(const QPixmap &pixmap, qint64 shotId);
+    // The pins made for AI clients that are still open.
+    int aiClientPinCount() const;
     // Pins the clipboard's image (read through the toolkit); false when it holds none.
     bool pasteFromClipboard();
     // Pins an image the clipboard held; false for a null image.

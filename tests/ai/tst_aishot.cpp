@@ -1,6 +1,7 @@
 // Copies of the pictures MCP tools return: files, history rows, and the folder's limit.
 
 #include "ai/aishot.h"
+#include "base/writtenfiles.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "mcp/mcptools.h"
@@ -43,19 +44,27 @@ QString aiFolder()
 
 // Empties the AI folder, then writes `count` matching files, the oldest first, one
 // minute apart; their paths, newest last.
-QStringList writeAgedFiles(int count)
+// `count` pictures of the AI folder's names a minute apart, the first a day old; in the
+// program's ledger of written files unless `noted` is false (a user's own files).
+QStringList writeAgedFiles(int count, bool noted = true, const QString &stamp = QStringLiteral("20260101_000000"),
+                           int ageDays = 1)
 {
-    QDir dir(aiFolder());
-    dir.removeRecursively();
+    if (noted) {
+        QDir dir(aiFolder());
+        dir.removeRecursively();
+    }
     QDir().mkpath(aiFolder());
     QStringList paths;
-    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+    const QDateTime start = QDateTime::currentDateTime().addDays(-ageDays);
     for (int i = 0; i < count; ++i) {
-        const QString path = QStringLiteral("%1/Vorpix_AI_20260101_000000_%2.png").arg(aiFolder()).arg(i, 0, 16);
+        const QString path = QStringLiteral("%1/Vorpix_AI_%2_%3.png").arg(aiFolder(), stamp).arg(i, 0, 16);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write("x") != 1 || !f.flush())
             return {};
         f.setFileTime(start.addSecs(60 * i), QFileDevice::FileModificationTime);
+        f.close();
+        if (noted && !writtenfiles::note(path))
+            return {};
         paths.append(path);
     }
     return paths;
@@ -231,9 +240,12 @@ private Q_SLOTS:
         QVERIFY(StorageService::instance().insertShot(filled(4, 4, Qt::blue), paths[1], QStringLiteral("AI"),
                                                       QStringLiteral("ai"))
                 > 0);
-        // Files of other names are never touched.
+        // Files of other names are never touched, nor older ones of the folder's names
+        // that the program did not write (the user's own, or another instance's).
         const QString foreign = aiFolder() + QStringLiteral("/notes.png");
         QVERIFY(test::writeFile(foreign, "x"));
+        const QStringList notWritten = writeAgedFiles(3, false, QStringLiteral("20250101_000000"), 2);
+        QCOMPARE(notWritten.size(), 3);
 
         QCOMPARE(aishot::sweepAiDir(), 3);
         QVERIFY(QFile::exists(paths[0]) && QFile::exists(paths[1]));
@@ -241,6 +253,8 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(paths[i]));
         QVERIFY(QFile::exists(paths[5]) && QFile::exists(paths[204]));
         QVERIFY(QFile::exists(foreign));
+        for (const QString &path : notWritten)
+            QVERIFY2(QFile::exists(path), qPrintable(path));
 
         // Exactly 200: nothing to do.
         paths = writeAgedFiles(200);

@@ -1,5 +1,7 @@
 // The screenshot folder sweep: planning, and a real sweep over sparse files.
 #include "app/savedir.h"
+#include "base/datapaths.h"
+#include "base/writtenfiles.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "testsupport.h"
@@ -82,10 +84,13 @@ private slots:
         QCOMPARE(plan.keptReferenced, kept);
     }
 
-    // Four 300 MiB screenshots (1200 MiB) over a 1 GiB cap: the oldest one history does
-    // not reference goes to the trash; the user's own older image, a link to a file
-    // outside, and the referenced file stay; one line reports it.
-    void sweepTrashesTheOldestUnreferencedFile()
+    // Four 300 MiB screenshots the program wrote (1200 MiB) over a 1 GiB cap: the oldest
+    // one history does not reference goes to the trash. What it cannot show it wrote
+    // stays, however it is named: the user's older picture of the program's name, another
+    // instance's screenshot (another data folder sharing the folder), one of its own that
+    // the user changed since, a link to a file outside; so does the referenced file. One
+    // line reports it, with how many it kept for not having written them.
+    void sweepTrashesOnlyTheOldestUnreferencedFileItWrote()
     {
         ScopedDataHome home;
         QVERIFY(StorageService::instance().initialize());
@@ -100,10 +105,22 @@ private slots:
         QVERIFY(makeSparseFile(outside, 500 * kMiB, 9000));
         QVERIFY(QFile::link(outside, dir + QStringLiteral("/Vorpix_link.png")));
         QVERIFY(makeSparseFile(dir + QStringLiteral("/holiday.png"), 900 * kMiB, 8000));
+        const QString usersOwn = dir + QStringLiteral("/Vorpix_trip_photo.png");
+        QVERIFY(makeSparseFile(usersOwn, 900 * kMiB, 8500));
+        const QString changed = dir + QStringLiteral("/Vorpix_changed.png");
+        QVERIFY(makeSparseFile(changed, 300 * kMiB, 8400) && writtenfiles::note(changed));
+        QVERIFY(makeSparseFile(changed, 301 * kMiB, 8400));
+        const QString theirs = dir + QStringLiteral("/Vorpix_other_instance.png");
+        {
+            ScopedDataHome other;
+            QVERIFY(datapaths::ensureAppDataDir());
+            QVERIFY(makeSparseFile(theirs, 300 * kMiB, 8300) && writtenfiles::note(theirs));
+        }
         QStringList shots;
         for (int i = 0; i < 4; ++i) {
             shots.append(dir + QStringLiteral("/Vorpix_%1.png").arg(i));
             QVERIFY(makeSparseFile(shots.last(), 300 * kMiB, 5000 - i * 1000)); // 0 is the oldest
+            QVERIFY(writtenfiles::note(shots.last()));
         }
         QVERIFY(StorageService::instance().insertShot(QPixmap(4, 4), shots[0], {}, QStringLiteral("screenshot")) > 0);
 
@@ -115,20 +132,31 @@ private slots:
         QVERIFY(!QFile::exists(shots[1])); // oldest unreferenced
         QVERIFY(QFile::exists(shots[2]));
         QVERIFY(QFile::exists(shots[3]));
-        QVERIFY(QFile::exists(dir + QStringLiteral("/holiday.png")));
+        for (const QString &kept : QStringList{usersOwn, changed, theirs, dir + QStringLiteral("/holiday.png"), outside})
+            QVERIFY2(QFileInfo(kept).size() >= 300 * kMiB, qPrintable(kept));
         QVERIFY(QFileInfo(dir + QStringLiteral("/Vorpix_link.png")).isSymLink());
-        QVERIFY(QFile::exists(outside));
         const QStringList lines = log.matching(QStringLiteral("Screenshot folder cleanup"));
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(QStringLiteral("moved to the trash = 1 · freed = 300.0 MB")), qPrintable(lines[0]));
         QVERIFY2(lines[0].contains(QStringLiteral("· kept because the history shows them = 1")), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(QStringLiteral("· kept because this program did not write them = 3 (")),
+                 qPrintable(lines[0]));
         QVERIFY2(!lines[0].contains(QStringLiteral("failed =")), qPrintable(lines[0]));
 
-        // Within the cap now: a second sweep finds nothing and says nothing.
+        // Within the cap with its own files now, over it only with the others': nothing
+        // moves, and the log says why once.
         log.clear();
         savedir::runSweepNow();
         QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), 10000);
         QVERIFY(QFile::exists(shots[2]));
+        const QStringList over = log.matching(QStringLiteral("Screenshot folder cleanup"));
+        QCOMPARE(over.size(), 1);
+        QVERIFY2(over[0].contains(QStringLiteral("only with files this program did not write: nothing moved · kept because "
+                                                 "this program did not write them = 3 (")),
+                 qPrintable(over[0]));
+        log.clear();
+        savedir::runSweepNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), 10000);
         QVERIFY(log.matching(QStringLiteral("Screenshot folder cleanup")).isEmpty());
         config.setDefaultDir(QString());
     }

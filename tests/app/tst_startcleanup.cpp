@@ -16,9 +16,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace vorpix;
 
@@ -73,6 +75,7 @@ int writeAndDie(int argc, char **argv)
     } else if (writer.startsWith("mark ")) {
         // A mark naming a file the test made (what no writer of the program marks).
         const workingfiles::Kind kind = writer == "mark recording" ? workingfiles::Kind::Recording
+                                        : writer == "mark frames"  ? workingfiles::Kind::Frames
                                                                    : workingfiles::Kind::Temporary;
         if (!workingfiles::mark(kind, folder))
             return 2;
@@ -109,6 +112,18 @@ startcleanup::Recovery fakeRecovery()
                    : startcleanup::Recovery::Frames::Failed;
     };
     return recovery;
+}
+
+// The program's folders as a run that writes into `folder`, with `tmp` as its
+// temporary folder, has them.
+startcleanup::Places placesOf(const QString &folder, const QString &tmp)
+{
+    startcleanup::Places places;
+    places.roots = {folder, tmp};
+    places.temporary = tmp;
+    places.runtime = tmp;
+    places.recordings = folder;
+    return places;
 }
 
 // Everything below `root`, files and folders, hidden ones too, by path below it.
@@ -218,14 +233,15 @@ private Q_SLOTS:
         QVERIFY(runWriter(writer, shared.path(), tmp, otherHome.path()));
         const QString left = shape(shared.path());
         QCOMPARE(left, others);
-        startcleanup::Report report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+        const startcleanup::Places sharedPlaces = placesOf(shared.path(), tmp);
+        startcleanup::Report report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery(), sharedPlaces);
         QCOMPARE(report.total(), 0);
         QVERIFY(report.shown.isEmpty());
         QCOMPARE(shape(shared.path()), left);
         // Its own start finishes it.
         {
             test::ScopedEnv home("XDG_DATA_HOME", QFile::encodeName(otherHome.path()));
-            report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+            report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery(), sharedPlaces);
         }
         QCOMPARE(shape(shared.path()), ours);
         QCOMPARE(report.shown, shown.isEmpty() ? QStringList() : QStringList{shared.filePath(shown)});
@@ -237,12 +253,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(myTmp));
         const std::unique_ptr<QProcess> running = runWriter(writer, mine.path(), myTmp, {}, true);
         QVERIFY(running);
-        report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+        const startcleanup::Places myPlaces = placesOf(mine.path(), myTmp);
+        report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery(), myPlaces);
         QCOMPARE(report.total(), 0);
         QCOMPARE(shape(mine.path()), others);
         running->kill();
         QVERIFY(running->waitForFinished(10000));
-        report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+        report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery(), myPlaces);
         QCOMPARE(shape(mine.path()), ours);
         if (shown.endsWith(QLatin1String(".mp4")))
             QCOMPARE(test::readFile(mine.filePath(shown)), QByteArray("what plays"));
@@ -261,7 +278,8 @@ private Q_SLOTS:
         QVERIFY(!path.isEmpty());
         const QString working = recordingfiles::workingPath(path);
         QVERIFY(test::writeFile(working, "plays, then half a fragment"));
-        const startcleanup::Report report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+        const startcleanup::Report report =
+            startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery(), placesOf(rec, rec));
         QCOMPARE(report.total(), 0);
         QVERIFY(report.shown.isEmpty());
         QCOMPARE(test::readFile(working), QByteArray("plays, then half a fragment"));
@@ -292,43 +310,182 @@ private Q_SLOTS:
         if (path != users)
             QVERIFY(name.startsWith(u'.') ? QFile::link(users, path) : test::writeFile(path, "plays, the user's own"));
         QVERIFY(runWriter(marked, path, rec.path()));
-        const startcleanup::Report report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery());
+        const startcleanup::Report report =
+            startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery(), placesOf(rec.path(), rec.path()));
         QCOMPARE(report.total(), 0);
         QVERIFY(report.shown.isEmpty());
         QCOMPARE(report.kept, QStringList{path});
+        QCOMPARE(report.keptCount, 1);
         QCOMPARE(test::readFile(users), QByteArray("plays, the user's own"));
         QCOMPARE(test::readFile(path), QByteArray("plays, the user's own"));
         QCOMPARE(QDir(rec.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), path == users ? 1 : 2);
         QVERIFY(workingfiles::leftBehind(datapaths::appDataDir()).isEmpty());
     }
 
-    // The history's own copies that no row names go once settled; when the history
-    // cannot answer (unreadable, not open, one kept aside), none is an orphan.
-    void orphanCopiesOnlyWhenTheHistoryAnswers()
+    // A mark is acted on only for a working file of this user, in the working-name form
+    // of its kind, inside the folders the program writes to, reached without a link on
+    // the way. Crafted marks (restored from elsewhere, or written by another program)
+    // naming anything else leave it as it is, and the mark goes.
+    void craftedMarksTouchNothingElse_data()
+    {
+        QTest::addColumn<QString>("marked"); // below the test's root; "vorpix-…" names are folders
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QString>("link");     // a folder on the way that is a link to "elsewhere"
+        QTest::addColumn<bool>("otherOwner"); // the file is nobody's, not this user's
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a hidden file of the home") << "home/.myrc" << QByteArray("mark temporary") << "" << false << false;
+        QTest::newRow("a vorpix- folder outside the temporary folder")
+            << "home/vorpix-notes1" << QByteArray("mark temporary") << "" << false << false;
+        QTest::newRow("a working name through a linked folder")
+            << "home/linked/.notes.txt.tmp-Ab12Cd" << QByteArray("mark temporary") << "home/linked" << false << false;
+        QTest::newRow("a hidden video in the recordings folder")
+            << "home/Videos/.holiday.mp4" << QByteArray("mark recording") << "" << false << false;
+        QTest::newRow("a recording's working name outside the recordings folder")
+            << "home/.Vorpix_20260101_101010.mp4" << QByteArray("mark recording") << "" << false << false;
+        QTest::newRow("a working name outside the program's folders")
+            << "outside/.notes.txt.tmp-Ab12Cd" << QByteArray("mark temporary") << "" << false << false;
+        QTest::newRow("a working name of another owner")
+            << "tmp/.notes.txt.tmp-Ab12Cd" << QByteArray("mark temporary") << "" << true << false;
+        QTest::newRow("a frame folder of another owner")
+            << "tmp/vorpix-rec-Ab12Cd" << QByteArray("mark frames") << "" << true << false;
+        QTest::newRow("a scratch folder of another owner")
+            << "tmp/vorpix-Ab12Cd" << QByteArray("mark temporary") << "" << true << false;
+        // What the program does write there goes, as before.
+        QTest::newRow("a working name below the home")
+            << "home/docs/.report.pdf.tmp-Ab12Cd" << QByteArray("mark temporary") << "" << false << true;
+        QTest::newRow("a scratch folder in the temporary folder")
+            << "tmp/vorpix-Cd34Ef" << QByteArray("mark temporary") << "" << false << true;
+    }
+    void craftedMarksTouchNothingElse()
+    {
+        QFETCH(QString, marked);
+        QFETCH(QByteArray, kind);
+        QFETCH(QString, link);
+        QFETCH(bool, otherOwner);
+        QFETCH(bool, removed);
+        if (otherOwner && ::geteuid() != 0)
+            QSKIP("a file of another owner can only be made by root");
+        QTemporaryDir root;
+        for (const char *folder : {"home/Videos", "home/docs", "tmp", "outside", "elsewhere"})
+            QVERIFY(QDir().mkpath(root.filePath(QLatin1String(folder))));
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(root.filePath(QStringLiteral("elsewhere")), root.filePath(link)));
+        const QString path = root.filePath(marked);
+        const bool folder = QFileInfo(path).fileName().startsWith(QLatin1String("vorpix-"));
+        const QString content = folder ? path + QStringLiteral("/inside.txt") : path;
+        if (folder)
+            QVERIFY(QDir().mkpath(path));
+        QVERIFY(test::writeFile(content, "the user's own"));
+        if (otherOwner) {
+            QVERIFY(::chown(QFile::encodeName(content).constData(), 65534, 65534) == 0);
+            QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        }
+        QVERIFY(runWriter(kind, path, root.filePath(QStringLiteral("tmp"))));
+
+        startcleanup::Places places;
+        places.roots = {root.filePath(QStringLiteral("home")), root.filePath(QStringLiteral("tmp"))};
+        places.temporary = places.runtime = root.filePath(QStringLiteral("tmp"));
+        places.recordings = root.filePath(QStringLiteral("home/Videos"));
+        const QStringList before = listing(root.path());
+        const startcleanup::Report report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery(), places);
+        QVERIFY(workingfiles::leftBehind(datapaths::appDataDir()).isEmpty());
+        QVERIFY(report.shown.isEmpty());
+        if (removed) {
+            QCOMPARE(report.total(), 1);
+            QVERIFY(!QFileInfo::exists(path));
+            return;
+        }
+        QCOMPARE(report.total(), 0);
+        QCOMPARE(report.keptCount, 1);
+        QCOMPARE(listing(root.path()), before);
+        QCOMPARE(test::readFile(content), QByteArray("the user's own"));
+    }
+
+    // A frame folder of the program whose recording file names a hidden video of the
+    // user's (a crafted or stale ".vorpix-output"): the frames go, the user's video is
+    // neither written over nor renamed.
+    void framesNeverBecomeAFileOfTheUsers()
+    {
+        QTemporaryDir root;
+        const QString videos = root.filePath(QStringLiteral("Videos"));
+        const QString tmp = root.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(videos) && QDir().mkpath(tmp));
+        const QString users = videos + QStringLiteral("/.holiday.gif");
+        QVERIFY(test::writeFile(users, "the user's own"));
+        const QString frames = tmp + QStringLiteral("/vorpix-rec-Ab12Cd");
+        QVERIFY(QDir().mkpath(frames));
+        QVERIFY(test::writeFile(frames + u'/' + QLatin1String(recordingfiles::kFramesOutputFile),
+                                QFile::encodeName(videos + QStringLiteral("/holiday.gif"))));
+        QVERIFY(test::writeFile(frames + QStringLiteral("/frame_000000.png"), "frame"));
+        QVERIFY(runWriter("mark frames", frames, tmp));
+        const startcleanup::Report report =
+            startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery(), placesOf(videos, tmp));
+        QVERIFY(report.shown.isEmpty());
+        QCOMPARE(test::readFile(users), QByteArray("the user's own"));
+        QCOMPARE(QDir(videos).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".holiday.gif")});
+    }
+
+    // Tens of thousands of junk marks (unreadable, naming what is gone, naming files
+    // that are no working files) are gone through in steps, each looked at a bounded
+    // number of times: the clean-up ends in seconds, not minutes, takes nothing that
+    // is not its own, and names at most a few of them in its log.
+    void manyJunkMarksAreGoneThroughInSteps()
+    {
+        const QString folder = workingfiles::markFolder(datapaths::appDataDir());
+        QVERIFY(QDir().mkpath(folder));
+        QTemporaryDir users;
+        const QString notes = users.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(test::writeFile(notes, "the user's own"));
+        constexpr int kJunk = 20000;
+        for (int i = 0; i < kJunk; ++i) {
+            const QByteArray named = i % 4 == 0   ? QByteArray("garbage")
+                                     : i % 4 == 1 ? QByteArray("vorpix-working 1\nT\n") + QFile::encodeName(notes)
+                                                  : QByteArray("vorpix-working 1\nT\n/gone/") + QByteArray::number(i);
+            QFile mark(folder + QStringLiteral("/junk%1.mark").arg(i));
+            QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write(named) == named.size());
+        }
+        startcleanup::Report report;
+        QThread *worker = QThread::create([&report, this] {
+            report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery(), placesOf(m_root.path(), m_root.path()));
+        });
+        worker->start();
+        const bool ended = QTest::qWaitFor([worker] { return worker->isFinished(); }, test::scaledMs(30000));
+        if (!ended)
+            worker->requestInterruption();
+        worker->wait();
+        delete worker;
+        QVERIFY2(ended, "the clean-up of 20,000 marks did not end within 30 s");
+        QCOMPARE(report.total(), 0);
+        QCOMPARE(report.keptCount, kJunk / 4);
+        QCOMPARE(report.kept.size(), 20);
+        QCOMPARE(test::readFile(notes), QByteArray("the user's own"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    }
+
+    // The history's own copies go only on the history's word that it dropped them: the
+    // names it lists, as plain files of this user in the copies folder. A copy it does
+    // not list, a link of a listed name, and a name that is no copy's stay.
+    void onlyCopiesTheHistoryDroppedGo()
     {
         const QString copies = folder(QStringLiteral("thumbnails"));
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString known = copies + QStringLiteral("/Vorpix_20260101_101016_000.png");
-        const QString orphan = copies + QStringLiteral("/Vorpix_20260101_101017_000.png");
-        const QString fresh = copies + QStringLiteral("/Vorpix_20260101_101018_000.png");
-        const QString other = copies + QStringLiteral("/notes.png");
-        for (const QString &path : {known, orphan, fresh, other})
+        const QString dropped = copies + QStringLiteral("/Vorpix_20260101_101017_000.png");
+        const QString unlisted = copies + QStringLiteral("/Vorpix_20260101_101018_000.png");
+        const QString outside = m_root.filePath(QStringLiteral("elsewhere.png"));
+        const QString linked = copies + QStringLiteral("/Vorpix_20260101_101019_000.png");
+        for (const QString &path : {dropped, unlisted, outside})
             QVERIFY(test::writeFile(path, "copy"));
-        for (const QString &path : {known, orphan, other}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(now.addSecs(-3600), QFileDevice::FileModificationTime));
-        }
-
+        QVERIFY(QFile::link(outside, linked));
         startcleanup::Report report;
-        startcleanup::removeOrphanCopies(copies, std::nullopt, now, &report);
-        QCOMPARE(report.orphanCopies, 0);
-        QCOMPARE(QDir(copies).entryList(QDir::Files).size(), 4);
-
-        startcleanup::removeOrphanCopies(copies, QSet<QString>{QFileInfo(known).fileName()}, now, &report);
-        QCOMPARE(report.orphanCopies, 1);
-        QCOMPARE(report.removed, QStringList{orphan});
-        QVERIFY(QFileInfo::exists(known) && QFileInfo::exists(fresh) && QFileInfo::exists(other));
+        const QStringList gone = startcleanup::removeDroppedCopies(
+            copies,
+            {QFileInfo(dropped).fileName(), QFileInfo(linked).fileName(), QStringLiteral("../elsewhere.png"),
+             QStringLiteral("Vorpix_20260101_101020_000.png")},
+            &report);
+        QCOMPARE(gone, (QStringList{QFileInfo(dropped).fileName(), QStringLiteral("Vorpix_20260101_101020_000.png")}));
+        QCOMPARE(report.droppedCopies, 1);
+        QVERIFY(!QFileInfo::exists(dropped));
+        QVERIFY(QFileInfo::exists(unlisted) && QFileInfo::exists(outside) && QFileInfo(linked).isSymLink());
+        QCOMPARE(startcleanup::countCopies(copies, 100), 2);
     }
 };
 

@@ -196,6 +196,99 @@ private Q_SLOTS:
         }
     }
 
+    // What the user made is theirs: a capture saved nowhere but in the history is not
+    // deleted without the grant, and nothing is pinned over the user's desktop without
+    // it; the AI's own shot goes as before. sqlite3 reads the user's row afterwards, and
+    // its copy is there.
+    void theUsersOnlyCopyAndTheirDesktopNeedTheGrant()
+    {
+        test::Program vorpix; // a new installation: no grant
+        QVERIFY2(test::startForMcp(vorpix, "[capture]\nsaveAfter=false\nsaveAfterDefaultVersion=2\n"),
+                 vorpix.out.constData());
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("delete_shot")));
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        // The user's capture, with F6 and a drag.
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080), test::scaledMs(30000)), vorpix.out.constData());
+        QVERIFY(test::dragWithXdotool(QPoint(300, 200), QPoint(500, 400)));
+        QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == 1; }, test::scaledMs(15000)), vorpix.out.constData());
+        qint64 users = 0;
+        QString copy;
+        test::readHistory(db, QStringLiteral("SELECT id, filename FROM shots"), [&](const QSqlQuery &q) {
+            users = q.value(0).toLongLong();
+            copy = test::mcpDataDir(vorpix) + QStringLiteral("/thumbnails/") + q.value(1).toString();
+        });
+        QVERIFY(QFileInfo::exists(copy));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, test::scaledMs(15000)));
+
+        const QJsonObject deleted = mcp.call(QStringLiteral("delete_shot"), {{"id", users}});
+        QVERIFY(isError(deleted));
+        QVERIFY2(textOf(deleted).startsWith(QStringLiteral("Refused: delete_shot would remove shot id=%1, a capture of "
+                                                           "the user's whose only copy is the one in Vorpix's history")
+                                                .arg(users)),
+                 qPrintable(textOf(deleted)));
+        const QStringList before = test::visibleWindows(vorpix.process.processId());
+        const QJsonObject pinned = mcp.call(QStringLiteral("pin_shot"), {{"id", users}});
+        QVERIFY2(isError(pinned) && textOf(pinned).startsWith(QStringLiteral("Automation is not armed.")),
+                 qPrintable(textOf(pinned)));
+        // No window came for it (a notice of the capture may have gone meanwhile).
+        QStringList came = test::visibleWindows(vorpix.process.processId());
+        came.removeIf([&](const QString &id) { return before.contains(id); });
+        QVERIFY2(came.isEmpty(), qPrintable(came.join(u' ')));
+
+        // The AI's own shot goes with the delete switch alone.
+        const QString taken = textOf(mcp.call(QStringLiteral("screenshot_region"), {{"x", 0}, {"y", 0}, {"w", 40}, {"h", 30}}));
+        const qint64 own = QRegularExpression(QStringLiteral("shot id=(\\d+)")).match(taken).captured(1).toLongLong();
+        QVERIFY2(own > 0, qPrintable(taken));
+        QCOMPARE(textOf(mcp.call(QStringLiteral("delete_shot"), {{"id", own}})), QStringLiteral("Deleted shot id=%1").arg(own));
+
+        QStringList left;
+        test::readHistory(db, QStringLiteral("SELECT id FROM shots"), [&](const QSqlQuery &q) { left << q.value(0).toString(); });
+        QCOMPARE(left, QStringList{QString::number(users)});
+        QVERIFY(QFileInfo::exists(copy));
+        QList<test::AuditRow> rows;
+        test::auditCountsOnce(db, mcp.calls, &rows);
+        QStringList verdicts;
+        for (const test::AuditRow &row : std::as_const(rows))
+            verdicts << row.tool + u' ' + row.verdict;
+        QVERIFY2(verdicts.contains(QStringLiteral("delete_shot denied")) && verdicts.contains(QStringLiteral("pin_shot denied"))
+                     && verdicts.contains(QStringLiteral("delete_shot auto")),
+                 qPrintable(verdicts.join(u", ")));
+    }
+
+    // Pins an AI asks for pile up over the user's desktop, each one a window with its
+    // picture: with the grant, ten a minute are made and the eleventh is refused with
+    // the bound it met; no window is made for it.
+    void pinsOfAnAiAreBounded()
+    {
+        test::Program vorpix;
+        std::unique_ptr<test::McpDriver> client;
+        QVERIFY2(startWithAutomationAllowed(vorpix, &client), vorpix.out.constData());
+        test::McpDriver &mcp = *client;
+        const QString taken = textOf(mcp.call(QStringLiteral("screenshot_region"), {{"x", 0}, {"y", 0}, {"w", 60}, {"h", 40}}));
+        const qint64 shot = QRegularExpression(QStringLiteral("shot id=(\\d+)")).match(taken).captured(1).toLongLong();
+        QVERIFY2(shot > 0, qPrintable(taken));
+        // The program's windows of a pin's size (notices come and go beside them).
+        const auto pins = [&] {
+            int n = 0;
+            for (const QString &id : test::visibleWindows(vorpix.process.processId()))
+                n += test::windowGeometry(id).size() == QSize(60, 40) ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(pins(), 0);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(textOf(mcp.call(QStringLiteral("pin_shot"), {{"id", shot}})),
+                     QStringLiteral("Pinned shot id=%1 (60x40) to desktop").arg(shot));
+        QVERIFY2(QTest::qWaitFor([&] { return pins() == 10; }, test::scaledMs(10000)), qPrintable(QString::number(pins())));
+        const QJsonObject eleventh = mcp.call(QStringLiteral("pin_shot"), {{"id", shot}});
+        QVERIFY(isError(eleventh));
+        QVERIFY2(textOf(eleventh).startsWith(QStringLiteral("Refused: pin_shot ran 10 times in the last minute")),
+                 qPrintable(textOf(eleventh)));
+        QCOMPARE(pins(), 10);
+    }
+
     // An acting call is on record before it acts. With the history database taking no
     // row (another program holds its write lock, as sqlite3 does here; a full disk ends
     // the same way), "always allow" on: mouse_move and clipboard_set are refused with

@@ -12,11 +12,14 @@
 #include <QProcess>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using namespace vorpix;
 
@@ -109,10 +112,12 @@ QStringList sqlite3(const QString &db, const QString &sql)
     return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// `count` captures made with F6 and a drag, each one more row in the history.
-void captureTimes(test::Program &vorpix, int count)
+// `count` captures made with F6 and a drag, each one more row in the history (`db`
+// when the program's data folder is not its own home's).
+void captureTimes(test::Program &vorpix, int count, QString db = {})
 {
-    const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+    if (db.isEmpty())
+        db = vorpix.dataDir() + QStringLiteral("/history.db");
     for (int i = 0; i < count; ++i) {
         const int before = test::historyRows(db);
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
@@ -136,6 +141,12 @@ void quit(test::Program &vorpix)
 
 class TestHistoryE2E : public QObject {
     Q_OBJECT
+
+    // A data folder of three captures saved nowhere else, made once for the rows that
+    // break its history in their ways, and the names of its copies.
+    std::unique_ptr<QTemporaryDir> m_pristine;
+    QStringList m_names;
+
 private Q_SLOTS:
     // Five captures, two of them saved nowhere but in the history's own copies; their
     // copies long settled; then history.db's first bytes overwritten, so that it is no
@@ -196,6 +207,189 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo::exists(copies + u'/' + name), qPrintable(name));
     }
 
+
+    // Three captures saved nowhere but in the history's own copies, long settled; then
+    // history.db in each state a user or the system can leave it in. The next start
+    // removes none of the copies; a new history says it keeps them; where the history
+    // is still there (or once it is put back), sqlite3 reads every shot.
+    void aHistoryInAnyStateKeepsEveryCopy_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("garbage header") << "garbage header";
+        QTest::newRow("malformed page") << "malformed page";
+        QTest::newRow("0 bytes") << "empty";
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("missing with its log left") << "missing with log";
+        QTest::newRow("read-only") << "read-only";
+        QTest::newRow("locked by another process") << "locked";
+    }
+    void aHistoryInAnyStateKeepsEveryCopy()
+    {
+        QFETCH(QString, state);
+        if (!m_pristine) {
+            m_pristine = std::make_unique<QTemporaryDir>();
+            test::Program vorpix;
+            QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                    "[capture]\nsaveAfter=false\nsaveAfterDefaultVersion=2\n"));
+            QVERIFY2(vorpix.start(), vorpix.out.constData());
+            captureTimes(vorpix, 3);
+            quit(vorpix);
+            QVERIFY(!QDir(vorpix.screenshots()).exists() || QDir(vorpix.screenshots()).isEmpty());
+            m_names = sqlite3(vorpix.dataDir() + QStringLiteral("/history.db"), QStringLiteral("SELECT filename FROM shots ORDER BY id"));
+            QCOMPARE(m_names.size(), 3);
+            QProcess copy;
+            copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), vorpix.dataDir() + QStringLiteral("/."), m_pristine->path()});
+            QVERIFY(copy.waitForFinished(30000) && copy.exitCode() == 0);
+        }
+        test::Program vorpix;
+        const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
+        const QString copies = vorpix.dataDir() + QStringLiteral("/thumbnails");
+        QVERIFY(QDir().mkpath(vorpix.dataDir()));
+        QProcess copy;
+        copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), m_pristine->path() + QStringLiteral("/."), vorpix.dataDir()});
+        QVERIFY(copy.waitForFinished(30000) && copy.exitCode() == 0);
+        // Settled long ago: no start takes them for copies still being written.
+        QStringList ages{QStringLiteral("-d"), QStringLiteral("2 hours ago")};
+        for (const QString &name : std::as_const(m_names))
+            ages << copies + u'/' + name;
+        QProcess touch;
+        touch.start(QStringLiteral("touch"), ages);
+        QVERIFY(touch.waitForFinished() && touch.exitCode() == 0);
+
+        const QByteArray bytes = test::readFile(db);
+        QVERIFY(bytes.startsWith("SQLite format 3"));
+        for (const QString &part : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(db + part);
+        QProcess holder;
+        bool readOnly = false;
+        const auto releaseAll = [&] {
+            if (std::exchange(readOnly, false))
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), db});
+            if (holder.state() != QProcess::NotRunning) {
+                holder.write("ROLLBACK;\n.quit\n");
+                holder.closeWriteChannel();
+                if (!holder.waitForFinished(5000))
+                    holder.kill();
+            }
+        };
+        const auto release = qScopeGuard(releaseAll);
+        if (state == QLatin1String("garbage header")) {
+            QVERIFY(test::writeFile(db, QByteArray("not a database!!") + bytes.mid(16)));
+        } else if (state == QLatin1String("malformed page")) {
+            QByteArray broken = bytes;
+            const int page = 4096;
+            QVERIFY(broken.size() >= 3 * page);
+            for (int i = page; i < broken.size(); i += 7)
+                broken[i] = char(0xa5);
+            QVERIFY(test::writeFile(db, broken));
+            QVERIFY(sqlite3(db, QStringLiteral("SELECT filename FROM shots")).size() < m_names.size());
+        } else if (state == QLatin1String("empty")) {
+            QVERIFY(test::writeFile(db, {}));
+        } else if (state == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(db));
+        } else if (state == QLatin1String("missing with log")) {
+            QVERIFY(QFile::remove(db));
+            QVERIFY(test::writeFile(db + QStringLiteral("-wal"), bytes));
+        } else if (state == QLatin1String("read-only")) {
+            if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), db}) != 0)
+                QSKIP("this file system cannot make a file read-only for root (chattr +i)");
+            readOnly = true;
+            QFile probe(db);
+            QVERIFY(!probe.open(QIODevice::ReadWrite));
+        } else if (state == QLatin1String("locked")) {
+            holder.start(QStringLiteral("sqlite3"), {db});
+            QVERIFY(holder.waitForStarted());
+            holder.write("PRAGMA busy_timeout = 10000;\nBEGIN IMMEDIATE;\nSELECT 'held';\n");
+            QVERIFY(QTest::qWaitFor([&] {
+                holder.waitForReadyRead(50);
+                return holder.peek(4096).contains("held");
+            }, 10000));
+        }
+
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", test::scaledMs(30000)), vorpix.out.constData());
+        for (const QString &name : std::as_const(m_names))
+            QVERIFY2(QFileInfo::exists(copies + u'/' + name), qPrintable(state + QStringLiteral(": ") + name));
+        if (state == QLatin1String("empty") || state == QLatin1String("missing")) {
+            // The new history says that it keeps the copies it finds, and where.
+            QVERIFY2(vorpix.waitFor("Start · the history is new while 3 earlier history copy(ies) lie in", 10000),
+                     vorpix.out.right(3000).constData());
+            QVERIFY2(vorpix.waitFor("Toast · Vorpix · 历史", test::scaledMs(10000)), vorpix.out.right(3000).constData());
+        }
+        if (state == QLatin1String("missing with log")) {
+            QStringList aside = QDir(vorpix.dataDir()).entryList({QStringLiteral("history.db.unreadable-*")}, QDir::Files);
+            QCOMPARE(aside.size(), 1);
+            QVERIFY(aside.first().endsWith(QLatin1String("-wal")));
+            QCOMPARE(test::readFile(vorpix.dataDir() + u'/' + aside.first()), bytes);
+            QVERIFY2(vorpix.waitFor("Toast · Vorpix · 历史", test::scaledMs(10000)), vorpix.out.right(3000).constData());
+        }
+        quit(vorpix);
+        for (const QString &name : std::as_const(m_names))
+            QVERIFY2(QFileInfo::exists(copies + u'/' + name), qPrintable(state + QStringLiteral(": ") + name));
+
+        // Put back as it was where it was lost or broken: sqlite3 reads every shot.
+        releaseAll();
+        if (state != QLatin1String("read-only") && state != QLatin1String("locked")) {
+            for (const QString &part : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(db + part);
+            QVERIFY(test::writeFile(db, bytes));
+        }
+        QCOMPARE(sqlite3(db, QStringLiteral("SELECT filename FROM shots ORDER BY id")), m_names);
+    }
+
+    // Two instances of one user (two data folders) save into one Pictures folder, where
+    // the user also keeps a large picture of the program's name. Over the folder's size
+    // cap, the sweep takes nothing it cannot show it wrote: neither the user's picture
+    // nor the other instance's screenshots, which that instance's history still names;
+    // the log says how much it kept, and the trash stays empty.
+    void sweepsTakeOnlyWhatThisInstanceWrote()
+    {
+        test::Program vorpix;
+        test::Program other;
+        other.env.insert(QStringLiteral("HOME"), vorpix.home.path());
+        other.env.insert(QStringLiteral("XDG_PICTURES_DIR"), vorpix.home.filePath(QStringLiteral("Pictures")));
+        other.env.insert(QStringLiteral("XDG_DATA_HOME"), vorpix.home.filePath(QStringLiteral("other-share")));
+        other.env.insert(QStringLiteral("XDG_CONFIG_HOME"), vorpix.home.filePath(QStringLiteral("other-config")));
+        other.process.setProcessEnvironment(other.env);
+        const QString otherDb = vorpix.home.filePath(QStringLiteral("other-share/VorpixQt/Vorpix/history.db"));
+        QVERIFY2(other.start(), other.out.constData());
+        captureTimes(other, 2, otherDb);
+        quit(other);
+        const QStringList theirs = sqlite3(otherDb, QStringLiteral("SELECT path FROM shots ORDER BY id"));
+        QCOMPARE(theirs.size(), 2);
+        const QString folder = vorpix.screenshots();
+        QStringList ages{QStringLiteral("-d"), QStringLiteral("2 hours ago")};
+        for (const QString &path : theirs) {
+            QVERIFY2(QFileInfo(path).absolutePath() == folder, qPrintable(path));
+            ages << path;
+        }
+        QProcess touch;
+        touch.start(QStringLiteral("touch"), ages);
+        QVERIFY(touch.waitForFinished() && touch.exitCode() == 0);
+        // The user's own picture, larger than the cap (sparse: it takes no room).
+        const QString usersOwn = folder + QStringLiteral("/Vorpix_trip_photo.png");
+        {
+            QFile f(usersOwn);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("\x89PNG") == 4 && f.resize(qint64(1200) << 20));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), "[history]\nscreenshotDirCapGb=1\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        captureTimes(vorpix, 1);
+        QVERIFY2(vorpix.waitFor("only with files this program did not write: nothing moved · kept because this program "
+                                "did not write them = 3 (",
+                                test::scaledMs(40000)),
+                 vorpix.out.right(3000).constData());
+        quit(vorpix);
+        QCOMPARE(QFileInfo(usersOwn).size(), qint64(1200) << 20);
+        QCOMPARE(sqlite3(otherDb, QStringLiteral("SELECT path FROM shots ORDER BY id")), theirs);
+        for (const QString &path : theirs)
+            QVERIFY2(!QImage(path).isNull(), qPrintable(path));
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("Vorpix_*")}, QDir::Files).size(), 4);
+        const QString trash = vorpix.home.filePath(QStringLiteral("share/Trash/files"));
+        QVERIFY2(!QDir(trash).exists() || QDir(trash).isEmpty(), qPrintable(QDir(trash).entryList().join(u' ')));
+    }
 
     void searchCopyAndDeleteFromTheLibrary()
     {

@@ -3,6 +3,7 @@
 
 #include "base/pathdisplay.h"
 #include "base/usernotice.h"
+#include "base/writtenfiles.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "historytest.h"
@@ -219,7 +220,8 @@ private Q_SLOTS:
     // The AI clients' shots are trimmed among themselves: thirty of them against a
     // capacity of twenty leave the user's five captures (and the image the user kept
     // from the hidden desktop) alone, and each one trimmed takes its picture file
-    // along. The user's own shots are trimmed by their own count, never for the AI's.
+    // along, the one the program wrote (a file of that name the user put there since
+    // stays). The user's own shots are trimmed by their own count, never for the AI's.
     // A row trimmed before its files were written says so when it is completed.
     void aiShotsAreTrimmedAmongThemselves()
     {
@@ -255,6 +257,8 @@ private Q_SLOTS:
             const auto [id, shot] = addAiShot(i);
             QVERIFY(id > 0);
             QVERIFY(writeFile(shot.path, "picture") && writeFile(shot.internalPath, "copy"));
+            // The program notes what it wrote; the fifth is the user's own by now.
+            QVERIFY(i == 5 ? writeFile(shot.path, "the user's own picture") : writtenfiles::note(shot.path));
             QVERIFY(store->completePlannedShot(id, QStringLiteral("h"), 4));
         }
         // The first AI shot was trimmed before its files came: its completion says so.
@@ -266,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(store->totalCount(), 26);
         for (int i = 1; i < 30; ++i) {
             QCOMPARE(store->findShot(ai[i]).id, i < 10 ? qint64(-1) : ai[i]);
-            QVERIFY2(QFile::exists(files[i]) == (i >= 10), qPrintable(files[i]));
+            QVERIFY2(QFile::exists(files[i]) == (i >= 10 || i == 5), qPrintable(files[i]));
         }
 
         // Twenty more of the user's own: the user's oldest go, the AI's stay.

@@ -106,8 +106,8 @@ private Q_SLOTS:
         QCOMPARE(store->dbPath(), store.dataDir() + QStringLiteral("/history.db"));
 
         QCOMPARE(schemaObjects(),
-                 QStringList({"table:conversations", "index:idx_mcp_audit_created", "index:idx_msg_conv",
-                              "index:idx_shots_created", "table:mcp_audit", "table:messages",
+                 QStringList({"table:conversations", "table:dropped_copies", "index:idx_mcp_audit_created",
+                              "index:idx_msg_conv", "index:idx_shots_created", "table:mcp_audit", "table:messages",
                               "table:pinned_sessions", "table:shot_search", "table:shot_tags", "table:shots",
                               "table:tags"}));
         QCOMPARE(columnsOf(QStringLiteral("shots")),
@@ -122,7 +122,7 @@ private Q_SLOTS:
 
         // Ready stays ready; a second call changes nothing.
         QVERIFY(store->initialize());
-        QCOMPARE(schemaObjects().size(), 11);
+        QCOMPARE(schemaObjects().size(), 12);
     }
 
     // A connection takes cache pages as it reads them and gives them back when
@@ -234,8 +234,7 @@ private Q_SLOTS:
             StorageService first;
             QVERIFY(first.initialize());
             QVERIFY(first.insertShot(pixmap, QStringLiteral("/pictures/a.png"), QString(), QString()) > 0);
-            const std::optional<QSet<QString>> known = first.knownFilePaths();
-            QVERIFY(known && known->contains(QStringLiteral("/pictures/a.png")));
+            QVERIFY(first.isPathReferenced(QStringLiteral("/pictures/a.png")));
             QVERIFY(!first.isPathReferenced(QStringLiteral("/pictures/b.png")));
         }
         QByteArray bytes = readFile(db);
@@ -255,12 +254,87 @@ private Q_SLOTS:
         QVERIFY2(told.first().contains(QDir::toNativeSeparators(home.dataDir() + u'/' + aside.first())), qPrintable(told.first()));
 
         QVERIFY(!store.answersForEveryFile());
-        QVERIFY(!store.knownFilePaths());
+        QVERIFY(store.isNew());
+        QVERIFY(store.droppedCopies(100).isEmpty());
         QVERIFY(store.isPathReferenced(QStringLiteral("/pictures/b.png")));
         // The new history works.
         QCOMPARE(store.totalCount(), 0);
         QVERIFY(store.insertShot(pixmap, QStringLiteral("/pictures/c.png"), QString(), QString()) > 0);
         QCOMPARE(store.totalCount(), 1);
+    }
+
+    // A history.db that is missing or empty starts a new history that judges no copy it
+    // finds; one missing or empty beside its log of writes keeps that log aside (SQLite
+    // would drop it) and answers for no file while it lies there.
+    void aNewHistoryRecordedNothing_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("logAside");
+        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("0 bytes") << "empty" << false;
+        QTest::newRow("missing, its log left") << "missing with log" << true;
+        QTest::newRow("0 bytes, its log left") << "empty with log" << true;
+    }
+    void aNewHistoryRecordedNothing()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, logAside);
+        ScopedDataHome home;
+        QDir().mkpath(home.dataDir());
+        const QString db = home.dataDir() + QStringLiteral("/history.db");
+        {
+            StorageService first;
+            QVERIFY(first.initialize());
+            QVERIFY(first.isNew());
+            QVERIFY(first.insertShot(QPixmap(4, 4), {}, QString(), QString()) > 0);
+        }
+        QVERIFY(QFile::remove(db));
+        if (state.startsWith(QLatin1String("empty")))
+            QVERIFY(writeFile(db, {}));
+        QFile::remove(db + QStringLiteral("-shm"));
+        if (logAside)
+            QVERIFY(writeFile(db + QStringLiteral("-wal"), "the log of a lost history, its rows in it"));
+        else
+            QFile::remove(db + QStringLiteral("-wal"));
+        StorageService store;
+        QVERIFY(store.initialize());
+        QVERIFY(store.isNew());
+        QVERIFY(store.droppedCopies(100).isEmpty());
+        QCOMPARE(store.totalCount(), 0);
+        const QStringList aside =
+            QDir(home.dataDir()).entryList({QStringLiteral("history.db.unreadable-*")}, QDir::Files);
+        QCOMPARE(aside.size(), logAside ? 1 : 0);
+        QCOMPARE(store.answersForEveryFile(), !logAside);
+        if (logAside) {
+            QVERIFY(aside.first().endsWith(QLatin1String("-wal")));
+            QCOMPARE(readFile(home.dataDir() + u'/' + aside.first()), QByteArray("the log of a lost history, its rows in it"));
+        }
+    }
+
+    // A deleted shot's copy whose file could not be removed stays on record as dropped,
+    // so a later start removes it on that word; once it is gone the record goes. A copy
+    // a row names is never listed.
+    void aDroppedCopyStaysOnRecordUntilItIsGone()
+    {
+        ScopedDataHome home;
+        StorageService store;
+        QVERIFY(store.initialize());
+        const qint64 kept = store.insertShot(QPixmap(4, 4), {}, QString(), QString());
+        const qint64 dropped = store.insertShot(QPixmap(5, 5), {}, QString(), QString());
+        QVERIFY(kept > 0 && dropped > 0);
+        const QString name = store.findShot(dropped).filename;
+        const QString copies = home.dataDir() + QStringLiteral("/thumbnails");
+        // Something that is no file lies under the copy's name: it cannot be removed now.
+        const QString copy = copies + u'/' + name;
+        QVERIFY(QFile::remove(copy) && QDir().mkpath(copy + QStringLiteral("/inside")));
+        QVERIFY(store.deleteShot(dropped));
+        QCOMPARE(store.findShot(dropped).id, -1);
+        QCOMPARE(store.droppedCopies(100), QStringList{name});
+        QVERIFY(QDir(copy).removeRecursively());
+        store.forgetDroppedCopies({name});
+        QVERIFY(store.droppedCopies(100).isEmpty());
+        QVERIFY(store.deleteShot(kept));
+        QVERIFY(store.droppedCopies(100).isEmpty());
     }
 
     void notReadyStoreAnswersEmpty()
@@ -281,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(!store.setTags(1, {QStringLiteral("x")}));
         // A store that cannot answer never lets a file be taken for unused.
         QVERIFY(store.isPathReferenced(QStringLiteral("/x.png")));
-        QVERIFY(!store.knownFilePaths());
+        QVERIFY(store.droppedCopies(100).isEmpty());
         QCOMPARE(store.totalCount(), 0);
         QCOMPARE(store.createConversation(QStringLiteral("t")), -1);
         QCOMPARE(store.insertPinSessionEncoded("png", {}), -1);

@@ -5,6 +5,7 @@
 #include "desktop/userpresenceservice.h"
 #include "history/storageservice.h"
 #include "mcp/automationnotice.h"
+#include "mcp/callbounds.h"
 #include "mcp/mcplock.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -415,6 +416,142 @@ private Q_SLOTS:
         input.held.clear();
         const QJsonObject clicked = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("click"), {});
         QVERIFY2(!clicked.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(clicked)));
+    }
+
+    // Removing what the user made needs the grant, whatever the tool's own switch: a
+    // call the tool says would take the user's own is refused without it, with nothing
+    // run and the audit saying why; with the grant, or when the call takes only the
+    // program's own data, it runs as a kind-1 call does.
+    void removingTheUsersOwnNeedsTheGrant()
+    {
+        int ran = 0;
+        ToolSpec remove = tool(QStringLiteral("remove_thing"), 1, [&ran](const QJsonObject &) {
+            ++ran;
+            return mcpOkText(QStringLiteral("removed"));
+        });
+        remove.usersOwn = [](const QJsonObject &args) {
+            return args.value(QStringLiteral("id")).toInt() == 1 ? QStringLiteral("thing id=1, the user's only copy")
+                                                                 : QString();
+        };
+        d().registerTool(remove);
+        setConfig({{"ai/mcpAutomationAlwaysAllow", QVariant()}});
+        const QJsonObject refused = d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("remove_thing"), {{"id", 1}});
+        QVERIFY(refused.value(QStringLiteral("isError")).toBool());
+        QVERIFY2(firstText(refused).startsWith(QStringLiteral("Refused: remove_thing would remove thing id=1, the user's "
+                                                              "only copy, which only the user may let an AI do. Nothing "
+                                                              "was done. Automation is not armed.")),
+                 qPrintable(firstText(refused)));
+        QCOMPARE(ran, 0);
+        QCOMPARE(auditRows().last().verdict, QStringLiteral("denied"));
+        QVERIFY2(auditRows().last().result.startsWith(QStringLiteral("not armed (acts on the user's own: thing id=1")),
+                 qPrintable(auditRows().last().result));
+        // The program's own data: no grant needed.
+        QVERIFY(!d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("remove_thing"), {{"id", 2}})
+                     .value(QStringLiteral("isError"))
+                     .toBool());
+        QCOMPARE(ran, 1);
+        // With the grant, and in the user's own replay, the user's own too.
+        {
+            const McpToolDispatcher::UserActionScope user;
+            QVERIFY(!d().dispatch(QStringLiteral("workflow_replay"), QStringLiteral("remove_thing"), {{"id", 1}})
+                         .value(QStringLiteral("isError"))
+                         .toBool());
+        }
+        setConfig({});
+        QVERIFY(!d().dispatch(QStringLiteral("external_mcp"), QStringLiteral("remove_thing"), {{"id", 1}})
+                     .value(QStringLiteral("isError"))
+                     .toBool());
+        QCOMPARE(ran, 3);
+    }
+
+    // Tools whose calls leave something behind run within a rate and a count for an
+    // AI: past either the call is refused with the bound it met, runs nothing, and is
+    // audited as denied. A minute later (or with fewer open) calls run again; refused
+    // or failed calls do not count; the user's own replay is not counted.
+    void toolsThatPileUpAreBounded_data()
+    {
+        QTest::addColumn<QString>("toolName");
+        QTest::addColumn<int>("open");      // what the program counts of the pile now
+        QTest::addColumn<int>("stepMs");    // between two calls
+        QTest::addColumn<int>("runs");      // calls that run before the first refusal
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("againAfterMs");
+        QTest::newRow("pins: ten a minute") << "pin_shot" << 0 << 1000 << 10
+                                            << "Refused: pin_shot ran 10 times in the last minute, and each call puts a "
+                                               "pin window over the user's desktop — at most 10 calls a minute. "
+                                               "Nothing was done. Wait 50 s"
+                                            << 50000;
+        QTest::newRow("pins: twenty open at once") << "pin_shot" << 20 << 1000 << 0
+                                                   << "Refused: 20 pins made for AI clients are open already — at most "
+                                                      "20 at once"
+                                                   << -1;
+        QTest::newRow("programs: sixty an hour") << "launch_app" << 0 << 10000 << 60
+                                                 << "Refused: launch_app ran 60 times in the last hour, and each call "
+                                                    "starts a program on the user's desktop — at most 60 calls an hour."
+                                                 << 3000000;
+        QTest::newRow("recordings: six a minute") << "recording_start" << 0 << 0 << 6
+                                                  << "Refused: recording_start ran 6 times in the last minute" << 60000;
+    }
+    void toolsThatPileUpAreBounded()
+    {
+        QFETCH(QString, toolName);
+        QFETCH(int, open);
+        QFETCH(int, stepMs);
+        QFETCH(int, runs);
+        QFETCH(QString, refusal);
+        QFETCH(int, againAfterMs);
+        callbounds::resetForTesting();
+        int ran = 0;
+        bool fail = false;
+        ToolSpec piling = tool(toolName, toolName == QLatin1String("recording_start") ? 1 : 2, [&](const QJsonObject &) {
+            ++ran;
+            return fail ? mcpError(QStringLiteral("failed")) : mcpOkText(QStringLiteral("done"));
+        });
+        piling.recording = toolName == QLatin1String("recording_start");
+        d().registerTool(piling);
+        int there = open;
+        callbounds::setLiveCounter(callbounds::Pile::Pins, [&there] { return there; });
+        const auto restore = qScopeGuard([&] {
+            callbounds::setLiveCounter(callbounds::Pile::Pins, {});
+            piling.handler = [](const QJsonObject &) { return mcpOkText(QStringLiteral("done")); };
+            d().registerTool(piling);
+        });
+        setConfig({{"ai/mcpAllowRecording", true}, {"ai/mcpYieldToUser", false}});
+        const auto call = [&] { return d().dispatch(QStringLiteral("external_mcp"), toolName, {}); };
+
+        // A failed call leaves nothing and is not counted.
+        fail = true;
+        QVERIFY(call().value(QStringLiteral("isError")).toBool());
+        fail = false;
+        ran = 0;
+        for (int i = 0; i < runs; ++i) {
+            const QJsonObject result = call();
+            QVERIFY2(!result.value(QStringLiteral("isError")).toBool(), qPrintable(QStringLiteral("call %1: %2").arg(i).arg(firstText(result))));
+            m_now += stepMs;
+        }
+        const int auditBefore = int(auditRows().size());
+        const QJsonObject refused = call();
+        QVERIFY(refused.value(QStringLiteral("isError")).toBool());
+        QVERIFY2(firstText(refused).startsWith(refusal), qPrintable(firstText(refused)));
+        QCOMPARE(ran, runs);
+        QCOMPARE(auditRows().size(), auditBefore + 1);
+        QCOMPARE(auditRows().last().verdict, QStringLiteral("denied"));
+        // The user's own replay is neither refused nor counted.
+        {
+            const McpToolDispatcher::UserActionScope user;
+            QVERIFY(!d().dispatch(QStringLiteral("workflow_replay"), toolName, {}).value(QStringLiteral("isError")).toBool());
+        }
+        QCOMPARE(ran, runs + 1);
+        if (againAfterMs >= 0) {
+            m_now += againAfterMs - 1;
+            QVERIFY(call().value(QStringLiteral("isError")).toBool());
+            m_now += 1;
+        } else {
+            there = open - 1;
+        }
+        const QJsonObject again = call();
+        QVERIFY2(!again.value(QStringLiteral("isError")).toBool(), qPrintable(firstText(again)));
+        callbounds::resetForTesting();
     }
 
     // A call is checked against its tool's schema before anything runs: a required

@@ -99,6 +99,17 @@ QJsonObject toolDeleteShot(const QJsonObject &args)
     return mcpError(QStringLiteral("Failed to delete shot id=%1 (not found?)").arg(id));
 }
 
+// What deleting the shot an id names would take from the user: one of the user's own
+// captures whose only picture is the history's copy. Empty for an AI client's shot and
+// for one whose saved file stays.
+QString usersOnlyCopy(const QJsonObject &args)
+{
+    const qint64 id = readId(args);
+    if (!StorageService::instance().holdsUsersOnlyCopy(id))
+        return {};
+    return QStringLiteral("shot id=%1, a capture of the user's whose only copy is the one in Vorpix's history").arg(id);
+}
+
 QJsonObject toolCountShots(const QJsonObject &)
 {
     return mcpOkText(QStringLiteral("Total shots in history: %1").arg(StorageService::instance().totalCount()));
@@ -190,15 +201,19 @@ void registerHistoryTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(readsScreen(toolSpec(
         QStringLiteral("search_shots"), 0, QStringLiteral("Search local screenshot history by keyword (matches filename / OCR text)."),
         searchSchema, toolSearchShots)));
-    dispatcher.registerTool(destructive(toolSpec(
+    ToolSpec deleteShot = destructive(toolSpec(
         QStringLiteral("delete_shot"), 1,
         QStringLiteral("Remove a screenshot from Vorpix's history by id. This also deletes Vorpix's own internal copy "
                        "of the image (a full-resolution one), so it does free roughly that much disk space. What it "
                        "does NOT touch is the ORIGINAL in the user's save folder — that file stays. If you took the "
                        "shot yourself, its result already gave you the original's full path, so you can tell the "
                        "user exactly which file is left behind; for older history entries MCP exposes only the "
-                       "filename, not the path."),
-        historyIdSchema(), toolDeleteShot)));
+                       "filename, not the path. Deleting one of the user's own captures that was saved nowhere else "
+                       "(the history's copy is its only one) is gated like click (armed automation, opt-in); your own "
+                       "shots are not."),
+        historyIdSchema(), toolDeleteShot));
+    deleteShot.usersOwn = usersOnlyCopy;
+    dispatcher.registerTool(deleteShot);
     dispatcher.registerTool(toolSpec(QStringLiteral("count_shots"), 0,
                                  QStringLiteral("Return total number of screenshots in local history."),
                                  schemaNoProps(), toolCountShots));
@@ -207,10 +222,14 @@ void registerHistoryTools(McpToolDispatcher &dispatcher)
         QStringLiteral("Get the stored OCR text of a history shot (does NOT trigger new OCR). Returns empty hint if no "
                        "OCR text is stored yet."),
         historyIdSchema(), toolGetShotOcrText)));
+    // A pin lies over the user's desktop, over whatever they work in: the grant, notice
+    // and marker of the other acting tools, and a bound on how many and how fast.
     dispatcher.registerTool(toolSpec(
-        QStringLiteral("pin_shot"), 1,
+        QStringLiteral("pin_shot"), 2,
         QStringLiteral("Pin a history shot to the desktop as a floating window (Vorpix signature feature). Requires "
-                       "the Vorpix GUI to be running. The pin can be moved, resized, and dismissed by the user."),
+                       "the Vorpix GUI to be running. The pin can be moved, resized, and dismissed by the user. It "
+                       "lies over the user's desktop, so it is gated like click (armed automation, opt-in); at most "
+                       "10 pins a minute and 20 open at once."),
         historyIdSchema(), toolPinShot));
     // Replacing what the user copied acts on the user's desktop, as clipboard_set does:
     // the same grant, notice and marker.

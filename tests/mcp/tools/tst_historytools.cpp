@@ -102,7 +102,8 @@ private Q_SLOTS:
         };
         QCOMPARE(hints(QStringLiteral("delete_shot")).value(QStringLiteral("destructiveHint")), QJsonValue(true));
         QCOMPARE(hints(QStringLiteral("delete_shot")).value(QStringLiteral("readOnlyHint")), QJsonValue(false));
-        QCOMPARE(hints(QStringLiteral("pin_shot")).value(QStringLiteral("destructiveHint")), QJsonValue(false));
+        // A pin lies over what the user works in: it acts on the user's desktop.
+        QCOMPARE(hints(QStringLiteral("pin_shot")).value(QStringLiteral("destructiveHint")), QJsonValue(true));
         QCOMPARE(hints(QStringLiteral("search_shots")).value(QStringLiteral("readOnlyHint")), QJsonValue(true));
         const QJsonObject getShot = tools.at(names.indexOf(QStringLiteral("get_shot"))).toObject();
         const QJsonObject schema = getShot.value(QStringLiteral("inputSchema")).toObject();
@@ -267,6 +268,59 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_files.filePath(QStringLiteral("delete_me.png"))));
     }
 
+    // Deleting a shot takes the user's capture with it where the history's copy is its
+    // only picture: that needs the grant to act for the user. An AI client's own shot,
+    // and a capture whose saved file stays, go with the delete switch alone.
+    void deletingTheUsersOnlyCopyNeedsTheGrant_data()
+    {
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<bool>("needsGrant");
+        QTest::newRow("the user's capture saved nowhere else") << "only copy" << true;
+        QTest::newRow("the user's capture whose saved file is gone") << "file gone" << true;
+        QTest::newRow("the user's capture with its saved file") << "saved" << false;
+        QTest::newRow("an AI client's shot saved nowhere else") << "ai" << false;
+    }
+    void deletingTheUsersOnlyCopyNeedsTheGrant()
+    {
+        QFETCH(QString, shot);
+        QFETCH(bool, needsGrant);
+        QImage image(12, 9, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        qint64 id = -1;
+        if (shot == QLatin1String("saved") || shot == QLatin1String("file gone")) {
+            id = addShot(QStringLiteral("saved.png"), image.size(), Qt::darkGreen);
+            if (shot == QLatin1String("file gone"))
+                QVERIFY(QFile::remove(m_files.filePath(QStringLiteral("saved.png"))));
+        } else {
+            PreparedShot prepared = store().prepareShotBlob(image, 1.0, {}, {}, QStringLiteral("screenshot"));
+            prepared.byAi = shot == QLatin1String("ai");
+            id = store().commitPreparedShot(prepared);
+        }
+        QVERIFY(id > 0);
+        const QString copy = StorageService::internalCopyPath(store().findShot(id).filename);
+        QVERIFY(QFile::exists(copy));
+
+        test::setDispatcherConfig(m_home.dataDir(), {{QStringLiteral("ai/mcpAutomationAlwaysAllow"), false}});
+        const QJsonObject first = call(QStringLiteral("delete_shot"), {{"id", id}});
+        test::setDispatcherConfig(m_home.dataDir(), {{QStringLiteral("ai/mcpYieldToUser"), false}});
+        if (!needsGrant) {
+            QCOMPARE(textOf(first), QStringLiteral("Deleted shot id=%1").arg(id));
+            QCOMPARE(store().findShot(id).id, -1);
+            return;
+        }
+        QCOMPARE(first.value(QStringLiteral("isError")), QJsonValue(true));
+        QVERIFY2(textOf(first).startsWith(QStringLiteral("Refused: delete_shot would remove shot id=%1, a capture of the "
+                                                         "user's whose only copy is the one in Vorpix's history")
+                                              .arg(id)),
+                 qPrintable(textOf(first)));
+        QVERIFY(textOf(first).contains(QStringLiteral("Automation is not armed.")));
+        QCOMPARE(store().findShot(id).id, id);
+        QVERIFY(QFile::exists(copy));
+        // With the grant it goes.
+        QCOMPARE(textOf(call(QStringLiteral("delete_shot"), {{"id", id}})), QStringLiteral("Deleted shot id=%1").arg(id));
+        QVERIFY(!QFile::exists(copy));
+    }
+
     void pinning()
     {
         const qint64 id = addShot(QStringLiteral("pin.png"), QSize(33, 22), Qt::blue);
@@ -278,6 +332,12 @@ private Q_SLOTS:
         QList<QPair<qint64, QSize>> pins;
         const QMetaObject::Connection c = connect(&McpToolDispatcher::instance(), &McpToolDispatcher::pinShotRequested,
                                                   this, [&](qint64 shot, const QPixmap &pm) { pins.append({shot, pm.size()}); });
+        // A pin lies over the user's desktop: not without the grant.
+        test::setDispatcherConfig(m_home.dataDir(), {{QStringLiteral("ai/mcpAutomationAlwaysAllow"), false}});
+        const QJsonObject refused = call(QStringLiteral("pin_shot"), {{"id", id}});
+        test::setDispatcherConfig(m_home.dataDir(), {{QStringLiteral("ai/mcpYieldToUser"), false}});
+        QVERIFY2(textOf(refused).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(textOf(refused)));
+        QVERIFY(pins.isEmpty());
         QCOMPARE(textOf(call(QStringLiteral("pin_shot"), {{"id", id}})),
                  QStringLiteral("Pinned shot id=%1 (33x22) to desktop").arg(id));
         QCOMPARE(pins, (QList<QPair<qint64, QSize>>{{id, QSize(33, 22)}}));

@@ -4,6 +4,7 @@
 
 #include "config/configmanager.h"
 #include "history/storageservice.h"
+#include "mcp/callbounds.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "mcp/tools/toolfamilies.h"
@@ -132,6 +133,8 @@ private Q_SLOTS:
     {
         m_rec = StandIn();
         allowRecording(true);
+        // Each case starts its recordings afresh, not past the bound on an AI's.
+        callbounds::resetForTesting();
     }
 
     // Without the recorder (the headless server) each says so, naming itself.
