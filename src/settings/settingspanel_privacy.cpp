@@ -3,7 +3,6 @@
 #include "settings/settingspanel.h"
 
 #include "base/datapaths.h"
-#include "base/keynames.h"
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
@@ -18,6 +17,7 @@
 #include "widgets/formrow.h"
 #include "widgets/switch.h"
 #include "widgets/vorpixmessagebox.h"
+#include "mcp/automationnotice.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -310,7 +310,7 @@ QWidget *SettingsPanel::buildPrivacyTab()
     m_armDefaultSecs->addItem(tr("30 分钟"), 1800);
     ui::FormRow *armRow = settingsui::addRow(body, tr("鼠键控制授权时长"), QString(), m_armDefaultSecs, true);
     const auto armHint = [armRow] {
-        const QString keys = keynames::shown(ConfigManager::instance().killSwitchHotkey());
+        const QString keys = mcptools::automationKillSwitchText();
         armRow->setHint(keys.isEmpty()
                             ? tr("每次授权 AI 操作鼠键的有效期，到点自动收回。⚠️ 与它同族的「始终允许（不限时）」"
                                  "在 控制中心 · MCP 接入 页 —— 那个开着时本项不起作用。")
@@ -319,7 +319,7 @@ QWidget *SettingsPanel::buildPrivacyTab()
                                   .arg(keys));
     };
     armHint();
-    connect(&ConfigManager::instance(), &ConfigManager::killSwitchHotkeyChanged, armRow, armHint);
+    mcptools::onKillSwitchTextChanged(armRow, armHint);
     footer = footerRow();
     m_auditStat = statLabel();
     footer->addWidget(m_auditStat, 1);

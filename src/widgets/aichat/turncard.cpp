@@ -5,7 +5,6 @@
 #include "ai/aishot.h"
 #include "base/decodepool.h"
 #include "base/durationtext.h"
-#include "base/keynames.h"
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -13,6 +12,7 @@
 #include "widgets/iconfactory.h"
 #include "widgets/shownbound.h"
 #include "widgets/theme.h"
+#include "mcp/automationnotice.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -1378,7 +1378,7 @@ QWidget *TurnCard::makeAuthBox()
     QFrame *box = makeAuthFrame(IconFactory::Hand, int(ui::Role::Warning), tr("AI 需要操作鼠标键盘的许可才能做这一步"), &v);
     const int secs = std::max(1, ConfigManager::instance().mcpAutomationArmDefaultSecs());
     const QString d = secs > 59 ? tr("%n 分钟", nullptr, int(secs / 60)) : tr("%n 秒", nullptr, int(secs));
-    const QString keys = keynames::shown(ConfigManager::instance().killSwitchHotkey());
+    const QString keys = mcptools::automationKillSwitchText();
     QLabel *desc = textLabel(keys.isEmpty() ? tr("授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路。"
                                                  "与输入栏的「允许操作电脑」是同一份状态。")
                                             : tr("授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 %1 收回。"
