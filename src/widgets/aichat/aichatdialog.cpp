@@ -113,6 +113,9 @@ AiChatDialog::AiChatDialog(QWidget *parent)
         connect(app, &Application::effectiveThemeChanged, this, [this] { applyTheme(); });
     setMinimumSize(1040, 680);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Whatever ends the program, an answer still streaming is stored with what arrived,
+    // marked as interrupted.
+    QuitWatch::instance().addKeeper(this, [this] { keepRunningTurns(); });
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -836,6 +836,7 @@ QString TurnCard::statusText() const
             return tr("已获许可 · 可以继续");
         return m_tally.count(AiToolStep::Denied) > 0 ? tr("部分步骤未执行") : tr("已完成");
     case AiTurnEnd::Stopped: return tr("已停止");
+    case AiTurnEnd::Interrupted: return tr("已中断");
     case AiTurnEnd::Truncated: return tr("输出被截断");
     case AiTurnEnd::LoopLimit: return tr("达到批次上限，已暂停");
     case AiTurnEnd::Stuck: return tr("原地打转，已暂停");
@@ -886,6 +887,7 @@ void TurnCard::refreshHeader()
             }
             break;
         case AiTurnEnd::Stopped: kind = 47; pill = QStringLiteral("mute"); break;
+        case AiTurnEnd::Interrupted: kind = 47; pill = QStringLiteral("wait"); break;
         case AiTurnEnd::Truncated: kind = 65; pill = QStringLiteral("wait"); break;
         case AiTurnEnd::LoopLimit: kind = 59; pill = QStringLiteral("wait"); break;
         case AiTurnEnd::Stuck: kind = 57; pill = QStringLiteral("wait"); break;
@@ -1472,6 +1474,14 @@ void TurnCard::rebuildNotice()
         kind = IconFactory::Info;
         role = int(ui::Role::TextSecondary);
         text = tr("你在第 %1 轮停止了这次回复，已收到的内容和工具结果都保留了。").arg(std::max(1, rounds));
+        if (m_isLatest)
+            acts << Act{tr("继续"), IconFactory::Play, true, sendContinue};
+        break;
+    case AiTurnEnd::Interrupted:
+        name = "TurnNoticeInfo";
+        kind = IconFactory::Info;
+        role = int(ui::Role::TextSecondary);
+        text = tr("Vorpix 在第 %1 轮回复途中退出了，这次回复被中断；退出前收到的内容和工具结果都保留了。").arg(std::max(1, rounds));
         if (m_isLatest)
             acts << Act{tr("继续"), IconFactory::Play, true, sendContinue};
         break;
