@@ -153,6 +153,27 @@ QWidget *SettingsPanel::buildPrivacyTab()
     // History capacity.
     layout->addWidget(settingsui::makeCard(
         tr("历史容量"), &body, tr("历史面板保留多少张。超出后自动裁掉最旧的，为磁盘和启动速度兜底。")));
+    // Values of a hand-edited config.ini that would remove more wait here for the user.
+    m_removalBanner = new ui::Banner(ui::Banner::Kind::Warning);
+    m_removalBanner->setAccessibleName(QStringLiteral("privacy-removal-waits"));
+    auto *confirmRemoval = new ui::Button(tr("确认，按新值删除"), ui::Button::Variant::Default);
+    confirmRemoval->setSizeVariant(ui::Button::SizeVariant::Small);
+    confirmRemoval->setAccessibleName(QStringLiteral("privacy-removal-confirm"));
+    confirmRemoval->setAccessibleDescription(tr("确认 config.ini 里这些会删除数据的设置，从现在起按它们删除"));
+    connect(confirmRemoval, &QPushButton::clicked, this, [] { ConfigManager::instance().confirmWaitingRemovals(); });
+    m_removalBanner->addAction(confirmRemoval);
+    auto *keepRemoval = new ui::Button(tr("保留原来的值"), ui::Button::Variant::Ghost);
+    keepRemoval->setSizeVariant(ui::Button::SizeVariant::Small);
+    keepRemoval->setAccessibleName(QStringLiteral("privacy-removal-keep"));
+    keepRemoval->setAccessibleDescription(tr("不用 config.ini 里的这些值，设置改回确认前的值"));
+    connect(keepRemoval, &QPushButton::clicked, this, [this] {
+        ConfigManager::instance().revertWaitingRemovals();
+        loadPrivacyTabFromConfig();
+    });
+    m_removalBanner->addAction(keepRemoval);
+    body->addWidget(m_removalBanner);
+    connect(&ConfigManager::instance(), &ConfigManager::waitingRemovalsChanged, this, &SettingsPanel::refreshRemovalBanner);
+    refreshRemovalBanner();
     m_historyCapacity = new QSpinBox;
     m_historyCapacity->setRange(20, 100000);
     m_historyCapacity->setSingleStep(50);
@@ -342,6 +363,22 @@ QWidget *SettingsPanel::buildPrivacyTab()
         connect(m_netCheckUpdate, &QPushButton::toggled, this, mirror(m_checkUpdate));
     }
     return root;
+}
+
+void SettingsPanel::refreshRemovalBanner()
+{
+    if (!m_removalBanner)
+        return;
+    const QList<ConfigManager::WaitingRemoval> waiting = ConfigManager::instance().waitingRemovals();
+    m_removalBanner->setVisible(!waiting.isEmpty());
+    if (waiting.isEmpty())
+        return;
+    QStringList lines;
+    for (const ConfigManager::WaitingRemoval &w : waiting)
+        lines.append(tr("%1：config.ini 里是「%2」，现在仍按「%3」").arg(w.label, w.configured, w.inForce));
+    m_removalBanner->setTitle(tr("config.ini 里有会删除数据的设置等你确认"));
+    m_removalBanner->setText(tr("这些值是直接写进设置文件的，会比之前删掉更多东西；确认之前程序不按它们删除任何东西。\n%1")
+                                 .arg(lines.join(u'\n')));
 }
 
 void SettingsPanel::loadPrivacyTabFromConfig()
