@@ -321,6 +321,20 @@ public:
         return def;
     }
 
+    // `word`, or a whole percentage of lo..hi; anything else gives `def`.
+    QString wordOrPercent(const QString &key, const QString &def, const QString &word, int lo, int hi) const
+    {
+        if (!has(key))
+            return def;
+        const QString value = joined(key);
+        bool ok = false;
+        const int percent = value.toInt(&ok, 10);
+        if (value == word || (ok && percent >= lo && percent <= hi))
+            return value;
+        note(key, raw(key), def);
+        return def;
+    }
+
     // A colour by its name ("#ff9f45", "white"); one that does not parse gives `def`.
     QColor colour(const QString &key, const QColor &def) const
     {
@@ -392,15 +406,7 @@ void ConfigManager::readAll()
     // ui
     m_theme = choice("ui/theme", QStringLiteral("light"), {QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("auto")});
     m_language = choice("ui/language", defaultLanguage(), {QStringLiteral("zh_CN"), QStringLiteral("en_US")});
-    {
-        m_uiScale = str("ui/scale", QStringLiteral("auto"));
-        bool ok = false;
-        const int percent = m_uiScale.toInt(&ok, 10);
-        if (m_uiScale != QLatin1String("auto") && (!ok || percent < 100 || percent > 300)) {
-            r.note(QStringLiteral("ui/scale"), r.raw(QStringLiteral("ui/scale")), QStringLiteral("auto"));
-            m_uiScale = QStringLiteral("auto");
-        }
-    }
+    m_uiScale = r.wordOrPercent(QStringLiteral("ui/scale"), QStringLiteral("auto"), QStringLiteral("auto"), 100, 300);
     m_closeAction = choice("ui/closeAction", QStringLiteral("tray"), {QStringLiteral("tray"), QStringLiteral("quit"), QStringLiteral("ask")});
     m_trayRecordingIndicator = boolean("ui/trayRecordingIndicator", true);
 
@@ -525,16 +531,8 @@ void ConfigManager::readAll()
 
     // pin
     m_pinDefaultOpacity = integer("pin/defaultOpacity", 100, 20, 100);
-    {
-        // "fit", or a whole percentage a pin can take.
-        m_pinDefaultZoom = str("pin/defaultZoom", QStringLiteral("100"));
-        bool ok = false;
-        const int percent = m_pinDefaultZoom.toInt(&ok, 10);
-        if (m_pinDefaultZoom != QLatin1String("fit") && (!ok || percent < 10 || percent > 500)) {
-            r.note(QStringLiteral("pin/defaultZoom"), r.raw(QStringLiteral("pin/defaultZoom")), QStringLiteral("100"));
-            m_pinDefaultZoom = QStringLiteral("100");
-        }
-    }
+    // "fit", or a whole percentage a pin can take.
+    m_pinDefaultZoom = r.wordOrPercent(QStringLiteral("pin/defaultZoom"), QStringLiteral("100"), QStringLiteral("fit"), 10, 500);
     m_pinRoundedCorners = boolean("pin/roundedCorners", true);
     m_pinBorder = boolean("pin/border", true);
     m_pinBorderColor = r.colour(QStringLiteral("pin/borderColor"), defaultPinBorderColor());

@@ -1470,18 +1470,15 @@ void TurnCard::rebuildNotice()
     const auto sendContinue = [this] { Q_EMIT sendRequested(tr("继续")); };
     switch (m_record.end) {
     case AiTurnEnd::Stopped:
-        name = "TurnNoticeInfo";
-        kind = IconFactory::Info;
-        role = int(ui::Role::TextSecondary);
-        text = tr("你在第 %1 轮停止了这次回复，已收到的内容和工具结果都保留了。").arg(std::max(1, rounds));
-        if (m_isLatest)
-            acts << Act{tr("继续"), IconFactory::Play, true, sendContinue};
-        break;
     case AiTurnEnd::Interrupted:
         name = "TurnNoticeInfo";
         kind = IconFactory::Info;
         role = int(ui::Role::TextSecondary);
-        text = tr("Vorpix 在第 %1 轮回复途中退出了，这次回复被中断；退出前收到的内容和工具结果都保留了。").arg(std::max(1, rounds));
+        // Stopped by the user, or cut off because the program ended.
+        text = (m_record.end == AiTurnEnd::Stopped
+                    ? tr("你在第 %1 轮停止了这次回复，已收到的内容和工具结果都保留了。")
+                    : tr("Vorpix 在第 %1 轮回复途中退出了，这次回复被中断；退出前收到的内容和工具结果都保留了。"))
+                   .arg(std::max(1, rounds));
         if (m_isLatest)
             acts << Act{tr("继续"), IconFactory::Play, true, sendContinue};
         break;
