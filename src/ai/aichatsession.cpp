@@ -603,6 +603,15 @@ void AiChatSession::finishRecord(AiTurnEnd end, const QString &error)
     m_record.tokensOut = m_turnOutputTokens;
 }
 
+void AiChatSession::interrupt()
+{
+    if (!m_finished) {
+        takeRoundUsage();
+        finishRecord(AiTurnEnd::Interrupted, QString());
+    }
+    cancelReply();
+}
+
 void AiChatSession::abort()
 {
     if (!m_finished) {

@@ -54,6 +54,9 @@ public:
 
     void start(const AiRequest &request);
     void abort();
+    // The program ends while the turn runs: it ends at once as interrupted, keeping the
+    // text and the tool results that arrived; nothing is signalled.
+    void interrupt();
     void noteHistoryTrimmed(int count) { m_trimmedPending += count; }
 
     const AiTurnRecord &record() const { return m_record; }

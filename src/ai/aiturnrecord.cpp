@@ -89,6 +89,7 @@ QString AiTurnRecord::endToString(AiTurnEnd end)
     case AiTurnEnd::LoopLimit: return QStringLiteral("loop_limit");
     case AiTurnEnd::Stuck: return QStringLiteral("stuck");
     case AiTurnEnd::Error: return QStringLiteral("error");
+    case AiTurnEnd::Interrupted: return QStringLiteral("interrupted");
     case AiTurnEnd::Running: break;
     }
     return QStringLiteral("running");
@@ -97,7 +98,7 @@ QString AiTurnRecord::endToString(AiTurnEnd end)
 AiTurnEnd AiTurnRecord::endFromString(const QString &text)
 {
     for (AiTurnEnd end : {AiTurnEnd::Completed, AiTurnEnd::Stopped, AiTurnEnd::Truncated, AiTurnEnd::LoopLimit,
-                          AiTurnEnd::Stuck, AiTurnEnd::Error}) {
+                          AiTurnEnd::Stuck, AiTurnEnd::Error, AiTurnEnd::Interrupted}) {
         if (text == endToString(end))
             return end;
     }

@@ -34,7 +34,8 @@ struct AiTurnRound {
     bool operator==(const AiTurnRound &) const = default;
 };
 
-enum class AiTurnEnd { Running = 0, Completed = 1, Stopped = 2, Truncated = 3, LoopLimit = 4, Stuck = 5, Error = 6 };
+// Interrupted: the program ended while the turn ran; what had arrived is kept.
+enum class AiTurnEnd { Running = 0, Completed = 1, Stopped = 2, Truncated = 3, LoopLimit = 4, Stuck = 5, Error = 6, Interrupted = 7 };
 
 // A chat turn: one user message and every round the model needed to answer it. The
 // chat stores it as compact JSON ("v": 1) in the assistant message's turn column and

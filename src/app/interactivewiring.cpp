@@ -13,6 +13,7 @@
 #include "capture/capturemanager.h"
 #include "capture/grab/clipboardservice.h"
 #include "base/keynames.h"
+#include "capture/input/hotkeyrule.h"
 #include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "desktop/hiddendesktopservice.h"
@@ -163,9 +164,15 @@ void InteractiveWiring::reregisterAndReport()
         if (!m_reportedRefused.contains(row))
             newlyRefused.append(row);
     m_reportedRefused = refused;
-    if (failed.isEmpty() && newlyRefused.isEmpty())
+    // What stops automation is said whenever it changes.
+    const QString killSwitch = app::killSwitchNote(m_config);
+    const bool killSwitchChanged = std::exchange(m_reportedKillSwitch, killSwitch) != killSwitch;
+    if (failed.isEmpty() && newlyRefused.isEmpty() && !killSwitchChanged)
         return;
     QStringList lines;
+    if (killSwitchChanged)
+        lines.append(killSwitch.isEmpty() ? tr("现在按 %1 急停自动化。").arg(keynames::shown(app::killSwitchInForce()))
+                                          : killSwitch);
     if (!failed.isEmpty())
         lines.append(tr("%1 — 可能被别的程序占用了").arg(failed.join(tr("、", "list separator"))));
     if (!newlyRefused.isEmpty())
@@ -175,7 +182,8 @@ void InteractiveWiring::reregisterAndReport()
                                 << (newlyRefused.isEmpty() ? QString()
                                                            : QStringLiteral("· keys typing or everyday work needs · ")
                                                                  + newlyRefused.join(QStringLiteral(" · ")));
-    ToastNotification::notify(tr("这些快捷键没能注册"), text, 5000);
+    ToastNotification::notify(failed.isEmpty() && newlyRefused.isEmpty() ? tr("自动化急停键") : tr("这些快捷键没能注册"),
+                              text, killSwitch.isEmpty() ? 5000 : 10000);
 }
 
 QString InteractiveWiring::refusedNote(const QStringList &refused)
@@ -186,6 +194,12 @@ QString InteractiveWiring::refusedNote(const QStringList &refused)
 QString InteractiveWiring::failureNote(const QStringList &failedHotkeys)
 {
     QStringList parts;
+    // Which keys stop automation, when they are not the ones set, comes first.
+    m_reportedKillSwitch = app::killSwitchNote(m_config);
+    if (!m_reportedKillSwitch.isEmpty()) {
+        parts.append(m_reportedKillSwitch);
+        qCWarning(vpCore).noquote() << "Kill switch at start ·" << m_reportedKillSwitch;
+    }
     if (!failedHotkeys.isEmpty())
         parts.append(tr("以下快捷键被占用，可在设置中改键：\n%1").arg(failedHotkeys.join(u'\n')));
     m_reportedRefused = app::refusedHotkeys(m_config);
@@ -200,7 +214,13 @@ QString InteractiveWiring::failureNote(const QStringList &failedHotkeys)
 void InteractiveWiring::retryRefusedHotkeys(std::function<void(const QStringList &stillFailed)> settled)
 {
     QStringList failed = app::registerMissingHotkeys(m_hotkeys, m_config);
-    if (failed.isEmpty()) {
+    // The kill switch's own keys, when the previous instance still holds them, are
+    // waited for too: meanwhile a stand-in stops automation.
+    const auto killSwitchWaits = [this] {
+        const QKeySequence set = m_config.killSwitchHotkey();
+        return !set.isEmpty() && hotkeyrule::isAllowed(set) && app::killSwitchInForce() != set;
+    };
+    if (failed.isEmpty() && !killSwitchWaits()) {
         settled(failed);
         return;
     }
@@ -209,12 +229,12 @@ void InteractiveWiring::retryRefusedHotkeys(std::function<void(const QStringList
     auto *timer = new QTimer(this);
     timer->setInterval(kHotkeyRetryMs);
     const qint64 start = nowMs();
-    connect(timer, &QTimer::timeout, this, [this, timer, start, settled = std::move(settled)] {
+    connect(timer, &QTimer::timeout, this, [this, timer, start, killSwitchWaits, settled = std::move(settled)] {
         m_hotkeys.setFailuresLogged(false);
         const QStringList still = app::registerMissingHotkeys(m_hotkeys, m_config);
         m_hotkeys.setFailuresLogged(true);
         const qint64 waited = nowMs() - start;
-        if (!still.isEmpty() && waited < kRelaunchHotkeyRetryMs)
+        if ((!still.isEmpty() || killSwitchWaits()) && waited < kRelaunchHotkeyRetryMs)
             return;
         timer->stop();
         timer->deleteLater();
@@ -231,7 +251,8 @@ void InteractiveWiring::showStartNotice(const QStringList &failedHotkeys, bool m
     if (const QString failures = failureNote(failedHotkeys); !failures.isEmpty()) {
         if (!failedHotkeys.isEmpty())
             qCWarning(vpCore).noquote() << "Hotkeys not registered at start ·" << failedHotkeys.join(QStringLiteral(" · "));
-        m_tray.showMessage(tr("Vorpix · 部分热键注册失败"), failures);
+        const bool killSwitchOnly = failedHotkeys.isEmpty() && m_reportedRefused.isEmpty();
+        m_tray.showMessage(killSwitchOnly ? tr("Vorpix · 自动化急停键") : tr("Vorpix · 部分热键注册失败"), failures);
         return;
     }
     if (minimized)

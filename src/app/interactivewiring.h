@@ -132,6 +132,9 @@ private:
     bool m_reregisterPending = false;
     // The rows of keys no global hotkey may have, as last said to the user.
     QStringList m_reportedRefused;
+    // What the user was last told of the kill switch's keys (empty: that the set ones
+    // are in force).
+    QString m_reportedKillSwitch;
 };
 
 } // namespace vorpix

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "base/keynames.h"
 #include "config/configmanager.h"
 #include "desktop/hiddendesktopservice.h"
 #include "desktop/userpresenceservice.h"
@@ -142,13 +141,8 @@ void install(McpToolDispatcher::ActionOverlayHooks overlay)
 {
     McpToolDispatcher::setBackgroundHooks(backgroundDesktopHooks());
     McpToolDispatcher::setOcrHook(&recognizeBoxesBlocking);
-    // The first desktop-driving call of each caller is announced, with the kill switch.
-    mcptools::setAutomationKillSwitchText(
-        keynames::shown(ConfigManager::instance().killSwitchHotkey()));
-    QObject::connect(&ConfigManager::instance(), &ConfigManager::killSwitchHotkeyChanged, &UserPresenceService::instance(),
-                     [](const QKeySequence &keys) {
-                         mcptools::setAutomationKillSwitchText(keynames::shown(keys));
-                     });
+    // The first desktop-driving call of each caller is announced, with the kill switch
+    // in force (the hotkey table's registration names it).
     mcptools::setAutomationNoticeHook([](const mcptools::AutomationNotice &notice) {
         ToastNotification::notify(notice.title, notice.text, 8000);
     });

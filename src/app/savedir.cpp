@@ -223,7 +223,8 @@ void runSweepNow()
 {
     if (s_running.load())
         return;
-    const qint64 capBytes = qint64(ConfigManager::instance().screenshotDirCapGb()) << 30;
+    // The cap the user confirmed (a smaller one read from a hand-edited file waits).
+    const qint64 capBytes = qint64(ConfigManager::instance().screenshotDirCapGbInForce()) << 30;
     if (capBytes <= 0)
         return;
     const QList<SweepFolder> folders = sweepFolders();

@@ -1,5 +1,6 @@
 #include "config/configmanager.h"
 
+#include "base/checkedfile.h"
 #include "base/datapaths.h"
 #include "base/logger.h"
 #include "base/outsidetext.h"
@@ -12,12 +13,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace vorpix {
@@ -31,21 +35,6 @@ QKeySequence seqFromText(const QString &text) { return QKeySequence(text, QKeySe
 QString portable(const QKeySequence &seq) { return seq.toString(QKeySequence::PortableText); }
 
 int normalisedFps(int v) { return (v >= 1 && v <= 60) ? v : 0; }
-
-QString normalisedScope(const QString &v)
-{
-    return (v == QLatin1String("region") || v == QLatin1String("screen") || v == QLatin1String("window"))
-               ? v
-               : QStringLiteral("region");
-}
-
-QString normalisedAfterAction(const QString &v)
-{
-    return (v == QLatin1String("copy") || v == QLatin1String("open") || v == QLatin1String("folder")
-            || v == QLatin1String("none"))
-               ? v
-               : QStringLiteral("copy");
-}
 
 QColor colorFromVariant(const QVariant &v)
 {
@@ -197,6 +186,10 @@ void ConfigManager::loadFile(const QString &path)
     m_settings = std::make_unique<QSettings>(source, QSettings::IniFormat);
     readAll();
     syncSettingsFile(*m_settings);
+    if (!m_quiet) {
+        tellCorrections();
+        resolveRemovalSettings();
+    }
 
     const KeyValues values = fixedValues();
     m_written.clear();
@@ -232,35 +225,204 @@ QString ConfigManager::defaultLanguage()
     return sessionLanguage(QProcessEnvironment::systemEnvironment());
 }
 
+namespace {
+
+// A value as a settings file holds it, for the user: a list (the reader splits a value
+// at its commas) joined again, on one line and bounded.
+QString readText(const QVariant &value)
+{
+    const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
+                                                                   : value.toString();
+    return outsidetext::name(text, 80);
+}
+
+const QStringList kTrueWords = {QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("on")};
+const QStringList kFalseWords = {QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("off")};
+
+// Reads the settings file for readAll() and notes each value it had to change on the
+// way (a number out of its range or no number at all, a word none of the choices, a
+// colour or key combination that does not parse): the key, the value read and the value
+// used. A key the file does not hold takes its default, which is no change.
+class ValueReader {
+public:
+    ValueReader(QSettings &settings, QList<ConfigManager::Correction> *corrections)
+        : m_s(settings), m_out(corrections)
+    {
+    }
+
+    bool has(const QString &key) const { return m_s.contains(key); }
+    QVariant raw(const QString &key) const { return m_s.value(key); }
+    void note(const QString &key, const QVariant &read, const QString &used) const
+    {
+        m_out->append({key, readText(read), used});
+    }
+
+    QString text(const QString &key, const QString &def = QString()) const { return has(key) ? joined(key) : def; }
+
+    bool boolean(const QString &key, bool def) const
+    {
+        if (!has(key))
+            return def;
+        const QVariant v = raw(key);
+        const QString word = v.toString().trimmed().toLower();
+        if (kTrueWords.contains(word))
+            return true;
+        if (kFalseWords.contains(word))
+            return false;
+        note(key, v, boolText(def));
+        return def;
+    }
+
+    // A whole number held to lo..hi (its nearer bound, or `def` when `outsideGivesDefault`);
+    // no number at all gives `def`.
+    int integer(const QString &key, int def, int lo, int hi, bool outsideGivesDefault = false) const
+    {
+        if (!has(key))
+            return def;
+        const QVariant v = raw(key);
+        bool ok = false;
+        const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+        if (!ok) {
+            note(key, v, QString::number(def));
+            return def;
+        }
+        const int used = n >= lo && n <= hi ? int(n) : outsideGivesDefault ? def : int(std::clamp<qlonglong>(n, lo, hi));
+        if (used != n)
+            note(key, v, QString::number(used));
+        return used;
+    }
+
+    qint64 longInteger(const QString &key, qint64 def) const
+    {
+        if (!has(key))
+            return def;
+        const QVariant v = raw(key);
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
+        note(key, v, QString::number(def));
+        return def;
+    }
+
+    // One of `allowed`, compared exactly (or ignoring case, then written as listed);
+    // anything else gives `def`.
+    QString choice(const QString &key, const QString &def, const QStringList &allowed,
+                   Qt::CaseSensitivity sensitivity = Qt::CaseSensitive) const
+    {
+        if (!has(key))
+            return def;
+        const QVariant v = raw(key);
+        const QString value = joined(key);
+        for (const QString &a : allowed)
+            if (value.compare(a, sensitivity) == 0)
+                return sensitivity == Qt::CaseSensitive ? value : a;
+        note(key, v, def);
+        return def;
+    }
+
+    // `word`, or a whole percentage of lo..hi; anything else gives `def`.
+    QString wordOrPercent(const QString &key, const QString &def, const QString &word, int lo, int hi) const
+    {
+        if (!has(key))
+            return def;
+        const QString value = joined(key);
+        bool ok = false;
+        const int percent = value.toInt(&ok, 10);
+        if (value == word || (ok && percent >= lo && percent <= hi))
+            return value;
+        note(key, raw(key), def);
+        return def;
+    }
+
+    // A colour by its name ("#ff9f45", "white"); one that does not parse gives `def`.
+    QColor colour(const QString &key, const QColor &def) const
+    {
+        if (!has(key))
+            return def;
+        const QVariant v = raw(key);
+        const QColor c = colorFromVariant(v);
+        if (c.isValid())
+            return c;
+        note(key, v, def.name(QColor::HexRgb));
+        return def;
+    }
+
+    // A key combination; the default only when the key is missing (an empty value
+    // leaves the hotkey unset). Text that names no key, or more than the one
+    // combination a hotkey has, gives what of it can be used.
+    QKeySequence keys(const QString &key, const char *def) const
+    {
+        if (!has(key))
+            return seqFromText(QString::fromLatin1(def));
+        const QVariant v = raw(key);
+        const QString text = joined(key).trimmed();
+        const QKeySequence seq = seqFromText(text);
+        QKeySequence used = seq;
+        if (!seq.isEmpty()) {
+            const QKeyCombination first = seq[0];
+            used = first.key() == Qt::Key_unknown || first.key() == Qt::Key(0) ? QKeySequence() : QKeySequence(first);
+        }
+        if (used.isEmpty() != text.isEmpty() || used.count() != seq.count())
+            note(key, v, used.isEmpty() ? notSetText() : portable(used));
+        return used;
+    }
+
+    static QString boolText(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+    static QString notSetText()
+    {
+        return QCoreApplication::translate("vorpix::ConfigManager", "（不设）");
+    }
+
+private:
+    // The value as text, a list joined again as it stood in the file.
+    QString joined(const QString &key) const
+    {
+        const QVariant v = raw(key);
+        return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", ")) : v.toString();
+    }
+
+    QSettings &m_s;
+    QList<ConfigManager::Correction> *m_out;
+};
+
+} // namespace
+
 void ConfigManager::readAll()
 {
     QSettings &s = *m_settings;
-    auto str = [&s](const char *key, const QString &def = QString()) {
-        return s.value(QLatin1String(key), def).toString();
+    m_corrections.clear();
+    const ValueReader r(s, &m_corrections);
+    auto str = [&r](const char *key, const QString &def = QString()) { return r.text(QLatin1String(key), def); };
+    auto boolean = [&r](const char *key, bool def) { return r.boolean(QLatin1String(key), def); };
+    auto integer = [&r](const char *key, int def, int lo, int hi) { return r.integer(QLatin1String(key), def, lo, hi); };
+    auto choice = [&r](const char *key, const QString &def, const QStringList &allowed) {
+        return r.choice(QLatin1String(key), def, allowed);
     };
-    auto boolean = [&s](const char *key, bool def) { return s.value(QLatin1String(key), def).toBool(); };
-    auto integer = [&s](const char *key, int def) { return s.value(QLatin1String(key), def).toInt(); };
-    auto seqOrDefault = [&s](const char *key, const char *def) {
-        const QString k = QLatin1String(key);
-        return seqFromText(s.contains(k) ? s.value(k).toString() : QString::fromLatin1(def));
-    };
+    auto seqOrDefault = [&r](const char *key, const char *def) { return r.keys(QLatin1String(key), def); };
+    // A migration marker: the program's own, read as a number.
+    auto marker = [&s](const char *key) { return s.value(QLatin1String(key), 1).toInt(); };
 
     // ui
-    m_theme = str("ui/theme", QStringLiteral("light"));
-    m_language = str("ui/language", defaultLanguage());
-    m_uiScale = str("ui/scale", QStringLiteral("auto"));
-    m_closeAction = str("ui/closeAction", QStringLiteral("tray"));
+    m_theme = choice("ui/theme", QStringLiteral("light"), {QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("auto")});
+    m_language = choice("ui/language", defaultLanguage(), {QStringLiteral("zh_CN"), QStringLiteral("en_US")});
+    m_uiScale = r.wordOrPercent(QStringLiteral("ui/scale"), QStringLiteral("auto"), QStringLiteral("auto"), 100, 300);
+    m_closeAction = choice("ui/closeAction", QStringLiteral("tray"), {QStringLiteral("tray"), QStringLiteral("quit"), QStringLiteral("ask")});
     m_trayRecordingIndicator = boolean("ui/trayRecordingIndicator", true);
 
     // capture
-    m_defaultFormat = str("capture/defaultFormat", QStringLiteral("png"));
+    m_defaultFormat = choice("capture/defaultFormat", QStringLiteral("png"), {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("bmp")});
     m_nameTemplate = str("capture/nameTemplate");
     m_watermarkEnabled = boolean("capture/watermarkEnabled", false);
     m_watermarkText = str("capture/watermarkText");
-    m_watermarkAnchor = str("capture/watermarkAnchor", QStringLiteral("BottomRight"));
-    m_watermarkOpacity = integer("capture/watermarkOpacity", 60);
-    m_watermarkFontSize = integer("capture/watermarkFontSize", 16);
-    m_watermarkColor = colorFromVariant(s.value(QStringLiteral("capture/watermarkColor"), QColor(Qt::white)));
+    m_watermarkAnchor = choice("capture/watermarkAnchor", QStringLiteral("BottomRight"),
+                               {QStringLiteral("TopLeft"), QStringLiteral("TopCenter"), QStringLiteral("TopRight"),
+                                QStringLiteral("MiddleLeft"), QStringLiteral("Center"), QStringLiteral("MiddleRight"),
+                                QStringLiteral("BottomLeft"), QStringLiteral("BottomCenter"), QStringLiteral("BottomRight")});
+    // Held to the ranges their setters keep.
+    m_watermarkOpacity = integer("capture/watermarkOpacity", 60, 0, 100);
+    m_watermarkFontSize = integer("capture/watermarkFontSize", 16, 8, 200);
+    m_watermarkColor = r.colour(QStringLiteral("capture/watermarkColor"), QColor(Qt::white));
     m_s3Enabled = boolean("capture/s3Enabled", false);
     m_s3Endpoint = str("capture/s3Endpoint");
     m_s3Bucket = str("capture/s3Bucket");
@@ -270,10 +432,11 @@ void ConfigManager::readAll()
     m_s3PathStyle = boolean("capture/s3PathStyle", false);
     m_s3UseHttps = boolean("capture/s3UseHttps", true);
     m_s3AccessKeyId = str("capture/s3AccessKeyId");
-    m_jpgQuality = integer("capture/jpgQuality", 90);
+    m_jpgQuality = integer("capture/jpgQuality", 90, 10, 100);
     m_defaultDir = str("capture/defaultDir");
-    if (s.contains(QStringLiteral("capture/clipboard")))
-        m_clipboard = postcapture::clipboardKey(postcapture::clipboardFromKey(str("capture/clipboard")));
+    const QStringList clipboardKeys{QStringLiteral("image"), QStringLiteral("link"), QStringLiteral("text"), QStringLiteral("none")};
+    if (r.has(QStringLiteral("capture/clipboard")))
+        m_clipboard = choice("capture/clipboard", QStringLiteral("image"), clipboardKeys);
     else
         m_clipboard = boolean("capture/copyAfter", true) ? QStringLiteral("image") : QStringLiteral("none");
     m_afterUpload = boolean("capture/afterUpload", false);
@@ -288,26 +451,23 @@ void ConfigManager::readAll()
     for (int n = 1; n <= 3; ++n) {
         const QString g = QStringLiteral("capturePreset%1/").arg(n);
         postcapture::Preset &p = m_presets[n - 1];
-        p.clipboard = postcapture::clipboardFromKey(s.value(g + QLatin1String("clipboard"), QStringLiteral("image")).toString());
-        p.upload = s.value(g + QLatin1String("upload"), false).toBool();
-        p.pin = s.value(g + QLatin1String("pin"), false).toBool();
-        p.edit = s.value(g + QLatin1String("edit"), false).toBool();
-        p.ocr = s.value(g + QLatin1String("ocr"), false).toBool();
-        p.openFolder = s.value(g + QLatin1String("openFolder"), false).toBool();
-        p.external = s.value(g + QLatin1String("external"), false).toBool();
-        p.externalProgram = s.value(g + QLatin1String("externalProgram")).toString();
-        p.externalArgs = s.value(g + QLatin1String("externalArgs"), QStringLiteral("{path}")).toString();
+        p.clipboard = postcapture::clipboardFromKey(r.choice(g + QLatin1String("clipboard"), QStringLiteral("image"), clipboardKeys));
+        p.upload = r.boolean(g + QLatin1String("upload"), false);
+        p.pin = r.boolean(g + QLatin1String("pin"), false);
+        p.edit = r.boolean(g + QLatin1String("edit"), false);
+        p.ocr = r.boolean(g + QLatin1String("ocr"), false);
+        p.openFolder = r.boolean(g + QLatin1String("openFolder"), false);
+        p.external = r.boolean(g + QLatin1String("external"), false);
+        p.externalProgram = r.text(g + QLatin1String("externalProgram"));
+        p.externalArgs = r.text(g + QLatin1String("externalArgs"), QStringLiteral("{path}"));
     }
     m_presetFor.clear();
-    for (const char *source : postcapture::kPresetSources) {
-        int n = s.value(QStringLiteral("capture/presetFor_") + QLatin1String(source), 0).toInt();
-        if (n < 0 || n > 3)
-            n = 0;
-        m_presetFor.insert(QString::fromLatin1(source), n);
-    }
+    for (const char *source : postcapture::kPresetSources)
+        m_presetFor.insert(QString::fromLatin1(source),
+                           r.integer(QStringLiteral("capture/presetFor_") + QLatin1String(source), 0, 0, 3, true));
 
     m_saveAfter = boolean("capture/saveAfter", true);
-    if (integer("capture/saveAfterDefaultVersion", 1) <= 1) {
+    if (marker("capture/saveAfterDefaultVersion") <= 1) {
         if (!m_saveAfter) {
             m_saveAfter = true;
             s.setValue(QStringLiteral("capture/saveAfter"), true);
@@ -315,45 +475,72 @@ void ConfigManager::readAll()
         s.setValue(QStringLiteral("capture/saveAfterDefaultVersion"), 2);
     }
     m_hidePinsBeforeCapture = boolean("capture/hidePinsBeforeCapture", false);
-    m_gifMaxWidth = integer("capture/gifMaxWidth", 0);
+    m_gifMaxWidth = integer("capture/gifMaxWidth", 0, 0, 7680);
 
     // recording
-    m_recordingFormat = str("recording/format", QStringLiteral("gif"));
-    m_recordingAudio = str("recording/audio", QString::fromLatin1(kDefaultRecordingAudio));
-    m_recordingGain = str("recording/gain", QStringLiteral("auto"));
+    m_recordingFormat = r.choice(QStringLiteral("recording/format"), QStringLiteral("gif"),
+                                 {QStringLiteral("gif"), QStringLiteral("mp4")}, Qt::CaseInsensitive);
+    m_recordingAudio = choice("recording/audio", QString::fromLatin1(kDefaultRecordingAudio),
+                              {QStringLiteral("both"), QStringLiteral("system"), QStringLiteral("mic"), QStringLiteral("none")});
+    {
+        // "auto", "off", or a number of dB.
+        m_recordingGain = str("recording/gain", QStringLiteral("auto"));
+        const QString gain = m_recordingGain.trimmed().toLower();
+        bool number = false;
+        gain.toDouble(&number);
+        if (!gain.isEmpty() && gain != QLatin1String("auto") && gain != QLatin1String("off") && !number) {
+            r.note(QStringLiteral("recording/gain"), r.raw(QStringLiteral("recording/gain")), QStringLiteral("auto"));
+            m_recordingGain = QStringLiteral("auto");
+        }
+    }
     {
         const QString mode = str("recording/barCaptureMode").trimmed().toLower();
-        if (isValidBarCaptureMode(mode))
+        if (isValidBarCaptureMode(mode)) {
             m_recordingBarCaptureMode = mode;
-        else
+        } else {
             m_recordingBarCaptureMode = boolean("capture/recordingBarVisibleToCapture", false) ? QStringLiteral("off")
                                                                                                : QStringLiteral("auto");
+            if (r.has(QStringLiteral("recording/barCaptureMode")))
+                r.note(QStringLiteral("recording/barCaptureMode"), r.raw(QStringLiteral("recording/barCaptureMode")),
+                       m_recordingBarCaptureMode);
+        }
     }
-    m_recordingFps = normalisedFps(integer("recording/fps", 0));
-    m_recordingScope = normalisedScope(str("recording/scope", QStringLiteral("region")));
+    {
+        // 1 to 60, or 0 for the automatic rate: anything else is automatic.
+        const QString key = QStringLiteral("recording/fps");
+        bool ok = false;
+        const qlonglong fps = r.has(key) ? r.raw(key).toString().trimmed().toLongLong(&ok) : 0;
+        m_recordingFps = ok && fps >= 1 && fps <= 60 ? int(fps) : 0;
+        if (r.has(key) && (!ok || fps != m_recordingFps))
+            r.note(key, r.raw(key), QString::number(m_recordingFps));
+    }
+    m_recordingScope = choice("recording/scope", QStringLiteral("region"),
+                              {QStringLiteral("region"), QStringLiteral("screen"), QStringLiteral("window")});
     m_recordingOpenTrim = boolean("recording/openTrim", true);
-    m_recordingAfterAction = normalisedAfterAction(str("recording/afterAction", QStringLiteral("copy")));
+    m_recordingAfterAction = choice("recording/afterAction", QStringLiteral("copy"),
+                                    {QStringLiteral("copy"), QStringLiteral("open"), QStringLiteral("folder"), QStringLiteral("none")});
     m_recordingShowClicks = boolean("recording/showClicks", true);
     m_recordingShowKeys = boolean("recording/showKeys", true);
     m_recordingShowCursor = boolean("recording/showCursor", true);
 
     // history
-    m_historyCapacity = clampInt(integer("history/capacity", 100), 20, 100000);
+    m_historyCapacity = integer("history/capacity", 100, 20, 100000);
     m_historyCapacityNoticeSeen = boolean("history/capacityNoticeSeen", false);
-    m_screenshotDirCapGb = clampInt(integer("history/screenshotDirCapGb", 2), 0, 1000);
+    m_screenshotDirCapGb = integer("history/screenshotDirCapGb", 2, 0, 1000);
     m_historyTrimDeletesFiles = boolean("history/trimDeletesFiles", false);
 
     // pin
-    m_pinDefaultOpacity = clampInt(integer("pin/defaultOpacity", 100), 20, 100);
-    m_pinDefaultZoom = str("pin/defaultZoom", QStringLiteral("100"));
+    m_pinDefaultOpacity = integer("pin/defaultOpacity", 100, 20, 100);
+    // "fit", or a whole percentage a pin can take.
+    m_pinDefaultZoom = r.wordOrPercent(QStringLiteral("pin/defaultZoom"), QStringLiteral("100"), QStringLiteral("fit"), 10, 500);
     m_pinRoundedCorners = boolean("pin/roundedCorners", true);
     m_pinBorder = boolean("pin/border", true);
-    m_pinBorderColor = QColor::fromString(str("pin/borderColor"));
-    if (!m_pinBorderColor.isValid())
-        m_pinBorderColor = defaultPinBorderColor();
+    m_pinBorderColor = r.colour(QStringLiteral("pin/borderColor"), defaultPinBorderColor());
     m_pinShadow = boolean("pin/shadow", false);
-    m_pinDefaultPosition = str("pin/defaultPosition", QStringLiteral("origin"));
-    if (integer("pin/defaultPositionDefaultVersion", 1) <= 1) {
+    m_pinDefaultPosition = choice("pin/defaultPosition", QStringLiteral("origin"),
+                                  {QStringLiteral("origin"), QStringLiteral("cursor"), QStringLiteral("center"),
+                                   QStringLiteral("topRight"), QStringLiteral("bottomRight")});
+    if (marker("pin/defaultPositionDefaultVersion") <= 1) {
         if (m_pinDefaultPosition == QLatin1String("center")) {
             m_pinDefaultPosition = QStringLiteral("origin");
             s.setValue(QStringLiteral("pin/defaultPosition"), m_pinDefaultPosition);
@@ -362,26 +549,28 @@ void ConfigManager::readAll()
     }
     m_pinDefaultOnTop = boolean("pin/defaultOnTop", true);
     m_pinDefaultClickThrough = boolean("pin/defaultClickThrough", false);
-    m_pinDoubleClickAction = str("pin/doubleClickAction", QStringLiteral("close"));
-    if (integer("pin/doubleClickActionDefaultVersion", 1) <= 1) {
+    m_pinDoubleClickAction = choice("pin/doubleClickAction", QStringLiteral("close"),
+                                    {QStringLiteral("close"), QStringLiteral("copy"), QStringLiteral("edit"),
+                                     QStringLiteral("through"), QStringLiteral("none")});
+    if (marker("pin/doubleClickActionDefaultVersion") <= 1) {
         if (m_pinDoubleClickAction == QLatin1String("copy")) {
             m_pinDoubleClickAction = QStringLiteral("close");
             s.setValue(QStringLiteral("pin/doubleClickAction"), m_pinDoubleClickAction);
         }
         s.setValue(QStringLiteral("pin/doubleClickActionDefaultVersion"), 2);
     }
-    m_pinWheelZoomStep = clampInt(integer("pin/wheelZoomStep", 5), 1, 50);
-    m_pinOpacityStep = clampInt(integer("pin/opacityStep", 10), 1, 50);
+    m_pinWheelZoomStep = integer("pin/wheelZoomStep", 5, 1, 50);
+    m_pinOpacityStep = integer("pin/opacityStep", 10, 1, 50);
     m_pinTabSwitchFocus = boolean("pin/tabSwitchFocus", true);
     m_pinDragBlankMoves = boolean("pin/dragBlankMoves", true);
     m_pinSaveSessionOnExit = boolean("pin/saveSessionOnExit", true);
     m_pinRestoreOnStart = boolean("pin/restoreOnStart", true);
-    m_pinRestoreLimit = clampInt(integer("pin/restoreLimit", 8), 1, 100);
+    m_pinRestoreLimit = integer("pin/restoreLimit", 8, 1, 100);
     m_pinAutoOcr = boolean("pin/autoOcr", true);
     m_pinQrBadge = boolean("pin/qrBadge", true);
 
     // ocr
-    m_ocrEngine = str("ocr/engine", QStringLiteral("auto"));
+    m_ocrEngine = choice("ocr/engine", QStringLiteral("auto"), {QStringLiteral("auto"), QStringLiteral("local"), QStringLiteral("ai")});
     m_ocrAutoCopy = boolean("ocr/autoCopy", true);
     m_ocrEngineManifestUrl = str("ocr/engineManifestUrl", defaultOcrEngineManifestUrl());
     m_ocrEnginePublicKey = str("ocr/enginePublicKey", QString());
@@ -402,7 +591,12 @@ void ConfigManager::readAll()
     m_hkScrollCapture = seqOrDefault("hotkey/scrollCapture", "");
     m_hkOcr = seqOrDefault("hotkey/ocr", "");
     m_hkLastRegion = seqOrDefault("hotkey/lastRegion", "");
-    m_lastRegion = s.value(QStringLiteral("capture/lastRegion")).toRect();
+    {
+        const QString key = QStringLiteral("capture/lastRegion");
+        m_lastRegion = s.value(key).toRect();
+        if (r.has(key) && m_lastRegion.isNull() && !r.raw(key).toString().trimmed().isEmpty())
+            r.note(key, r.raw(key), ValueReader::notSetText());
+    }
     m_hkPasteAsPin = seqOrDefault("hotkey/pasteAsPin", "F7");
     m_hkHidePins = seqOrDefault("hotkey/hidePins", "F8");
     m_hkRestorePins = seqOrDefault("hotkey/restorePins", "F9");
@@ -431,30 +625,25 @@ void ConfigManager::readAll()
     m_mcpAllowRecording = boolean("ai/mcpAllowRecording", false);
     m_mcpAutoLaunchGui = boolean("ai/mcpAutoLaunchGui", true);
     m_mcpAllowAutomation = boolean("ai/mcpAllowAutomation", true);
-    m_mcpAutomationArmDefaultSecs = integer("ai/mcpAutomationArmDefaultSecs", 300);
-    m_mcpAutomationArmedUntil = s.value(QStringLiteral("ai/mcpAutomationArmedUntil"), 0).toLongLong();
+    m_mcpAutomationArmDefaultSecs = integer("ai/mcpAutomationArmDefaultSecs", 300, 10, 7200);
+    m_mcpAutomationArmedUntil = r.longInteger(QStringLiteral("ai/mcpAutomationArmedUntil"), 0);
     // Off on a new installation: an AI drives the mouse and keyboard only after the user
     // grants it. A file that already holds the key keeps its value.
     m_mcpAutomationAlwaysAllow = boolean("ai/mcpAutomationAlwaysAllow", false);
     m_mcpAllowWhileLocked = boolean("ai/mcpAllowWhileLocked", false);
     m_mcpKeepAiShotsInHistory = boolean("ai/mcpKeepAiShotsInHistory", true);
-    m_mcpAuditRetentionDays = clampInt(integer("ai/mcpAuditRetentionDays", 30), 1, 365);
+    m_mcpAuditRetentionDays = integer("ai/mcpAuditRetentionDays", 30, 1, 365);
     m_mcpAuditKeepImages = boolean("ai/mcpAuditKeepImages", false);
     m_aiUseResponsesApi = boolean("ai/useResponsesApi", false);
 
     // network
     NetworkProxySettings proxy;
-    {
-        const QString mode = str("network/proxyMode", QStringLiteral("system"));
-        proxy.mode = (mode == QLatin1String("system") || mode == QLatin1String("none") || mode == QLatin1String("manual"))
-                         ? mode
-                         : QStringLiteral("system");
-        const QString type = str("network/proxyType", QStringLiteral("http"));
-        proxy.type = (type == QLatin1String("http") || type == QLatin1String("socks5")) ? type : QStringLiteral("http");
-        proxy.host = str("network/proxyHost").trimmed();
-        proxy.port = clampInt(integer("network/proxyPort", 0), 0, 65535);
-        proxy.user = str("network/proxyUser");
-    }
+    proxy.mode = choice("network/proxyMode", QStringLiteral("system"),
+                        {QStringLiteral("system"), QStringLiteral("none"), QStringLiteral("manual")});
+    proxy.type = choice("network/proxyType", QStringLiteral("http"), {QStringLiteral("http"), QStringLiteral("socks5")});
+    proxy.host = str("network/proxyHost").trimmed();
+    proxy.port = integer("network/proxyPort", 0, 0, 65535);
+    proxy.user = str("network/proxyUser");
     m_proxy = proxy;
 
     m_globalMouseEnabled = boolean("globalMouse/enabled", false);
@@ -1089,8 +1278,17 @@ void ConfigManager::setRecordingFormat(const QString &v) { storeIfChanged(m_reco
 void ConfigManager::setRecordingGain(const QString &v) { storeIfChanged(m_recordingGain, v); }
 void ConfigManager::setRecordingAudio(const QString &v) { storeIfChanged(m_recordingAudio, v); }
 void ConfigManager::setHistoryCapacityNoticeSeen(bool v) { storeIfChanged(m_historyCapacityNoticeSeen, v); }
-void ConfigManager::setHistoryCapacity(int v) { storeIfChanged(m_historyCapacity, clampInt(v, 20, 100000)); }
-void ConfigManager::setScreenshotDirCapGb(int v) { storeIfChanged(m_screenshotDirCapGb, clampInt(v, 0, 1000)); }
+// Setting a value that removes data in the program is the user's confirmation of it.
+void ConfigManager::setHistoryCapacity(int v)
+{
+    storeIfChanged(m_historyCapacity, clampInt(v, 20, 100000));
+    confirmRemoval(QStringLiteral("history/capacity"));
+}
+void ConfigManager::setScreenshotDirCapGb(int v)
+{
+    storeIfChanged(m_screenshotDirCapGb, clampInt(v, 0, 1000));
+    confirmRemoval(QStringLiteral("history/screenshotDirCapGb"));
+}
 void ConfigManager::setRecordingShowClicks(bool v) { storeIfChanged(m_recordingShowClicks, v); }
 void ConfigManager::setRecordingShowKeys(bool v) { storeIfChanged(m_recordingShowKeys, v); }
 void ConfigManager::setRecordingShowCursor(bool v) { storeIfChanged(m_recordingShowCursor, v); }
@@ -1130,7 +1328,11 @@ QString ConfigManager::defaultOcrEngineManifestUrl()
     return QStringLiteral("https://download.vorpix.app/vorpix/ocr/rapidocr-json-v0.2.0/manifest.json");
 }
 void ConfigManager::setOcrAutoCopy(bool v) { storeIfChanged(m_ocrAutoCopy, v); }
-void ConfigManager::setHistoryTrimDeletesFiles(bool v) { storeIfChanged(m_historyTrimDeletesFiles, v); }
+void ConfigManager::setHistoryTrimDeletesFiles(bool v)
+{
+    storeIfChanged(m_historyTrimDeletesFiles, v);
+    confirmRemoval(QStringLiteral("history/trimDeletesFiles"));
+}
 void ConfigManager::setPinDefaultOpacity(int v) { storeIfChanged(m_pinDefaultOpacity, clampInt(v, 20, 100)); }
 void ConfigManager::setPinDefaultZoom(const QString &v) { storeIfChanged(m_pinDefaultZoom, v); }
 void ConfigManager::setPinRoundedCorners(bool v) { storeIfChanged(m_pinRoundedCorners, v); }
@@ -1158,7 +1360,11 @@ void ConfigManager::setPinRestoreLimit(int v) { storeIfChanged(m_pinRestoreLimit
 void ConfigManager::setPinAutoOcr(bool v) { storeIfChanged(m_pinAutoOcr, v); }
 void ConfigManager::setPinQrBadge(bool v) { storeIfChanged(m_pinQrBadge, v); }
 void ConfigManager::setLastCaptureRegion(const QRect &v) { storeIfChanged(m_lastRegion, v); }
-void ConfigManager::setMcpAuditRetentionDays(int v) { storeIfChanged(m_mcpAuditRetentionDays, clampInt(v, 1, 365)); }
+void ConfigManager::setMcpAuditRetentionDays(int v)
+{
+    storeIfChanged(m_mcpAuditRetentionDays, clampInt(v, 1, 365));
+    confirmRemoval(QStringLiteral("ai/mcpAuditRetentionDays"));
+}
 void ConfigManager::setMcpAuditKeepImages(bool v) { storeIfChanged(m_mcpAuditKeepImages, v); }
 void ConfigManager::setGlobalMouseOnboardingShown(bool v) { storeIfChanged(m_globalMouseOnboardingShown, v); }
 void ConfigManager::setMcpGuidanceDismissedSignature(const QString &v) { storeIfChanged(m_mcpGuidanceDismissedSignature, v); }
@@ -1243,6 +1449,253 @@ void ConfigManager::setNetworkProxy(const NetworkProxySettings &v)
     m_proxy.port = clampInt(v.port, 0, 65535);
     save();
     announce([this] { Q_EMIT networkProxyChanged(); });
+}
+
+// ---- values read from the file, and the settings that remove the user's data
+
+namespace {
+
+const QStringList kRemovalKeys = {QStringLiteral("history/capacity"), QStringLiteral("history/trimDeletesFiles"),
+                                  QStringLiteral("ai/mcpAuditRetentionDays"), QStringLiteral("history/screenshotDirCapGb")};
+
+// How much a value of a removal setting removes, to compare two: the larger removes
+// more. An invalid value (nothing known) removes nothing.
+double removalWeight(const QString &key, const QVariant &value)
+{
+    constexpr double nothing = -std::numeric_limits<double>::infinity();
+    if (!value.isValid())
+        return nothing;
+    if (key == QLatin1String("history/trimDeletesFiles"))
+        return value.toBool() ? 1 : nothing;
+    // A cap of 0 is no cap at all.
+    if (key == QLatin1String("history/screenshotDirCapGb") && value.toInt() == 0)
+        return nothing;
+    // A smaller capacity, retention or cap removes more.
+    return -value.toDouble();
+}
+
+QString shownRemovalValue(const QString &key, const QVariant &value)
+{
+    if (!value.isValid())
+        return QCoreApplication::translate("vorpix::ConfigManager", "不删除");
+    if (key == QLatin1String("history/capacity"))
+        return QCoreApplication::translate("vorpix::ConfigManager", "%n 张", nullptr, value.toInt());
+    if (key == QLatin1String("history/trimDeletesFiles"))
+        return value.toBool() ? QCoreApplication::translate("vorpix::ConfigManager", "连原图一起删")
+                              : QCoreApplication::translate("vorpix::ConfigManager", "只删历史记录，原图保留");
+    if (key == QLatin1String("ai/mcpAuditRetentionDays"))
+        return QCoreApplication::translate("vorpix::ConfigManager", "%n 天", nullptr, value.toInt());
+    return value.toInt() == 0 ? QCoreApplication::translate("vorpix::ConfigManager", "不限")
+                              : QCoreApplication::translate("vorpix::ConfigManager", "%n GB", nullptr, value.toInt());
+}
+
+QString removalLabel(const QString &key)
+{
+    if (key == QLatin1String("history/capacity"))
+        return QCoreApplication::translate("vorpix::ConfigManager", "历史容量");
+    if (key == QLatin1String("history/trimDeletesFiles"))
+        return QCoreApplication::translate("vorpix::ConfigManager", "裁剪时同时删除磁盘原图");
+    if (key == QLatin1String("ai/mcpAuditRetentionDays"))
+        return QCoreApplication::translate("vorpix::ConfigManager", "MCP 调用记录保留天数");
+    return QCoreApplication::translate("vorpix::ConfigManager", "截图目录上限");
+}
+
+} // namespace
+
+QString ConfigManager::correctionsText(const QList<Correction> &corrections)
+{
+    QStringList lines;
+    for (const Correction &c : corrections)
+        lines.append(QCoreApplication::translate("vorpix::ConfigManager", "%1：读到「%2」，改用 %3").arg(c.key, c.read, c.used));
+    constexpr int kShown = 6;
+    if (lines.size() > kShown) {
+        const qsizetype more = lines.size() - kShown;
+        lines.resize(kShown);
+        lines.append(QCoreApplication::translate("vorpix::ConfigManager", "……另有 %n 项，详见日志。", nullptr, int(more)));
+    }
+    return lines.join(u'\n');
+}
+
+void ConfigManager::tellCorrections() const
+{
+    if (m_corrections.isEmpty())
+        return;
+    for (const Correction &c : m_corrections)
+        qCWarning(vpConfig).noquote() << "Config · a value could not be used as it stands ·" << c.key << "· read"
+                                      << QStringLiteral("\"%1\"").arg(c.read) << "· used" << c.used;
+    usernotice::post(QStringLiteral("settings-corrected"),
+                     QCoreApplication::translate("vorpix::ConfigManager", "Vorpix · config.ini 里有设置值用不了"),
+                     QCoreApplication::translate("vorpix::ConfigManager", "%1 里这些值不在可用范围内，程序改用了右边的值"
+                                                                          "（到设置里改一次就会写回文件）：\n%2")
+                         .arg(QDir::toNativeSeparators(configFilePath()), correctionsText(m_corrections)));
+}
+
+QVariant ConfigManager::removalValue(const QString &key) const
+{
+    if (key == QLatin1String("history/capacity"))
+        return m_historyCapacity;
+    if (key == QLatin1String("history/trimDeletesFiles"))
+        return m_historyTrimDeletesFiles;
+    if (key == QLatin1String("ai/mcpAuditRetentionDays"))
+        return m_mcpAuditRetentionDays;
+    return m_screenshotDirCapGb;
+}
+
+QVariant ConfigManager::removalInForce(const QString &key) const
+{
+    return m_waiting.contains(key) ? m_confirmed.value(key) : removalValue(key);
+}
+
+int ConfigManager::historyCapacityInForce() const
+{
+    const QVariant v = removalInForce(QStringLiteral("history/capacity"));
+    return v.isValid() ? v.toInt() : std::numeric_limits<int>::max();
+}
+
+bool ConfigManager::historyTrimDeletesFilesInForce() const
+{
+    return removalInForce(QStringLiteral("history/trimDeletesFiles")).toBool();
+}
+
+int ConfigManager::mcpAuditRetentionDaysInForce() const
+{
+    // 0 keeps every row.
+    return removalInForce(QStringLiteral("ai/mcpAuditRetentionDays")).toInt();
+}
+
+int ConfigManager::screenshotDirCapGbInForce() const
+{
+    // 0 is no cap.
+    return removalInForce(QStringLiteral("history/screenshotDirCapGb")).toInt();
+}
+
+QList<ConfigManager::WaitingRemoval> ConfigManager::waitingRemovals() const
+{
+    QList<WaitingRemoval> waiting;
+    for (const QString &key : m_waiting)
+        waiting.append({key, removalLabel(key), shownRemovalValue(key, removalValue(key)),
+                        shownRemovalValue(key, m_confirmed.value(key))});
+    return waiting;
+}
+
+void ConfigManager::resolveRemovalSettings()
+{
+    m_removalsResolved = true;
+    m_confirmed.clear();
+    m_waiting.clear();
+    const QString path = QFileInfo(configFilePath()).absolutePath() + u'/' + QLatin1String(kConfirmedFile);
+    QByteArray bytes;
+    const outsidetext::Read read = outsidetext::readFile(path, 64 * 1024, &bytes);
+    const QJsonObject record = QJsonDocument::fromJson(bytes).object();
+    if (read == outsidetext::Read::TooLarge || read == outsidetext::Read::Unreadable
+        || (read == outsidetext::Read::Whole && record.isEmpty()))
+        qCWarning(vpConfig).noquote() << "Config · the record of confirmed removal settings cannot be read ·" << path
+                                      << "· every value that removes data waits for the user";
+    for (const QString &key : kRemovalKeys)
+        if (record.contains(key))
+            m_confirmed.insert(key, record.value(key).isNull() ? QVariant() : record.value(key).toVariant());
+    // A record that exists but cannot be read confirms nothing: nothing is trusted then.
+    const bool trustUnknown = read == outsidetext::Read::Missing;
+
+    bool changed = false;
+    for (const QString &key : kRemovalKeys) {
+        const QVariant value = removalValue(key);
+        const bool corrected = std::any_of(m_corrections.cbegin(), m_corrections.cend(),
+                                           [&key](const Correction &c) { return c.key == key; });
+        if (!m_confirmed.contains(key)) {
+            // Nothing confirmed yet (a new installation, or the first run of this
+            // version): the file's value stands, unless it had to be changed or the record
+            // is damaged; then nothing is removed for it until the user says.
+            if ((corrected || !trustUnknown) && removalWeight(key, value) > removalWeight(key, QVariant())) {
+                m_confirmed.insert(key, QVariant());
+                m_waiting.append(key);
+            } else {
+                m_confirmed.insert(key, value);
+            }
+            changed = true;
+        } else if (m_confirmed.value(key) != value) {
+            if (removalWeight(key, value) > removalWeight(key, m_confirmed.value(key))) {
+                m_waiting.append(key);
+            } else {
+                // It removes less: nothing to confirm.
+                m_confirmed.insert(key, value);
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        writeConfirmed();
+    if (m_waiting.isEmpty())
+        return;
+    QStringList lines;
+    for (const WaitingRemoval &w : waitingRemovals()) {
+        qCWarning(vpConfig).noquote() << "Config · a value read from the file would remove more than the one in force;"
+                                      << "it waits for the user ·" << w.key << "=" << removalValue(w.key).toString()
+                                      << "· in force:" << w.inForce;
+        lines.append(QCoreApplication::translate("vorpix::ConfigManager", "%1：文件里是「%2」，确认前仍按「%3」")
+                         .arg(w.label, w.configured, w.inForce));
+    }
+    usernotice::post(QStringLiteral("settings-removal-waits"),
+                     QCoreApplication::translate("vorpix::ConfigManager", "Vorpix · 会删除数据的设置等你确认"),
+                     QCoreApplication::translate("vorpix::ConfigManager",
+                                                 "config.ini 里这些设置会比之前删掉更多东西。在你到「设置 → 隐私与数据」里确认之前，"
+                                                 "程序不按它们删除任何东西：\n%1")
+                         .arg(lines.join(u'\n')));
+}
+
+void ConfigManager::writeConfirmed()
+{
+    if (!m_settings || m_memoryOnly || m_frozen || m_quiet)
+        return;
+    QJsonObject record;
+    for (const QString &key : kRemovalKeys)
+        if (m_confirmed.contains(key))
+            record.insert(key, QJsonValue::fromVariant(m_confirmed.value(key)));
+    const QString path = QFileInfo(configFilePath()).absolutePath() + u'/' + QLatin1String(kConfirmedFile);
+    QString error;
+    if (!checkedfile::write(path, QJsonDocument(record).toJson(QJsonDocument::Indented), &error, checkedfile::Existing::Replace, 0600))
+        qCWarning(vpConfig).noquote() << "Config · the record of confirmed removal settings was not written ·" << error;
+}
+
+void ConfigManager::confirmRemoval(const QString &key)
+{
+    if (!m_removalsResolved)
+        return;
+    const bool wasWaiting = m_waiting.removeAll(key) > 0;
+    const QVariant value = removalValue(key);
+    if (!wasWaiting && m_confirmed.value(key) == value && m_confirmed.contains(key))
+        return;
+    m_confirmed.insert(key, value);
+    writeConfirmed();
+    if (wasWaiting) {
+        qCInfo(vpConfig).noquote() << "Config · set in the program, now in force ·" << key << "=" << value.toString();
+        Q_EMIT waitingRemovalsChanged();
+    }
+}
+
+void ConfigManager::confirmWaitingRemovals()
+{
+    const QStringList waiting = m_waiting;
+    for (const QString &key : waiting)
+        confirmRemoval(key);
+}
+
+void ConfigManager::revertWaitingRemovals()
+{
+    const QStringList waiting = m_waiting;
+    const Batch batch(*this);
+    for (const QString &key : waiting) {
+        // Nothing known before: the value that removes nothing.
+        const QVariant kept = m_confirmed.value(key);
+        if (key == QLatin1String("history/capacity"))
+            setHistoryCapacity(kept.isValid() ? kept.toInt() : 100000);
+        else if (key == QLatin1String("history/trimDeletesFiles"))
+            setHistoryTrimDeletesFiles(kept.toBool());
+        else if (key == QLatin1String("ai/mcpAuditRetentionDays"))
+            setMcpAuditRetentionDays(kept.isValid() ? kept.toInt() : 365);
+        else
+            setScreenshotDirCapGb(kept.toInt());
+    }
 }
 
 } // namespace vorpix

@@ -267,6 +267,48 @@ public:
     bool recordingShowKeys() const { return m_recordingShowKeys; }
     bool recordingShowCursor() const { return m_recordingShowCursor; }
 
+    // A value of the settings file that the program could not use as it stood: the key,
+    // the value read (on one line, bounded) and the value used instead.
+    struct Correction {
+        QString key;
+        QString read;
+        QString used;
+        bool operator==(const Correction &) const = default;
+    };
+    // The values the last reading of the file had to change; a run that reads the
+    // program's own file names them to the user once.
+    QList<Correction> corrections() const { return m_corrections; }
+    // What the user is told of them: each named (the first few, then how many more).
+    static QString correctionsText(const QList<Correction> &corrections);
+
+    // The settings that remove the user's data: the history's capacity, whether a trim
+    // deletes the files too, how long the call audit is kept and the screenshot folder's
+    // cap. A value read from the file that would remove more than the value last set or
+    // confirmed in the program (a hand-edited config.ini) waits for the user: until
+    // they confirm it in the program, the removal keeps to the value confirmed before
+    // (and removes nothing when none is known), and they are told once. Setting such a
+    // value in the program confirms it. The confirmed values live beside the settings
+    // file in kConfirmedFile, which only the program writes.
+    static constexpr const char *kConfirmedFile = "removal-settings.json";
+    int historyCapacityInForce() const;
+    bool historyTrimDeletesFilesInForce() const;
+    int mcpAuditRetentionDaysInForce() const;
+    int screenshotDirCapGbInForce() const;
+    // One waiting value: the key, the setting's name, its value in the file and the value
+    // the removal keeps to meanwhile, as the settings page shows them.
+    struct WaitingRemoval {
+        QString key;
+        QString label;
+        QString configured;
+        QString inForce;
+        bool operator==(const WaitingRemoval &) const = default;
+    };
+    QList<WaitingRemoval> waitingRemovals() const;
+    // The user confirms every waiting value: it acts from now on.
+    void confirmWaitingRemovals();
+    // The user keeps what was in force: the settings take those values again.
+    void revertWaitingRemovals();
+
     // history
     int historyCapacity() const { return m_historyCapacity; }
     bool historyCapacityNoticeSeen() const { return m_historyCapacityNoticeSeen; }
@@ -539,11 +581,23 @@ Q_SIGNALS:
     // batch, an adopted import): the keys whose value changed, once per save. Whatever
     // shows a setting reads it again on this.
     void valuesChanged(const QStringList &keys);
+    // The values that wait for the user's confirmation changed (one was confirmed,
+    // reverted, or set in the program).
+    void waitingRemovalsChanged();
 
 private:
     static void pruneImportBackups(const QString &configPath, const QString &newest);
     void readAll();
     void loadAiProfiles();
+    // After the program's own file is read: which removal settings wait (see
+    // waitingRemovals), the record of confirmed values brought up to date, the user told.
+    void resolveRemovalSettings();
+    QVariant removalValue(const QString &key) const;
+    QVariant removalInForce(const QString &key) const;
+    // A setter in the program set `key`: its value is confirmed.
+    void confirmRemoval(const QString &key);
+    void writeConfirmed();
+    void tellCorrections() const;
     void saveAiProfiles();
     // Stores a changed profile list (and active id) and announces it.
     void commitAiProfiles();
@@ -582,6 +636,12 @@ private:
 
     std::unique_ptr<QSettings> m_settings;
     bool m_frozen = false;
+    QList<Correction> m_corrections;
+    // The removal settings as last confirmed (null: nothing known, remove nothing), and
+    // those whose value in the file waits for confirmation.
+    QHash<QString, QVariant> m_confirmed;
+    QStringList m_waiting;
+    bool m_removalsResolved = false;
     // The open batch: its depth, whether a setter asked for a save, the values when it
     // began, and the change signals it holds.
     int m_batchDepth = 0;

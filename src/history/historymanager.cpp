@@ -11,7 +11,8 @@ void HistoryManager::initialize()
     StorageService &store = StorageService::instance();
     store.initialize();
     WorkflowStore::instance().initialize();
-    store.purgeMcpAuditOlderThan(ConfigManager::instance().mcpAuditRetentionDays());
+    // The retention the user confirmed (a shorter one read from a hand-edited file waits).
+    store.purgeMcpAuditOlderThan(ConfigManager::instance().mcpAuditRetentionDaysInForce());
 }
 
 QString HistoryManager::name() const

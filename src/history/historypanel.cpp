@@ -392,7 +392,11 @@ void HistoryPanel::refreshCapacityBanner()
         setCapacityBannerVisible(false);
         return;
     }
-    capacityBanner->setTitle(tr("历史容量上限 %n 张 —— 超出会自动删掉最旧的一张", nullptr, config.historyCapacity()));
+    // A capacity read from a hand-edited file that waits for the user removes nothing yet.
+    capacityBanner->setTitle(config.historyCapacityInForce() != config.historyCapacity()
+                                 ? tr("config.ini 里的历史容量 %n 张还没确认 —— 确认前不会因为它删除记录", nullptr,
+                                      config.historyCapacity())
+                                 : tr("历史容量上限 %n 张 —— 超出会自动删掉最旧的一张", nullptr, config.historyCapacity()));
     capacityBanner->setText(tr("收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。AI 客户端截的图另外计数，只在它们之间删，"
                                "挤不掉你自己截的。当前库里共 %n 张。",
                                nullptr, StorageService::instance().totalCount()));

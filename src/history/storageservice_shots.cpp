@@ -292,7 +292,10 @@ void StorageService::enforceCapacityLimit()
 {
     if (!m_ready)
         return;
-    int cap = ConfigManager::instance().historyCapacity();
+    // The capacity the user confirmed: one read from a hand-edited file that would
+    // remove more waits for the user (and the trim says so when it holds back).
+    const ConfigManager &config = ConfigManager::instance();
+    int cap = config.historyCapacityInForce();
     if (cap <= 0)
         cap = 100;
     // The user's captures and the AI clients' pictures are trimmed apart, each group
@@ -304,6 +307,18 @@ void StorageService::enforceCapacityLimit()
         const int excess = unpinned - cap;
         if (excess > 0)
             trimOldest(byAi, excess);
+        if (const int held = unpinned - std::max(excess, 0) - config.historyCapacity(); held > 0 && cap > config.historyCapacity()) {
+            static bool logged = false;
+            if (!std::exchange(logged, true))
+                qCInfo(vpService).noquote() << "History · over the capacity read from config.ini (" << config.historyCapacity()
+                                            << ") · nothing removed until the user confirms it · entries kept beyond it ="
+                                            << held;
+            usernotice::post(QStringLiteral("history-trim-waits"), tr("Vorpix · 历史没有裁剪"),
+                             tr("历史已有 %n 条，超过了 config.ini 里写的上限 %1 条；这个上限还没在程序里确认，"
+                                "所以一条都没删。到「设置 → 隐私与数据」里确认后才会按它裁剪。",
+                                nullptr, unpinned)
+                                 .arg(config.historyCapacity()));
+        }
     }
 }
 
@@ -326,7 +341,7 @@ void StorageService::trimOldest(bool byAi, int count)
         victims.append({oldest.value(0).toLongLong(), oldest.value(1).toString(), oldest.value(2).toString(),
                         oldest.value(3).toString()});
 
-    const bool deleteUserFiles = ConfigManager::instance().historyTrimDeletesFiles();
+    const bool deleteUserFiles = ConfigManager::instance().historyTrimDeletesFilesInForce();
     std::optional<writtenfiles::Ledger> ledger;
     const auto programWrote = [&ledger](const QString &path) {
         if (!ledger)
@@ -350,7 +365,7 @@ void StorageService::trimOldest(bool byAi, int count)
                                         << v.path;
             usernotice::post(QStringLiteral("ai-recording-trimmed"), tr("Vorpix · 历史"),
                              tr("AI 客户端录的「%1」已移出历史（AI 的条目超过了 %n 条的上限）。视频文件没有删，仍在：%2",
-                                nullptr, ConfigManager::instance().historyCapacity())
+                                nullptr, ConfigManager::instance().historyCapacityInForce())
                                  .arg(QFileInfo(v.path).fileName(),
                                       pathdisplay::forDisplay(QFileInfo(v.path).absolutePath())));
         } else if (deleteUserFiles && QFile::remove(v.path)) {

@@ -5,6 +5,7 @@
 #include "capture/input/hotkeyrule.h"
 #include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
+#include "mcp/automationnotice.h"
 #include "widgets/toastnotification.h"
 #include "workflow/workflowstore.h"
 
@@ -16,6 +17,8 @@ QHash<int, qint64> g_workflowHotkeys;
 WorkflowPlayerHooks g_workflowPlayer;
 
 namespace {
+
+QKeySequence g_killSwitchInForce;
 
 struct FixedRow {
     int id;
@@ -111,21 +114,92 @@ QStringList reregisterAllHotkeys(HotkeyService &hotkeys, ConfigManager &config)
     return registerMissingHotkeys(hotkeys, config);
 }
 
+namespace {
+
+// The kill switch's own keys when it may have them, then the stand-ins: the first that
+// registers is in force. The kill switch acts at once, also while a tool waits with
+// input held back.
+void registerKillSwitch(HotkeyService &hotkeys, ConfigManager &config)
+{
+    QList<QKeySequence> candidates;
+    const QKeySequence set = config.killSwitchHotkey();
+    if (!set.isEmpty() && hotkeyrule::isAllowed(set))
+        candidates.append(set);
+    for (const char *standIn : kKillSwitchStandIns) {
+        const QKeySequence keys(QString::fromLatin1(standIn), QKeySequence::PortableText);
+        if (!candidates.contains(keys))
+            candidates.append(keys);
+    }
+    QKeySequence inForce;
+    if (hotkeys.isRegistered(HkKillSwitch) && hotkeys.sequenceOf(HkKillSwitch) == candidates.constFirst()) {
+        inForce = candidates.constFirst();
+    } else {
+        hotkeys.unregisterHotkey(HkKillSwitch);
+        for (const QKeySequence &keys : std::as_const(candidates)) {
+            if (hotkeys.registerHotkey(HkKillSwitch, keys, HotkeyService::Delivery::Immediate)) {
+                inForce = keys;
+                break;
+            }
+        }
+    }
+    if (inForce != g_killSwitchInForce) {
+        if (inForce.isEmpty())
+            qCWarning(vpCore).noquote() << "Kill switch · none of its keys could be registered · set ="
+                                        << set.toString(QKeySequence::PortableText);
+        else if (inForce != set)
+            qCWarning(vpCore).noquote() << "Kill switch · its set keys" << set.toString(QKeySequence::PortableText)
+                                        << "cannot be used · stands in:" << inForce.toString(QKeySequence::PortableText);
+    }
+    g_killSwitchInForce = inForce;
+    mcptools::setAutomationKillSwitchText(keynames::shown(inForce));
+}
+
+} // namespace
+
+QKeySequence killSwitchInForce()
+{
+    return g_killSwitchInForce;
+}
+
+QString killSwitchNote(ConfigManager &config)
+{
+    const QKeySequence set = config.killSwitchHotkey();
+    if (!g_killSwitchInForce.isEmpty() && g_killSwitchInForce == set)
+        return {};
+    const QString setText = keynames::shown(set);
+    QString why;
+    if (set.isEmpty())
+        why = QCoreApplication::translate("vorpix::HotkeyTable", "自动化急停没有设置快捷键");
+    else if (const QString refusal = hotkeyrule::refusal(set); !refusal.isEmpty())
+        why = QCoreApplication::translate("vorpix::HotkeyTable", "自动化急停设的 %1 不能用作全局热键（%2）").arg(setText, refusal);
+    else
+        why = QCoreApplication::translate("vorpix::HotkeyTable", "自动化急停设的 %1 被别的程序占用了").arg(setText);
+    if (g_killSwitchInForce.isEmpty())
+        return QCoreApplication::translate("vorpix::HotkeyTable",
+                                           "%1，备用的键也都注册不上：现在没有能急停自动化的快捷键。移动鼠标仍会让 AI 让路；"
+                                           "请在设置的「快捷键」里给「自动化急停」换一组键。")
+            .arg(why);
+    return QCoreApplication::translate("vorpix::HotkeyTable", "%1。现在按 %2 急停自动化；可在设置的「快捷键」里换一组键。")
+        .arg(why, keynames::shown(g_killSwitchInForce));
+}
+
 QStringList registerMissingHotkeys(HotkeyService &hotkeys, ConfigManager &config)
 {
     QStringList failures;
+    // The kill switch comes first: no other row may take the keys that stop automation.
+    // Whatever came of it, killSwitchNote() tells.
+    registerKillSwitch(hotkeys, config);
     const QList<HotkeySpec> specs = allHotkeySpecs(config);
     for (const HotkeySpec &spec : specs) {
+        if (spec.id == HkKillSwitch)
+            continue;
         if (hotkeys.isRegistered(spec.id) && hotkeys.sequenceOf(spec.id) == spec.sequence)
             continue;
         if (!hotkeyrule::isAllowed(spec.sequence)) {
             hotkeys.unregisterHotkey(spec.id);
             continue;
         }
-        // The kill switch acts at once, also while a tool waits with input held back.
-        const auto delivery = spec.id == HkKillSwitch ? HotkeyService::Delivery::Immediate
-                                                      : HotkeyService::Delivery::AfterPrecedingInput;
-        if (!hotkeys.registerHotkey(spec.id, spec.sequence, delivery))
+        if (!hotkeys.registerHotkey(spec.id, spec.sequence))
             failures.append(rowText(spec));
     }
     return failures;
@@ -135,7 +209,7 @@ QStringList refusedHotkeys(ConfigManager &config)
 {
     QStringList refused;
     for (const HotkeySpec &spec : allHotkeySpecs(config))
-        if (!hotkeyrule::isAllowed(spec.sequence))
+        if (!hotkeyrule::isAllowed(spec.sequence) && spec.id != HkKillSwitch)
             refused.append(rowText(spec));
     return refused;
 }

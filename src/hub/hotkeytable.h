@@ -66,8 +66,21 @@ QStringList reregisterAllHotkeys(HotkeyService &hotkeys, ConfigManager &config);
 QStringList registerMissingHotkeys(HotkeyService &hotkeys, ConfigManager &config);
 // The rows whose keys typing or everyday work needs, or that no global hotkey can
 // have (stored by an older version, written into config.ini or the workflow store by
-// hand): "操作流「Fill」(Ctrl+A)", in table order.
+// hand): "操作流「Fill」(Ctrl+A)", in table order. The kill switch is never among these
+// nor among the failures: killSwitchNote() tells what became of it.
 QStringList refusedHotkeys(ConfigManager &config);
+
+// The automation kill switch always has keys: it is registered before every other
+// row, and when its own keys are cleared, are none a global hotkey may have, or are
+// held by another program, the first of these stand-ins that can be registered takes
+// their place.
+inline constexpr const char *kKillSwitchStandIns[] = {"Ctrl+Alt+Esc", "Ctrl+Alt+Shift+Esc", "Ctrl+Alt+F12"};
+// The keys that stop automation now, as the last registration left them; empty while
+// none could be registered (or before the first registration).
+QKeySequence killSwitchInForce();
+// What the user is told when those are not the keys the settings hold: which keys stop
+// automation now and why the set ones do not; empty while the set keys are in force.
+QString killSwitchNote(ConfigManager &config);
 
 // Starts a stored workflow named by its id (a positive decimal number) or its name;
 // explains a failure with a toast itself, and returns it in a line for a terminal

@@ -25,6 +25,7 @@
 #include "widgets/vorpixmessagebox.h"
 #include "workflow/workflowpanel.h"
 #include "workflow/workflowstore.h"
+#include "mcp/automationnotice.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -387,7 +388,8 @@ void pushHotkeyTexts(ControlCenter *hub)
     texts.pasteAsPin = keys(c.pasteAsPinHotkey());
     texts.hidePins = keys(c.hidePinsHotkey());
     texts.restorePins = keys(c.restorePinsHotkey());
-    texts.killSwitch = keys(c.killSwitchHotkey());
+    // The keys in force: a stand-in when the set ones cannot be registered.
+    texts.killSwitch = mcptools::automationKillSwitchText();
     hub->setHotkeyTexts(texts);
     hub->setRecordingHotkey(keynames::shown(c.recordingHotkey()));
     if (PinsPanel *pins = hubPinsPanel)
@@ -411,6 +413,7 @@ void ensureControlCenter(const HubDeps &deps, const QString &pageKey)
         connectServiceSignals(hub, deps);
         // Every key the hub shows follows a changed hotkey at once.
         QObject::connect(&config, &ConfigManager::hotkeyBindingsChanged, hub, [hub] { pushHotkeyTexts(hub); });
+        mcptools::onKillSwitchTextChanged(hub, [hub] { pushHotkeyTexts(hub); });
     }
 
     deps.refreshSummaries();

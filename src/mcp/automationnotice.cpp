@@ -5,6 +5,7 @@
 #include "mcp/mcptools.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSet>
 
 namespace vorpix::mcptools {
@@ -14,6 +15,7 @@ namespace {
 struct NoticeState {
     AutomationNoticeHook hook;
     QString killSwitch = QStringLiteral("Ctrl+Alt+Esc");
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> killSwitchListeners;
     QSet<QString> seen;
 };
 
@@ -51,8 +53,21 @@ void setAutomationNoticeHook(AutomationNoticeHook hook)
 
 void setAutomationKillSwitchText(const QString &keys)
 {
-    if (!keys.trimmed().isEmpty())
-        state().killSwitch = keys.trimmed();
+    if (state().killSwitch == keys.trimmed())
+        return;
+    state().killSwitch = keys.trimmed();
+    // Whoever shows the keys reads them again; listeners whose context is gone drop out.
+    auto &listeners = state().killSwitchListeners;
+    listeners.removeIf([](const auto &l) { return !l.first; });
+    const auto current = listeners;
+    for (const auto &[context, changed] : current)
+        if (context)
+            QMetaObject::invokeMethod(context.data(), changed);
+}
+
+void onKillSwitchTextChanged(QObject *context, std::function<void()> changed)
+{
+    state().killSwitchListeners.append({QPointer<QObject>(context), std::move(changed)});
 }
 
 QString automationKillSwitchText()
@@ -83,9 +98,13 @@ QString automationCallerName(const QString &caller)
 
 AutomationNotice automationNoticeFor(const QString &callerName)
 {
-    return {QCoreApplication::translate("AutomationNotice", "AI 开始操作鼠标和键盘"),
-            QCoreApplication::translate("AutomationNotice", "%1 正在控制鼠标和键盘。随时按 %2 收回授权；在控制中心「MCP 接入」页的「鼠键自动化」中可关闭 AI 控制。")
-                .arg(callerName, state().killSwitch)};
+    const QString title = QCoreApplication::translate("AutomationNotice", "AI 开始操作鼠标和键盘");
+    if (state().killSwitch.isEmpty())
+        return {title, QCoreApplication::translate("AutomationNotice",
+                                                   "%1 正在控制鼠标和键盘。现在没有能急停的快捷键；在控制中心「MCP 接入」页的「鼠键自动化」中可收回授权、关闭 AI 控制。")
+                           .arg(callerName)};
+    return {title, QCoreApplication::translate("AutomationNotice", "%1 正在控制鼠标和键盘。随时按 %2 收回授权；在控制中心「MCP 接入」页的「鼠键自动化」中可关闭 AI 控制。")
+                       .arg(callerName, state().killSwitch)};
 }
 
 AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString &commandLine, bool usersOwn)
@@ -95,9 +114,11 @@ AutomationNotice programLaunchNoticeFor(const QString &callerName, const QString
     if (usersOwn)
         return {QCoreApplication::translate("AutomationNotice", "你的操作流启动了一个程序"),
                 QCoreApplication::translate("AutomationNotice", "%1 启动了：%2").arg(callerName, shown)};
-    return {QCoreApplication::translate("AutomationNotice", "AI 启动了一个程序"),
-            QCoreApplication::translate("AutomationNotice", "%1 启动了：%2\n随时按 %3 收回授权。")
-                .arg(callerName, shown, state().killSwitch)};
+    const QString title = QCoreApplication::translate("AutomationNotice", "AI 启动了一个程序");
+    if (state().killSwitch.isEmpty())
+        return {title, QCoreApplication::translate("AutomationNotice", "%1 启动了：%2").arg(callerName, shown)};
+    return {title, QCoreApplication::translate("AutomationNotice", "%1 启动了：%2\n随时按 %3 收回授权。")
+                       .arg(callerName, shown, state().killSwitch)};
 }
 
 void noteProgramLaunched(const QString &caller, const QString &commandLine)
@@ -128,3 +149,4 @@ void resetAutomationNoticesForTesting()
 }
 
 } // namespace vorpix::mcptools
+

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -18,9 +19,13 @@ struct AutomationNotice {
 // How the program shows the notice (a toast); without one it is only logged.
 using AutomationNoticeHook = std::function<void(const AutomationNotice &notice)>;
 void setAutomationNoticeHook(AutomationNoticeHook hook);
-// The kill-switch key combination the notice names (the user may have changed it).
+// The kill-switch keys in force, as every text that names them shows them: the keys
+// the hotkey table registered for it (a stand-in when the set ones could not be), empty
+// while no key stops automation. Set by the registration of the hotkeys.
 void setAutomationKillSwitchText(const QString &keys);
 QString automationKillSwitchText();
+// Runs `changed` (in `context`'s thread, while it lives) each time those keys change.
+void onKillSwitchTextChanged(QObject *context, std::function<void()> changed);
 
 // The dispatcher calls this once a desktop-driving call passed its gates; the notice
 // comes the first time for each caller (for outside clients: each client process).

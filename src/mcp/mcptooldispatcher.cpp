@@ -232,11 +232,13 @@ McpToolDispatcher::Refusal McpToolDispatcher::automationGrantRefusal(const QStri
         return {QStringLiteral("not armed"),
                 QStringLiteral("Automation is not armed. Ask the user to open Vorpix's %1 page, %2 "
                                "section, and click %3 (a time-limited grant) or turn on %4 — "
-                               "then retry; retrying before that is refused the same way. The user can press "
-                               "%5 anytime to abort.")
+                               "then retry; retrying before that is refused the same way.%5")
                     .arg(mcptools::mcpPageName(), mcptools::mcpPageLabel("鼠键自动化"),
                          mcptools::mcpPageLabel("立即授权"), mcptools::mcpPageLabel("始终允许（不限时）"),
-                         mcptools::automationKillSwitchText())};
+                         mcptools::automationKillSwitchText().isEmpty()
+                             ? QString()
+                             : QStringLiteral(" The user can press %1 anytime to abort.")
+                                   .arg(mcptools::automationKillSwitchText()))};
     return {};
 }
 

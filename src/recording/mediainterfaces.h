@@ -138,6 +138,10 @@ public:
     // The PCM that plays while frame `index` is shown ([index/fps, (index+1)/fps) s);
     // blocks of consecutive indexes join without a gap.
     virtual QByteArray pcmForFrame(int index) = 0;
+    // The PCM that plays from `fromUs` to `toUs` of the clip (a frame's own span, for
+    // clips whose frames last as long as each was shown); consecutive spans join
+    // without a gap; silence where the sound has ended.
+    virtual QByteArray pcmBetween(qint64 fromUs, qint64 toUs) = 0;
     virtual QString name() const = 0;
 };
 

@@ -6,7 +6,16 @@
 
 namespace vorpix {
 
+namespace {
+RecordingEncoder::GifSinkFactory g_gifSinkForTests;
+} // namespace
+
 RecordingEncoder::RecordingEncoder(QObject *parent) : QObject(parent) {}
+
+void RecordingEncoder::setGifSinkFactoryForTests(GifSinkFactory factory)
+{
+    g_gifSinkForTests = std::move(factory);
+}
 
 RecordingEncoder::~RecordingEncoder() = default;
 
@@ -17,7 +26,7 @@ void RecordingEncoder::beginPngDump(const QString &dir)
 
 void RecordingEncoder::beginGifEncode(const QString &path, int width, int height)
 {
-    startSink(makeGifSink(path, width, height));
+    startSink(g_gifSinkForTests ? g_gifSinkForTests(path, width, height) : makeGifSink(path, width, height));
 }
 
 void RecordingEncoder::beginMp4Encode(const QString &path, int width, int height, int fps,

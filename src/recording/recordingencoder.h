@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace vorpix {
@@ -49,6 +50,12 @@ public slots:
     void encodeAudio(const QByteArray &pcm, qint64 timestampUs);
     void encodeFrame(const QImage &frame, int delayMs);
     void finish();
+
+public:
+    // Tests: the sink of GIF recordings made from now on (an encoder that falls behind);
+    // empty restores the program's own.
+    using GifSinkFactory = std::function<std::unique_ptr<VideoSink>(const QString &path, int width, int height)>;
+    static void setGifSinkFactoryForTests(GifSinkFactory factory);
 
 private:
     void startSink(std::unique_ptr<VideoSink> sink);

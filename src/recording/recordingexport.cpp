@@ -241,6 +241,7 @@ void RecordingService::exportGifSegments(const QList<FrameRange> &keep)
                                          .arg(exitCode)
                                          .arg(err, dir.isEmpty() ? QString() : pathdisplay::forDisplay(dir)));
             });
+    m_exportProcess = process;
     process->start(m_gifskiPath, expandFramePattern(folder, args), QIODevice::ReadWrite);
 }
 
@@ -283,9 +284,7 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
         QString error;
     };
     auto *watcher = new QFutureWatcher<Cut>(this);
-    connect(watcher, &QFutureWatcher<Cut>::finished, this, [this, watcher, src, dst, shownAs, rate, n, keptFrames] {
-        watcher->deleteLater();
-        const Cut cut = watcher->result();
+    const auto complete = [this, src, dst, shownAs, rate, n, keptFrames](const Cut &cut) {
         if (cut.ok) {
             const int keptMs = int(cut.keptUs / 1000);
             // One rename over the recording: it is never gone while the trimmed file
@@ -312,7 +311,20 @@ void RecordingService::exportMp4Segments(const QList<FrameRange> &keep)
         if (size < 1)
             return;
         finishWith(src, size, n, rate, shownAs);
+    };
+    connect(watcher, &QFutureWatcher<Cut>::finished, this, [this, watcher, complete] {
+        m_completeTrimNow = {};
+        watcher->deleteLater();
+        complete(watcher->result());
     });
+    // A program that ends meanwhile waits for the cut and completes it itself.
+    m_completeTrimNow = [watcher, complete] {
+        watcher->disconnect();
+        watcher->waitForFinished();
+        const Cut cut = watcher->result();
+        watcher->deleteLater();
+        complete(cut);
+    };
     watcher->setFuture(QtConcurrent::run([this, src, dst, kept, rate] {
         // Each kept frame at the time the file gives it: a frame lasts until the screen
         // gave the next one, longer than 1 / rate while the machine was busy, so frame i

@@ -2,6 +2,7 @@
 
 #include "platform/filereveal.h"
 #include "base/logger.h"
+#include "base/quitwatch.h"
 #include "capture/capturemanager.h"
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
@@ -60,6 +61,10 @@ RecordingFlow::RecordingFlow(CaptureManager *capture, QObject *parent) : QObject
                 [this](const QRect &region, const QString &format) { launch(region, format, false, 0); });
     }
     connect(&TrayService::instance(), &TrayService::recordingRequested, this, [this] { startScoped(QString()); });
+    // Whatever ends the program (the tray, "--quit", a signal, the session), the
+    // recording in flight is finished and listed first.
+    recorder();
+    QuitWatch::instance().addKeeper(this, [] { recorder().finishBeforeExit(); });
 }
 
 bool RecordingFlow::isBusy() const
@@ -273,6 +278,9 @@ void RecordingFlow::onReadyForTrim_(const QString &framesDir, int frameCount, in
 {
     if (m_indicator)
         m_indicator->hide();
+    // A program that ended meanwhile kept the recording whole already.
+    if (!recorder().hasPendingExport())
+        return;
     m_copyChosen = false;
     if (frameCount < 2) {
         recorder().exportTrimmed(0, 0);
@@ -293,6 +301,9 @@ void RecordingFlow::onReadyForTrim_(const QString &framesDir, int frameCount, in
         choice.copy = dialog.copyRequested;
         choice.discard = dialog.discardRequested;
     }
+    // The program ended while the dialog was open: the recording was kept whole.
+    if (!recorder().hasPendingExport())
+        return;
     if (choice.discard) {
         recorder().discardPending();
         return;
@@ -326,13 +337,17 @@ void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
     m_lastHistoryId = 0;
     m_pendingPath.clear();
     // The after-action is the user's choice for their own recordings: one an AI made
-    // leaves the user's clipboard and desktop as they are (its caller has the path).
-    const QString act = byAi ? QStringLiteral("none") : ConfigManager::instance().recordingAfterAction();
+    // leaves the user's clipboard and desktop as they are (its caller has the path). A
+    // recording finished because the program ends is only listed.
+    const bool ending = QuitWatch::instance().quitting();
+    const QString act = byAi || ending ? QStringLiteral("none") : ConfigManager::instance().recordingAfterAction();
     if (act == QLatin1String("copy"))
         ClipboardService::instance().setImageFile(path);
 
     QImage thumbnail = recorder().firstFrame();
-    if (thumbnail.isNull()) {
+    // A program that ends because its display went away has lost Qt's image plugins
+    // already: the recording is described by what the recorder knows.
+    if (thumbnail.isNull() && !ending) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
         thumbnail = reader.read();
@@ -347,12 +362,26 @@ void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
         store.setMediaInfo(id, recorder().lastDurationMs(), recorder().lastFps());
         // The row tells the recording's own size and format, not its thumbnail's.
         const QFileInfo file(path);
-        QSize size = QImageReader(path).size();
+        QSize size = ending ? QSize() : QImageReader(path).size();
         if (!size.isValid())
             size = recorder().encodedSize();
         store.setMediaFile(id, size, file.size(), file.suffix().toLower());
     }
 
+    // Frames the encoder could not keep up with are missing from the file: the user
+    // hears it with the outcome, whatever the after-action.
+    const int dropped = recorder().framesDropped();
+    const auto droppedNote = [dropped] {
+        return dropped > 0 ? u'\n' + tr("电脑编码跟不上，这段录像少了 %n 帧（画面在那几处会跳一下）。可以降低帧率或缩小录制区域。",
+                                         nullptr, dropped)
+                           : QString();
+    };
+    if (dropped > 0)
+        qCWarning(vpService).noquote() << "Recording · frames dropped while the encoder fell behind =" << dropped << "·"
+                                       << path;
+    if (dropped > 0 && (act == QLatin1String("folder") || act == QLatin1String("open")))
+        ToastNotification::notify(tr("Vorpix · 录屏完成"), QFileInfo(path).fileName() + droppedNote(), 10000,
+                                  [path] { revealFileInManager(path); });
     if (act == QLatin1String("folder")) {
         revealFileInManager(path);
         m_copyChosen = false;
@@ -365,11 +394,14 @@ void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
     }
     if (act == QLatin1String("none")) {
         m_copyChosen = false;
-        if (byAi)
+        if (ending)
+            qCInfo(vpService).noquote() << "Recording · finished and listed as the program ends ·" << path;
+        else if (byAi || dropped > 0)
             ToastNotification::notify(tr("Vorpix · 录屏完成"),
                                       tr("%1 (%2) · 已存到本地 · 点击打开位置")
-                                          .arg(QFileInfo(path).fileName(), bytesize::forDisplay(bytes)),
-                                      5000, [path] { revealFileInManager(path); });
+                                              .arg(QFileInfo(path).fileName(), bytesize::forDisplay(bytes))
+                                          + droppedNote(),
+                                      dropped > 0 ? 10000 : 5000, [path] { revealFileInManager(path); });
         return;
     }
     const bool chosen = m_copyChosen;
@@ -378,8 +410,9 @@ void RecordingFlow::onRecordingFinished_(const QString &path, qint64 bytes)
     const QString size = bytesize::forDisplay(bytes);
     ToastNotification::notify(chosen ? tr("Vorpix · 已复制到剪贴板") : tr("Vorpix · 录屏完成"),
                               (chosen ? tr("%1 (%2) · 已存到本地 · 点击打开位置") : tr("%1 (%2) · 已复制到剪贴板 · 点击打开位置"))
-                                  .arg(name, size),
-                              5000, [path] { revealFileInManager(path); });
+                                      .arg(name, size)
+                                  + droppedNote(),
+                              dropped > 0 ? 10000 : 5000, [path] { revealFileInManager(path); });
 }
 
 void RecordingFlow::onRecordingFailed_(const QString &reason)
@@ -391,6 +424,10 @@ void RecordingFlow::onRecordingFailed_(const QString &reason)
     m_lastHistoryId = 0;
     recordingfiles::releaseUnusedPath(m_pendingPath);
     m_pendingPath.clear();
+    if (QuitWatch::instance().quitting()) {
+        qCWarning(vpService).noquote() << "Recording · failed as the program ends ·" << reason;
+        return;
+    }
     flowToast(tr("Vorpix · 录屏失败"), reason);
 }
 

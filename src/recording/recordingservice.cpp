@@ -10,18 +10,21 @@
 #include "recording/recordingencoder.h"
 #include "recording/recordingfiles.h"
 #include "recording/recordingframe.h"
+#include "recording/recordingrecovery.h"
 #include "recording/videotrim.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QThread>
 #include <QFile>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include <cmath>
 
@@ -199,6 +202,7 @@ bool RecordingService::start(const QRect &regionIn, const QString &finalPath, Fo
     m_pendingFps = 0;
     m_lastFrameMs = -1;
     m_framesSent = 0;
+    m_framesDropped = 0;
     m_recording = true;
     m_paused = false;
     m_pauseStartedMs = 0;
@@ -350,6 +354,71 @@ void RecordingService::onEncoderOutOfRoom()
 }
 
 void RecordingService::onEncoderFinished()
+{
+    completeAfterEncoder();
+}
+
+void RecordingService::finishBeforeExit()
+{
+    if (m_recording) {
+        qCInfo(vpService) << "Recording · the program ends · the recording is finished now · frames =" << m_framesSent;
+        m_tickTimer->stop();
+        m_recording = false;
+        m_paused = false;
+        if (m_audioSource) {
+            m_audioSource->stop();
+            m_audioSource.reset();
+        }
+    }
+    if (m_encoder && m_encoderThread) {
+        // The frames queued before it are written first; the encoder's own report of its
+        // end comes too late (there is no event loop) and is ignored.
+        RecordingEncoder *enc = m_encoder;
+        QMetaObject::invokeMethod(enc, [enc] { enc->finish(); }, Qt::BlockingQueuedConnection);
+        completeAfterEncoder();
+    }
+    if (m_completeTrimNow) {
+        qCInfo(vpService) << "Recording · the program ends · waiting for the trimmed file";
+        std::exchange(m_completeTrimNow, {})();
+    }
+    if (m_exportProcess) {
+        qCInfo(vpService) << "Recording · the program ends · waiting for the GIF being assembled";
+        // Its finish is handled as ever; one that takes too long ends as a failure, with
+        // the frames kept.
+        if (!m_exportProcess->waitForFinished(60000)) {
+            m_exportProcess->kill();
+            m_exportProcess->waitForFinished(5000);
+        }
+    }
+    if (!hasPendingExport())
+        return;
+    qCInfo(vpService) << "Recording · the program ends · the recording that waited for its trim is kept whole";
+    if (m_trimFramesDir) {
+        // gifski would run past the end: the program's own encoder makes the GIF now.
+        const QString outPath = m_pendingOutPath;
+        const QString shownAs = m_pendingFinalPath;
+        const int frames = m_pendingFrameCount;
+        const int rate = m_pendingFps >= 1 ? m_pendingFps : m_fps;
+        const std::unique_ptr<workingfiles::TemporaryDir> folder = std::move(m_trimFramesDir);
+        m_pendingOutPath.clear();
+        m_pendingFinalPath.clear();
+        QString error;
+        if (!recordingrecovery::gifFromFrames(folder->path(), outPath, &error)) {
+            folder->keep();
+            recordingfiles::discard(outPath);
+            qCWarning(vpService).noquote() << "Recording · the GIF could not be made at the end ·" << error
+                                           << "· frames kept in" << folder->path();
+            emit recordingFailed(QCoreApplication::translate("RecordingService", "程序退出时没能合成 GIF：%1\n录制帧已保留在：%2")
+                                     .arg(error, QDir::toNativeSeparators(folder->path())));
+            return;
+        }
+        finishWith(outPath, QFileInfo(outPath).size(), frames, rate, shownAs);
+        return;
+    }
+    exportSegments({});
+}
+
+void RecordingService::completeAfterEncoder()
 {
     // Frames queued after the disk filled (or whose write failed) are not in the file:
     // every count from here on is what the file holds. The rate is that of the frames

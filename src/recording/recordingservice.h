@@ -16,12 +16,14 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace vorpix::workingfiles {
 class TemporaryDir;
 }
+class QProcess;
 class QThread;
 class QTimer;
 
@@ -108,6 +110,20 @@ public:
     // Throws away the recording that waits for export (its frames and its file) and
     // reports recordingDiscarded.
     void discardPending();
+
+    // Ends what is in flight without the event loop, for a program that ends: a running
+    // recording stops and its file is completed whole (an MP4 with its index, a GIF with
+    // its trailer, the frames of a gifski recording made into the GIF by the program's
+    // own encoder), untrimmed; a recording that waits for its trim is kept whole; one
+    // whose trimmed or assembled file is being written is waited for. recordingFinished
+    // (or recordingFailed) comes before it returns. Nothing happens when nothing is in
+    // flight.
+    void finishBeforeExit();
+    // A stopped recording waits for its trim step (exportSegments or discardPending).
+    bool hasPendingExport() const { return !m_pendingOutPath.isEmpty() || m_trimFramesDir != nullptr; }
+    // Frames not taken while the recording ran because the encoder fell behind; the
+    // last recording's count once it has ended.
+    int framesDropped() const { return m_framesDropped; }
 
     // A level-meter test of a sound source while nothing is recorded; levels arrive as
     // audioLevel. False during a recording or when the device does not open or start.
@@ -202,7 +218,15 @@ private:
     // A working file that holds something left behind by a failure shows under its name.
     void keepWhatWasWritten(const QString &working, const QString &shownAs);
 
+    // The end of an encoder that finished (or was made to finish before an exit).
+    void completeAfterEncoder();
+
     QTimer *m_tickTimer = nullptr;
+    // What is being written after the trim step: gifski assembling the GIF, or the
+    // trimmed MP4 (its completion, which waits for the cut first).
+    QPointer<QProcess> m_exportProcess;
+    std::function<void()> m_completeTrimNow;
+    int m_framesDropped = 0;
     QThread *m_encoderThread = nullptr;
     quint64 m_encoderGeneration = 0; // bumped at each set-up and teardown
     RecordingEncoder *m_encoder = nullptr;

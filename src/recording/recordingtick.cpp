@@ -100,6 +100,9 @@ void RecordingService::onTick()
 
     const int pending = m_encoder->pendingFrames.load();
     if (int(m_fps * 1.2) < pending) {
+        // The next frame taken lasts until it: the file keeps the recording's pace, with
+        // a jump where frames are missing. The finished recording says how many.
+        ++m_framesDropped;
         qCWarning(vpService) << "encoder backlog =" << pending << "· dropping frame to avoid OOM";
     } else {
         if (m_framesSent == 0)

@@ -4,6 +4,7 @@
 #include "recording/audiorenderer.h"
 #include "recording/framesources.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,7 +44,8 @@ VideoPlayback::VideoPlayback(const QString &path, int frameCount_, int fps_, QOb
     }
 
     m_timer = new QTimer(this);
-    m_timer->setInterval(qMax(1, 1000 / fps));
+    m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &VideoPlayback::tick);
 }
 
@@ -96,10 +98,54 @@ void VideoPlayback::showFrame(int index)
 
 void VideoPlayback::seekTo(int index)
 {
+    ranToTheEnd = false;
     position = index;
     if (index >= 0 && index < frameCount)
         showFrame(index);
     Q_EMIT positionChanged(position);
+    // Play goes on from the frame sought to.
+    if (playing && index >= 0 && index < frameCount) {
+        anchorAt(frameStartUs(index));
+        scheduleNext();
+    }
+}
+
+qint64 VideoPlayback::nowUs() const
+{
+    if (clockUs)
+        return clockUs();
+    static QElapsedTimer steady;
+    if (!steady.isValid())
+        steady.start();
+    return steady.nsecsElapsed() / 1000;
+}
+
+void VideoPlayback::anchorAt(qint64 clipUs)
+{
+    m_anchorClipUs = clipUs;
+    m_anchorClockUs = nowUs();
+}
+
+qint64 VideoPlayback::playedUs() const
+{
+    if (!playing)
+        return frameStartUs(std::clamp(position, 0, std::max(frameCount - 1, 0)));
+    return m_anchorClipUs + std::max<qint64>(0, nowUs() - m_anchorClockUs);
+}
+
+int VideoPlayback::nextFrameDueMs() const
+{
+    if (!playing)
+        return -1;
+    const qint64 left = frameStartUs(position + 1) - playedUs();
+    // Rounded up: a frame is never taken before its time.
+    return int(std::clamp<qint64>((left + 999) / 1000, 0, 24 * 3600 * 1000));
+}
+
+void VideoPlayback::scheduleNext()
+{
+    if (playing)
+        m_timer->start(nextFrameDueMs());
 }
 
 void VideoPlayback::setPlaying(bool on)
@@ -123,6 +169,7 @@ void VideoPlayback::setPlaying(bool on)
         playing = false;
         return;
     }
+    ranToTheEnd = false;
     position = start;
     showFrame(start);
     Q_EMIT positionChanged(start);
@@ -132,30 +179,52 @@ void VideoPlayback::setPlaying(bool on)
     }
     m_lastAudioFrame = -2;
     pushAudioFor(start);
-    m_timer->start();
+    anchorAt(frameStartUs(start));
     Q_EMIT playingChanged(true);
+    scheduleNext();
 }
 
 void VideoPlayback::tick()
 {
-    int next = 0;
-    if (nextFrameFn) {
-        next = nextFrameFn(position);
-    } else {
-        next = position + 1;
-        if (next >= frameCount) {
+    if (!playing)
+        return;
+    const qint64 now = playedUs();
+    int shown = position;
+    // Every frame whose time is over makes way for the next; past the last, play ends.
+    while (now >= frameStartUs(shown + 1)) {
+        int next = 0;
+        if (nextFrameFn)
+            next = nextFrameFn(shown);
+        else
+            next = shown + 1 < frameCount ? shown + 1 : -1;
+        if (next < 0 || next >= frameCount) {
+            if (shown != position) {
+                position = shown;
+                showFrame(shown);
+                Q_EMIT positionChanged(shown);
+            }
+            ranToTheEnd = true;
             setPlaying(false);
             return;
         }
+        if (next != shown + 1) {
+            // A jump (cut frames skipped): play goes on from the next frame's start, as
+            // far past it as it was past the shown frame's end.
+            m_anchorClipUs = frameStartUs(next) + (now - frameStartUs(shown + 1));
+            m_anchorClockUs = nowUs();
+            shown = next;
+            pushAudioFor(shown);
+            break;
+        }
+        shown = next;
+        pushAudioFor(shown);
     }
-    if (next < 0) {
-        setPlaying(false);
-        return;
+    if (shown != position) {
+        position = shown;
+        showFrame(shown);
+        Q_EMIT positionChanged(shown);
     }
-    position = next;
-    showFrame(next);
-    Q_EMIT positionChanged(next);
-    pushAudioFor(next);
+    scheduleNext();
 }
 
 void VideoPlayback::pushAudioFor(int index)
@@ -166,7 +235,8 @@ void VideoPlayback::pushAudioFor(int index)
         m_renderer->flush();
         m_lastAudioFrame = -2;
     }
-    const QByteArray pcm = m_audio->pcmForFrame(index);
+    // The sound of the frame's own span: frames of a clip last as long as each was shown.
+    const QByteArray pcm = m_audio->pcmBetween(frameStartUs(index), frameStartUs(index + 1));
     m_renderer->write(muted ? QByteArray(pcm.size(), '\0') : pcm);
     m_lastAudioFrame = index;
 }

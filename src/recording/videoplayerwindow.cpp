@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -236,6 +237,9 @@ void VideoPlayerWindow::buildControlBar()
     m_timeLabel = new QLabel(m_controlBar);
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
     row->addWidget(m_timeLabel);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(250);
+    connect(m_clockTimer, &QTimer::timeout, this, &VideoPlayerWindow::refreshTimeLabel);
 
     m_muteButton = new QToolButton(m_controlBar);
     m_muteButton->setObjectName(QStringLiteral("muteBtn"));
@@ -302,6 +306,13 @@ bool VideoPlayerWindow::setSource(const QString &path, int fps)
     });
     connect(next, &VideoPlayback::playingChanged, this, &VideoPlayerWindow::refreshPlayButton);
     connect(next, &VideoPlayback::playingChanged, this, &VideoPlayerWindow::refreshTimeLabel);
+    // While playing, the time follows the play clock, also through a long frame.
+    connect(next, &VideoPlayback::playingChanged, this, [this](bool on) {
+        if (on)
+            m_clockTimer->start();
+        else
+            m_clockTimer->stop();
+    });
 
     m_syncingSlider = true;
     m_slider->setRange(0, qMax(last, 0));
@@ -433,12 +444,10 @@ void VideoPlayerWindow::refreshTimeLabel()
         return;
     // The clip's own times: where the shown frame starts (or, once a play ran to the
     // last frame and stopped, where the clip ends), and where the clip ends.
-    const int last = qMax(m_playback->frameCount - 1, 0);
-    const int shown = std::clamp(m_playback->position, 0, last);
-    const bool ranToTheEnd = !m_playback->playing && last > 0 && shown == last;
-    m_timeLabel->setText(duration::elapsed(m_playback->frameStartUs(ranToTheEnd ? m_playback->frameCount : shown) / 1000000)
-                         + QStringLiteral(" / ")
-                         + duration::elapsed(m_playback->frameStartUs(m_playback->frameCount) / 1000000));
+    const qint64 endUs = m_playback->frameStartUs(m_playback->frameCount);
+    const qint64 atUs = m_playback->ranToTheEnd ? endUs : std::min(m_playback->playedUs(), endUs);
+    m_timeLabel->setText(duration::elapsed(atUs / 1000000) + QStringLiteral(" / ") + duration::elapsed(endUs / 1000000));
+    m_timeLabel->setAccessibleName(m_timeLabel->text());
 }
 
 } // namespace vorpix

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QTimer;
 class QToolButton;
 
 namespace vorpix {
@@ -59,6 +60,7 @@ private:
     QWidget *m_controlBar = nullptr;
     QToolButton *m_playButton = nullptr;
     SeekSlider *m_slider = nullptr;
+    QTimer *m_clockTimer = nullptr;
     QLabel *m_timeLabel = nullptr;
     QToolButton *m_muteButton = nullptr;
     QToolButton *m_systemButton = nullptr;

@@ -158,9 +158,21 @@ public:
     {
         if (!isValid() || index < 0)
             return {};
+        return pcmSamples(qint64(m_sampleRate) * index / m_fps, qint64(m_sampleRate) * (index + 1) / m_fps);
+    }
+
+    QByteArray pcmBetween(qint64 fromUs, qint64 toUs) override
+    {
+        if (!isValid() || fromUs < 0 || toUs <= fromUs)
+            return {};
+        return pcmSamples(qint64(m_sampleRate) * fromUs / 1000000, qint64(m_sampleRate) * toUs / 1000000);
+    }
+
+private:
+    // Samples [s0, s1) of the sound, decoded on from the last call when they follow it.
+    QByteArray pcmSamples(qint64 s0, qint64 s1)
+    {
         const int block = m_channels * 2;
-        const qint64 s0 = qint64(m_sampleRate) * index / m_fps;
-        const qint64 s1 = qint64(m_sampleRate) * (index + 1) / m_fps;
         const qsizetype wanted = qsizetype(s1 - s0) * block;
         if (s0 != m_cursorSample) {
             m_reader->seek(s0 * 10000000 / m_sampleRate);
@@ -186,7 +198,6 @@ public:
         return result;
     }
 
-private:
     // Fills `pending` with the next chunk; false when decoding stopped (error or end).
     bool decodeChunk()
     {

@@ -241,7 +241,24 @@ bool trimVideo(const QString &source, const QString &destination,
                                 << map.total() / 1000 << "ms"
                                 << "· sound" << (outAudio >= 0 ? "yes" : "no");
 
+    // The pictures end where the source's last picture ends; the kept sound ends there
+    // too (a recording's sound may run on past its last picture), and is filled with
+    // silence up to there where it ends before. Audio and video stay the same length.
+    const QList<qint64> times = reader->frameTimes(videoStream);
+    qint64 videoEndUs = map.items.last().end;
+    if (!times.isEmpty()) {
+        // Times in 100 ns; the last picture lasts as long as the pictures do on average.
+        const qint64 frameUs = times.size() > 1
+                                   ? std::max<qint64>(1, (times.last() - times.first()) / (times.size() - 1) / 10)
+                                   : qint64(1000000) * rateDen / std::max(rateNum, 1);
+        videoEndUs = std::min(videoEndUs, times.last() / 10 + frameUs);
+    }
     const qint64 lastEnd = map.items.last().end;
+    const int audioBlock = channels * 2;
+    bool videoDone = false;
+    bool audioDone = outAudio < 0;
+    qint64 videoOutEnd = 0; // µs of the output
+    qint64 audioOutEnd = 0;
     int counter = 0;
     int lastPercent = -1;
     for (;;) {
@@ -253,20 +270,49 @@ bool trimVideo(const QString &source, const QString &destination,
         if (!sample.hasSample)
             continue;
         const qint64 t = sample.time / 10;
-        if (t >= lastEnd)
-            break;
-        if (const RangeMap::Item *item = map.find(t)) {
-            const int out = sample.stream == videoStream ? outVideo
-                            : sample.stream == audioStream ? outAudio
-                                                           : -1;
-            if (out >= 0) {
+        if (sample.stream == videoStream) {
+            // Each stream is read to the end of what is kept: one may run ahead of the
+            // other in the file.
+            if (t >= lastEnd) {
+                videoDone = true;
+            } else if (const RangeMap::Item *item = map.find(t)) {
                 const qint64 outTime = t - item->start + item->outOffset;
-                rc = writer->writeSample(out, reinterpret_cast<const uchar *>(sample.data.constData()),
-                                         sample.data.size(), sample.stride, outTime * 10, sample.duration);
+                // A picture lasts until the next one, never past the end of its range.
+                const qint64 duration = std::clamp<qint64>(sample.duration, 0, (item->end - t) * 10);
+                rc = writer->writeSample(outVideo, reinterpret_cast<const uchar *>(sample.data.constData()),
+                                         sample.data.size(), sample.stride, outTime * 10, duration);
                 if (rc != 0)
                     return failWriting(trimText(QT_TRANSLATE_NOOP("VideoTrim", "写入输出样本失败")), rc);
+                videoOutEnd = std::max(videoOutEnd, outTime + duration / 10);
+            }
+        } else if (sample.stream == audioStream && outAudio >= 0 && audioBlock > 0) {
+            if (t >= std::min(lastEnd, videoEndUs)) {
+                audioDone = true;
+            } else {
+                // The sound is cut to the sample: a block may start before a range or run
+                // past its end.
+                const qint64 count = sample.data.size() / audioBlock;
+                const qint64 endT = t + count * 1000000 / sampleRate;
+                for (const RangeMap::Item &item : map.items) {
+                    const qint64 from = std::max(t, item.start);
+                    const qint64 to = std::min({endT, item.end, videoEndUs});
+                    const qint64 first = std::clamp<qint64>((from - t) * sampleRate / 1000000, 0, count);
+                    const qint64 last = std::clamp<qint64>((to - t) * sampleRate / 1000000, 0, count);
+                    if (to <= from || last <= first)
+                        continue;
+                    const qint64 outTime = from - item.start + item.outOffset;
+                    rc = writer->writeSample(outAudio,
+                                             reinterpret_cast<const uchar *>(sample.data.constData()) + first * audioBlock,
+                                             qsizetype((last - first) * audioBlock), 0, outTime * 10,
+                                             (last - first) * 10000000 / sampleRate);
+                    if (rc != 0)
+                        return failWriting(trimText(QT_TRANSLATE_NOOP("VideoTrim", "写入输出样本失败")), rc);
+                    audioOutEnd = std::max(audioOutEnd, outTime + (last - first) * 1000000 / sampleRate);
+                }
             }
         }
+        if (videoDone && audioDone)
+            break;
         if (++counter > 15) {
             if (cancelled && cancelled())
                 return fail(trimText(QT_TRANSLATE_NOOP("VideoTrim", "已取消")));
@@ -278,6 +324,17 @@ bool trimVideo(const QString &source, const QString &destination,
                 }
             }
             counter = 0;
+        }
+    }
+    // Sound that ended before the pictures: silence up to their end.
+    if (outAudio >= 0 && audioOutEnd < videoOutEnd) {
+        const qint64 count = (videoOutEnd - audioOutEnd) * sampleRate / 1000000;
+        if (count > 0) {
+            const QByteArray silence(qsizetype(count * audioBlock), '\0');
+            rc = writer->writeSample(outAudio, reinterpret_cast<const uchar *>(silence.constData()), silence.size(), 0,
+                                     audioOutEnd * 10, count * 10000000 / sampleRate);
+            if (rc != 0)
+                return failWriting(trimText(QT_TRANSLATE_NOOP("VideoTrim", "写入输出样本失败")), rc);
         }
     }
 

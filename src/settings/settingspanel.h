@@ -538,6 +538,10 @@ private:
     // Privacy and data.
     QSpinBox *m_historyCapacity = nullptr;
     ui::Switch *m_trimDeletesFiles = nullptr;
+    // Settings read from a hand-edited config.ini that would remove more, waiting for
+    // the user's confirmation.
+    ui::Banner *m_removalBanner = nullptr;
+    void refreshRemovalBanner();
     QSpinBox *m_screenshotDirCap = nullptr;
     ui::Switch *m_netCheckUpdate = nullptr;
     QSpinBox *m_auditRetention = nullptr;

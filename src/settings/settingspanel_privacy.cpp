@@ -3,7 +3,6 @@
 #include "settings/settingspanel.h"
 
 #include "base/datapaths.h"
-#include "base/keynames.h"
 #include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
@@ -18,6 +17,7 @@
 #include "widgets/formrow.h"
 #include "widgets/switch.h"
 #include "widgets/vorpixmessagebox.h"
+#include "mcp/automationnotice.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -153,6 +153,27 @@ QWidget *SettingsPanel::buildPrivacyTab()
     // History capacity.
     layout->addWidget(settingsui::makeCard(
         tr("历史容量"), &body, tr("历史面板保留多少张。超出后自动裁掉最旧的，为磁盘和启动速度兜底。")));
+    // Values of a hand-edited config.ini that would remove more wait here for the user.
+    m_removalBanner = new ui::Banner(ui::Banner::Kind::Warning);
+    m_removalBanner->setAccessibleName(QStringLiteral("privacy-removal-waits"));
+    auto *confirmRemoval = new ui::Button(tr("确认，按新值删除"), ui::Button::Variant::Default);
+    confirmRemoval->setSizeVariant(ui::Button::SizeVariant::Small);
+    confirmRemoval->setAccessibleName(QStringLiteral("privacy-removal-confirm"));
+    confirmRemoval->setAccessibleDescription(tr("确认 config.ini 里这些会删除数据的设置，从现在起按它们删除"));
+    connect(confirmRemoval, &QPushButton::clicked, this, [] { ConfigManager::instance().confirmWaitingRemovals(); });
+    m_removalBanner->addAction(confirmRemoval);
+    auto *keepRemoval = new ui::Button(tr("保留原来的值"), ui::Button::Variant::Ghost);
+    keepRemoval->setSizeVariant(ui::Button::SizeVariant::Small);
+    keepRemoval->setAccessibleName(QStringLiteral("privacy-removal-keep"));
+    keepRemoval->setAccessibleDescription(tr("不用 config.ini 里的这些值，设置改回确认前的值"));
+    connect(keepRemoval, &QPushButton::clicked, this, [this] {
+        ConfigManager::instance().revertWaitingRemovals();
+        loadPrivacyTabFromConfig();
+    });
+    m_removalBanner->addAction(keepRemoval);
+    body->addWidget(m_removalBanner);
+    connect(&ConfigManager::instance(), &ConfigManager::waitingRemovalsChanged, this, &SettingsPanel::refreshRemovalBanner);
+    refreshRemovalBanner();
     m_historyCapacity = new QSpinBox;
     m_historyCapacity->setRange(20, 100000);
     m_historyCapacity->setSingleStep(50);
@@ -310,7 +331,7 @@ QWidget *SettingsPanel::buildPrivacyTab()
     m_armDefaultSecs->addItem(tr("30 分钟"), 1800);
     ui::FormRow *armRow = settingsui::addRow(body, tr("鼠键控制授权时长"), QString(), m_armDefaultSecs, true);
     const auto armHint = [armRow] {
-        const QString keys = keynames::shown(ConfigManager::instance().killSwitchHotkey());
+        const QString keys = mcptools::automationKillSwitchText();
         armRow->setHint(keys.isEmpty()
                             ? tr("每次授权 AI 操作鼠键的有效期，到点自动收回。⚠️ 与它同族的「始终允许（不限时）」"
                                  "在 控制中心 · MCP 接入 页 —— 那个开着时本项不起作用。")
@@ -319,7 +340,7 @@ QWidget *SettingsPanel::buildPrivacyTab()
                                   .arg(keys));
     };
     armHint();
-    connect(&ConfigManager::instance(), &ConfigManager::killSwitchHotkeyChanged, armRow, armHint);
+    mcptools::onKillSwitchTextChanged(armRow, armHint);
     footer = footerRow();
     m_auditStat = statLabel();
     footer->addWidget(m_auditStat, 1);
@@ -342,6 +363,22 @@ QWidget *SettingsPanel::buildPrivacyTab()
         connect(m_netCheckUpdate, &QPushButton::toggled, this, mirror(m_checkUpdate));
     }
     return root;
+}
+
+void SettingsPanel::refreshRemovalBanner()
+{
+    if (!m_removalBanner)
+        return;
+    const QList<ConfigManager::WaitingRemoval> waiting = ConfigManager::instance().waitingRemovals();
+    m_removalBanner->setVisible(!waiting.isEmpty());
+    if (waiting.isEmpty())
+        return;
+    QStringList lines;
+    for (const ConfigManager::WaitingRemoval &w : waiting)
+        lines.append(tr("%1：config.ini 里是「%2」，现在仍按「%3」").arg(w.label, w.configured, w.inForce));
+    m_removalBanner->setTitle(tr("config.ini 里有会删除数据的设置等你确认"));
+    m_removalBanner->setText(tr("这些值是直接写进设置文件的，会比之前删掉更多东西；确认之前程序不按它们删除任何东西。\n%1")
+                                 .arg(lines.join(u'\n')));
 }
 
 void SettingsPanel::loadPrivacyTabFromConfig()

@@ -293,12 +293,14 @@ void SettingsPanel::onResetDefaultsClicked()
 {
     const auto answer = VorpixMessageBox::confirm(
         this, tr("恢复默认设置"),
-        tr("所有设置项都会回到全新安装时的值，并且：\n"
+        tr("除下面列出的几项，所有设置项都会回到全新安装时的值，并且：\n"
            "· 删除已保存的 S3 上传 Secret Key；\n"
            "· 关闭开机自动启动（移除自启动项）；\n"
-           "· 全局热键恢复出厂键位；\n"
-           "· 收回鼠键控制授权；已关掉的 AI 权限保持关闭。\n"
-           "AI 配置档与各档 API Key、网络代理、截图目录上限和操作流不受影响。\n"
+           "· 全局热键恢复出厂键位（出厂键位已被操作流占用的留空，操作流的快捷键不动）；\n"
+           "· 收回鼠键控制授权，关掉「始终允许」。\n"
+           "保持不变的：AI 配置档与各档 API Key、网络代理、截图目录上限、操作流和它们的快捷键、"
+           "各项 AI 权限开关（截图、删除、录屏、自动打开窗口、鼠键控制、锁屏时也允许、AI 截图留在历史里），"
+           "以及录屏时是否录入鼠标指针。\n"
            "确定恢复吗？"),
         tr("恢复默认"), tr("取消"));
     if (answer != VorpixMessageBox::Yes)
@@ -309,6 +311,7 @@ void SettingsPanel::onResetDefaultsClicked()
 void SettingsPanel::resetToDefaults()
 {
     ConfigManager &c = ConfigManager::instance();
+    QStringList leftFree;
     {
         // Every control is loaded again below.
         const QScopedValueRollback writing(m_writing, true);
@@ -325,8 +328,19 @@ void SettingsPanel::resetToDefaults()
         c.setCheckUpdateOnStart(true);
         c.setMinimizeToTrayOnStart(true);
 
-        for (const HotkeySlot &slot : settingshotkeys::rows())
-            (c.*(slot.set))(QKeySequence(QString::fromLatin1(slot.factory), QKeySequence::PortableText));
+        // The workflows keep their keys: a factory key one of them holds now stays free.
+        // (Compared as the page compares keys, by the text they show.)
+        QStringList workflowKeys;
+        for (const settingsworkflows::Summary &w : settingsworkflows::list())
+            if (!w.hotkey.trimmed().isEmpty())
+                workflowKeys.append(normalisedHotkeyText(w.hotkey.trimmed()));
+        for (const HotkeySlot &slot : settingshotkeys::rows()) {
+            const QKeySequence factory(QString::fromLatin1(slot.factory), QKeySequence::PortableText);
+            const bool heldByWorkflow = !factory.isEmpty() && workflowKeys.contains(keynames::shown(factory));
+            if (heldByWorkflow)
+                leftFree.append(QStringLiteral("%1(%2)").arg(tr(slot.label), keynames::shown(factory)));
+            (c.*(slot.set))(heldByWorkflow ? QKeySequence() : factory);
+        }
 
         c.setDefaultFormat(QStringLiteral("png"));
         c.setJpgQuality(90);
@@ -378,6 +392,8 @@ void SettingsPanel::resetToDefaults()
         c.setHistoryCapacityNoticeSeen(false);
         c.setOcrEngine(QStringLiteral("auto"));
         c.setOcrAutoCopy(true);
+        c.setOcrEngineManifestUrl(ConfigManager::defaultOcrEngineManifestUrl());
+        c.setOcrEnginePublicKey(QString());
 
         // The AI permissions: a reset revokes the running grant and "always allow" (off
         // out of the box) and never allows what the user had forbidden; a switch that is
@@ -390,6 +406,7 @@ void SettingsPanel::resetToDefaults()
         c.setMcpAutomationArmedUntil(0);
         c.setMcpKeepAiShotsInHistory(c.mcpKeepAiShotsInHistory());
         c.setAiUseResponsesApi(false);
+        c.setMcpAutomationArmDefaultSecs(300);
 
         c.setPinDefaultOpacity(100);
         c.setPinDefaultZoom(QStringLiteral("100"));
@@ -421,6 +438,12 @@ void SettingsPanel::resetToDefaults()
     Q_EMIT hotkeysChanged();
     Q_EMIT settingsApplied();
     qCInfo(vpConfig) << "Settings reset to factory values";
+    if (!leftFree.isEmpty()) {
+        qCInfo(vpConfig).noquote() << "Settings reset · factory keys a workflow holds are left free ·"
+                                   << leftFree.join(QStringLiteral(" · "));
+        showInlineToast(tr("已恢复默认。这些快捷键的出厂键位被操作流占用，留空了：%1").arg(leftFree.join(tr("、", "list separator"))),
+                        InlineToastType::Warning);
+    }
 }
 
 QList<SettingsPanel::HotkeyClaim> SettingsPanel::hotkeyClaims()

@@ -18,6 +18,7 @@
 #include "workflow/workflowplayer.h"
 #include "workflow/workflowrecorder.h"
 #include "workflow/workflowreview.h"
+#include "mcp/automationnotice.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,7 +151,7 @@ void WorkflowPanel::updateRecordUi()
         m_recordBtn->setText(tr("AI 正在录制 · 已记 %n 步", nullptr, recorder.stepCount()));
         m_recordBtn->setVariant(ui::Button::Variant::Default);
         m_recordBtn->setEnabled(false);
-        const QString keys = keynames::shown(ConfigManager::instance().killSwitchHotkey());
+        const QString keys = mcptools::automationKillSwitchText();
         m_recordBtn->setToolTip(keys.isEmpty() ? tr("这条录制是 AI 开的，由它自己结束；要强行中断请在控制中心收回鼠键控制权。")
                                                : tr("这条录制是 AI 开的，由它自己结束；要强行中断请按 %1 收回鼠键控制权。").arg(keys));
         m_recHint->setText(tr("AI 正在录制操作流 —— 录完会自动出现在左边列表里。"));

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -218,7 +219,7 @@ private Q_SLOTS:
         };
         row("capacity low", "history/capacity", 5, "historyCapacity", 20);
         row("capacity high", "history/capacity", 200000, "historyCapacity", 100000);
-        row("capacity text", "history/capacity", QStringLiteral("abc"), "historyCapacity", 20);
+        row("capacity text", "history/capacity", QStringLiteral("abc"), "historyCapacity", 100);
         row("dir cap neg", "history/screenshotDirCapGb", -3, "screenshotDirCapGb", 0);
         row("dir cap high", "history/screenshotDirCapGb", 5000, "screenshotDirCapGb", 1000);
         row("fps 60", "recording/fps", 60, "recordingFps", 60);
@@ -227,7 +228,7 @@ private Q_SLOTS:
         row("wheel 0", "pin/wheelZoomStep", 0, "pinWheelZoomStep", 1);
         row("wheel 99", "pin/wheelZoomStep", 99, "pinWheelZoomStep", 50);
         row("opacity 5", "pin/defaultOpacity", 5, "pinDefaultOpacity", 20);
-        row("restore limit text", "pin/restoreLimit", QStringLiteral("x"), "pinRestoreLimit", 1);
+        row("restore limit text", "pin/restoreLimit", QStringLiteral("x"), "pinRestoreLimit", 8);
         row("audit 0", "ai/mcpAuditRetentionDays", 0, "mcpAuditRetentionDays", 1);
         row("audit 400", "ai/mcpAuditRetentionDays", 400, "mcpAuditRetentionDays", 365);
         row("bar mode upper", "recording/barCaptureMode", QStringLiteral("  ALWAYS "), "recordingBarCaptureMode", QStringLiteral("always"));
@@ -270,6 +271,223 @@ private Q_SLOTS:
         };
         QVERIFY2(get.contains(getter), qPrintable(getter));
         QCOMPARE(get.value(getter)(), expected);
+    }
+
+    // Every kind of value a hand-edited file can hold that the program cannot use as it
+    // stands (numbers out of range or no number at all, words none of the choices,
+    // colours and key combinations that do not parse, booleans neither true nor false)
+    // is used as the program can, and named: the key, the value read and the value used.
+    // A value it can use as it stands is named nowhere.
+    void loadNamesWhatItChanged_data()
+    {
+        QTest::addColumn<QByteArray>("line");   // under [group]
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("used");     // as the settings file gets it again
+        QTest::addColumn<QString>("read");      // as named; empty: nothing is named
+        auto row = [](const char *name, const char *line, const char *key, const QVariant &used, const char *read) {
+            QTest::newRow(name) << QByteArray(line) << QString::fromLatin1(key) << used << QString::fromUtf8(read);
+        };
+        row("capacity below", "[history]\ncapacity=-5", "history/capacity", 20, "-5");
+        row("capacity no number", "[history]\ncapacity=lots", "history/capacity", 100, "lots");
+        row("capacity in range", "[history]\ncapacity=250", "history/capacity", 250, "");
+        row("jpg quality below", "[capture]\njpgQuality=-20", "capture/jpgQuality", 10, "-20");
+        row("watermark opacity above", "[capture]\nwatermarkOpacity=300", "capture/watermarkOpacity", 100, "300");
+        row("pin opacity word", "[pin]\ndefaultOpacity=lots", "pin/defaultOpacity", 100, "lots");
+        row("fps word", "[recording]\nfps=ten", "recording/fps", 0, "ten");
+        row("fps above", "[recording]\nfps=240", "recording/fps", 0, "240");
+        row("fps automatic", "[recording]\nfps=0", "recording/fps", 0, "");
+        row("arm seconds below", "[ai]\nmcpAutomationArmDefaultSecs=1", "ai/mcpAutomationArmDefaultSecs", 10, "1");
+        row("armed until word", "[ai]\nmcpAutomationArmedUntil=soon", "ai/mcpAutomationArmedUntil", 0, "soon");
+        row("theme", "[ui]\ntheme=purple", "ui/theme", QStringLiteral("light"), "purple");
+        row("theme dark", "[ui]\ntheme=dark", "ui/theme", QStringLiteral("dark"), "");
+        row("language", "[ui]\nlanguage=fr_FR", "ui/language", QStringLiteral("zh_CN"), "fr_FR");
+        row("scale", "[ui]\nscale=1000", "ui/scale", QStringLiteral("auto"), "1000");
+        row("format", "[capture]\ndefaultFormat=tiff", "capture/defaultFormat", QStringLiteral("png"), "tiff");
+        row("recording format any case", "[recording]\nformat=MP4", "recording/format", QStringLiteral("mp4"), "");
+        row("recording format", "[recording]\nformat=webm", "recording/format", QStringLiteral("gif"), "webm");
+        row("gain", "[recording]\ngain=loud", "recording/gain", QStringLiteral("auto"), "loud");
+        row("gain in dB", "[recording]\ngain=12", "recording/gain", QStringLiteral("12"), "");
+        row("zoom", "[pin]\ndefaultZoom=9999", "pin/defaultZoom", QStringLiteral("100"), "9999");
+        row("zoom fit", "[pin]\ndefaultZoom=fit", "pin/defaultZoom", QStringLiteral("fit"), "");
+        row("ocr engine", "[ocr]\nengine=cloud", "ocr/engine", QStringLiteral("auto"), "cloud");
+        row("preset choice", "[capture]\npresetFor_region=7", "capture/presetFor_region", 0, "7");
+        row("preset clipboard", "[capturePreset2]\nclipboard=everything", "capturePreset2/clipboard", QStringLiteral("image"),
+            "everything");
+        row("colour", "[capture]\nwatermarkColor=sky", "capture/watermarkColor", QStringLiteral("#ffffff"), "sky");
+        row("border colour", "[pin]\nborderColor=#12345", "pin/borderColor", QStringLiteral("#ff9f45"), "#12345");
+        row("bool word", "[history]\ntrimDeletesFiles=maybe", "history/trimDeletesFiles", false, "maybe");
+        row("bool yes", "[pin]\nshadow=yes", "pin/shadow", true, "");
+        row("hotkey no key", "[hotkey]\nocr=Ctrl+Banana", "hotkey/ocr", QString(), "Ctrl+Banana");
+        row("hotkey two chords", "[hotkey]\nocr=\"Ctrl+Alt+1, F2\"", "hotkey/ocr", QStringLiteral("Ctrl+Alt+1"), "Ctrl+Alt+1, F2");
+        row("hotkey cleared", "[hotkey]\ncaptureRegion=", "hotkey/captureRegion", QString(), "");
+        row("proxy port", "[network]\nproxyPort=70000", "network/proxyPort", 65535, "70000");
+    }
+    void loadNamesWhatItChanged()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, key);
+        QFETCH(QVariant, used);
+        QFETCH(QString, read);
+        QVERIFY(writeFile(path(), line + '\n'));
+        test::MessageCapture log;
+        ConfigManager cm;
+        cm.loadFile(path());
+        QVariant inForce;
+        for (const auto &[k, v] : cm.currentValues())
+            if (k == key)
+                inForce = v;
+        QCOMPARE(inForce.toString(), used.toString());
+        const QList<ConfigManager::Correction> corrections = cm.corrections();
+        if (read.isEmpty()) {
+            QVERIFY2(corrections.isEmpty(), qPrintable(corrections.value(0).key + u' ' + corrections.value(0).read));
+            return;
+        }
+        QCOMPARE(corrections.size(), 1);
+        QCOMPARE(corrections.first().key, key);
+        QCOMPARE(corrections.first().read, read);
+        // The user hears of it, with the key, what was read and what is used.
+        const QString shown = ConfigManager::correctionsText(corrections);
+        QCOMPARE(shown, QStringLiteral("%1：读到「%2」，改用 %3").arg(key, read, corrections.first().used));
+        QVERIFY2(log.contains(QStringLiteral("Config · a value could not be used as it stands · %1 · read \"%2\"").arg(key, read)),
+                 qPrintable(log.messages().join(u'\n')));
+    }
+
+    // A file full of values it must change is named in one notice, the first ones line by
+    // line and how many more; the log holds every one.
+    void manyChangedValuesAreOneNotice()
+    {
+        QByteArray text = "[pin]\n";
+        for (const char *key : {"defaultOpacity", "wheelZoomStep", "opacityStep", "restoreLimit", "shadow", "border",
+                                "autoOcr", "qrBadge", "roundedCorners"})
+            text += QByteArray(key) + "=???\n";
+        QVERIFY(writeFile(path(), text));
+        test::MessageCapture log;
+        ConfigManager cm;
+        cm.loadFile(path());
+        QCOMPARE(cm.corrections().size(), 9);
+        const QStringList lines = ConfigManager::correctionsText(cm.corrections()).split(u'\n');
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.first(), QStringLiteral("pin/defaultOpacity：读到「???」，改用 100"));
+        QCOMPARE(lines.last(), QStringLiteral("……另有 3 项，详见日志。"));
+        QCOMPARE(log.matching(QStringLiteral("Config · a value could not be used as it stands")).size(), 9);
+    }
+
+    // A removal setting read from the file that removes more than the value last
+    // confirmed waits for the user, acting with the confirmed value (nothing at all when
+    // none is known); one that removes less (or the same) stands and becomes the
+    // confirmed value. The next start finds the record as this one left it.
+    void removalValuesWaitForTheUser_data()
+    {
+        QTest::addColumn<QByteArray>("record"); // empty: none
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("waits");
+        QTest::addColumn<QVariant>("inForce");
+        // The values a new installation has, confirmed.
+        const QByteArray confirmed = R"({"history/capacity": 100, "history/trimDeletesFiles": false,
+                                         "ai/mcpAuditRetentionDays": 30, "history/screenshotDirCapGb": 2})";
+        auto row = [&](const char *name, const QByteArray &record, const char *line, const char *key, bool waits,
+                       const QVariant &inForce) {
+            QTest::newRow(name) << record << QByteArray(line) << QString::fromLatin1(key) << waits << inForce;
+        };
+        row("smaller capacity", confirmed, "[history]\ncapacity=20", "history/capacity", true, 100);
+        row("capacity below its range", confirmed, "[history]\ncapacity=-5", "history/capacity", true, 100);
+        row("larger capacity", confirmed, "[history]\ncapacity=500", "history/capacity", false, 500);
+        row("trim deletes files", confirmed, "[history]\ntrimDeletesFiles=true", "history/trimDeletesFiles", true, false);
+        row("shorter retention", confirmed, "[ai]\nmcpAuditRetentionDays=1", "ai/mcpAuditRetentionDays", true, 30);
+        row("longer retention", confirmed, "[ai]\nmcpAuditRetentionDays=90", "ai/mcpAuditRetentionDays", false, 90);
+        row("smaller folder cap", confirmed, "[history]\nscreenshotDirCapGb=1", "history/screenshotDirCapGb", true, 2);
+        row("folder cap off", confirmed, "[history]\nscreenshotDirCapGb=0", "history/screenshotDirCapGb", false, 0);
+        // The first start of this version: what the file holds stands, unless it had to
+        // be changed; then nothing is removed for it.
+        row("no record", QByteArray(), "[history]\ncapacity=40", "history/capacity", false, 40);
+        row("no record, changed value", QByteArray(), "[history]\ncapacity=-5", "history/capacity", true,
+            std::numeric_limits<int>::max());
+        row("damaged record", "{not json", "[history]\ncapacity=400", "history/capacity", true,
+            std::numeric_limits<int>::max());
+    }
+    void removalValuesWaitForTheUser()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, key);
+        QFETCH(bool, waits);
+        QFETCH(QVariant, inForce);
+        const QString recordPath = m_dir.filePath(QLatin1String(ConfigManager::kConfirmedFile));
+        if (!record.isEmpty())
+            QVERIFY(writeFile(recordPath, record));
+        QVERIFY(writeFile(path(), line + '\n'));
+        const auto valueInForce = [&key](const ConfigManager &cm) -> QVariant {
+            if (key == QLatin1String("history/capacity"))
+                return cm.historyCapacityInForce();
+            if (key == QLatin1String("history/trimDeletesFiles"))
+                return cm.historyTrimDeletesFilesInForce();
+            if (key == QLatin1String("ai/mcpAuditRetentionDays"))
+                return cm.mcpAuditRetentionDaysInForce();
+            return cm.screenshotDirCapGbInForce();
+        };
+        const auto waiting = [](const ConfigManager &cm) {
+            QStringList keys;
+            for (const ConfigManager::WaitingRemoval &w : cm.waitingRemovals())
+                keys.append(w.key);
+            return keys;
+        };
+        {
+            ConfigManager cm;
+            cm.loadFile(path());
+            QCOMPARE(valueInForce(cm), inForce);
+            QCOMPARE(waiting(cm).contains(key), waits);
+            // Of a record that could be read, only what the file changed waits.
+            if (!record.startsWith("{not"))
+                QCOMPARE(waiting(cm).size(), waits ? 1 : 0);
+            cm.save(); // the value used goes to the file, as at a quit
+        }
+        // The next start waits just the same.
+        ConfigManager again;
+        again.loadFile(path());
+        QCOMPARE(valueInForce(again), inForce);
+        QCOMPARE(waiting(again).contains(key), waits);
+    }
+
+    // Confirming in the program makes the file's value act; keeping the old one puts it
+    // back into the settings. Either way nothing waits any more, now or at the next start.
+    void confirmOrKeepEndsTheWait_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirm") << true;
+        QTest::newRow("keep") << false;
+    }
+    void confirmOrKeepEndsTheWait()
+    {
+        QFETCH(bool, confirm);
+        QVERIFY(writeFile(m_dir.filePath(QLatin1String(ConfigManager::kConfirmedFile)),
+                          R"({"history/capacity": 300, "history/trimDeletesFiles": false,
+                              "ai/mcpAuditRetentionDays": 30, "history/screenshotDirCapGb": 2})"));
+        QVERIFY(writeFile(path(), "[history]\ncapacity=25\n"));
+        {
+            ConfigManager cm;
+            cm.loadFile(path());
+            QCOMPARE(cm.waitingRemovals().size(), 1);
+            QSignalSpy changed(&cm, &ConfigManager::waitingRemovalsChanged);
+            if (confirm)
+                cm.confirmWaitingRemovals();
+            else
+                cm.revertWaitingRemovals();
+            QVERIFY(cm.waitingRemovals().isEmpty());
+            QCOMPARE(changed.size(), 1);
+            QCOMPARE(cm.historyCapacity(), confirm ? 25 : 300);
+            QCOMPARE(cm.historyCapacityInForce(), confirm ? 25 : 300);
+        }
+        ConfigManager again;
+        again.loadFile(path());
+        QVERIFY(again.waitingRemovals().isEmpty());
+        QCOMPARE(again.historyCapacityInForce(), confirm ? 25 : 300);
+        // Setting a value in the program is confirming it.
+        again.setHistoryCapacity(21);
+        ConfigManager third;
+        third.loadFile(path());
+        QVERIFY(third.waitingRemovals().isEmpty());
+        QCOMPARE(third.historyCapacityInForce(), 21);
     }
 
     void barModeLegacyKeyDecides()

@@ -154,6 +154,61 @@ inline QStringList visibleWindows(qint64 pid)
     return QString::fromLatin1(ids).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// An X server of the test's own (Xvfb, without a window manager or tray): a program
+// started on it loses its display when the test ends the server, as programs do when
+// a session ends.
+class OwnDisplay {
+public:
+    OwnDisplay()
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("1280x720x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        QByteArray number;
+        // Xvfb writes the number of the display it took once it accepts clients.
+        (void)QTest::qWaitFor(
+            [&] {
+                number += m_server.readAllStandardOutput();
+                return number.contains('\n') || m_server.state() == QProcess::NotRunning;
+            },
+            scaledMs(20000));
+        if (number.trimmed().toInt() > 0 || number.trimmed() == "0")
+            m_name = u':' + QString::fromLatin1(number.trimmed());
+    }
+    ~OwnDisplay() { end(); }
+    bool ok() const { return !m_name.isEmpty() && m_server.state() == QProcess::Running; }
+    QString name() const { return m_name; }
+    // `env` with this display in place of the test's.
+    QProcessEnvironment environment(QProcessEnvironment env) const
+    {
+        env.insert(QStringLiteral("DISPLAY"), m_name);
+        env.remove(QStringLiteral("XAUTHORITY"));
+        return env;
+    }
+    // Runs xdotool against this display; true when it succeeded.
+    bool xdotool(const QStringList &args) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
+        p.start(QStringLiteral("xdotool"), args);
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    }
+    // The server ends (SIGTERM), as the X server of a session that ends.
+    void end()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000))
+            m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
 // The real program, in a home of its own.
 class Program {
 public:

@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace vorpix;
 
 using test::Program;
@@ -375,6 +377,61 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(bar.rect.center().x()),
                          QString::number(bar.rect.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY2(programShows(pid, markup, &seen), qPrintable(seen));
+    }
+
+    // The program ends while an answer streams in, by "vorpix --quit" or SIGTERM (as at
+    // the end of a session): what arrived is stored with the turn, marked as
+    // interrupted; the history read after the next start holds it, and the chat shows it
+    // so.
+    void quitKeepsTheAnswerThatWasStreaming_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("--quit") << QStringLiteral("--quit");
+        QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
+    }
+    void quitKeepsTheAnswerThatWasStreaming()
+    {
+        QFETCH(QString, road);
+        const QString partial = QStringLiteral("这是回答的前半段，还没有说完");
+        LoopbackAiServer server;
+        server.responder = [&](const LoopbackAiServer::Request &) {
+            // Half an answer, and then the stream stays open.
+            LoopbackAiServer::Answer held = LoopbackAiServer::sse(
+                "data: " + QJsonDocument(QJsonObject{{"choices", QJsonArray{QJsonObject{{"index", 0},
+                                                                                          {"delta", QJsonObject{{"content", partial}}}}}}})
+                               .toJson(QJsonDocument::Compact)
+                + "\n\n");
+            held.holdOpen = true;
+            return held;
+        };
+        Program vorpix;
+        const quint64 chat = startChat(vorpix, server, {});
+        QVERIFY(chat);
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY(sendMessage(chat, QStringLiteral("tell me everything")));
+        QString seen;
+        QVERIFY2(programShows(pid, partial, &seen), qPrintable(seen));
+
+        if (road == QLatin1String("--quit"))
+            QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        else
+            QVERIFY(::kill(pid_t(pid), SIGTERM) == 0);
+        QVERIFY(QTest::qWaitFor([&] { return vorpix.process.state() == QProcess::NotRunning; }, test::scaledMs(30000)));
+        QCOMPARE(vorpix.process.exitCode(), 0);
+
+        // The next start, and the history as another program reads it.
+        vorpix.out.clear();
+        QVERIFY2(openChat(vorpix), vorpix.out.right(3000).constData());
+        QStringList rows;
+        QVERIFY(test::readHistory(test::mcpDataDir(vorpix) + QStringLiteral("/history.db"),
+                                  QStringLiteral("SELECT role, text, turn_json FROM messages ORDER BY id"),
+                                  [&](const QSqlQuery &q) {
+                                      const QJsonObject turn = QJsonDocument::fromJson(q.value(2).toByteArray()).object();
+                                      rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|'
+                                                  + turn.value(QStringLiteral("end")).toString();
+                                  }));
+        QCOMPARE(rows, (QStringList{QStringLiteral("user|tell me everything|"),
+                                    QStringLiteral("assistant|") + partial + QStringLiteral("|interrupted")}));
     }
 
     // A service whose stream never ends, with tool-call arguments or with one event: the

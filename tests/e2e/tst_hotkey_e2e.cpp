@@ -10,7 +10,9 @@
 #include "platform/xcb/xcbsupport.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QImage>
+#include <QSettings>
 #include <QTest>
 
 #include <xcb/xcb_keysyms.h>
@@ -205,6 +207,56 @@ private Q_SLOTS:
         QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.right(3000).constData());
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    }
+
+    // The kill switch always exists: keys written into config.ini by hand that no
+    // global hotkey may have, or keys another program holds, give way to keys that
+    // work; the start notice says which, and pressing them stops automation.
+    void killSwitchThatCannotBeUsedFallsBack_data()
+    {
+        QTest::addColumn<QByteArray>("set");
+        QTest::addColumn<bool>("factoryKeysTaken");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("refused key") << QByteArray("Esc") << false << QStringLiteral("ctrl+alt+Escape")
+                                     << QStringLiteral("现在按 Ctrl+Alt+Esc 急停自动化");
+        QTest::newRow("keys held elsewhere") << QByteArray("Ctrl+Alt+Esc") << true << QStringLiteral("ctrl+alt+shift+Escape")
+                                             << QStringLiteral("自动化急停设的 Ctrl+Alt+Esc 被别的程序占用了。现在按 Ctrl+Alt+Shift+Esc 急停自动化");
+    }
+    void killSwitchThatCannotBeUsedFallsBack()
+    {
+        QFETCH(QByteArray, set);
+        QFETCH(bool, factoryKeysTaken);
+        QFETCH(QString, pressed);
+        QFETCH(QString, notice);
+        std::unique_ptr<OtherClientGrabs> other;
+        if (factoryKeysTaken) {
+            other = std::make_unique<OtherClientGrabs>(
+                QList<QPair<quint32, quint16>>{{0xff1b /* Escape */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1}});
+            QVERIFY(other->ok());
+        }
+        test::A11yClient a11y;
+        QVERIFY(a11y.start());
+        test::Program vorpix;
+        QVERIFY(QDir().mkpath(vorpix.dataDir()));
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), "[hotkey]\nkillSwitch=" + set + '\n'));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QStringList shown;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         shown = a11y.names(vorpix.process.processId());
+                         return !shown.filter(notice).isEmpty();
+                     },
+                     10000),
+                 qPrintable(shown.join(u'|')));
+        QVERIFY(shown.contains(QStringLiteral("Vorpix · 自动化急停键")));
+        QVERIFY(test::xdotool({QStringLiteral("key"), pressed}));
+        QVERIFY2(vorpix.waitFor("Kill switch pressed", 10000), vorpix.out.right(3000).constData());
+        // The user's own setting is left as it was.
+        QCOMPARE(QSettings(vorpix.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat)
+                     .value(QStringLiteral("hotkey/killSwitch"))
+                     .toString(),
+                 QString::fromLatin1(set));
     }
 
     void trayQuitRowEndsTheProgram()

@@ -374,6 +374,93 @@ private Q_SLOTS:
         QCOMPARE(row, QStringLiteral("%1 1920x1080 mp4 %2").arg(shown).arg(QFileInfo(shown).size()));
     }
 
+    // Every road that ends the program while an MP4 records — the tray's quit row,
+    // "vorpix --quit", SIGTERM (as at the end of a session) and the display going away
+    // — finishes the recording first: the file shows under its own name holding every
+    // frame the program took, untrimmed, as ffprobe reads it, and the history lists it;
+    // the next start has nothing left to recover.
+    void quitFinishesTheRecording_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("tray") << QStringLiteral("tray");
+        QTest::newRow("--quit") << QStringLiteral("--quit");
+        QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
+        QTest::newRow("display ends") << QStringLiteral("display");
+    }
+    void quitFinishesTheRecording()
+    {
+        QFETCH(QString, road);
+        VORPIX_REQUIRE_FFPROBE();
+        test::Program vorpix;
+        const QProcessEnvironment ownEnv = vorpix.env;
+        // The display goes away: the program runs on an X server of the test's own.
+        std::unique_ptr<test::OwnDisplay> display;
+        if (road == QLatin1String("display")) {
+            display = std::make_unique<test::OwnDisplay>();
+            QVERIFY(display->ok());
+            vorpix.env = display->environment(vorpix.env);
+            vorpix.process.setProcessEnvironment(vorpix.env);
+        }
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
+                                "[recording]\nformat=mp4\naudio=none\nscope=screen\nfps=10\nopenTrim=true\nafterAction=folder\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const QStringList hotkey{QStringLiteral("key"), QStringLiteral("ctrl+alt+r")};
+        QVERIFY(display ? display->xdotool(hotkey) : test::xdotool(hotkey));
+        QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
+        QTest::qWait(3000); // the length of the recording itself
+
+        if (road == QLatin1String("tray")) {
+            QVERIFY(test::openTrayMenu(vorpix.process.processId()));
+            QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")}));
+        } else if (road == QLatin1String("--quit")) {
+            QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
+        } else if (road == QLatin1String("SIGTERM")) {
+            QVERIFY(::kill(pid_t(vorpix.process.processId()), SIGTERM) == 0);
+        } else {
+            display->end();
+        }
+        QVERIFY2(vorpix.process.waitForFinished(test::scaledMs(60000)), vorpix.out.right(3000).constData());
+        vorpix.out += vorpix.process.readAll();
+
+        // Under its own name, whole: nothing left in a working file, every frame taken
+        // in the file.
+        const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
+        QCOMPARE(QDir(folder).entryList({QStringLiteral(".Vorpix_*")}, QDir::Files | QDir::Hidden), QStringList());
+        const QStringList files = recordings(vorpix, QStringLiteral("Vorpix_*.mp4"));
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(vorpix.out.contains("Recording · the program ends · the recording is finished now"),
+                 vorpix.out.right(3000).constData());
+        const QRegularExpressionMatch held =
+            QRegularExpression(QStringLiteral("awaiting trim\\(mp4\\) · frames = (\\d+)")).match(QString::fromUtf8(vorpix.out));
+        // What the program said of the recording, for a failure.
+        const auto recordingLines = [&vorpix] {
+            QStringList lines = QString::fromUtf8(vorpix.out).split(u'\n');
+            lines.removeIf([](const QString &l) { return !l.contains(QLatin1String("Recording")) && !l.contains(QLatin1String("frame")); });
+            return lines.join(u'\n').right(900).toUtf8();
+        };
+        QVERIFY2(held.hasMatch(), recordingLines().constData());
+        // More than its first frame (how many a loaded machine takes in 3 s varies).
+        const int taken = held.captured(1).toInt();
+        QVERIFY2(taken >= 2, recordingLines().constData());
+        const QJsonObject probed = test::ffprobe(files.first());
+        QCOMPARE(test::probedFrames(test::probedStream(probed, QStringLiteral("video"))), taken);
+        QString row;
+        QVERIFY(test::readHistory(vorpix.dataDir() + QStringLiteral("/history.db"),
+                                  QStringLiteral("SELECT path, format FROM shots"), [&](const QSqlQuery &q) {
+                                      row += q.value(0).toString() + u' ' + q.value(1).toString();
+                                  }));
+        QCOMPARE(row, files.first() + QStringLiteral(" mp4"));
+
+        // The next start finds nothing cut short.
+        vorpix.env = ownEnv;
+        vorpix.process.setProcessEnvironment(vorpix.env);
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QCOMPARE(test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")), 1);
+        QVERIFY2(!vorpix.out.contains("a recording cut short"), vorpix.out.constData());
+        QCOMPARE(recordings(vorpix, QStringLiteral("Vorpix_*.mp4")), files);
+    }
+
     // A start removes no file it cannot prove its own: a recording with a visible name
     // that no player reads and the history does not know, an empty one, and hidden
     // names like the program's working files that no run of this data folder marked

@@ -8,6 +8,7 @@
 #include "e2edesktop.h"
 #include "e2eprogram.h"
 #include "mediatesting.h"
+#include "recording/mediainterfaces.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -283,6 +284,40 @@ private Q_SLOTS:
         const test::A11yNode slider = test::waitForControl(player, QStringLiteral("播放进度"));
         QVERIFY(!slider.isNull());
         QCOMPARE(slider.value.toInt(), frames - 1);
+    }
+
+    // A still recording (one picture lasting 7.44 s, as a recording of a screen where
+    // nothing moved is) plays for its whole length: the player's own time runs on while
+    // its one frame shows, Play stays Pause until the end, and ends at the clip's end.
+    void aStillRecordingPlaysForItsLength()
+    {
+        Program vorpix;
+        const QString clip = vorpix.home.filePath(QStringLiteral("still.mp4"));
+        {
+            std::unique_ptr<VideoSink> sink = makeMp4Sink(clip, 320, 240, 10, 0);
+            QVERIFY(sink->open(nullptr));
+            QImage frame(320, 240, QImage::Format_RGB32);
+            frame.fill(kBlue);
+            sink->writeFrame(frame, 7440);
+            QVERIFY(sink->close(nullptr));
+        }
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QCOMPARE(vorpix.run({QStringLiteral("--edit"), clip}), 0);
+        QVERIFY2(vorpix.waitFor("VideoPlayer opened", 10000), vorpix.out.constData());
+        const quint64 player = test::waitForWindowTitled(QStringLiteral("still.mp4"));
+        QVERIFY(player);
+        const qint64 pid = vorpix.process.processId();
+        QVERIFY(!test::a11y().waitFor(pid, QStringLiteral("00:00 / 00:07"), QStringLiteral("label")).isNull());
+        QVERIFY(test::pressControl(player, QStringLiteral("播放")));
+        // Three seconds into the clip it still plays its one frame.
+        QVERIFY2(!test::a11y().waitFor(pid, QStringLiteral("00:03 / 00:07"), QStringLiteral("label"), test::scaledMs(15000)).isNull(),
+                 qPrintable(test::shownIn(player)));
+        QVERIFY2(!test::a11y().find(pid, QStringLiteral("暂停"), QStringLiteral("push button")).isEmpty(),
+                 qPrintable(test::shownIn(player)));
+        // And it ends at the clip's end.
+        QVERIFY2(!test::a11y().waitFor(pid, QStringLiteral("00:07 / 00:07"), QStringLiteral("label"), test::scaledMs(15000)).isNull(),
+                 qPrintable(test::shownIn(player)));
+        QVERIFY(!test::a11y().waitFor(pid, QStringLiteral("播放"), QStringLiteral("push button")).isNull());
     }
 
     // "vorpix --edit clip.mp4" while the program runs plays the clip (made by ffmpeg,

@@ -1,11 +1,13 @@
 // The global hotkey table over the hotkey stand-in: the fixed rows from the settings,
 // workflow rows numbered from 1100, registration failures, and starting a workflow
 // by reference.
+#include "capture/input/hotkeyrule.h"
 #include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "history/historymanager.h"
 #include "history/storageservice.h"
 #include "hub/hotkeytable.h"
+#include "mcp/automationnotice.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 #include "widgets/toastnotification.h"
@@ -19,6 +21,7 @@
 
 using namespace vorpix;
 using Combo = platform::fake::FakeHotkeys::Combo;
+Q_DECLARE_METATYPE(QList<Combo>)
 
 namespace {
 
@@ -197,6 +200,62 @@ private Q_SLOTS:
         // The missing rows stay unregistered however often the table is registered.
         QVERIFY(app::registerMissingHotkeys(service, cfg()).isEmpty());
         QVERIFY(!service.isRegistered(1001));
+    }
+
+    // The kill switch always has keys: its own when they can be registered, else the
+    // first stand-in that can; the notice names the keys in force, and so does every
+    // text that names the kill switch.
+    void killSwitchFallsBackToKeysThatWork_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QList<Combo>>("heldElsewhere");
+        QTest::addColumn<QString>("inForce");
+        QTest::addColumn<QString>("note");
+        const Combo ctrlAltEsc{0x1B, 2 | 1}, ctrlAltShiftEsc{0x1B, 2 | 1 | 4}, ctrlAltF12{0x7B, 2 | 1},
+            ctrlAltK{0x4B, 2 | 1};
+        QTest::newRow("own keys") << QStringLiteral("Ctrl+Alt+K") << QList<Combo>{} << QStringLiteral("Ctrl+Alt+K")
+                                  << QString();
+        QTest::newRow("refused by the rule")
+            << QStringLiteral("Esc") << QList<Combo>{} << QStringLiteral("Ctrl+Alt+Esc")
+            << QStringLiteral("自动化急停设的 Esc 不能用作全局热键（%1）。现在按 Ctrl+Alt+Esc 急停自动化；可在设置的「快捷键」里换一组键。");
+        QTest::newRow("everyday combination")
+            << QStringLiteral("Ctrl+C") << QList<Combo>{} << QStringLiteral("Ctrl+Alt+Esc")
+            << QStringLiteral("自动化急停设的 Ctrl+C 不能用作全局热键（%1）。现在按 Ctrl+Alt+Esc 急停自动化；可在设置的「快捷键」里换一组键。");
+        QTest::newRow("cleared") << QString() << QList<Combo>{} << QStringLiteral("Ctrl+Alt+Esc")
+                                 << QStringLiteral("自动化急停没有设置快捷键。现在按 Ctrl+Alt+Esc 急停自动化；可在设置的「快捷键」里换一组键。");
+        QTest::newRow("taken") << QStringLiteral("Ctrl+Alt+K") << QList<Combo>{ctrlAltK} << QStringLiteral("Ctrl+Alt+Esc")
+                               << QStringLiteral("自动化急停设的 Ctrl+Alt+K 被别的程序占用了。现在按 Ctrl+Alt+Esc 急停自动化；可在设置的「快捷键」里换一组键。");
+        QTest::newRow("factory keys taken")
+            << QStringLiteral("Ctrl+Alt+Esc") << QList<Combo>{ctrlAltEsc} << QStringLiteral("Ctrl+Alt+Shift+Esc")
+            << QStringLiteral("自动化急停设的 Ctrl+Alt+Esc 被别的程序占用了。现在按 Ctrl+Alt+Shift+Esc 急停自动化；可在设置的「快捷键」里换一组键。");
+        QTest::newRow("every key taken")
+            << QStringLiteral("Esc") << QList<Combo>{ctrlAltEsc, ctrlAltShiftEsc, ctrlAltF12} << QString()
+            << QStringLiteral("自动化急停设的 Esc 不能用作全局热键（%1），备用的键也都注册不上：现在没有能急停自动化的快捷键。"
+                              "移动鼠标仍会让 AI 让路；请在设置的「快捷键」里给「自动化急停」换一组键。");
+    }
+    void killSwitchFallsBackToKeysThatWork()
+    {
+        QFETCH(QString, set);
+        QFETCH(QList<Combo>, heldElsewhere);
+        QFETCH(QString, inForce);
+        QFETCH(QString, note);
+        cfg().setKillSwitchHotkey(QKeySequence(set, QKeySequence::PortableText));
+        platform::fake::hotkeys().heldElsewhere = heldElsewhere;
+        HotkeyService service;
+        const QStringList failed = app::reregisterAllHotkeys(service, cfg());
+        const QKeySequence expected(inForce, QKeySequence::PortableText);
+        QCOMPARE(app::killSwitchInForce(), expected);
+        QCOMPARE(service.sequenceOf(app::HkKillSwitch), expected);
+        QCOMPARE(platform::fake::hotkeys().immediate.contains(app::HkKillSwitch), !inForce.isEmpty());
+        QCOMPARE(mcptools::automationKillSwitchText(), inForce);
+        QCOMPARE(app::killSwitchNote(cfg()),
+                 note.contains(QStringLiteral("%1")) ? note.arg(hotkeyrule::refusal(QKeySequence(set))) : note);
+        // The note tells it: it is in neither list the other rows are named in.
+        QVERIFY(failed.filter(QStringLiteral("自动化")).isEmpty());
+        QVERIFY(app::refusedHotkeys(cfg()).filter(QStringLiteral("自动化")).isEmpty());
+        // The rows after it are registered as before.
+        QVERIFY(service.isRegistered(app::HkAiChat));
+        cfg().setKillSwitchHotkey(QKeySequence(QStringLiteral("Ctrl+Alt+Esc")));
     }
 
     void workflowReferences_data()

@@ -61,6 +61,15 @@ public:
             block[i] = char(index + 1);
         return block;
     }
+    // A span's samples at 8 kHz, of the value of the tenth of a second it starts in
+    // plus one.
+    QByteArray pcmBetween(qint64 fromUs, qint64 toUs) override
+    {
+        QByteArray block((toUs * 8000 / 1000000 - fromUs * 8000 / 1000000) * 2, '\0');
+        for (int i = 0; i < block.size(); i += 2)
+            block[i] = char(fromUs / 100000 + 1);
+        return block;
+    }
     QString name() const override { return QStringLiteral("numbered"); }
 };
 

@@ -4,6 +4,7 @@
 // trimming toasts, and the recorder as the MCP tools reach it (also when the kill
 // switch ends their wait).
 #include "app/application.h"
+#include "base/quitwatch.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
@@ -11,8 +12,11 @@
 #include "mcp/tools/toolfamilies.h"
 #include "mediatesting.h"
 #include "platform/fake/fakeplatform.h"
+#include "recording/mediainterfaces.h"
+#include "recording/recordingencoder.h"
 #include "recording/recordingflow.h"
 #include "recording/recordingservice.h"
+#include "recording/videotrim.h"
 #include "testsupport.h"
 #include "widgets/toastnotification.h"
 
@@ -24,6 +28,7 @@
 #include <QJsonArray>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSettings>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -64,6 +69,37 @@ QStringList workingFiles()
     return QDir(ConfigManager::instance().saveDirFor(ConfigManager::Recording))
         .entryList({QStringLiteral(".Vorpix_*")}, QDir::Files | QDir::Hidden, QDir::Name);
 }
+
+// A sink that takes no frame until the test lets it: an encoder that falls behind.
+class GatedSink : public VideoSink
+{
+public:
+    GatedSink(std::unique_ptr<VideoSink> inner, QSemaphore *gate) : m_inner(std::move(inner)), m_gate(gate) {}
+    bool open(QString *error) override { return m_inner->open(error); }
+    void writeFrame(const QImage &frame, int delayMs) override
+    {
+        waitForTheGate();
+        m_inner->writeFrame(frame, delayMs);
+    }
+    qint64 framesWritten() const override { return m_inner->framesWritten(); }
+    bool close(QString *error) override
+    {
+        waitForTheGate();
+        return m_inner->close(error);
+    }
+    QString name() const override { return QStringLiteral("gated"); }
+
+private:
+    void waitForTheGate()
+    {
+        if (!m_passed)
+            m_gate->acquire();
+        m_passed = true;
+    }
+    std::unique_ptr<VideoSink> m_inner;
+    QSemaphore *m_gate;
+    bool m_passed = false;
+};
 
 } // namespace
 
@@ -277,6 +313,41 @@ private Q_SLOTS:
         ConfigManager::instance().setRecordingAfterAction(QStringLiteral("copy"));
     }
 
+    // Frames the encoder cannot keep up with are left out (the next frame lasts until it
+    // was taken, so the GIF keeps the recording's pace), and the user hears how many with
+    // the recording's outcome.
+    void framesTheEncoderFellBehindOnAreTold()
+    {
+        QSemaphore gate;
+        RecordingEncoder::setGifSinkFactoryForTests([&gate](const QString &path, int width, int height) {
+            return std::make_unique<GatedSink>(makeGifSink(path, width, height), &gate);
+        });
+        const auto restore = qScopeGuard([] { RecordingEncoder::setGifSinkFactoryForTests({}); });
+        ConfigManager::instance().setRecordingAfterAction(QStringLiteral("copy"));
+        m_flow->launch(QRect(0, 0, 200, 200), QStringLiteral("gif"), false, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesDropped() >= 3, 30000);
+        // The encoder catches up, and the recording goes on.
+        gate.release();
+        const int dropped = service().framesDropped();
+        const int before = service().framesRecorded();
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= before + 5, 30000);
+        QSignalSpy finished(&service(), &RecordingService::recordingFinished);
+        service().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(service().framesDropped(), dropped);
+        QVERIFY2(toastBody().contains(QStringLiteral("电脑编码跟不上，这段录像少了 %1 帧").arg(dropped)), qPrintable(toastBody()));
+        // The GIF lasts as long as the recording ran: the frames that are left carry the
+        // time of those left out.
+        const ShotRecord shot = StorageService::instance().findShot(m_flow->lastHistoryId());
+        const VideoFileFacts facts = readVideoFileFacts(shot.path);
+        const int ticks = service().framesRecorded() + dropped; // ten a second
+        QVERIFY2(facts.durationMs >= (ticks - 1) * 90,
+                 qPrintable(QStringLiteral("%1 ms for %2 frames taken and %3 left out")
+                                .arg(facts.durationMs)
+                                .arg(service().framesRecorded())
+                                .arg(dropped)));
+    }
+
     // With no sound daemon to reach, no device opens: the recording holds the picture
     // only, and the user is told so once for the audio setting, not at every start, in
     // a toast clear of the recording bar (which a whole screen's recording puts in the
@@ -458,6 +529,37 @@ private Q_SLOTS:
         QVERIFY(m_flow->mcpStart(QRect(0, 0, 320, 240), false, 1, &error));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
         QVERIFY(!service().isRecording());
+    }
+
+    // The program ends while the trim step asks what to keep (its dialog open): the
+    // recording is kept whole under its name and listed, before the program goes on to
+    // end; the answer the dialog gives after that exports nothing more and says no failure.
+    // (Last: from here on the program counts as quitting.)
+    void quitDuringTheTrimStepKeepsTheRecordingWhole()
+    {
+        ConfigManager::instance().setRecordingAfterAction(QStringLiteral("copy"));
+        QSignalSpy finished(&service(), &RecordingService::recordingFinished);
+        QSignalSpy failed(&service(), &RecordingService::recordingFailed);
+        QString keptAtQuit;
+        m_flow->setTrimAskerForTests([&](const QString &, int, int) {
+            QuitWatch::instance().runKeepers(); // a quit arrives while the dialog is open
+            keptAtQuit = finished.isEmpty() ? QString() : finished.first().first().toString();
+            return RecordingFlow::TrimChoice{{{0, 1}}, true};
+        });
+        m_flow->launch(QRect(0, 0, 320, 240), QStringLiteral("mp4"), false, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 5, 10000);
+        const int taken = service().framesRecorded();
+        ToastNotification::notify(QStringLiteral("marker"), QStringLiteral("marker"), 60000);
+        service().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!keptAtQuit.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), 30000);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(failed.isEmpty());
+        QVERIFY(workingFiles().isEmpty());
+        QCOMPARE(test::probedFrames(test::probedStream(test::ffprobe(keptAtQuit), QStringLiteral("video"))), taken);
+        QCOMPARE(StorageService::instance().findShot(m_flow->lastHistoryId()).path, keptAtQuit);
+        // Ending, it neither copies nor tells: the marker is still the last toast.
+        QCOMPARE(toastTitle(), QStringLiteral("marker"));
     }
 };
 

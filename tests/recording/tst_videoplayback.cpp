@@ -3,6 +3,8 @@
 
 #include "mediatesting.h"
 #include "playbackfakes.h"
+#include "recording/gifencoder.h"
+#include "recording/mp4sink.h"
 #include "recording/videoplayback.h"
 
 #include <QDir>
@@ -34,6 +36,35 @@ private:
             frame.save(QStringLiteral("%1/frame_%2.png").arg(dir).arg(i, 6, 10, QLatin1Char('0')));
         }
         return dir;
+    }
+
+    // A GIF of 64 × 48 frames of alternating colours lasting these delays.
+    static bool writeGif(const QString &path, const QList<int> &delaysMs)
+    {
+        GifEncoder gif(path, 64, 48);
+        if (!gif.open())
+            return false;
+        for (qsizetype i = 0; i < delaysMs.size(); ++i) {
+            QImage frame(64, 48, QImage::Format_RGB32);
+            frame.fill(i % 2 ? Qt::blue : Qt::yellow);
+            if (!gif.addFrame(frame, delaysMs[i]))
+                return false;
+        }
+        return gif.close();
+    }
+
+    // An MP4 whose frames last these times, as a recording on a busy machine has them.
+    static bool writeUnevenMp4(const QString &path, const QList<int> &delaysMs)
+    {
+        std::unique_ptr<VideoSink> sink = makeMp4Sink(path, 320, 240, 30, 0);
+        if (!sink->open(nullptr))
+            return false;
+        for (qsizetype i = 0; i < delaysMs.size(); ++i) {
+            QImage frame(320, 240, QImage::Format_RGB32);
+            frame.fill(qRgb(int(40 * i) % 256, 0, 0));
+            sink->writeFrame(frame, delaysMs[i]);
+        }
+        return sink->close(nullptr);
     }
 
     QString mp4Clip()
@@ -113,7 +144,7 @@ private Q_SLOTS:
         playback.setPlaying(false);
     }
 
-    void oneFrameClipPlaysOneTickAndStops()
+    void oneFrameClipPlaysItsFrameAndStops()
     {
         VideoPlayback playback(pngFolder(QStringLiteral("one"), 1), 0, 50);
         QSignalSpy playing(&playback, &VideoPlayback::playingChanged);
@@ -123,20 +154,87 @@ private Q_SLOTS:
         QTRY_VERIFY(!playback.playing);
         QCOMPARE(playing.size(), 2);
         QCOMPARE(playback.position, 0);
+        QVERIFY(playback.ranToTheEnd);
     }
 
     void playsToTheEndShowingEachFrame()
     {
         VideoPlayback playback(pngFolder(QStringLiteral("five"), 5), 0, 100);
+        qint64 now = 0;
+        playback.clockUs = [&now] { return now; };
         QSignalSpy shown(&playback, &VideoPlayback::frameChanged);
         playback.setPlaying(true);
-        QTRY_VERIFY(!playback.playing);
+        for (int i = 1; i <= 5 && playback.playing; ++i) {
+            now = i * 10000;
+            playback.tick();
+        }
+        QVERIFY(!playback.playing);
         QList<int> indexes;
         for (const QList<QVariant> &args : std::as_const(shown))
             indexes << args.at(0).toInt();
         QCOMPARE(indexes, (QList<int>{0, 1, 2, 3, 4}));
         QCOMPARE(playback.position, 4);
         QCOMPARE(qRed(playback.currentFrame.toImage().pixel(0, 0)), 4);
+    }
+
+    // Every clip plays at its own pace, read from the clip: each frame shows for as long
+    // as the clip gives it (a GIF's delays, one long still frame, an MP4's uneven times),
+    // never at a fixed 1000 / fps. Checked against the play clock: at each moment the
+    // frame whose time it is shows, the wait for the next is what is left of it, and
+    // play ends when the last frame's time is over.
+    void playsAtTheClipsOwnPace_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<int>>("delaysMs");
+        QTest::newRow("gif, uneven delays") << QStringLiteral("gif") << QList<int>{160, 840, 300, 500};
+        QTest::newRow("gif, one long frame") << QStringLiteral("gif") << QList<int>{7440};
+        QTest::newRow("mp4, uneven times") << QStringLiteral("mp4") << QList<int>{40, 400, 100, 1200, 40};
+    }
+    void playsAtTheClipsOwnPace()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QList<int>, delaysMs);
+        const QString path = m_dir.filePath(QStringLiteral("paced-%1.%2").arg(QTest::currentDataTag()).arg(kind).replace(u' ', u'_'));
+        QVERIFY(kind == QLatin1String("gif") ? writeGif(path, delaysMs) : writeUnevenMp4(path, delaysMs));
+        VideoPlayback playback(path, 0, 0);
+        QCOMPARE(playback.frameCount, delaysMs.size());
+        qint64 now = 5000000; // any origin
+        playback.clockUs = [&now] { return now; };
+        QSignalSpy shown(&playback, &VideoPlayback::frameChanged);
+        playback.setPlaying(true);
+        qint64 start = 0; // of frame i, in the clip
+        for (int i = 0; i < delaysMs.size(); ++i) {
+            const qint64 end = start + delaysMs[i] * 1000;
+            // Just before its end the frame still shows, and the wait is what is left.
+            now = 5000000 + end - 1000;
+            playback.tick();
+            QVERIFY2(playback.playing, qPrintable(QStringLiteral("stopped in frame %1").arg(i)));
+            QCOMPARE(playback.position, i);
+            QVERIFY2(std::abs(playback.nextFrameDueMs() - 1) <= 1, qPrintable(QString::number(playback.nextFrameDueMs())));
+            QVERIFY2(std::abs(playback.playedUs() - (end - 1000)) <= 20000, qPrintable(QString::number(playback.playedUs())));
+            start = end;
+        }
+        // The last frame's time over: play ends, having shown every frame once, in order.
+        now = 5000000 + start + 20000;
+        playback.tick();
+        QVERIFY(!playback.playing);
+        QVERIFY(playback.ranToTheEnd);
+        QCOMPARE(shown.size(), delaysMs.size());
+    }
+
+    // A machine too busy to show a frame in time skips it: play keeps the clip's time.
+    void lateTicksSkipFramesWhoseTimeIsOver()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("late.gif"));
+        QVERIFY(writeGif(path, {100, 100, 100, 100, 100}));
+        VideoPlayback playback(path, 0, 0);
+        qint64 now = 0;
+        playback.clockUs = [&now] { return now; };
+        playback.setPlaying(true);
+        now = 350000;
+        playback.tick();
+        QCOMPARE(playback.position, 3);
+        QVERIFY(std::abs(playback.nextFrameDueMs() - 50) <= 10);
     }
 
     void negativeSeekShowsNothingAndBlocksStart()
@@ -156,17 +254,27 @@ private Q_SLOTS:
         QCOMPARE(position.size(), 1);
     }
 
+    // Each frame's sound is the span of the clip it shows for (8 kHz here: 800 samples
+    // for a tenth of a second); a sought frame's sound does not follow on, so what was
+    // queued goes first.
     void seekWhilePlayingFlushesBeforeTheNewSound()
     {
         VideoPlayback playback(mp4Clip(), 0, 10);
+        qint64 now = 0;
+        playback.clockUs = [&now] { return now; };
         playback.setPlaying(true); // frame 0's sound
+        now = 100000;
         playback.tick();           // frame 1 follows on: no flush
+        QCOMPARE(playback.position, 1);
         m_log.calls.clear();
         playback.seekTo(6);
         QVERIFY(m_log.calls.isEmpty()); // seeking itself leaves the sound alone
+        now += 100000;
         playback.tick();                // frame 7 does not follow frame 1
+        QCOMPARE(playback.position, 7);
         QCOMPARE(m_log.calls, (QStringList{QStringLiteral("flush"), QStringLiteral("write")}));
-        QCOMPARE(m_log.written.last().size(), (100 + 7) * 2);
+        QCOMPARE(m_log.written.last().size(), 800 * 2);
+        QCOMPARE(int(m_log.written.last().at(0)), 8);
         playback.setPlaying(false);
         QCOMPARE(m_log.calls.last(), QStringLiteral("pause"));
     }
@@ -174,13 +282,16 @@ private Q_SLOTS:
     void mutedPlaybackWritesSilenceOfTheSameLength()
     {
         VideoPlayback playback(mp4Clip(), 0, 10);
+        qint64 now = 0;
+        playback.clockUs = [&now] { return now; };
         playback.muted = true;
         playback.setPlaying(true);
+        now = 100000;
         playback.tick();
         playback.setPlaying(false);
         QCOMPARE(m_log.written.size(), 2);
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(m_log.written.at(i).size(), (100 + i) * 2);
+            QCOMPARE(m_log.written.at(i).size(), 800 * 2);
             QCOMPARE(m_log.written.at(i).count('\0'), m_log.written.at(i).size());
         }
     }

@@ -4,6 +4,7 @@
 #include "mediatesting.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,6 +80,49 @@ private slots:
             QVERIFY(reported[i] >= 0 && reported[i] <= 99);
             QVERIFY(reported[i] != reported[i + 1]);
         }
+    }
+
+    // A recording's sound runs on past its last picture (the sound device is stopped
+    // after the last frame was taken): the trimmed file still ends its sound with its
+    // pictures, whichever ranges it keeps, cut to the sample at each range's edges.
+    void trimmedSoundAndPicturesKeepOneLength_data()
+    {
+        QTest::addColumn<Ranges>("keep");
+        QTest::newRow("to the end") << Ranges{{1000000, 20000000}};
+        QTest::newRow("middle cut") << Ranges{{0, 1030000}, {2010000, 20000000}};
+        QTest::newRow("middle only") << Ranges{{520000, 2480000}};
+    }
+    void trimmedSoundAndPicturesKeepOneLength()
+    {
+        QFETCH(Ranges, keep);
+        const QString source = m_dir.filePath("longsound.mp4");
+        if (!QFile::exists(source)) {
+            // Three seconds of pictures, 3.7 s of sound, written in pieces of 0.1 s.
+            std::unique_ptr<VideoSink> sink = makeMp4Sink(source, 320, 240, kFps, 0);
+            QVERIFY(sink->audioTrack()->beginAudio(48000, 1, nullptr));
+            QVERIFY(sink->open(nullptr));
+            for (int i = 0; i < 37; ++i) {
+                if (i < 3 * kFps) {
+                    QImage frame(320, 240, QImage::Format_RGB32);
+                    frame.fill(frameColor(i));
+                    sink->writeFrame(frame, 0);
+                }
+                sink->audioTrack()->writeAudio(QByteArray(4800 * 2, '\x20'), qint64(i) * 100000);
+            }
+            QVERIFY(sink->close(nullptr));
+            const QJsonObject probe = test::ffprobe(source);
+            QVERIFY(test::probedStream(probe, "audio").value("duration").toString().toDouble() > 3.5);
+        }
+        const QString out = m_dir.filePath("onelength.mp4");
+        QString error;
+        QVERIFY2(trimVideo(source, out, keep, {}, {}, &error), qPrintable(error));
+        const QJsonObject probe = test::ffprobe(out);
+        const double video = test::probedStream(probe, "video").value("duration").toString().toDouble();
+        const double audio = test::probedStream(probe, "audio").value("duration").toString().toDouble();
+        qInfo("video %.3f s, audio %.3f s", video, audio);
+        // Within a frame (and the sound coder's own block of 21 ms).
+        QVERIFY2(video > 0.5 && std::abs(video - audio) <= 0.1,
+                 qPrintable(QStringLiteral("video %1 s, audio %2 s").arg(video).arg(audio)));
     }
 
     void nothingToKeepLeavesTheDestination_data()

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -753,6 +754,64 @@ private Q_SLOTS:
         c.setScreenshotDirCapGb(2);
         c.setAiProfiles({});
         c.setNetworkProxy(ConfigManager::NetworkProxySettings{});
+    }
+
+    // Reset does exactly what its question says: every setting takes the value of a new
+    // installation, but the ones it names as kept (the AI permissions among them) and the
+    // program's own state; a factory key a workflow holds stays free, and the workflow
+    // keeps it.
+    void resetRestoresExactlyWhatItsQuestionSays()
+    {
+        ConfigManager &c = ConfigManager::instance();
+        test::FakeWorkflows flows;
+        flows.add(QStringLiteral("整理截图"));
+        flows.items[0].hotkey = QStringLiteral("F7");
+        c.setPasteAsPinHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+P")));
+        c.setMcpAutomationArmDefaultSecs(90);
+        c.setOcrEnginePublicKey(QStringLiteral("RWQ-some-key"));
+        c.setRecordingShowCursor(false);
+        c.setMcpAllowRecording(true);
+        c.setMcpAllowWhileLocked(true);
+        c.setScreenshotDirCapGb(7);
+        c.setPinDefaultOpacity(40);
+        SettingsPanel &panel = freshPanel();
+        QString question;
+        test::readNextMessage(&question, true);
+        panel.onResetDefaultsClicked();
+
+        // What the question names as kept (and the state the program keeps for itself).
+        const QStringList kept{QStringLiteral("ai/mcpAllowScreenshot"), QStringLiteral("ai/mcpAllowDelete"),
+                               QStringLiteral("ai/mcpAutoLaunchGui"), QStringLiteral("ai/mcpAllowAutomation"),
+                               QStringLiteral("ai/mcpKeepAiShotsInHistory"),
+                               QStringLiteral("ai/mcpAllowRecording"), QStringLiteral("ai/mcpAllowWhileLocked"),
+                               QStringLiteral("recording/showCursor"), QStringLiteral("history/screenshotDirCapGb"),
+                               QStringLiteral("hotkey/pasteAsPin"), QStringLiteral("capture/lastRegion"),
+                               QStringLiteral("mcp/guidanceDismissedSignature")};
+        QVERIFY2(question.contains(QStringLiteral("录屏时是否录入鼠标指针")) && question.contains(QStringLiteral("锁屏时也允许"))
+                     && question.contains(QStringLiteral("截图目录上限")) && question.contains(QStringLiteral("操作流和它们的快捷键")),
+                 qPrintable(question));
+        QTemporaryDir fresh;
+        QHash<QString, QVariant> factory;
+        for (const auto &[key, value] : ConfigManager::readAsAtStart(fresh.filePath(QStringLiteral("config.ini"))).values)
+            factory.insert(key, value);
+        QStringList differ;
+        for (const auto &[key, value] : c.currentValues())
+            if (factory.value(key) != value && !kept.contains(key))
+                differ.append(key + QStringLiteral(" = ") + value.toString());
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u'\n')));
+        QVERIFY(c.mcpAllowRecording());
+        QVERIFY(c.mcpAllowWhileLocked());
+        QVERIFY(!c.recordingShowCursor());
+        QCOMPARE(c.screenshotDirCapGb(), 7);
+        // F7 stays the workflow's; the page says why its row has no key.
+        QCOMPARE(c.pasteAsPinHotkey(), QKeySequence());
+        QCOMPARE(flows.items[0].hotkey, QStringLiteral("F7"));
+        QVERIFY2(panel.inlineToastLabel()->text().contains(QStringLiteral("F7")), qPrintable(panel.inlineToastLabel()->text()));
+        c.setMcpAllowRecording(false);
+        c.setMcpAllowWhileLocked(false);
+        c.setRecordingShowCursor(true);
+        c.setScreenshotDirCapGb(2);
+        c.setPasteAsPinHotkey(QKeySequence(QStringLiteral("F7")));
     }
 
     // Reset, then OK, as a user closes the window after it: the file holds what a new

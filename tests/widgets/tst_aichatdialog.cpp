@@ -8,6 +8,7 @@
 #include "ai/aiprofile.h"
 #include "base/durationtext.h"
 #include "capture/input/automationarmer.h"
+#include "mcp/automationnotice.h"
 #include "history/storageservice.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
@@ -895,13 +896,12 @@ private Q_SLOTS:
         config.setMcpAutomationAlwaysAllow(true);
         QCOMPARE(arm->text(), QStringLiteral("已始终允许操作电脑"));
         QVERIFY2(says(QStringLiteral("所有 AI（包括通过 MCP 接入的外部 AI 客户端）")), qPrintable(arm->accessibleDescription()));
-        // The emergency stop it names is the one the user has set.
-        const QKeySequence stop = config.killSwitchHotkey();
-        config.setKillSwitchHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F12")));
+        // The emergency stop it names is the one in force (the hotkey table registered).
+        mcptools::setAutomationKillSwitchText(QStringLiteral("Ctrl+Shift+F12"));
         config.setMcpAutomationAlwaysAllow(false);
         config.setMcpAutomationAlwaysAllow(true);
         const QString named = arm->accessibleDescription();
-        config.setKillSwitchHotkey(stop);
+        mcptools::setAutomationKillSwitchText(QStringLiteral("Ctrl+Alt+Esc"));
         QVERIFY2(named.contains(QStringLiteral("Ctrl+Shift+F12 也能急停")) && !named.contains(QStringLiteral("Ctrl+Alt+Esc")),
                  qPrintable(named));
         arm->click();

@@ -20,6 +20,7 @@
 #include "widgets/qsstemplate.h"
 #include "widgets/switch.h"
 #include "widgets/theme.h"
+#include "mcp/automationnotice.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -157,7 +158,7 @@ McpPanel::McpPanel(QWidget *parent)
     // A Reset, a wipe or any other writer of these settings shows at once.
     ConfigManager &config = ConfigManager::instance();
     connect(&config, &ConfigManager::mcpSettingsChanged, this, [this] { reloadSettings(); });
-    connect(&config, &ConfigManager::killSwitchHotkeyChanged, this, [this] {
+    mcptools::onKillSwitchTextChanged(this, [this] {
         refreshEmergencyKey();
         refreshSummary();
     });

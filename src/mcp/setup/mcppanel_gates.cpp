@@ -2,7 +2,6 @@
 // with its countdown and emergency stop, and the one-line summary the hub shows.
 
 #include "base/durationtext.h"
-#include "base/keynames.h"
 #include "capture/input/automationarmer.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -13,6 +12,7 @@
 #include "widgets/card.h"
 #include "widgets/formrow.h"
 #include "widgets/switch.h"
+#include "mcp/automationnotice.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ void setQuietly(ui::Switch *s, bool on)
 
 QString McpPanel::emergencyStopKeyText()
 {
-    return keynames::shown(config().killSwitchHotkey());
+    return mcptools::automationKillSwitchText();
 }
 
 ui::Card *McpPanel::buildGateCard()

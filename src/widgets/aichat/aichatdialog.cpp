@@ -9,7 +9,6 @@
 #include "ai/aiturnrecord.h"
 #include "base/durationtext.h"
 #include "app/application.h"
-#include "base/keynames.h"
 #include "base/logger.h"
 #include "base/quitwatch.h"
 #include "capture/input/automationarmer.h"
@@ -21,6 +20,7 @@
 #include "widgets/opaqueshape.h"
 #include "widgets/shownbound.h"
 #include "widgets/theme.h"
+#include "mcp/automationnotice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -114,6 +114,9 @@ AiChatDialog::AiChatDialog(QWidget *parent)
         connect(app, &Application::effectiveThemeChanged, this, [this] { applyTheme(); });
     setMinimumSize(1040, 680);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Whatever ends the program, an answer still streaming is stored with what arrived,
+    // marked as interrupted.
+    QuitWatch::instance().addKeeper(this, [this] { keepRunningTurns(); });
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -563,8 +566,8 @@ void AiChatDialog::refreshArmButton()
     // Each state says whom its grant covers: the chat's own grant is not the one outside
     // AI clients need, the MCP page's grants cover them too.
     QString tip;
-    // The emergency stop as the user has set it (none when cleared).
-    const QString keys = keynames::shown(config.killSwitchHotkey());
+    // The keys that stop automation now (none only when no key could be registered).
+    const QString keys = mcptools::automationKillSwitchText();
     if (config.mcpAllowAutomation() && config.mcpAutomationAlwaysAllow()) {
         // A time-limited grant would change nothing: say what holds instead.
         m_armBtn->setText(tr("已始终允许操作电脑"));

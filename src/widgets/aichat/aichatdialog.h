@@ -149,6 +149,8 @@ private:
     void finishSession(AiChatSession *session, qint64 convId);
     // The stored message's id; -1 when the conversation is not stored.
     qint64 persistTurn(qint64 convId, const AiTurnRecord &record);
+    // Every turn still running ends as interrupted and is stored as far as it came.
+    void keepRunningTurns();
     void loadConversation(qint64 convId);
     void refreshConversationList();
     void resetConversation();

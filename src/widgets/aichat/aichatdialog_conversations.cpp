@@ -242,6 +242,20 @@ void AiChatDialog::showGrantQuestion(TurnCard *card)
     });
 }
 
+void AiChatDialog::keepRunningTurns()
+{
+    const QHash<qint64, AiChatSession *> running = std::exchange(m_sessions, {});
+    for (auto it = running.cbegin(); it != running.cend(); ++it) {
+        AiChatSession *session = it.value();
+        session->interrupt();
+        const qint64 stored = persistTurn(it.key(), session->record().boundedForStorage());
+        qCInfo(vpUi).noquote() << "AI chat · the program ends during an answer · kept as interrupted · conversation ="
+                               << it.key() << "· message =" << stored;
+        session->deleteLater();
+    }
+    m_streamConvId = -1;
+}
+
 qint64 AiChatDialog::persistTurn(qint64 convId, const AiTurnRecord &record)
 {
     if (convId < 1)

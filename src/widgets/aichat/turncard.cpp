@@ -5,7 +5,6 @@
 #include "ai/aishot.h"
 #include "base/decodepool.h"
 #include "base/durationtext.h"
-#include "base/keynames.h"
 #include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -13,6 +12,7 @@
 #include "widgets/iconfactory.h"
 #include "widgets/shownbound.h"
 #include "widgets/theme.h"
+#include "mcp/automationnotice.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -836,6 +836,7 @@ QString TurnCard::statusText() const
             return tr("已获许可 · 可以继续");
         return m_tally.count(AiToolStep::Denied) > 0 ? tr("部分步骤未执行") : tr("已完成");
     case AiTurnEnd::Stopped: return tr("已停止");
+    case AiTurnEnd::Interrupted: return tr("已中断");
     case AiTurnEnd::Truncated: return tr("输出被截断");
     case AiTurnEnd::LoopLimit: return tr("达到批次上限，已暂停");
     case AiTurnEnd::Stuck: return tr("原地打转，已暂停");
@@ -886,6 +887,7 @@ void TurnCard::refreshHeader()
             }
             break;
         case AiTurnEnd::Stopped: kind = 47; pill = QStringLiteral("mute"); break;
+        case AiTurnEnd::Interrupted: kind = 47; pill = QStringLiteral("wait"); break;
         case AiTurnEnd::Truncated: kind = 65; pill = QStringLiteral("wait"); break;
         case AiTurnEnd::LoopLimit: kind = 59; pill = QStringLiteral("wait"); break;
         case AiTurnEnd::Stuck: kind = 57; pill = QStringLiteral("wait"); break;
@@ -1378,7 +1380,7 @@ QWidget *TurnCard::makeAuthBox()
     QFrame *box = makeAuthFrame(IconFactory::Hand, int(ui::Role::Warning), tr("AI 需要操作鼠标键盘的许可才能做这一步"), &v);
     const int secs = std::max(1, ConfigManager::instance().mcpAutomationArmDefaultSecs());
     const QString d = secs > 59 ? tr("%n 分钟", nullptr, int(secs / 60)) : tr("%n 秒", nullptr, int(secs));
-    const QString keys = keynames::shown(ConfigManager::instance().killSwitchHotkey());
+    const QString keys = mcptools::automationKillSwitchText();
     QLabel *desc = textLabel(keys.isEmpty() ? tr("授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路。"
                                                  "与输入栏的「允许操作电脑」是同一份状态。")
                                             : tr("授权期间它可以点击、输入、切换窗口；你一动鼠标它就让路，随时按 %1 收回。"
@@ -1468,10 +1470,15 @@ void TurnCard::rebuildNotice()
     const auto sendContinue = [this] { Q_EMIT sendRequested(tr("继续")); };
     switch (m_record.end) {
     case AiTurnEnd::Stopped:
+    case AiTurnEnd::Interrupted:
         name = "TurnNoticeInfo";
         kind = IconFactory::Info;
         role = int(ui::Role::TextSecondary);
-        text = tr("你在第 %1 轮停止了这次回复，已收到的内容和工具结果都保留了。").arg(std::max(1, rounds));
+        // Stopped by the user, or cut off because the program ended.
+        text = (m_record.end == AiTurnEnd::Stopped
+                    ? tr("你在第 %1 轮停止了这次回复，已收到的内容和工具结果都保留了。")
+                    : tr("Vorpix 在第 %1 轮回复途中退出了，这次回复被中断；退出前收到的内容和工具结果都保留了。"))
+                   .arg(std::max(1, rounds));
         if (m_isLatest)
             acts << Act{tr("继续"), IconFactory::Play, true, sendContinue};
         break;

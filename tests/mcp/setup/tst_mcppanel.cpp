@@ -5,6 +5,7 @@
 
 #include "capture/input/automationarmer.h"
 #include "config/configmanager.h"
+#include "mcp/automationnotice.h"
 #include "history/storageservice.h"
 #include "mcp/setup/mcppanel.h"
 #include "mcp/setup/mcpsetup.h"
@@ -391,12 +392,14 @@ private slots:
         QVERIFY(named<ui::Button>(&page, QStringLiteral("立即授权 15 分钟")));
     }
 
-    void revokeNamesTheConfiguredKey()
+    // The page names the keys that stop automation now, as the hotkey table registered
+    // them (a stand-in when the set ones could not be), and follows them.
+    void revokeNamesTheKeyInForce()
     {
         ConfigManager &config = ConfigManager::instance();
         config.setMcpAllowAutomation(true);
         config.setMcpAutomationAlwaysAllow(true);
-        config.setKillSwitchHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+        mcptools::setAutomationKillSwitchText(QStringLiteral("Ctrl+Shift+K"));
         McpPanel page;
         QSignalSpy summaries(&page, &McpPanel::summaryChanged);
         ui::Banner *banner = nullptr;
@@ -411,10 +414,10 @@ private slots:
         QVERIFY2(toastOf(page).contains(QStringLiteral("急停键 Ctrl+Shift+K")), qPrintable(toastOf(page)));
         QVERIFY(summaries.last().at(0).toString().endsWith(QStringLiteral("急停 Ctrl+Shift+K")));
 
-        config.setKillSwitchHotkey(QKeySequence());
+        mcptools::setAutomationKillSwitchText(QString());
         QVERIFY(banner->titleLabel()->text().startsWith(QStringLiteral("急停：未设置快捷键")));
         QVERIFY(summaries.last().at(0).toString().endsWith(QStringLiteral("急停未设置")));
-        config.setKillSwitchHotkey(QKeySequence(QStringLiteral("Ctrl+Alt+Esc")));
+        mcptools::setAutomationKillSwitchText(QStringLiteral("Ctrl+Alt+Esc"));
         // With nothing granted, revoking changes nothing and says nothing new.
         const int before = summaries.count();
         auto *toast = page.findChild<ui::Banner *>(QStringLiteral("McpToast"));
