@@ -136,6 +136,8 @@ QWidget *SettingsPanel::buildHotkeysTab()
         field->setFixedHeight(32);
         field->setEmptyText(tr("未设置"));
         field->setAccessibleName(QStringLiteral("hotkey-") + key);
+        // The row's name says what the key does, for screen readers too.
+        name->setBuddy(field);
         field->setRule([](QKeyCombination keys) { return hotkeyrule::refusal(keys); });
         // Every key may be recorded, the program's own hotkeys too (F6 would start a capture).
         HotkeyService::instance().suspendWhileRecording(field);
