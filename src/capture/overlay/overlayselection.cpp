@@ -297,6 +297,17 @@ void CaptureOverlay::finishNewSelection()
     prepareToolEffect();
 }
 
+void CaptureOverlay::selectHoveredFromKeys()
+{
+    m_selection = keptInBounds(m_hoverRect.isNull() ? rect() : m_hoverRect);
+    resetSelectionText();
+    m_selectionSource = QPixmap();
+    m_magnifierRested = true;
+    if (!m_pickerMode)
+        positionToolbar();
+    prepareToolEffect();
+}
+
 void CaptureOverlay::finishMoveOrResize()
 {
     m_mode = Idle;
