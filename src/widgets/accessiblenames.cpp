@@ -4,9 +4,9 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QBoxLayout>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -30,6 +31,10 @@ namespace {
 // follows its source, one someone else gave since (or before) is never replaced.
 constexpr char kNameFromLabel[] = "vxNameFromLabel";
 constexpr char kDescriptionFromLabel[] = "vxDescriptionFromLabel";
+// The label a description was made of, and what the control holds (a key field's keys),
+// heard after it.
+constexpr char kDescribedLabel[] = "vxDescribedLabel";
+constexpr char kSpokenValue[] = "vxSpokenValue";
 
 // How far up the label of a control is looked for: a form row holds its label and its
 // control in columns of their own.
@@ -184,15 +189,23 @@ QString visibleLabel(const QWidget *widget)
 
 namespace {
 
-// Describes `widget` by `text` unless someone else gave it a description.
-void describeBy(QWidget *widget, const QString &text)
+// Describes `widget` by `label` and what it holds, unless someone else gave it a
+// description.
+void describeBy(QWidget *widget, const QString &label)
 {
+    QStringList parts;
+    for (const QString &part : {label, widget->property(kSpokenValue).toString()}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    const QString text = parts.join(QStringLiteral(" · "));
     const QString description = widget->accessibleDescription();
     if (text.isEmpty() || (!description.isEmpty() && description != widget->property(kDescriptionFromLabel).toString()))
         return;
     if (description != text)
         widget->setAccessibleDescription(text);
     widget->setProperty(kDescriptionFromLabel, text);
+    widget->setProperty(kDescribedLabel, label);
 }
 
 } // namespace
@@ -230,6 +243,12 @@ void nameForReaders(QWidget *widget)
     // An id stays the name, for those who find the control by it.
     if (looksLikeId(name))
         describeBy(widget, label);
+}
+
+void setSpokenValue(QWidget *widget, const QString &value)
+{
+    widget->setProperty(kSpokenValue, value);
+    describeBy(widget, widget->property(kDescribedLabel).toString());
 }
 
 bool nameForReadersOn(QObject *watched, QEvent *event)

@@ -32,6 +32,10 @@ QString visibleLabel(const QWidget *widget);
 // boxes) are left to it.
 void nameForReaders(QWidget *widget);
 
+// What `widget` holds, heard after its label: a control whose own text is its value (a
+// key field shows its keys) and whose name is an id is described as "label · value".
+void setSpokenValue(QWidget *widget, const QString &value);
+
 // The application's share of this: every control as it shows, and again when its tool
 // tip changes. Returns false (the event goes on).
 bool nameForReadersOn(QObject *watched, QEvent *event);

@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -25,6 +27,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 namespace vorpix::test::access {
@@ -74,9 +77,16 @@ inline QList<QWidget *> shownControls(QWidget *window)
 }
 
 // The controls of `window` that a screen reader announces by an id alone or by nothing:
-// no name, or a name and a description that are both ids or empty.
+// no name, or a name and a description that are both ids or empty, or an id whose
+// description only repeats what the control shows, leaving out the label that names it
+// on screen.
 inline QStringList unnamedControls(QWidget *window, const QString &name)
 {
+    QHash<const QWidget *, QString> labelled;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->buddy() && label->isVisibleTo(window))
+            labelled.insert(label->buddy(), QTextDocumentFragment::fromHtml(label->text()).toPlainText().remove(u'&').simplified());
+    }
     QStringList faults;
     for (QWidget *w : shownControls(window)) {
         QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(w);
@@ -91,6 +101,19 @@ inline QStringList unnamedControls(QWidget *window, const QString &name)
                                called.isEmpty() ? QStringLiteral("no name")
                                                 : QStringLiteral("only the id \"%1\"").arg(called)
                                                       + (described.isEmpty() ? QString() : QStringLiteral(" and \"%1\"").arg(described)));
+        QString shown = labelled.value(w);
+        while (shown.endsWith(u':') || shown.endsWith(QChar(0xFF1A)))
+            shown.chop(1);
+        // A description that only repeats what the control shows (the keys of a key
+        // field, the choice of a box) leaves the control unnamed.
+        const auto *button = qobject_cast<const QAbstractButton *>(w);
+        const auto *box = qobject_cast<const QComboBox *>(w);
+        const auto *field = qobject_cast<const QLineEdit *>(w);
+        const QString holds = (button ? button->text() : box ? box->currentText() : field ? field->text() : QString()).simplified();
+        if (readable && isId(called) && !shown.isEmpty() && !described.contains(shown) && !holds.isEmpty()
+            && described.contains(holds))
+            faults << QStringLiteral("%1: %2 \"%3\" is labelled \"%4\" on screen, but announces \"%5\" and \"%6\"")
+                          .arg(name, QString::fromLatin1(w->metaObject()->className()), contrast::nameOf(w), shown, called, described);
     }
     faults.removeDuplicates();
     return faults;

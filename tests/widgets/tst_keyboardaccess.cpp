@@ -231,6 +231,8 @@ private Q_SLOTS:
         QTest::addRow("combo beside a grid's label") << QStringLiteral("grid") << QStringLiteral("recording-format")
                                                      << QStringLiteral("默认格式");
         QTest::addRow("field after a label in a row") << QStringLiteral("row") << QStringLiteral("宽度") << QString();
+        QTest::addRow("key field named by an id") << QStringLiteral("keys") << QStringLiteral("hotkey-captureRegion")
+                                                  << QStringLiteral("界面语言 · F6");
     }
     void controlsAreNamedByWhatTheyShow()
     {
@@ -251,6 +253,12 @@ private Q_SLOTS:
             control = new QLineEdit;
         } else if (kind == QLatin1String("button")) {
             control = new QPushButton(QStringLiteral("浏览…"));
+        } else if (kind == QLatin1String("keys")) {
+            // What it holds is heard after its label.
+            auto *field = new ui::KeyField;
+            field->setAccessibleName(QStringLiteral("hotkey-captureRegion"));
+            field->setKeys(QKeySequence(Qt::Key_F6));
+            control = field;
         } else if (kind == QLatin1String("described")) {
             auto *combo = new QComboBox;
             combo->setAccessibleName(QStringLiteral("rec.scope.region"));
@@ -319,9 +327,18 @@ private Q_SLOTS:
         layout->addWidget(combo);
         layout->addWidget(new QLineEdit);
         layout->addWidget(new QPushButton(QStringLiteral("好")));
+        // An id with a description that leaves out the label shown beside it.
+        auto *keysLabel = new QLabel(QStringLiteral("区域截图"));
+        auto *keys = new QPushButton(QStringLiteral("F6"));
+        keys->setAccessibleName(QStringLiteral("hotkey-captureRegion"));
+        keys->setAccessibleDescription(QStringLiteral("F6"));
+        keysLabel->setBuddy(keys);
+        layout->addWidget(keysLabel);
+        layout->addWidget(keys);
         QVERIFY(showActive(&window));
         const QStringList unnamed = test::access::unnamedControls(&window, QStringLiteral("fixture"));
-        QCOMPARE(unnamed.size(), 2);
+        QCOMPARE(unnamed.size(), 3);
+        QVERIFY2(unnamed.join(u'\n').contains(QStringLiteral("labelled \"区域截图\"")), qUtf8Printable(unnamed.join(u'\n')));
         QVERIFY2(unnamed.join(u'\n').contains(QStringLiteral("only the id \"general-language\"")), qUtf8Printable(unnamed.join(u'\n')));
         QVERIFY2(unnamed.join(u'\n').contains(QStringLiteral("QLineEdit")), qUtf8Printable(unnamed.join(u'\n')));
 
