@@ -731,6 +731,7 @@ void AnnotateOverlay::spawnTextEditor(const QPoint &pos, const std::shared_ptr<C
         r->m_editingText.reset();
     }
     auto *editor = new QLineEdit(this);
+    editor->setProperty("vxNoFocusRing", true);
     QFont f = font();
     f.setPixelSize(r->m_textPx);
     editor->setFont(f);

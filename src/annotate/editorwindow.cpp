@@ -28,6 +28,7 @@
 #include "widgets/vorpixmessagebox.h"
 
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -43,11 +44,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QMetaMethod>
 #include <QMovie>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -72,7 +75,8 @@ QToolButton *windowButton(QWidget *parent, IconFactory::Kind kind, const QColor 
     b->setIcon(IconFactory::make(kind, colour));
     b->setIconSize(QSize(16, 16));
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Every control of the window is reached by Tab; a click leaves the keys with the picture.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setToolTip(tip);
     b->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;}QToolButton:hover{background:%1;}")
                          .arg(ui::rgba(ui::Color::HoverGlass)));
@@ -197,6 +201,9 @@ EditorWindow::EditorWindow(const QPixmap &image, const QString &filePath, QWidge
 
     scanSiblingImages();
     startAnimationIfNeeded(m_filePath);
+    buildTabOrder();
+    // The keys go to the picture first: Tab (or F10) moves on to the bars.
+    setFocus(Qt::OtherFocusReason);
 
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
@@ -249,7 +256,7 @@ void EditorWindow::buildWindowControls()
     m_openButton->setIconSize(QSize(14, 14));
     m_openButton->setFixedHeight(24);
     m_openButton->setCursor(Qt::PointingHandCursor);
-    m_openButton->setFocusPolicy(Qt::NoFocus);
+    m_openButton->setFocusPolicy(Qt::TabFocus);
     m_openButton->setToolTip(tr("打开本地图片 (Ctrl+O)"));
     m_openButton->setAccessibleName(tr("打开图片"));
     m_openButton->setStyleSheet(
@@ -283,7 +290,7 @@ void EditorWindow::buildBrowseBar()
         auto *b = new QToolButton(m_browseBar);
         b->setObjectName(name);
         b->setCursor(Qt::PointingHandCursor);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         b->setText(text);
         b->setToolTip(tip);
         if (kind >= 0) {
@@ -297,19 +304,23 @@ void EditorWindow::buildBrowseBar()
         return b;
     };
     const QPoint centre(-1, -1);
+    // Buttons that show a sign are named by what they do.
     add(QStringLiteral("zoomOutBtn"), QStringLiteral("\u2212"), -1, tr("缩小 (Ctrl+-)"),
-        [this, centre] { setZoom(m_zoom / 1.25, centre); });
+        [this, centre] { setZoom(m_zoom / 1.25, centre); })
+        ->setAccessibleName(tr("缩小"));
     m_zoomLabel = new QLabel(QStringLiteral("100%"), m_browseBar);
     m_zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
     m_zoomLabel->setAlignment(Qt::AlignCenter);
     m_zoomLabel->setMinimumWidth(46);
     row->addWidget(m_zoomLabel);
-    add(QStringLiteral("zoomInBtn"), QStringLiteral("+"), -1, tr("放大 (Ctrl++)"), [this, centre] { setZoom(m_zoom * 1.25, centre); });
+    add(QStringLiteral("zoomInBtn"), QStringLiteral("+"), -1, tr("放大 (Ctrl++)"), [this, centre] { setZoom(m_zoom * 1.25, centre); })
+        ->setAccessibleName(tr("放大"));
     add(QStringLiteral("fitBtn"), tr("适应"), -1, tr("适应窗口 (F)"), [this] {
         fitToWindow();
         update();
     });
-    add(QStringLiteral("oneToOneBtn"), QStringLiteral("1:1"), -1, tr("实际大小 (Ctrl+0)"), [this, centre] { setZoom(1.0, centre); });
+    add(QStringLiteral("oneToOneBtn"), QStringLiteral("1:1"), -1, tr("实际大小 (Ctrl+0)"), [this, centre] { setZoom(1.0, centre); })
+        ->setAccessibleName(tr("实际大小"));
     m_replayButton = add(QStringLiteral("replayBtn"), QString(), IconFactory::Play, tr("动图已播完，点击重播"),
                          [this] { replayAnimation(); });
     m_replayButton->setAccessibleName(tr("重播"));
@@ -345,7 +356,7 @@ void EditorWindow::buildNavButtons()
         b->setToolTip(tip);
         b->setFixedSize(48, 48);
         b->setCursor(Qt::PointingHandCursor);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         b->setStyleSheet(QStringLiteral(
             "QToolButton{color:#FFFFFF;background-color:rgba(20,20,22,0.55);border:none;border-radius:24px;font-size:18px;}"
             "QToolButton:hover{background-color:rgba(255,159,69,0.9);}QToolButton:pressed{background-color:rgba(255,159,69,1.0);}"));
@@ -355,6 +366,35 @@ void EditorWindow::buildNavButtons()
     // The glyph font of the original platform is not here; plain arrows read the same.
     m_prevButton = make(QStringLiteral("prevBtn"), QStringLiteral("\u2039"), tr("上一张 (←)"), -1);
     m_nextButton = make(QStringLiteral("nextBtn"), QStringLiteral("\u203A"), tr("下一张 (→)"), 1);
+}
+
+void EditorWindow::buildTabOrder()
+{
+    // The bar of the mode, then what moves through the pictures, then the title bar.
+    QList<QWidget *> order = m_toolbar->keyboardOrder();
+    for (QToolButton *b : m_browseBar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        order << b;
+    order << m_prevButton << m_nextButton << m_strip->view() << m_openButton << m_minButton << m_maxButton << m_closeButton;
+    QWidget::setTabOrder(this, order.constFirst());
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void EditorWindow::focusBar()
+{
+    if (QWidget *f = focusWidget(); f && f != this && f != m_textEditor) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QList<QWidget *> controls = m_viewMode == Edit ? m_toolbar->keyboardOrder()
+                                                         : QList<QWidget *>(m_browseBar->findChildren<QWidget *>(
+                                                               QString(), Qt::FindDirectChildrenOnly));
+    for (QWidget *w : controls) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void EditorWindow::toggleMaximize()
@@ -385,6 +425,13 @@ void EditorWindow::layoutWindowControls()
 
 void EditorWindow::layoutBars()
 {
+    // A control that goes away with its bar hands the keys back to the picture, not to
+    // whatever control Tab would reach next.
+    const QPointer<QWidget> focused = focusWidget();
+    const auto keepKeysOnPicture = qScopeGuard([this, focused] {
+        if (focused && focused != this && focused != m_textEditor && !focused->isVisible())
+            setFocus(Qt::OtherFocusReason);
+    });
     const QList<QWidget *> bars{m_strip, m_toolbar, m_browseBar, m_prevButton, m_nextButton,
                                 m_minButton, m_maxButton, m_closeButton, m_openButton};
     if (m_immersive) {
@@ -783,7 +830,25 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool alt = event->modifiers() & Qt::AltModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     const QPoint centre(-1, -1);
+
+    // From the keyboard: F10 moves between the picture and the bar of the mode, Esc on a
+    // control goes back to the picture, and the menu key (or Shift+F10) opens the menu.
+    if (key == Qt::Key_F10 && !ctrl && !alt && !shift) {
+        focusBar();
+        return;
+    }
+    if (key == Qt::Key_Escape && focusWidget() && focusWidget() != this && focusWidget() != m_textEditor) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && shift && !ctrl && !alt)) {
+        QMenu *menu = buildContextMenu();
+        menu->exec(mapToGlobal(canvasRect().center()));
+        menu->deleteLater();
+        return;
+    }
 
     if (m_viewMode == View && !ctrl && !alt) {
         if (key == Qt::Key_F11) {

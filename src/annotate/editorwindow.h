@@ -182,6 +182,9 @@ private:
     void buildWindowControls();
     void buildBrowseBar();
     void buildNavButtons();
+    void buildTabOrder();
+    // F10: from the picture to the first control of the mode's bar, and back.
+    void focusBar();
     void layoutBars();
     void layoutWindowControls();
     void toggleMaximize();

@@ -614,6 +614,7 @@ void EditorWindow::spawnTextEditor(const QPoint &imagePoint, int index)
     }
     const QPoint at = imageToWidget().map(QPointF(m_textEditorPos)).toPoint();
     m_textEditor = new QLineEdit(this);
+    m_textEditor->setProperty("vxNoFocusRing", true);
     m_textEditor->setFont(TextTool::buildFont(std::max(1, int(std::lround(fontPx * m_zoom))), weight));
     m_textEditor->setStyleSheet(editorStyle(colour));
     m_textEditor->setPlaceholderText(tr("输入文字"));
@@ -646,6 +647,7 @@ void EditorWindow::spawnCalloutEditor(int index)
     const QPoint imagePos(box.left() + (c.numbered ? h + 18 : 10), (box.top() + box.bottom()) / 2 - h / 2);
     const QPoint at = imageToWidget().map(QPointF(imagePos)).toPoint();
     m_textEditor = new QLineEdit(this);
+    m_textEditor->setProperty("vxNoFocusRing", true);
     m_textEditor->setFont(TextTool::buildFont(std::max(1, int(std::lround(c.fontPx * m_zoom))), c.width));
     m_textEditor->setStyleSheet(editorStyle(c.color));
     m_textEditor->setPlaceholderText(tr("输入标注文字"));

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace vorpix {
@@ -139,6 +140,42 @@ QList<QColor> FloatingToolbar::chipColors()
             QColor(0xAF, 0x52, 0xDE), QColor(0xFF, 0xFF, 0xFF), QColor(0x33, 0x33, 0x33)};
 }
 
+QString FloatingToolbar::colourName(const QColor &colour)
+{
+    static const struct {
+        QRgb rgb;
+        const char *name;
+    } names[] = {{0xFF3B30, QT_TR_NOOP("红色")}, {0xFF9500, QT_TR_NOOP("橙色")}, {0xFFCC00, QT_TR_NOOP("黄色")},
+                 {0x34C759, QT_TR_NOOP("绿色")}, {0x5AC8FA, QT_TR_NOOP("浅蓝色")}, {0x007AFF, QT_TR_NOOP("蓝色")},
+                 {0xAF52DE, QT_TR_NOOP("紫色")}, {0xFFFFFF, QT_TR_NOOP("白色")}, {0x333333, QT_TR_NOOP("深灰色")}};
+    for (const auto &n : names) {
+        if ((colour.rgb() & 0xFFFFFF) == n.rgb)
+            return tr(n.name);
+    }
+    return tr("颜色 %1").arg(colour.name());
+}
+
+QList<QWidget *> FloatingToolbar::keyboardOrder() const
+{
+    QList<QWidget *> order;
+    std::function<void(const QLayout *)> walk = [&](const QLayout *layout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (QWidget *w = item->widget()) {
+                if (w->focusPolicy() & Qt::TabFocus)
+                    order << w;
+                else if (w->layout())
+                    walk(w->layout());
+            } else if (item->layout()) {
+                walk(item->layout());
+            }
+        }
+    };
+    if (layout())
+        walk(layout());
+    return order;
+}
+
 QList<int> FloatingToolbar::thicknesses()
 {
     return {1, 2, 3, 5, 8};
@@ -194,6 +231,9 @@ void FloatingToolbar::setVisible(bool visible)
 {
     if (visible)
         ensureBuilt();
+    // A control that goes away with the bar hands the keys back to the host.
+    if (!visible && parentWidget() && isAncestorOf(QApplication::focusWidget()))
+        parentWidget()->setFocus(Qt::OtherFocusReason);
     QWidget::setVisible(visible);
 }
 
@@ -312,6 +352,10 @@ void FloatingToolbar::build()
     m_attrPanel = buildAttributePanel();
     m_attrPanel->show();
     outer->addWidget(m_attrPanel, 0, Qt::AlignLeft);
+
+    const QList<QWidget *> order = keyboardOrder();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 QToolButton *FloatingToolbar::addToolButton(QHBoxLayout *row, const QString &id,
@@ -328,7 +372,8 @@ QToolButton *FloatingToolbar::addToolButton(QHBoxLayout *row, const QString &id,
     // The buttons show icons only: screen readers read the tool tip as the name.
     button->setAccessibleName(label);
     button->setProperty("toolId", id);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab (and F10 from the host); a click leaves the keys with the host.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::PointingHandCursor);
 
     auto *act = new QAction(icon, label, group);
@@ -367,7 +412,7 @@ QToolButton *FloatingToolbar::addActionButton(QHBoxLayout *row, const QString &k
     button->setIcon(icon);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::PointingHandCursor);
     row->addWidget(button);
     return button;
@@ -399,7 +444,10 @@ QFrame *FloatingToolbar::buildAttributePanel()
                            "transparent;border-radius:3px;}QToolButton#ColorChip:checked{"
                            "border:2px solid #FFFFFF;}")
                 .arg(color.name()));
-        chip->setFocusPolicy(Qt::NoFocus);
+        chip->setFocusPolicy(Qt::TabFocus);
+        chip->setAccessibleName(colourName(color));
+        chip->setToolTip(colourName(color));
+        chip->setProperty("colourSwatch", true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setProperty("chipColor", color);
         chip->setChecked(color == m_toolColor);
@@ -427,7 +475,7 @@ QFrame *FloatingToolbar::buildAttributePanel()
         button->setObjectName(QStringLiteral("ThickBtn"));
         button->setCheckable(true);
         button->setAutoExclusive(false);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setToolTip(QStringLiteral("%1 px").arg(px));
         button->setProperty("thickPx", px);
@@ -458,6 +506,7 @@ QFrame *FloatingToolbar::buildAttributePanel()
         m_fontCombo->addItem(QStringLiteral("%1 pt").arg(px), px);
     m_fontCombo->setCurrentIndex(2);
     m_fontCombo->setFixedHeight(22);
+    m_fontCombo->setFocusPolicy(Qt::TabFocus);
     connect(m_fontCombo, &QComboBox::currentIndexChanged, this, [this] {
         Q_EMIT fontSizeChanged(m_fontCombo->currentData().toInt());
     });
@@ -477,6 +526,8 @@ QFrame *FloatingToolbar::buildAttributePanel()
         button->setCheckable(true);
         button->setAutoExclusive(true);
         button->setFixedSize(24, 22);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setToolTip(tr("图章 %1").arg(glyph));
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QString::fromLatin1(kGlyphQss));
         button->setChecked(glyph == glyphs.first());

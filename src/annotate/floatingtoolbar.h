@@ -63,6 +63,12 @@ public:
     QColor toolColor() const { return m_toolColor; }
     int toolThickness() const { return m_toolThickness; }
 
+    // The controls a keyboard reaches, in the order Tab reaches them: the main bar left
+    // to right, then the panel. Hidden ones are skipped by Tab itself.
+    QList<QWidget *> keyboardOrder() const;
+    // What a chip's colour is called, for its tool tip and for screen readers.
+    static QString colourName(const QColor &colour);
+
     // The fixed choices of the panel, in order.
     static QList<QColor> chipColors();
     static QList<int> thicknesses();

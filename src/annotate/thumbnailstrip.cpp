@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QImageReader>
 #include <QListView>
@@ -140,7 +141,8 @@ QVariant ThumbnailModel::data(const QModelIndex &index, int role) const
         requestThumbnail(row);
         return QIcon();
     }
-    if (role == Qt::ToolTipRole)
+    // A screen reader names a picture by its file, as its tool tip does.
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
         return QFileInfo(m_paths.at(row)).fileName();
     return {};
 }
@@ -213,7 +215,10 @@ ThumbnailStrip::ThumbnailStrip(QWidget *parent)
     m_view->setItemDelegate(new ThumbDelegate(m_view));
     m_view->setMouseTracking(true);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab: the arrows move along the strip, Enter or Space opens the picture.
+    m_view->setFocusPolicy(Qt::TabFocus);
+    m_view->installEventFilter(this);
+    m_view->setAccessibleName(tr("缩略图"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -223,6 +228,18 @@ ThumbnailStrip::ThumbnailStrip(QWidget *parent)
         if (index.isValid())
             Q_EMIT activated(index.row());
     });
+}
+
+bool ThumbnailStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_view->currentIndex().isValid()) {
+            Q_EMIT activated(m_view->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ThumbnailStrip::setPaths(const QStringList &paths)

@@ -8,7 +8,11 @@
 #include "platform/colorscheme.h"
 #include "platform/windowfunctions.h"
 #include "widgets/filechooser.h"
+#include "widgets/accessiblenames.h"
+#include "widgets/enterpress.h"
+#include "widgets/focusring.h"
 #include "widgets/namedcomboaccessible.h"
+#include "widgets/placeholdertext.h"
 #include "widgets/shownbound.h"
 #include "widgets/theme.h"
 #include "widgets/windowkeeper.h"
@@ -126,6 +130,8 @@ void Application::initialize()
     installEventFilter(this);
     // Every window on its screen, every question above the pins.
     windowkeeper::install();
+    // The control that has the keyboard focus shows it, whatever it is and lies on.
+    ui::FocusRing::install();
     initLogger();
     ConfigManager &config = ConfigManager::instance();
     config.load();
@@ -302,6 +308,13 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
     }
     // Whatever filled a control, it lays out no more than a screen of text.
     ui::boundShownTexts(watched, event);
+    // A screen reader says what a sighted user reads: no control is only an id.
+    ui::nameForReadersOn(watched, event);
+    // The prompt of an empty field is read as text is.
+    ui::keepPlaceholderReadableOn(watched, event);
+    // A button reached by Tab is pressed by Enter too.
+    if (ui::pressFocusedButtonOnEnter(watched, event))
+        return true;
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         const Qt::WindowFlags flags = widget->windowFlags();

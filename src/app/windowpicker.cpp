@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "capture/capturemanager.h"
 #include "capture/grab/screencaptureservice.h"
+#include "widgets/menunote.h"
 #include "widgets/toastnotification.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,7 @@ void rebuildEntries(QMenu *menu, QAction *filterAction, QAction *separator,
         const QString text = needle.isEmpty()
                                  ? QCoreApplication::translate("vorpix", "没有可截的窗口")
                                  : QCoreApplication::translate("vorpix", "没有标题或进程名包含「%1」的窗口").arg(needle);
-        menu->addAction(text)->setEnabled(false);
+        ui::addMenuNote(menu, text);
     }
     for (const winquery::WindowInfo &w : std::as_const(matched)) {
         QString label = w.title.left(kMaxLabel);
@@ -78,9 +79,8 @@ void rebuildEntries(QMenu *menu, QAction *filterAction, QAction *separator,
     }
     if (hidden > 0) {
         menu->addSeparator();
-        menu->addAction(QCoreApplication::translate("vorpix", "还有 %n 个窗口未显示 —— 在上面输入关键词筛选", nullptr,
-                                                    hidden))
-            ->setEnabled(false);
+        ui::addMenuNote(menu, QCoreApplication::translate("vorpix", "还有 %n 个窗口未显示 —— 在上面输入关键词筛选", nullptr,
+                                                          hidden));
     }
 }
 

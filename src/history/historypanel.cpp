@@ -150,7 +150,9 @@ HistoryPanel::HistoryPanel(QWidget *parent)
     };
     applyTheme();
     setMinimumSize(kMinWidth, kMinHeight);
+    // It takes the keys that move through the captures: named as the window is.
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("历史记录"));
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -304,6 +304,7 @@ QWidget *HistoryPanel::buildLeftGrid()
 {
     grid = new QListWidget(this);
     grid->setObjectName(QStringLiteral("HistoryGrid"));
+    grid->setAccessibleName(tr("截图"));
     grid->setViewMode(QListView::IconMode);
     grid->setResizeMode(QListView::Adjust);
     grid->setMovement(QListView::Static);

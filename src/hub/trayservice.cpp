@@ -6,6 +6,7 @@
 #include "config/configmanager.h"
 #include "widgets/applogoiconengine.h"
 #include "widgets/iconfactory.h"
+#include "widgets/menunote.h"
 #include "widgets/qsstemplate.h"
 #include "widgets/theme.h"
 #include "widgets/toastnotification.h"
@@ -184,14 +185,12 @@ void TrayService::buildMenu()
         return row;
     };
 
-    // Header: the logo in colour although the row is disabled.
-    QAction *header = menu->addAction(QIcon(new AppLogoIconEngine(QColor(), true)),
-                                      tr("Vorpix · v%1").arg(QCoreApplication::applicationVersion()));
-    header->setEnabled(false);
+    // Header: the logo in colour and the version, read as text.
+    ui::addMenuNote(menu, tr("Vorpix · v%1").arg(QCoreApplication::applicationVersion()),
+                    QIcon(new AppLogoIconEngine(QColor(), true)));
     menu->addSeparator();
 
-    m_backgroundStatusRow = menu->addAction(QString());
-    m_backgroundStatusRow->setEnabled(false);
+    m_backgroundStatusRow = ui::addMenuNote(menu, QString());
     m_backgroundStopRow = emits(plain(tr("停止后台模式"), IconFactory::Stop), &TrayService::stopBackgroundModeRequested);
     m_backgroundSeparator = menu->addSeparator();
     setBackgroundMode(m_backgroundMode, m_backgroundByAi);
@@ -238,15 +237,7 @@ void TrayService::buildMenu()
     emits(withIcon(pins->addAction(tr("清空所有钉图")), IconFactory::Trash), &TrayService::clearAllPinsRequested);
     menu->addSeparator();
 
-    QAction *section = menu->addAction(tr("AI 工具"));
-    section->setEnabled(false);
-    QFont font = section->font();
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-    else
-        font.setPixelSize(qMax(1, int(std::lround(font.pixelSize() * 0.85))));
-    font.setWeight(QFont::Bold);
-    section->setFont(font);
+    ui::addMenuNote(menu, tr("AI 工具"), QIcon(), ui::MenuNoteKind::Heading);
     emits(withIcon(addMenuRow(menu, tr("AI 对话…"), "aiChat"), IconFactory::Sparkles), &TrayService::aiChatRequested);
     emits(plain(tr("操作流…"), IconFactory::Workflow), &TrayService::openWorkflowsRequested);
     emits(withIcon(addMenuRow(menu, tr("快速 OCR"), "ocr"), IconFactory::ScanLine), &TrayService::quickOcrRequested);

@@ -51,8 +51,8 @@ PinToolbar::PinToolbar(PinWindow *pin)
     layout->setSpacing(2);
     m_copy = makeButton(this, "copy", PinWindow::tr("复制 (Ctrl+C)"), IconFactory::Copy);
     m_save = makeButton(this, "save", PinWindow::tr("保存 (Ctrl+S)"), IconFactory::Save);
-    m_edit = makeButton(this, "edit", PinWindow::tr("编辑"), IconFactory::Pencil);
-    m_ocr = makeButton(this, "ocr", PinWindow::tr("识别文字"), IconFactory::ScanLine);
+    m_edit = makeButton(this, "edit", PinWindow::tr("编辑 (Ctrl+E)"), IconFactory::Pencil);
+    m_ocr = makeButton(this, "ocr", PinWindow::tr("识别文字 (Ctrl+T)"), IconFactory::ScanLine);
     auto *sep = new QFrame(this);
     sep->setObjectName(QStringLiteral("sep"));
     sep->setFrameShape(QFrame::VLine);

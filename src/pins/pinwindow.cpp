@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
@@ -574,6 +575,23 @@ void PinWindow::keyPressEvent(QKeyEvent *event)
         if (ctrl)
             printImage();
         return;
+    // The tool bar's other two buttons, for the keyboard: it never takes the focus.
+    case Qt::Key_E:
+        if (ctrl)
+            emit editRequested(this);
+        return;
+    case Qt::Key_T:
+        if (ctrl)
+            recognizeText(OcrService::Local);
+        return;
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        if (key == Qt::Key_Menu || (event->modifiers() & Qt::ShiftModifier)) {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, rect().center(), mapToGlobal(rect().center()));
+            contextMenuEvent(&menu);
+            return;
+        }
+        break;
     case Qt::Key_Escape:
         if (m_selection.isValid()) {
             clearSelection();

@@ -11,6 +11,7 @@
 #include "platform/windowfunctions.h"
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
+#include "widgets/menunote.h"
 #include "widgets/toastnotification.h"
 
 #include <QBuffer>
@@ -103,9 +104,8 @@ void PinWindow::rebuildContextMenu()
     // Only a compositing manager draws a window translucent, and one may start or end
     // while the pin is up: the note is decided each time the menu opens.
     QAction *noteSeparator = opacity->addSeparator();
-    QAction *note = opacity->addAction(tr("无合成窗口管理器，钉图保持不透明"));
+    QAction *note = ui::addMenuNote(opacity, tr("无合成窗口管理器，钉图保持不透明"));
     note->setObjectName(QStringLiteral("opacityNote"));
-    note->setEnabled(false);
     connect(opacity, &QMenu::aboutToShow, note, [noteSeparator, note] {
         const bool shown = !platform::hasCompositingManager();
         noteSeparator->setVisible(shown);

@@ -19,6 +19,7 @@
 #include "recording/recordingsupport.h"
 #include "recording/recordingtrimdialog.h"
 #include "recording/recordregion.h"
+#include "widgets/menunote.h"
 #include "widgets/toastnotification.h"
 
 #include <QCursor>
@@ -146,7 +147,7 @@ void RecordingFlow::chooseWindow_()
         });
     }
     if (menu->actions().isEmpty())
-        menu->addAction(tr("没有找到可录的窗口"))->setEnabled(false);
+        ui::addMenuNote(menu, tr("没有找到可录的窗口"));
     menu->popup(QCursor::pos());
 }
 

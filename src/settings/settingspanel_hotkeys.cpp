@@ -42,7 +42,7 @@ struct KeyGroup {
     std::initializer_list<KeyRow> rows;
 };
 
-// Keys shown as written; only the three in the translation table are translated.
+// Keys shown as written; only those with words are in the translation table.
 const KeyGroup kInWindowShortcuts[] = {
     {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "截图覆盖层"),
      {{"Esc", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "取消")},
@@ -53,7 +53,10 @@ const KeyGroup kInWindowShortcuts[] = {
       {"Shift+←↑↓→", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "选区 ±10px 微调")},
       {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "Ctrl+拖选区"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "整体平移选区")},
       {"Tab", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "循环切换工具")},
-      {"1-9", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "直选工具（顺序与工具栏一致）")}}},
+      {"1-9", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "直选工具（顺序与工具栏一致）")},
+      {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "无选区时 Enter"),
+       QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "选中指针下的窗口（或整块屏幕）")},
+      {"F10", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "进入 / 离开工具栏（Tab 逐个、Enter 或空格按下）")}}},
     {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "标注工具单键切换"),
      {{"R / O / A / L", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "矩形 / 椭圆 / 箭头 / 直线")},
       {"P / H / T", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "画笔 / 高亮笔 / 文字")},
@@ -62,6 +65,8 @@ const KeyGroup kInWindowShortcuts[] = {
      {{"Esc", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "关闭钉图")},
       {"Ctrl+C / Ctrl+S", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "复制 / 另存为")},
       {"Ctrl+P", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打印")},
+      {"Ctrl+E / Ctrl+T", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "编辑 / 识别文字")},
+      {"Shift+F10", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打开菜单")},
       {"Tab / Shift+Tab", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "在多个钉图间切焦点")},
       {"Ctrl+[ / Ctrl+]", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "透明度 -10% / +10%")},
       {QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "滚轮"), QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "缩放 10%-500%")},
@@ -79,6 +84,8 @@ const KeyGroup kInWindowShortcuts[] = {
       {"Ctrl+Z / Ctrl+Y", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "撤销 / 重做")},
       {"F3", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "钉到桌面")},
       {"Delete", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "删除到回收站")},
+      {"Tab / F10", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "进入工具栏与按钮（Esc 回到图片）")},
+      {"Shift+F10", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "打开菜单")},
       {"Esc", QT_TRANSLATE_NOOP("vorpix::SettingsPanel", "关闭查看器")}}},
 };
 
@@ -136,6 +143,8 @@ QWidget *SettingsPanel::buildHotkeysTab()
         field->setFixedHeight(32);
         field->setEmptyText(tr("未设置"));
         field->setAccessibleName(QStringLiteral("hotkey-") + key);
+        // The row's name says what the key does, for screen readers too.
+        name->setBuddy(field);
         field->setRule([](QKeyCombination keys) { return hotkeyrule::refusal(keys); });
         // Every key may be recorded, the program's own hotkeys too (F6 would start a capture).
         HotkeyService::instance().suspendWhileRecording(field);

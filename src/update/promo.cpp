@@ -395,6 +395,7 @@ PromoDetailDialog::PromoDetailDialog(const PromoInfo &entry, QWidget *parent) : 
     close->setText(QStringLiteral("✕"));
     close->setFixedSize(46, 36);
     close->setAccessibleName(QStringLiteral("promo-close"));
+    close->setToolTip(tr("关闭"));
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
     barLayout->addWidget(close);
     root->addWidget(bar);

@@ -1,5 +1,6 @@
 #include "widgets/formrow.h"
 
+#include "widgets/accessiblenames.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -143,6 +144,16 @@ void FormRow::addControl(QWidget *widget)
     widget->setParent(m_controlHost);
     m_controlLayout->addWidget(widget, 0);
     m_controlHost->show();
+    // The row's label names its first control for screen readers (and its mnemonic).
+    if (!m_label->buddy()) {
+        QWidget *named = takesInput(widget) ? widget : nullptr;
+        for (QWidget *inner : widget->findChildren<QWidget *>()) {
+            if (!named && takesInput(inner))
+                named = inner;
+        }
+        if (named)
+            m_label->setBuddy(named);
+    }
 }
 
 void FormRow::addTextExtra(QWidget *widget)

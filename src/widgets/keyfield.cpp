@@ -1,5 +1,7 @@
 #include "widgets/keyfield.h"
 
+#include "widgets/accessiblenames.h"
+
 #include "base/keynames.h"
 #include "widgets/theme.h"
 
@@ -72,8 +74,8 @@ void KeyField::setRule(std::function<QString(QKeyCombination)> refusal)
 void KeyField::showKeys()
 {
     setText(m_keys.isEmpty() ? m_emptyText : keynames::shown(m_keys));
-    // A screen reader hears what the field holds after its name.
-    setAccessibleDescription(text());
+    // A screen reader hears what the field holds after its name and label.
+    setSpokenValue(this, text());
 }
 
 void KeyField::startRecording()
@@ -83,7 +85,7 @@ void KeyField::startRecording()
     m_recording = true;
     ++m_generation;
     setText(prompt());
-    setAccessibleDescription(text());
+    setSpokenValue(this, text());
     setProperty("recording", true);
     style()->unpolish(this);
     style()->polish(this);

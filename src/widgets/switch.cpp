@@ -18,6 +18,8 @@ Switch::Switch(QWidget *parent)
     setFlat(true);
     setText(QString());
     setFocusPolicy(Qt::StrongFocus);
+    // The program's focus ring follows the track's rounding.
+    setProperty("vxFocusRadius", 10);
 
     m_animation = new QVariantAnimation(this);
     m_animation->setDuration(180);
@@ -87,12 +89,6 @@ void Switch::paintEvent(QPaintEvent *)
         p.drawEllipse(QRectF(16 * m_knob + 2, (h - 16) / 2.0, 16, 16));
     else
         p.drawEllipse(QRectF(16 * m_knob + 4, (h - 12) / 2.0, 12, 12));
-    if (hasFocus()) {
-        const QRectF ring(1, 1, width() - 2, h - 2);
-        p.setPen(QPen(c(Role::AccentEdge), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
-    }
 }
 
 } // namespace vorpix::ui

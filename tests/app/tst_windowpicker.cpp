@@ -36,14 +36,18 @@ struct Picker {
         windowpicker::rebuildEntries(&menu, filter, separator, snapshot, needle,
                                      [this](quint64 id) { chosen.append(id); });
     }
-    // The entries below the fixed two, as "text|enabled" ("-" for a separator).
+    // The entries below the fixed two, as "text" for a window, "text|note" for a line
+    // that is read (not chosen), "text|off" for a disabled one ("-" for a separator).
     QStringList entries() const
     {
         QStringList out;
         const QList<QAction *> actions = menu.actions();
-        for (QAction *a : actions.mid(2))
-            out.append(a->isSeparator() ? QStringLiteral("-")
-                                        : a->text() + (a->isEnabled() ? QString() : QStringLiteral("|off")));
+        for (QAction *a : actions.mid(2)) {
+            const QString kind = qobject_cast<QWidgetAction *>(a) ? QStringLiteral("|note")
+                                 : a->isEnabled()                  ? QString()
+                                                                   : QStringLiteral("|off");
+            out.append(a->isSeparator() ? QStringLiteral("-") : a->text() + kind);
+        }
         return out;
     }
 };
@@ -62,7 +66,7 @@ private slots:
         QTest::newRow("empty") << QString() << QStringList{"Notes", "Report.docx", "Mail  （已最小化）"};
         QTest::newRow("program name in capitals") << QStringLiteral("NOTEPAD") << QStringList{"Notes"};
         QTest::newRow("title, any case") << QStringLiteral("report") << QStringList{"Report.docx"};
-        QTest::newRow("no match") << QStringLiteral("zzz") << QStringList{"没有标题或进程名包含「zzz」的窗口|off"};
+        QTest::newRow("no match") << QStringLiteral("zzz") << QStringList{"没有标题或进程名包含「zzz」的窗口|note"};
     }
 
     void filterMatchesTitleOrProgram()
@@ -92,7 +96,7 @@ private slots:
         QCOMPARE(entries.first(), QStringLiteral("Window 0"));
         QCOMPARE(entries.at(23), QStringLiteral("Window 23"));
         QCOMPARE(entries.at(24), QStringLiteral("-"));
-        QCOMPARE(entries.at(25), QStringLiteral("还有 6 个窗口未显示 —— 在上面输入关键词筛选|off"));
+        QCOMPARE(entries.at(25), QStringLiteral("还有 6 个窗口未显示 —— 在上面输入关键词筛选|note"));
 
         p.rebuild(snapshot, QStringLiteral("Window 2"));
         QCOMPARE(p.entries(), (QStringList{"Window 2", "Window 20", "Window 21", "Window 22", "Window 23",
@@ -104,7 +108,7 @@ private slots:
     {
         Picker p;
         p.rebuild({window(1, QStringLiteral(" ")), window(2, QString())}, QString());
-        QCOMPARE(p.entries(), QStringList{"没有可截的窗口|off"});
+        QCOMPARE(p.entries(), QStringList{"没有可截的窗口|note"});
     }
 
     void longTitleIsCutAndTheTooltipIsWhole()

@@ -8,10 +8,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QWidgetAction>
 
 using namespace vorpix;
 
@@ -79,7 +81,7 @@ private Q_SLOTS:
         test::MessageCapture log;
         tray.buildMenu();
         QCOMPARE(rowsOf(tray.menu()), (QStringList{
-                                          QStringLiteral("(Vorpix · v1.2.3)"),
+                                          QStringLiteral("Vorpix · v1.2.3"),
                                           QStringLiteral("-"),
                                           QStringLiteral("控制中心…"),
                                           QStringLiteral("-"),
@@ -96,7 +98,7 @@ private Q_SLOTS:
                                           QStringLiteral("打开保存目录"),
                                           QStringLiteral("钉图会话 >"),
                                           QStringLiteral("-"),
-                                          QStringLiteral("(AI 工具)"),
+                                          QStringLiteral("AI 工具"),
                                           QStringLiteral("AI 对话… [Ctrl+Alt+A]"),
                                           QStringLiteral("操作流…"),
                                           QStringLiteral("快速 OCR"),
@@ -269,9 +271,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("stopRow");
         QTest::addColumn<QString>("toolTip");
-        QTest::newRow("an AI client's") << true << QStringLiteral("(⏺ 后台模式运行中（AI 隔离桌面）)")
+        QTest::newRow("an AI client's") << true << QStringLiteral("⏺ 后台模式运行中（AI 隔离桌面）")
                                         << QStringLiteral("停止后台模式") << QStringLiteral(" · 后台模式运行中");
-        QTest::newRow("the user's") << false << QStringLiteral("(⏺ 隔离桌面运行中)") << QStringLiteral("停止隔离桌面")
+        QTest::newRow("the user's") << false << QStringLiteral("⏺ 隔离桌面运行中") << QStringLiteral("停止隔离桌面")
                                     << QStringLiteral(" · 隔离桌面运行中");
     }
     void backgroundModeRowsAndNotice()
@@ -289,6 +291,10 @@ private Q_SLOTS:
         tray.setBackgroundMode(true, byAi);
         QVERIFY2(rowsOf(tray.menu()).contains(stopRow), qPrintable(rowsOf(tray.menu()).join(u'|')));
         QVERIFY2(rowsOf(tray.menu()).contains(status), qPrintable(rowsOf(tray.menu()).join(u'|')));
+        // The status is a line of text, shown as the action says.
+        auto *note = qobject_cast<QWidgetAction *>(rowAt(tray.menu(), status));
+        QVERIFY(note && note->defaultWidget());
+        QCOMPARE(note->defaultWidget()->findChild<QLabel *>(QStringLiteral("VxMenuNoteText"))->text(), status);
         if (tray.trayIcon())
             QVERIFY2(tray.trayIcon()->toolTip().endsWith(toolTip), qPrintable(tray.trayIcon()->toolTip()));
         const bool announced = ToastNotification::current() && ToastNotification::current()->isVisible();

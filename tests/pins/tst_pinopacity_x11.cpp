@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QWidgetAction>
 
 using namespace vorpix;
 
@@ -16,7 +17,8 @@ namespace {
 
 const QString kNote = QStringLiteral("无合成窗口管理器，钉图保持不透明");
 
-// The rows the opacity menu shows once it is open, disabled ones in brackets.
+// The rows the opacity menu shows once it is open, disabled ones in brackets, lines of
+// text (a note, not a command) in braces.
 QStringList shownRows(PinWindow *pin)
 {
     QMenu *menu = pin->findChild<QMenu *>(QStringLiteral("opacityMenu"));
@@ -29,7 +31,9 @@ QStringList shownRows(PinWindow *pin)
     QStringList rows;
     for (QAction *action : menu->actions()) {
         if (action->isVisible() && !action->isSeparator())
-            rows << (action->isEnabled() ? action->text() : QStringLiteral("[%1]").arg(action->text()));
+            rows << (qobject_cast<QWidgetAction *>(action) ? QStringLiteral("{%1}").arg(action->text())
+                     : action->isEnabled()                   ? action->text()
+                                                             : QStringLiteral("[%1]").arg(action->text()));
     }
     return rows;
 }
@@ -46,7 +50,7 @@ private slots:
         pin.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pin));
         const QStringList levels{"100%", "80%", "60%", "40%", "20%"};
-        QCOMPARE(shownRows(&pin), levels + QStringList{QStringLiteral("[%1]").arg(kNote)});
+        QCOMPARE(shownRows(&pin), levels + QStringList{QStringLiteral("{%1}").arg(kNote)});
 
         QProcess xcompmgr;
         xcompmgr.start(QStringLiteral("xcompmgr"), QStringList());
@@ -61,7 +65,7 @@ private slots:
         xcompmgr.terminate();
         QVERIFY(xcompmgr.waitForFinished(5000));
         QTRY_VERIFY_WITH_TIMEOUT(!test::compositorRunning(), 10000);
-        QCOMPARE(shownRows(&pin), levels + QStringList{QStringLiteral("[%1]").arg(kNote)});
+        QCOMPARE(shownRows(&pin), levels + QStringList{QStringLiteral("{%1}").arg(kNote)});
     }
 };
 

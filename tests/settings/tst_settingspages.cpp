@@ -347,11 +347,11 @@ private Q_SLOTS:
         QCOMPARE(run.size(), 1);
         QCOMPARE(run.first().first().toLongLong(), id);
 
-        // The in-window reference: four groups of 9, 3, 7 and 13 keys.
+        // The in-window reference: four groups of 11, 3, 9 and 15 keys.
         QList<int> rows;
         for (QGridLayout *grid : page->findChildren<QGridLayout *>())
             rows.append(grid->rowCount());
-        QCOMPARE(rows, (QList<int>{9, 3, 7, 13}));
+        QCOMPARE(rows, (QList<int>{11, 3, 9, 15}));
     }
 
     // The status column shows the hotkey service's answer: registered, held by another

@@ -3,9 +3,11 @@
 // Whether a window's texts can be read: every run of text it paints, in the colour it
 // was painted in, against the colour behind it in a picture of the window, meets the
 // contrast WCAG 2 level AA asks of text (4.5:1, and 3:1 for large text: 24 px, or 18.7
-// px in bold). Texts of disabled controls are not held to it, as WCAG does not; nor are
-// the placeholders of empty fields and pickers (they stand for what the user will type
-// or pick, and Qt draws them at half the field's text colour).
+// px in bold), whatever state carries it: the prompt of an empty field or picker, a
+// heading or a note in a menu. Only what cannot be used now may be dim, as WCAG has it:
+// the texts of disabled controls, and the menu rows of commands that are unavailable (a
+// disabled row that does something once it is enabled; a disabled row that does
+// nothing is a heading or a note, and is read).
 // Icons that stand for something on their own (the icon of a button that shows no
 // text, a small sign on a label of its own) meet the 3:1 WCAG asks of graphics that
 // carry meaning.
@@ -13,6 +15,8 @@
 #include "paintedtexts.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -72,22 +76,19 @@ inline QColor groundUnder(const QImage &picture, const QRect &rect, const QColor
     return QColor::fromRgb(ground);
 }
 
-// Whether the run at `at` is the placeholder of an empty field.
-inline bool isPlaceholder(const QWidget *at, const QString &text)
+// Whether a menu row is a command: it does something when it is chosen (something
+// listens to it besides the menus and the group that hold it, or it opens a menu of
+// its own).
+inline bool isCommand(const QAction *row)
 {
-    // A placeholder too long for its field shows cut, with an ellipsis of Qt's own.
-    QString run = text.trimmed();
-    if (run.endsWith(QChar(0x2026)))
-        run.chop(1);
-    for (const QWidget *w = at; w; w = w->parentWidget()) {
-        if (auto *edit = qobject_cast<const QLineEdit *>(w))
-            return edit->text().isEmpty() && edit->placeholderText().contains(run.trimmed());
-        if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
-            return plain->toPlainText().isEmpty() && plain->placeholderText().contains(run.trimmed());
-        if (auto *rich = qobject_cast<const QTextEdit *>(w))
-            return rich->toPlainText().isEmpty() && rich->placeholderText().contains(run.trimmed());
-    }
-    return false;
+    // QObject::receivers is for the object's own class: read through a class of ours.
+    struct Listeners : QObject {
+        static int of(const QObject *o, const char *signal) { return (o->*(&Listeners::receivers))(signal); }
+    };
+    const QObjectList holders = row->associatedObjects();
+    const auto menus = std::count_if(holders.begin(), holders.end(), [](const QObject *o) { return qobject_cast<const QMenu *>(o); });
+    const int own = int(menus) + (row->actionGroup() ? 1 : 0);
+    return row->menu() || Listeners::of(row, SIGNAL(triggered(bool))) > own || Listeners::of(row, SIGNAL(toggled(bool))) > 0;
 }
 
 // The texts of `root` (a window or a part of one) that cannot be read for contrast,
@@ -99,12 +100,6 @@ inline QStringList lowContrastTexts(QWidget *root, const QString &name, const QS
     root->ensurePolished();
     const QImage picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal dpr = picture.devicePixelRatio();
-    // Prompts that controls mark with the "placeholder" property (the provider picker's).
-    QList<QRect> prompts;
-    for (const QWidget *w : root->findChildren<QWidget *>()) {
-        if (w->isVisibleTo(root) && w->property("placeholder").toBool())
-            prompts << QRect(w->mapTo(root, QPoint(0, 0)), w->size());
-    }
     for (const PaintedText &run : paintedTexts(root)) {
         const QString text = run.text.trimmed();
         if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString &o) { return o.contains(text); }))
@@ -118,14 +113,13 @@ inline QStringList lowContrastTexts(QWidget *root, const QString &name, const QS
         const QWidget *at = root->childAt(rect.center());
         if (!at)
             at = root;
-        // A disabled row of a menu (a heading, a command not available now) is disabled text.
+        // A command of a menu that is not available now is disabled text.
         if (auto *menu = qobject_cast<const QMenu *>(at)) {
             const QAction *row = menu->actionAt(menu->mapFrom(root, rect.center()));
-            if (row && !row->isEnabled())
+            if (row && !row->isEnabled() && isCommand(row))
                 continue;
         }
-        if (!root->rect().intersects(rect) || !at->isEnabled() || isPlaceholder(at, text)
-            || std::any_of(prompts.begin(), prompts.end(), [&](const QRect &p) { return p.contains(rect.center()); }))
+        if (!root->rect().intersects(rect) || !at->isEnabled())
             continue;
         const QRect inPicture(QPoint(qRound(rect.x() * dpr), qRound(rect.y() * dpr)), rect.size() * dpr);
         // A translucent pen shows as its blend over the ground.
@@ -150,11 +144,12 @@ inline QStringList lowContrastTexts(QWidget *root, const QString &name, const QS
     return faults;
 }
 
-// What a control is called, for the messages: its accessible name, its tool tip, its
-// object name or its class.
+// What a control is called, for the messages: its accessible name, its text, its tool
+// tip, its object name or its class.
 inline QString nameOf(const QWidget *w)
 {
-    for (const QString &name : {w->accessibleName(), w->toolTip(), w->objectName()}) {
+    const auto *button = qobject_cast<const QAbstractButton *>(w);
+    for (const QString &name : {w->accessibleName(), button ? button->text() : QString(), w->toolTip(), w->objectName()}) {
         if (!name.trimmed().isEmpty())
             return name.simplified();
     }

@@ -4,9 +4,12 @@
 // turn cards, the region overlay with its tool bar and its recording and scrolling
 // pickers, the editor, live annotation, pins, the recording bar, the player, notices,
 // message boxes and the tray menu, each in the light and the dark theme and in Chinese
-// and English. Every text that is not a disabled control's reads at 4.5:1 (3:1 when
-// large) against what it is painted on, every icon that stands for a control on its
-// own at 3:1 (contrastchecks.h); a fault names the window, the text or the control.
+// and English. Every text that is not a disabled control's or an unavailable command's
+// reads at 4.5:1 (3:1 when large) against what it is painted on, prompts of empty fields
+// and headings of menus included, every icon that stands for a control on its own at
+// 3:1 (contrastchecks.h); every control that takes input announces a name a person
+// reads, and every control that takes the focus by Tab shows it at 3:1
+// (accesschecks.h). A fault names the window, the text or the control.
 //
 // The walk is a list of stops, each of which opens its windows the way the program
 // does and names the window classes it shows. A last check reads the sources for every
@@ -70,6 +73,7 @@
 #include "workflow/workflowrecorder.h"
 #include "workflow/workflowstore.h"
 #include "../capture/overlaytesting.h"
+#include "accesschecks.h"
 #include "contrastchecks.h"
 #include "hubtest.h"
 #include "mcpclientfiles.h"
@@ -197,9 +201,16 @@ public:
             window->grab().save(QStringLiteral(VORPIX_BINARY_DIR "/gallery/walk-%1-%2.png")
                                     .arg(m_where, QString(name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"))));
         faults += found;
+        // Once its contents have settled: what a screen reader says of its controls, and
+        // whether each shows the keyboard's focus.
+        const QString label = m_where + QStringLiteral(" · ") + name;
+        faults += test::access::unnamedControls(window, label);
+        int focused = 0;
+        faults += test::access::hiddenFocus(window, label, &focused);
         const QStringList chain = classChain(window);
         shownHere += chain;
-        read << name + QStringLiteral(" (") + chain.constFirst() + u')';
+        read << name + QStringLiteral(" (") + chain.constFirst()
+                    + (focused < 0 ? QStringLiteral(", holds no keyboard)") : QStringLiteral(", %1 focused)").arg(focused));
     }
 
     // Runs `open` and reads the windows that show after it (a dialog, a message box, a
@@ -316,6 +327,7 @@ QStringList windowsInSources(const QString &root)
          QStringLiteral("QMessageBox")},
         {QRegularExpression(QStringLiteral("\\bQFileDialog::get\\w+\\s*\\(|\\bnew\\s+QFileDialog\\s*\\(")), QStringLiteral("QFileDialog")},
         {QRegularExpression(QStringLiteral("\\bnew\\s+QFrame\\s*\\([^;]*Qt::Popup")), QStringLiteral("QFrame")},
+        {QRegularExpression(QStringLiteral("\\bnew\\s+QWidget\\s*\\([^;]*Qt::(Tool|Popup|Window)\\b")), QStringLiteral("QWidget")},
         {QRegularExpression(QStringLiteral("\\bnew\\s+QMenu\\s*[(;]|\\bQMenu\\s+\\w+\\s*[({;]")), QStringLiteral("QMenu")},
         {QRegularExpression(QStringLiteral("\\w+\\s*->\\s*setWindowFlags\\s*\\([^;]*Qt::Window\\b")), QStringLiteral("Window")},
     };
@@ -432,6 +444,13 @@ private:
                              QTRY_COMPARE(h->currentPage(), page);
                              if (page == Page::Record)
                                  app::refreshRecordingClips();
+                             // Every group of the settings, down to the last.
+                             if (page == Page::Settings) {
+                                 SettingsPanel *settings = app::settingsPage();
+                                 QVERIFY(settings);
+                                 settings->showTab(SettingsPanel::About);
+                                 settings->showTab(SettingsPanel::General);
+                             }
                              walk.readWindow(h, QStringLiteral("control center, page ") + QLatin1String(pages.key(i)));
                          }
                      }});
@@ -672,7 +691,9 @@ private:
                          QVERIFY(walk.readNext(QStringLiteral("editor menu"), [&] { menu->popup(editor.mapToGlobal(QPoint(300, 300))); }));
                      }});
         // Live annotation on the screen, its bar with a tool checked.
-        list.append({QStringLiteral("live annotation"), {QStringLiteral("AnnotateOverlay"), QStringLiteral("AnnotateToolbar")},
+        list.append({QStringLiteral("live annotation"),
+                     {QStringLiteral("AnnotateOverlay"), QStringLiteral("AnnotateToolbar"),
+                      QStringLiteral("src/annotate/annotatetoolbar.cpp QWidget")},
                      [](Walk &walk) {
                          auto *live = new AnnotateOverlay(nullptr);
                          live->startOnScreen(QGuiApplication::primaryScreen());
@@ -682,6 +703,14 @@ private:
                          live->applyTool(AnnotateTool::Arrow);
                          walk.readWindow(live, QStringLiteral("live annotation"));
                          walk.readWindow(bar, QStringLiteral("live-annotation bar"));
+                         // The preset colours, shown as the pointer rests on the colour button.
+                         auto *colour = bar->findChild<QToolButton *>(QStringLiteral("color"));
+                         QVERIFY(colour);
+                         QEnterEvent enter(QPointF(4, 4), QPointF(colour->mapToGlobal(QPoint(4, 4))),
+                                           QPointF(colour->mapToGlobal(QPoint(4, 4))));
+                         QCoreApplication::sendEvent(colour, &enter);
+                         QTRY_VERIFY(bar->colorPopup() && bar->colorPopup()->isVisible());
+                         walk.readWindow(bar->colorPopup(), QStringLiteral("live-annotation colours"));
                          live->close();
                      }});
         // A pin under the pointer with its tool bar, its menu and its text's window.
@@ -702,6 +731,11 @@ private:
                          walk.readWindow(pin->toolbar(), QStringLiteral("pin tool bar"));
                          QVERIFY(walk.readNext(QStringLiteral("pin menu"),
                                                [pin] { pin->contextMenu()->popup(pin->mapToGlobal(QPoint(40, 40))); }));
+                         // The opacity's rows, with the note a desktop without compositing gets.
+                         auto *opacity = pin->contextMenu()->findChild<QMenu *>(QStringLiteral("opacityMenu"));
+                         QVERIFY(opacity);
+                         QVERIFY(walk.readNext(QStringLiteral("pin opacity"),
+                                               [pin, opacity] { opacity->popup(pin->mapToGlobal(QPoint(60, 60))); }));
                          QVERIFY(walk.readNext(QStringLiteral("recognised text"), [pin] {
                              PinWindow::showTextResultDialog(pin, QStringLiteral("OCR"), QStringLiteral("Vorpix 2026\n发票 128.50"));
                          }));
@@ -799,7 +833,10 @@ private:
                      [](Walk &walk) {
                          TrayService &tray = TrayService::instance();
                          tray.buildMenu();
+                         // With the isolated desktop running: its line of status shows too.
+                         tray.setBackgroundMode(true, false);
                          QVERIFY(walk.readNext(QStringLiteral("tray menu"), [&] { tray.menu()->popup(QPoint(200, 200)); }));
+                         tray.setBackgroundMode(false, false);
                          // The delay's own choice, the last row of its submenu.
                          QMenu *delay = nullptr;
                          for (QAction *row : tray.menu()->actions()) {

@@ -109,6 +109,7 @@ ProviderPicker::ProviderPicker(QWidget *parent)
     m_search->setAccessibleName(tr("搜索服务商"));
     m_list = new QListWidget(m_popup);
     m_list->setObjectName(QStringLiteral("AiPickerList"));
+    m_list->setAccessibleName(tr("服务商"));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFrameShape(QFrame::NoFrame);
     auto *note = new QLabel(tr("服务商清单 v%1 ·「未核实」表示按服务商的公开文档填写，还没有用真实密钥试过")
@@ -272,8 +273,8 @@ void ProviderPicker::openPopup()
 void ProviderPicker::refreshTheme()
 {
     const QString primary = ui::c(Role::TextPrimary).name();
-    const QString disabled = ui::c(Role::TextDisabled).name();
-    // The group names and hints are read, not switched off: the secondary text colour.
+    // The group names, hints and the prompt of the required choice are read, not
+    // switched off: the secondary text colour.
     const QString secondary = ui::c(Role::TextSecondary).name();
     const QString border = ui::c(Role::Border).name();
     const QString brand = ui::c(Role::BrandFill).name();
@@ -284,7 +285,7 @@ void ProviderPicker::refreshTheme()
                                  "QPushButton#AiProviderPicker:focus { border-color: %4; }"
                                  "QLabel#AiPickerText { color: %5; font-size: 13px; background: transparent; }"
                                  "QLabel#AiPickerText[placeholder=\"true\"] { color: %6; }")
-                      .arg(ui::c(Role::SurfaceSunken).name(), border, ui::borderStrong().name(), brand, primary, disabled));
+                      .arg(ui::c(Role::SurfaceSunken).name(), border, ui::borderStrong().name(), brand, primary, secondary));
     m_caption->style()->unpolish(m_caption);
     m_caption->style()->polish(m_caption);
     m_popup->setStyleSheet(

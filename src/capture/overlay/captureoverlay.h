@@ -173,6 +173,7 @@ Q_SIGNALS:
     void destroying(vorpix::CaptureOverlay *overlay);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -188,8 +189,11 @@ protected:
     void focusOutEvent(QFocusEvent *) override {}
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    // Tab chooses the next tool; it never moves the focus.
+    // Tab on the picture chooses the next tool; among the tool bar's controls it moves
+    // the focus on.
     bool focusNextPrevChild(bool next) override;
+    // F10: from the picture to the first control of the tool bar, and back.
+    void focusBar();
 
 private:
     friend struct CaptureOverlayTestAccess;
@@ -220,6 +224,8 @@ private:
     void startNewSelection(const QPoint &p);
     void selectionDragMove(const QPoint &p, Qt::KeyboardModifiers modifiers);
     void finishNewSelection();
+    // Enter without a selection: what is under the pointer, or the whole screen.
+    void selectHoveredFromKeys();
     void finishMoveOrResize();
     void nudgeSelection(int key, bool shift);
     void showSizeMenu(const QPoint &globalPos);
@@ -468,6 +474,8 @@ private:
     bool m_externalDrag = false;
     QPointer<QTimer> m_externalDragTimer;
     bool m_keyboardGrabbed = false;
+    // A key on its way to the tool bar's control that has the focus.
+    bool m_forwardingKey = false;
     int m_grabRetries = 0;
 };
 

@@ -207,12 +207,15 @@ QWidget *sliderRow(QWidget *bar, const QString &caption, int min, int max, int v
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 0, 4, 0);
     layout->setSpacing(6);
-    layout->addWidget(new QLabel(caption, row));
+    auto *label = new QLabel(caption, row);
+    layout->addWidget(label);
     auto *slider = new QSlider(Qt::Horizontal, row);
     slider->setRange(min, max);
     slider->setValue(value);
     slider->setFixedWidth(78);
-    slider->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab from the tool bar; the arrows move it. A click leaves the keys with the picture.
+    slider->setFocusPolicy(Qt::TabFocus);
+    label->setBuddy(slider);
     QObject::connect(slider, &QSlider::valueChanged, row, std::move(onChange));
     layout->addWidget(slider);
     row->hide();
@@ -359,7 +362,7 @@ void CaptureOverlay::buildBeautifyBar()
         button->setMinimumWidth(118);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         button->setIconSize(QSize(22, 22));
         button->setIcon(beautifyIcon(icon));
         button->setChecked(*option);
@@ -385,12 +388,16 @@ void CaptureOverlay::buildBeautifyBar()
     auto *borderLayout = new QHBoxLayout(m_borderRow);
     borderLayout->setContentsMargins(8, 0, 4, 0);
     borderLayout->setSpacing(6);
-    borderLayout->addWidget(new QLabel(tr("颜色"), m_borderRow));
+    auto *swatchLabel = new QLabel(tr("颜色"), m_borderRow);
+    borderLayout->addWidget(swatchLabel);
     m_borderSwatch = new QPushButton(m_borderRow);
     m_borderSwatch->setObjectName(QStringLiteral("ColorSwatch"));
     m_borderSwatch->setFixedSize(22, 18);
     m_borderSwatch->setCursor(Qt::PointingHandCursor);
-    m_borderSwatch->setFocusPolicy(Qt::NoFocus);
+    m_borderSwatch->setFocusPolicy(Qt::TabFocus);
+    m_borderSwatch->setToolTip(tr("边框颜色"));
+    m_borderSwatch->setProperty("colourSwatch", true);
+    swatchLabel->setBuddy(m_borderSwatch);
     m_borderSwatch->setStyleSheet(swatchQss(m_beautify.borderColor));
     connect(m_borderSwatch, &QPushButton::clicked, this, [this] {
         pauseKeyboardGrab();
@@ -407,7 +414,7 @@ void CaptureOverlay::buildBeautifyBar()
     borderSlider->setRange(1, 16);
     borderSlider->setValue(m_beautify.borderWidth);
     borderSlider->setFixedWidth(50);
-    borderSlider->setFocusPolicy(Qt::NoFocus);
+    borderSlider->setFocusPolicy(Qt::TabFocus);
     borderSlider->setToolTip(tr("边框宽度"));
     connect(borderSlider, &QSlider::valueChanged, this, [this](int v) {
         m_beautify.borderWidth = v;

@@ -40,6 +40,8 @@ QLineEdit *CaptureOverlay::createEditor(const QFont &font, const QString &qss, i
 {
     auto *editor = new QLineEdit(this);
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
+    // A note typed on the picture shows its caret; no ring round it.
+    editor->setProperty("vxNoFocusRing", true);
     editor->setFont(font);
     editor->setStyleSheet(qss);
     editor->setMinimumWidth(minWidth);

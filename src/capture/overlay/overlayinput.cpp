@@ -343,6 +343,19 @@ void CaptureOverlay::keyPressEvent(QKeyEvent *event)
     const bool shift = mods.testFlag(Qt::ShiftModifier);
     const bool hasSel = !m_selection.isNull();
 
+    // From the keyboard: F10 moves between the picture and the tool bar, Esc on one of
+    // its controls goes back to the picture.
+    if (key == Qt::Key_F10 && mods == Qt::NoModifier) {
+        focusBar();
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape && focusWidget() && focusWidget() != this) {
+        setFocus(Qt::OtherFocusReason);
+        event->accept();
+        return;
+    }
+
     auto done = [this] {
         syncToolbarToSelection();
         update();
@@ -368,6 +381,14 @@ void CaptureOverlay::keyPressEvent(QKeyEvent *event)
             closeWithCancel();
             closed();
         }
+        return;
+    }
+    // Without a selection, Enter takes what the overlay shows under the pointer (the
+    // window or control it snapped to, else the whole screen), as a click would: the
+    // keyboard's way to the tool bar. A second Enter confirms.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !hasSel && m_mode == Idle) {
+        selectHoveredFromKeys();
+        done();
         return;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && hasSel) {

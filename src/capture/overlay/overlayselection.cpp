@@ -5,6 +5,7 @@
 #include "annotate/floatingtoolbar.h"
 #include "base/logger.h"
 #include "capture/overlay/aspectsel.h"
+#include "widgets/menunote.h"
 #include "widgets/theme.h"
 #include "widgets/toastnotification.h"
 
@@ -296,6 +297,17 @@ void CaptureOverlay::finishNewSelection()
     prepareToolEffect();
 }
 
+void CaptureOverlay::selectHoveredFromKeys()
+{
+    m_selection = keptInBounds(m_hoverRect.isNull() ? rect() : m_hoverRect);
+    resetSelectionText();
+    m_selectionSource = QPixmap();
+    m_magnifierRested = true;
+    if (!m_pickerMode)
+        positionToolbar();
+    prepareToolEffect();
+}
+
 void CaptureOverlay::finishMoveOrResize()
 {
     m_mode = Idle;
@@ -395,7 +407,7 @@ void CaptureOverlay::showSizeMenu(const QPoint &globalPos)
 {
     QMenu menu(this);
     menu.setStyleSheet(sizeMenuQss());
-    menu.addAction(tr("锁定比例（拖框、拖控制点都保持）"))->setEnabled(false);
+    ui::addMenuNote(&menu, tr("锁定比例（拖框、拖控制点都保持）"), QIcon(), ui::MenuNoteKind::Heading);
     QAction *free = menu.addAction(tr("自由"));
     free->setCheckable(true);
     free->setChecked(m_lockedRatio <= 0);
@@ -408,7 +420,7 @@ void CaptureOverlay::showSizeMenu(const QPoint &globalPos)
         ratioActions.append(a);
     }
     menu.addSeparator();
-    menu.addAction(tr("固定尺寸（出图像素）"))->setEnabled(false);
+    ui::addMenuNote(&menu, tr("固定尺寸（出图像素）"), QIcon(), ui::MenuNoteKind::Heading);
     QList<QAction *> sizeActions;
     for (const QSize &s : kFixedSizes) {
         QAction *a = menu.addAction(QStringLiteral("%1 × %2").arg(s.width()).arg(s.height()));

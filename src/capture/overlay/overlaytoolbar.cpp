@@ -6,6 +6,7 @@
 #include "annotate/tools/texttool.h"
 #include "base/logger.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -240,9 +241,46 @@ void CaptureOverlay::applyStampGlyph(const QString &glyph)
     }
 }
 
-bool CaptureOverlay::focusNextPrevChild(bool)
+bool CaptureOverlay::event(QEvent *event)
 {
-    return false;
+    // The overlay holds the keyboard, so its keys come here even while a control of the
+    // tool bar has the focus: they go on to that control, and come back up to the
+    // overlay's own keys where the control leaves them.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && !m_forwardingKey) {
+        QWidget *focused = focusWidget();
+        if (focused && focused != this && focused != m_textEditor && isAncestorOf(focused)) {
+            m_forwardingKey = true;
+            QCoreApplication::sendEvent(focused, event);
+            m_forwardingKey = false;
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool CaptureOverlay::focusNextPrevChild(bool next)
+{
+    // On the picture Tab picks the next tool; among the bar's controls it moves on.
+    QWidget *focused = focusWidget();
+    if (!focused || focused == this || focused == m_textEditor)
+        return false;
+    return QWidget::focusNextPrevChild(next);
+}
+
+void CaptureOverlay::focusBar()
+{
+    if (QWidget *focused = focusWidget(); focused && focused != this && focused != m_textEditor) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!m_toolbar->isVisible())
+        return;
+    for (QWidget *control : m_toolbar->keyboardOrder()) {
+        if (control->isVisible() && control->isEnabled()) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 } // namespace vorpix
