@@ -310,6 +310,10 @@ public:
     // Gives a row written before its call ran the call's outcome; false when it could
     // not be written.
     bool completeMcpAudit(qint64 id, const QString &result, const QString &verdict, const QByteArray &thumb);
+    // The rows still "pending" become "interrupted": their calls never ended, since the
+    // run that wrote them is over. Only for the one program that makes calls for this
+    // data folder, as it starts and before it takes any call. The number of rows.
+    int markUnfinishedMcpAuditInterrupted();
     void updateMcpAuditMerged(qint64 id, const QString &result, const QDateTime &end, int frames);
     qint64 maxMcpAuditId() const;
     LockedRemoteSummary lockedRemoteAuditSince(qint64 sinceId) const;

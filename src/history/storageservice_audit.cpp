@@ -108,6 +108,23 @@ bool StorageService::completeMcpAudit(qint64 id, const QString &result, const QS
     return true;
 }
 
+int StorageService::markUnfinishedMcpAuditInterrupted()
+{
+    if (!m_ready)
+        return 0;
+    QSqlQuery q(db());
+    if (!run(q,
+             QStringLiteral("UPDATE mcp_audit SET verdict = 'interrupted', result = ? WHERE verdict = 'pending'"),
+             {QStringLiteral("started; the program ended before the call did, so its outcome was never recorded")})) {
+        warnFailed("markUnfinishedMcpAuditInterrupted", q);
+        return 0;
+    }
+    const int rows = q.numRowsAffected();
+    if (rows > 0)
+        Q_EMIT mcpAuditChanged();
+    return rows;
+}
+
 void StorageService::updateMcpAuditMerged(qint64 id, const QString &result, const QDateTime &end, int frames)
 {
     if (!m_ready || id <= 0)
