@@ -89,6 +89,7 @@ QString AiTurnRecord::endToString(AiTurnEnd end)
     case AiTurnEnd::LoopLimit: return QStringLiteral("loop_limit");
     case AiTurnEnd::Stuck: return QStringLiteral("stuck");
     case AiTurnEnd::Error: return QStringLiteral("error");
+    case AiTurnEnd::CutOff: return QStringLiteral("cut_off");
     case AiTurnEnd::Running: break;
     }
     return QStringLiteral("running");
@@ -97,7 +98,7 @@ QString AiTurnRecord::endToString(AiTurnEnd end)
 AiTurnEnd AiTurnRecord::endFromString(const QString &text)
 {
     for (AiTurnEnd end : {AiTurnEnd::Completed, AiTurnEnd::Stopped, AiTurnEnd::Truncated, AiTurnEnd::LoopLimit,
-                          AiTurnEnd::Stuck, AiTurnEnd::Error}) {
+                          AiTurnEnd::Stuck, AiTurnEnd::Error, AiTurnEnd::CutOff}) {
         if (text == endToString(end))
             return end;
     }
@@ -305,7 +306,7 @@ int AiTurnRecord::countSteps(AiToolStep::State state) const
 
 bool AiTurnRecord::keepsProcessOpen() const
 {
-    if (end != AiTurnEnd::Completed && end != AiTurnEnd::Truncated)
+    if (end != AiTurnEnd::Completed && end != AiTurnEnd::Truncated && end != AiTurnEnd::CutOff)
         return true;
     return countSteps(AiToolStep::Running) > 0;
 }

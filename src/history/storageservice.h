@@ -175,6 +175,7 @@ public:
         int rows = 0;
         int withThumb = 0;
         int external = 0; // calls of outside clients (through the sidecar or --mcp)
+        QDateTime latestExternalAt; // the newest of those; invalid without one
         QDateTime latestAt;
         QString latestTool;
     };
