@@ -252,7 +252,7 @@ void WorkflowPanel::onExport()
         warn(tr("导出失败"), savefailure::notSaved(path, savefailure::why(path, checkedfile::lastFailure())));
         return;
     }
-    toast(tr("已导出「%1」").arg(m_current.name));
+    ToastNotification::notifyFile(tr("已导出「%1」").arg(m_current.name), path);
 }
 
 namespace {
