@@ -78,6 +78,26 @@ public:
     xcb_atom_t stackingAtom = XCB_ATOM_NONE;
 };
 
+// Clicks at `point` as the user would (xdotool); true once the window manager has
+// restacked the desktop's windows after it.
+bool clickRestacks(const QPoint &point)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    RestackCounter counter;
+    const QByteArray name("_NET_CLIENT_LIST_STACKING");
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(name.size()), name.constData()), nullptr);
+    counter.stackingAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    xcb_disconnect(c);
+    qApp->installNativeEventFilter(&counter);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                                  QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+    const bool restacked = QTest::qWaitFor([&counter] { return counter.restacks > 0; }, test::scaledMs(5000));
+    qApp->removeNativeEventFilter(&counter);
+    return restacked;
+}
+
 // An on-top pin of `where`, as the pin windows are made.
 QWidget *pinAt(const QRect &where)
 {
@@ -241,23 +261,11 @@ private Q_SLOTS:
         // A click on the part of the first pin the question leaves free: the window
         // manager raises the pin (the program takes no input of it while the question
         // waits), and the question comes back above it.
-        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-        RestackCounter counter;
-        const QByteArray name("_NET_CLIENT_LIST_STACKING");
-        xcb_intern_atom_reply_t *atom =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(name.size()), name.constData()), nullptr);
-        counter.stackingAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(atom);
-        xcb_disconnect(c);
-        qApp->installNativeEventFilter(&counter);
         const QPoint free = first->geometry().topLeft() + QPoint(12, 12);
         QVERIFY(!question.frameGeometry().contains(free));
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(free.x()),
-                                                      QString::number(free.y()), QStringLiteral("click"), QStringLiteral("1")});
-        QTRY_VERIFY2_WITH_TIMEOUT(counter.restacks > 0, "the click raised nothing", test::scaledMs(5000));
+        QVERIFY2(clickRestacks(free), "the click raised nothing");
         QTRY_VERIFY2_WITH_TIMEOUT(above(first.get()), "the question stays under the pin the user clicked",
                                   test::scaledMs(5000));
-        qApp->removeNativeEventFilter(&counter);
     }
 
     // A prompt that lets the user go on working ("AI rules have a new version") is a
@@ -282,6 +290,18 @@ private Q_SLOTS:
                 return order.contains(pinId) && order.indexOf(prompt.windowHandle()->winId()) > order.indexOf(pinId);
             }(),
             "the prompt opened under the pin", test::scaledMs(5000));
+        // The pin takes the click (nothing blocks it) and the window manager raises it;
+        // the prompt that still waits comes back above it.
+        const QPoint free = pin->geometry().topLeft() + QPoint(12, 12);
+        QVERIFY(!prompt.frameGeometry().contains(free));
+        QVERIFY2(clickRestacks(free), "the click raised nothing");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                const QList<quint64> order = stacking();
+                const quint64 pinId = pin->windowHandle()->winId();
+                return order.contains(pinId) && order.indexOf(prompt.windowHandle()->winId()) > order.indexOf(pinId);
+            }(),
+            "the prompt stays under the pin the user clicked", test::scaledMs(5000));
     }
 };
 
