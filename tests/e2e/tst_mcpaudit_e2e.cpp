@@ -89,15 +89,15 @@ private Q_SLOTS:
                  vorpix.out.right(3000).constData());
         QVERIFY(!mcp.hasResult());
         QVERIFY(::kill(pid_t(vorpix.process.processId()), SIGKILL) == 0);
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(lastRow().verdict, QStringLiteral("pending"));
 
         QFile::remove(dataDir + QStringLiteral("/mcp-bridge.token"));
         vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("marked interrupted", test::scaledMs(30000)), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return lastRow().verdict == QLatin1String("interrupted"); }, test::scaledMs(30000)),
+                 qPrintable(lastRow().verdict + u'\n' + QString::fromUtf8(vorpix.out.right(3000))));
         QCOMPARE(lastRow().tool, QStringLiteral("drag"));
-        QCOMPARE(lastRow().verdict, QStringLiteral("interrupted"));
         const qint64 pid = vorpix.process.processId();
         test::A11yClient &a11y = test::a11y();
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
