@@ -240,10 +240,10 @@ void AiChatSession::cutOffLongText()
     qCWarning(vpService).noquote() << "AiChatSession: the model's text passed" << kMaxTurnTextChars
                                    << "characters — the rest of the reply is not taken";
     cancelReply();
-    appendNote(QCoreApplication::translate("AiChatSession", "\n\n> 说明：模型这次的回答超过了 %n 字，后面的内容没有接收。\n\n",
+    appendNote(QCoreApplication::translate("AiChatSession", "\n\n> 说明：模型这次的回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。\n\n",
                                            nullptr, int(kMaxTurnTextChars)));
     takeRoundUsage();
-    finishRecord(AiTurnEnd::Truncated, QString());
+    finishRecord(AiTurnEnd::CutOff, QString());
     Q_EMIT done(m_turnText, m_turnInputTokens, m_turnOutputTokens);
 }
 

@@ -90,6 +90,7 @@ QString AiTurnRecord::endToString(AiTurnEnd end)
     case AiTurnEnd::Stuck: return QStringLiteral("stuck");
     case AiTurnEnd::Error: return QStringLiteral("error");
     case AiTurnEnd::Interrupted: return QStringLiteral("interrupted");
+    case AiTurnEnd::CutOff: return QStringLiteral("cut_off");
     case AiTurnEnd::Running: break;
     }
     return QStringLiteral("running");
@@ -98,7 +99,7 @@ QString AiTurnRecord::endToString(AiTurnEnd end)
 AiTurnEnd AiTurnRecord::endFromString(const QString &text)
 {
     for (AiTurnEnd end : {AiTurnEnd::Completed, AiTurnEnd::Stopped, AiTurnEnd::Truncated, AiTurnEnd::LoopLimit,
-                          AiTurnEnd::Stuck, AiTurnEnd::Error, AiTurnEnd::Interrupted}) {
+                          AiTurnEnd::Stuck, AiTurnEnd::Error, AiTurnEnd::Interrupted, AiTurnEnd::CutOff}) {
         if (text == endToString(end))
             return end;
     }
@@ -306,7 +307,7 @@ int AiTurnRecord::countSteps(AiToolStep::State state) const
 
 bool AiTurnRecord::keepsProcessOpen() const
 {
-    if (end != AiTurnEnd::Completed && end != AiTurnEnd::Truncated)
+    if (end != AiTurnEnd::Completed && end != AiTurnEnd::Truncated && end != AiTurnEnd::CutOff)
         return true;
     return countSteps(AiToolStep::Running) > 0;
 }

@@ -34,8 +34,12 @@ struct AiTurnRound {
     bool operator==(const AiTurnRound &) const = default;
 };
 
-// Interrupted: the program ended while the turn ran; what had arrived is kept.
-enum class AiTurnEnd { Running = 0, Completed = 1, Stopped = 2, Truncated = 3, LoopLimit = 4, Stuck = 5, Error = 6, Interrupted = 7 };
+// Truncated: the model stopped at its own output limit for one reply (it can go on);
+// CutOff: the program stopped taking the answer at its own bound; Interrupted: the
+// program ended while the turn ran, and what had arrived is kept.
+enum class AiTurnEnd {
+    Running = 0, Completed = 1, Stopped = 2, Truncated = 3, LoopLimit = 4, Stuck = 5, Error = 6, Interrupted = 7, CutOff = 8
+};
 
 // A chat turn: one user message and every round the model needed to answer it. The
 // chat stores it as compact JSON ("v": 1) in the assistant message's turn column and
@@ -85,8 +89,8 @@ struct AiTurnRecord {
     QString fullText() const;
     int toolCount() const;
     int countSteps(AiToolStep::State state) const;
-    // Whether the turn card keeps its step list open: for every ending but Completed
-    // and Truncated, and for those two while a step still runs.
+    // Whether the turn card keeps its step list open: for every ending but Completed,
+    // Truncated and CutOff, and for those while a step still runs.
     bool keepsProcessOpen() const;
 
     bool operator==(const AiTurnRecord &) const = default;

@@ -165,7 +165,7 @@ void EditorWindow::doSaveAs()
     QString error;
     if (saveTo(path, &error)) {
         qCInfo(vpCore).noquote() << "Editor · saved ·" << path;
-        ToastNotification::notify(tr("Vorpix · 已保存"), QFileInfo(path).fileName(), 3500);
+        ToastNotification::notifyFile(tr("Vorpix · 已保存"), path);
     } else {
         qCWarning(vpCore).noquote() << "Editor · save failed ·" << path;
         ToastNotification::notify(tr("Vorpix · 保存失败"), savefailure::notSaved(path, error), 3500);

@@ -26,11 +26,18 @@ void message(const QString &title, const QString &body)
     ToastNotification::notify(title, body, 3500);
 }
 
-// A flow that showed its waiting toast ends with a failure: the toast goes, the error shows.
-void failed(const QString &title, const QString &error)
+// An outcome of the action the flow serves (a capture, or the editor's command).
+void outcome(quint64 action, const QString &title, const QString &body)
+{
+    ToastNotification::notifyOutcome(action, ToastNotification::Outcome::Done, title, body);
+}
+
+// A flow that showed its waiting toast ends with a failure: the toast goes, the error
+// shows, and it stays, whatever the action tells after it.
+void failed(quint64 action, const QString &title, const QString &error)
 {
     ToastNotification::dismissPersistent();
-    message(title, error);
+    ToastNotification::notifyOutcome(action, ToastNotification::Outcome::Failed, title, error);
 }
 
 void openAiSettings()
@@ -76,13 +83,15 @@ void recognizeCaptureText(const QPixmap &image, bool interactive, qint64 recordI
 {
     if (image.isNull())
         return;
+    const quint64 action = ToastNotification::actionInScope();
     OcrService &ocr = OcrService::instance();
     if (!ocr.isConfigured()) {
         if (interactive) {
-            message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 需要 AI Key"), QCoreApplication::translate("vorpix::captureflows", "OCR 需要 AI API Key，正在打开设置…"));
+            failed(action, QCoreApplication::translate("vorpix::captureflows", "Vorpix · 需要 AI Key"), QCoreApplication::translate("vorpix::captureflows", "OCR 需要 AI API Key，正在打开设置…"));
             openAiSettings();
         } else {
-            message(QCoreApplication::translate("vorpix::captureflows", "截图后识别文字已跳过"), QCoreApplication::translate("vorpix::captureflows", "识别文字还没配好（设置 · AI）"));
+            // Told after the capture's own outcomes, at every capture: it needs not stay.
+            outcome(action, QCoreApplication::translate("vorpix::captureflows", "截图后识别文字已跳过"), QCoreApplication::translate("vorpix::captureflows", "识别文字还没配好（设置 · AI）"));
         }
         return;
     }
@@ -90,24 +99,24 @@ void recognizeCaptureText(const QPixmap &image, bool interactive, qint64 recordI
         ToastNotification::notifyPersistent(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 中"), QCoreApplication::translate("vorpix::captureflows", "正在识别文字…"));
     ocr.recognize(
         image,
-        [image, recordId, autoCopy](const QString &recognised) {
+        [image, recordId, autoCopy, action](const QString &recognised) {
             qCInfo(vpCore) << "Capture OCR · done · chars =" << recognised.size() << "· copied =" << autoCopy;
             ToastNotification::dismissPersistent();
             if (recognised.isEmpty()) {
-                message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 完成"), QCoreApplication::translate("vorpix::captureflows", "未识别到文字"));
+                outcome(action, QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 完成"), QCoreApplication::translate("vorpix::captureflows", "未识别到文字"));
                 return;
             }
             if (autoCopy) {
                 ClipboardService::instance().setText(recognised);
                 storeOcrText(image, recordId, recognised);
-                message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 完成"), QCoreApplication::translate("vorpix::captureflows", "识别 %n 字符 · 已复制到剪贴板", nullptr, int(recognised.size())));
+                outcome(action, QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 完成"), QCoreApplication::translate("vorpix::captureflows", "识别 %n 字符 · 已复制到剪贴板", nullptr, int(recognised.size())));
             } else {
                 storeOcrText(image, recordId, recognised);
-                message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 完成"),
+                outcome(action, QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 完成"),
                         QCoreApplication::translate("vorpix::captureflows", "识别 %n 字符 · 已存进历史（按设置未自动复制）", nullptr, int(recognised.size())));
             }
         },
-        [](const QString &error) { failed(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 失败"), error); },
+        [action](const QString &error) { failed(action, QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 失败"), error); },
         OcrService::Configured);
 }
 
@@ -115,18 +124,19 @@ void translateCaptureText(const QPixmap &image, qint64 recordId)
 {
     if (image.isNull())
         return;
+    const quint64 action = ToastNotification::actionInScope();
     OcrService &ocr = OcrService::instance();
     if (!ocr.isConfigured()) {
-        message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 需要 AI Key"), QCoreApplication::translate("vorpix::captureflows", "翻译需要 AI API Key，正在打开设置…"));
+        failed(action, QCoreApplication::translate("vorpix::captureflows", "Vorpix · 需要 AI Key"), QCoreApplication::translate("vorpix::captureflows", "翻译需要 AI API Key，正在打开设置…"));
         openAiSettings();
         return;
     }
     ToastNotification::notifyPersistent(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译中"), QCoreApplication::translate("vorpix::captureflows", "正在 OCR 提取文字…"));
     ocr.recognize(
         image,
-        [image, recordId](const QString &recognised) {
+        [image, recordId, action](const QString &recognised) {
             if (recognised.isEmpty()) {
-                failed(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译"), QCoreApplication::translate("vorpix::captureflows", "未识别到文字"));
+                failed(action, QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译"), QCoreApplication::translate("vorpix::captureflows", "未识别到文字"));
                 return;
             }
             storeOcrText(image, recordId, recognised);
@@ -134,14 +144,14 @@ void translateCaptureText(const QPixmap &image, qint64 recordId)
                                                 QCoreApplication::translate("vorpix::captureflows", "识别 %n 字符 · 正在翻译…", nullptr, int(recognised.size())));
             TranslateService::instance().translate(
                 recognised, QStringLiteral("Simplified Chinese"),
-                [](const QString &translation) {
+                [action](const QString &translation) {
                     ToastNotification::dismissPersistent();
                     ClipboardService::instance().setText(translation);
-                    message(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译完成"), QCoreApplication::translate("vorpix::captureflows", "%n 字符 · 已复制到剪贴板", nullptr, int(translation.size())));
+                    outcome(action, QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译完成"), QCoreApplication::translate("vorpix::captureflows", "%n 字符 · 已复制到剪贴板", nullptr, int(translation.size())));
                 },
-                [](const QString &error) { failed(QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译失败"), error); });
+                [action](const QString &error) { failed(action, QCoreApplication::translate("vorpix::captureflows", "Vorpix · 翻译失败"), error); });
         },
-        [](const QString &error) { failed(QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 失败"), error); },
+        [action](const QString &error) { failed(action, QCoreApplication::translate("vorpix::captureflows", "Vorpix · OCR 失败"), error); },
         OcrService::Configured);
 }
 

@@ -21,7 +21,9 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vorpix::app {
@@ -112,6 +114,23 @@ QHash<QString, SeenClientFile> g_seenClientFiles;
 bool g_clientFilesReading = false;
 bool g_clientFilesAgain = false;
 
+// An outside client counts as calling for this long after its last call.
+constexpr qint64 kCallingWithinSecs = 15 * 60;
+
+void showMcpSummary();
+
+// Shows the line again when the last call grows too old to count as calling.
+QTimer *mcpLinkExpiry()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, qApp, [] { showMcpSummary(); });
+    }
+    return timer;
+}
+
 // The start page's line of outside AI clients, from the files as last read.
 void showMcpSummary()
 {
@@ -119,19 +138,33 @@ void showMcpSummary()
     if (!hub)
         return;
     const QStringList mcpClients = connectedMcpClientNames();
-    // A written configuration is not yet a client that talks to the program: that
-    // shows only once an outside call has arrived. The calls do not say which client
-    // made them, so the clients whose files name the program are said to be written,
-    // never to be the ones calling.
-    const bool called = StorageService::instance().mcpAuditStats().external > 0;
+    // A written configuration is not yet a client that talks to the program, and a
+    // call long ago is no client talking now: connected means an outside call came in
+    // the last kCallingWithinSecs while some client's file still points here. The
+    // calls do not say which client made them, so the clients whose files name the
+    // program are said to be written, never to be the ones calling.
+    const QDateTime lastCall = StorageService::instance().mcpAuditStats().latestExternalAt;
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 sinceCall = lastCall.isValid() ? std::max<qint64>(0, lastCall.secsTo(now)) : -1;
+    const bool calling = sinceCall >= 0 && sinceCall < kCallingWithinSecs;
     const QString names = mcpClients.join(QStringLiteral(" · "));
-    if (called)
+    if (calling && !mcpClients.isEmpty()) {
         hub->setMcpSummary(ControlCenter::McpLink::Connected,
-                           names.isEmpty() ? QObject::tr("外部 AI 客户端已经在调用 Vorpix 的工具")
-                                           : QObject::tr("外部 AI 客户端调用过 Vorpix 的工具 · 已写入 %1").arg(names));
-    else if (!mcpClients.isEmpty())
+                           QObject::tr("外部 AI 客户端正在调用 Vorpix 的工具（最近一次：%1）· 已写入 %2")
+                               .arg(recentAgeText(sinceCall), names));
+        // The line stops saying so once no call has come for that long.
+        mcpLinkExpiry()->start(int(std::min<qint64>(kCallingWithinSecs - sinceCall + 1, kCallingWithinSecs) * 1000));
+        return;
+    }
+    mcpLinkExpiry()->stop();
+    if (!mcpClients.isEmpty())
         hub->setMcpSummary(ControlCenter::McpLink::Configured,
-                           QObject::tr("已写入 %1 · 还没有客户端调用过（重启客户端后生效）").arg(names));
+                           sinceCall < 0 ? QObject::tr("已写入 %1 · 还没有客户端调用过（重启客户端后生效）").arg(names)
+                                         : QObject::tr("已写入 %1 · 最近一次调用：%2").arg(names, recentAgeText(sinceCall)));
+    else if (sinceCall >= 0)
+        hub->setMcpSummary(ControlCenter::McpLink::None,
+                           QObject::tr("没有哪个客户端的配置还指向 Vorpix（最近一次调用：%1）—— 点右上角「MCP 接入 →」一键写入")
+                               .arg(recentAgeText(sinceCall)));
     else
         hub->setMcpSummary(ControlCenter::McpLink::None,
                            QObject::tr("还没有客户端接入 —— 点右上角「MCP 接入 →」一键写入"));

@@ -32,8 +32,9 @@ void applyHubCloseAction();
 // itself: refreshHubSummaries() has the changed files read on a worker, and shows the
 // line again once they are.
 QStringList connectedMcpClientNames();
-// That line in the hub: configured (entries written, no outside call seen yet) or
-// connected (outside calls in the audit); nothing while the hub does not exist.
+// That line in the hub: connected while an outside call came in the last 15 minutes
+// and some client's file points here, otherwise configured (entries written) or not
+// connected, saying when the last call came; nothing while the hub does not exist.
 void refreshHubMcpSummary();
 
 // The click on the notice of remote calls made while the session was locked: the hub

@@ -260,7 +260,13 @@ int qMain(int argc, char **argv)
     const int restoredPins = ConfigManager::instance().pinRestoreOnStart() ? pinManager->restoreSessions(&hiddenPins) : 0;
 
     // The MCP tools and the bridge outside clients reach them through; it listens
-    // once the history (which keeps the audit) is open.
+    // once the history (which keeps the audit) is open. Calls an ended run left
+    // unfinished read as interrupted first: only the instance makes calls for this data
+    // folder, so no other process can still be running them.
+    if (guard.isOwner()) {
+        if (const int interrupted = StorageService::instance().markUnfinishedMcpAuditInterrupted(); interrupted > 0)
+            qCWarning(vpCore).noquote() << "MCP audit ·" << interrupted << "call(s) of an earlier run never ended · marked interrupted";
+    }
     McpToolDispatcher::instance().registerBuiltinTools();
     // screenshot_element crops to an element a listing handed out.
     mcptools::setElementCaptureLookup(&a11y::elementCaptureInfoById);

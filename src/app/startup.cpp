@@ -5,6 +5,8 @@
 #include "app/application.h"
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "base/pathdisplay.h"
+#include "capture/grab/clipboardservice.h"
 #include "config/configmanager.h"
 #include "platform/windowfunctions.h"
 #include "base/usernotice.h"
@@ -134,16 +136,30 @@ bool isOneShotRun(int argc, char **argv)
     }
 }
 
+namespace {
+
+// The text goes on the clipboard only when the user asks for it (a click on the notice).
+void copyOnRequest(const QString &text)
+{
+    ClipboardService::instance().setText(text);
+    ToastNotification::notifyCopied(text);
+}
+
+} // namespace
+
 void showRevealFailure(const QString &path)
 {
     ToastNotification::notify(QCoreApplication::translate("vorpix::startup", "Vorpix · 没有可用的文件管理器"),
-                              QCoreApplication::translate("vorpix::startup", "路径已复制到剪贴板：%1").arg(path), 6000);
+                              QCoreApplication::translate("vorpix::startup", "它在 %1 · 点这里复制路径")
+                                  .arg(pathdisplay::forDisplay(path)),
+                              8000, [path] { copyOnRequest(path); });
 }
 
 void showBrowserFailure(const QString &url)
 {
     ToastNotification::notify(QCoreApplication::translate("vorpix::startup", "Vorpix · 没有可用的浏览器"),
-                              QCoreApplication::translate("vorpix::startup", "网址已复制到剪贴板：%1").arg(url), 6000);
+                              QCoreApplication::translate("vorpix::startup", "没有浏览器打开 %1 · 点这里复制网址").arg(url), 8000,
+                              [url] { copyOnRequest(url); });
 }
 
 void postPrivateSocketFolderNotice(const QString &notice)

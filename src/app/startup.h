@@ -46,12 +46,12 @@ bool isOneShotRun(int argc, char **argv);
 // The command line asks for the update check's child run ("--update-manifest").
 bool isUpdateManifestRun(int argc, char **argv);
 
-// Tells the user that no file manager could show `path` and that the path is on the
-// clipboard instead (a notice).
+// Tells the user that no file manager could show `path`, naming where it is (a
+// notice); a click on it copies the path, and nothing else does.
 void showRevealFailure(const QString &path);
 
-// Tells the user that no browser opened `url` and that the address is on the
-// clipboard instead (a notice).
+// Tells the user that no browser opened `url`, naming it (a notice); a click on it
+// copies the address, and nothing else does.
 void showBrowserFailure(const QString &url);
 
 // Posts the notice of a socket folder that was unsafe to share, so the program uses a

@@ -32,17 +32,20 @@ QString contentTypeFor(const QString &extension)
     return QStringLiteral("image/png");
 }
 
-void announceSuccess(const QString &url, bool interactive, bool copyLink)
+using Outcome = ToastNotification::Outcome;
+
+void announceSuccess(const QString &url, bool interactive, bool copyLink, quint64 notice)
 {
     if (copyLink) {
         ClipboardService::instance().setText(url);
-        ToastNotification::notify(interactive ? QCoreApplication::translate("vorpix::uploadflow", "已上传 · 链接已复制")
-                                              : QCoreApplication::translate("vorpix::uploadflow", "已上传 · 链接已复制（替换了剪贴板里的图片）"),
-                                  url, 5000);
+        ToastNotification::notifyOutcome(notice, Outcome::Done,
+                                         interactive ? QCoreApplication::translate("vorpix::uploadflow", "已上传 · 链接已复制")
+                                                     : QCoreApplication::translate("vorpix::uploadflow", "已上传 · 链接已复制（替换了剪贴板里的图片）"),
+                                         url, 5000);
         return;
     }
-    ToastNotification::notify(QCoreApplication::translate("vorpix::uploadflow", "已上传 · 点这里复制链接"), url, 6000,
-                              [url] { ClipboardService::instance().setText(url); });
+    ToastNotification::notifyOutcome(notice, Outcome::Done, QCoreApplication::translate("vorpix::uploadflow", "已上传 · 点这里复制链接"),
+                                     url, 6000, [url] { ClipboardService::instance().setText(url); });
 }
 
 } // namespace
@@ -51,17 +54,21 @@ void uploadCapture(const QPixmap &image, bool interactive, bool copyLink)
 {
     if (image.isNull())
         return;
+    // The upload's notices are those of the action that asked for it (a capture).
+    const quint64 notice = ToastNotification::actionInScope();
     const ConfigManager &cfg = ConfigManager::instance();
     const S3Config s3 = s3ConfigFromSettings(cfg);
     if (!isUploadSetUp(cfg, s3)) {
         if (interactive) {
-            ToastNotification::notify(
-                QCoreApplication::translate("vorpix::uploadflow", "先配一下上传去哪"),
-                QCoreApplication::translate("vorpix::uploadflow", "支持 S3 / R2 / 阿里云 OSS / MinIO —— 填好 endpoint、bucket 和密钥就能一键上传并复制链接"), 3500);
+            ToastNotification::notifyOutcome(
+                notice, Outcome::Failed, QCoreApplication::translate("vorpix::uploadflow", "先配一下上传去哪"),
+                QCoreApplication::translate("vorpix::uploadflow", "支持 S3 / R2 / 阿里云 OSS / MinIO —— 填好 endpoint、bucket 和密钥就能一键上传并复制链接"));
             if (app::g_openSettingsPage)
                 app::g_openSettingsPage(2);
         } else {
-            ToastNotification::notify(QCoreApplication::translate("vorpix::uploadflow", "截图后自动上传已跳过"), QCoreApplication::translate("vorpix::uploadflow", "上传还没配好（设置 · 截图 · 分享上传）"), 3500);
+            ToastNotification::notifyOutcome(notice, Outcome::Failed,
+                                             QCoreApplication::translate("vorpix::uploadflow", "截图后自动上传已跳过"),
+                                             QCoreApplication::translate("vorpix::uploadflow", "上传还没配好（设置 · 截图 · 分享上传）"));
         }
         return;
     }
@@ -86,21 +93,23 @@ void uploadCapture(const QPixmap &image, bool interactive, bool copyLink)
     }
     if (bytes.isEmpty()) {
         qCWarning(vpCore).noquote() << "Upload · encoding failed · format =" << extension;
-        ToastNotification::notify(QCoreApplication::translate("vorpix::uploadflow", "上传失败"), QCoreApplication::translate("vorpix::uploadflow", "图片编码失败"), 3500);
+        ToastNotification::notifyOutcome(notice, Outcome::Failed, QCoreApplication::translate("vorpix::uploadflow", "上传失败"),
+                                         QCoreApplication::translate("vorpix::uploadflow", "图片编码失败"));
         return;
     }
     if (interactive)
-        ToastNotification::notify(QCoreApplication::translate("vorpix::uploadflow", "正在上传…"), QStringLiteral("%1 · %2").arg(fileName, bytesize::forDisplay(bytes.size())),
-                                  2000);
+        ToastNotification::notifyOutcome(notice, Outcome::Progress, QCoreApplication::translate("vorpix::uploadflow", "正在上传…"),
+                                         QStringLiteral("%1 · %2").arg(fileName, bytesize::forDisplay(bytes.size())), 2000);
 
     QObject *app = QCoreApplication::instance();
     auto *uploader = new S3Uploader(app);
-    QObject::connect(uploader, &S3Uploader::succeeded, app, [uploader, interactive, copyLink](const QString &url) {
-        announceSuccess(url, interactive, copyLink);
+    QObject::connect(uploader, &S3Uploader::succeeded, app, [uploader, interactive, copyLink, notice](const QString &url) {
+        announceSuccess(url, interactive, copyLink, notice);
         uploader->deleteLater();
     });
-    QObject::connect(uploader, &S3Uploader::failed, app, [uploader](const QString &message) {
-        ToastNotification::notify(QCoreApplication::translate("vorpix::uploadflow", "上传失败"), message, 6000);
+    QObject::connect(uploader, &S3Uploader::failed, app, [uploader, notice](const QString &message) {
+        ToastNotification::notifyOutcome(notice, Outcome::Failed, QCoreApplication::translate("vorpix::uploadflow", "上传失败"),
+                                         message);
         uploader->deleteLater();
     });
     uploader->upload(s3, fileName, bytes, contentTypeFor(extension));

@@ -374,6 +374,9 @@ void CaptureManager::onOverlayTranslateRequested(const QPixmap &pixmap)
 
 void CaptureManager::onOverlayUploadRequested(const QPixmap &pixmap)
 {
+    // The capture kept and its upload are one action: the upload's failure is not
+    // covered by the capture's later "saved".
+    const ToastNotification::ActionScope scope(ToastNotification::actionInScope());
     closeForHandOff();
     if (hasFlow(&CaptureManager::uploadRequested)) {
         handleProducedPixmap(pixmap, "upload", false);

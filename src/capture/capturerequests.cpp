@@ -340,8 +340,7 @@ QString CaptureManager::savePixmap(const QPixmap &shot, bool saveAs, const QStri
     if (!written.isEmpty()) {
         qCInfo(vpCapture).noquote() << "Saved to" << written;
         if (announce) {
-            ToastNotification::notify(tr("Vorpix · 已保存"), tr("%1 · 点击打开位置").arg(QFileInfo(written).fileName()),
-                                      5000, [written] { revealFileInManager(written); });
+            ToastNotification::notifyFile(tr("Vorpix · 已保存"), written);
         }
         return written;
     }

@@ -17,7 +17,6 @@
 #include "config/configmanager.h"
 #include "history/historymanager.h"
 #include "history/storageservice.h"
-#include "hub/trayservice.h"
 #include "pins/pinmanager.h"
 #include "pins/pinwindow.h"
 #include "widgets/toastnotification.h"
@@ -98,7 +97,7 @@ PostProcessResult runPostProcess(const QImage &image, qreal dpr, const QString &
     return r;
 }
 
-void startExternalProgram(const QString &program, const QString &argumentText, const QString &savePath)
+void startExternalProgram(const QString &program, const QString &argumentText, const QString &savePath, quint64 notice)
 {
     const QString fileName = QFileInfo(program).fileName();
     QString why;
@@ -107,14 +106,14 @@ void startExternalProgram(const QString &program, const QString &argumentText, c
         return;
     }
     qCWarning(vpCapture).noquote() << "Post-capture external program FAILED:" << program << "·" << why;
-    ToastNotification::notify(CaptureManager::tr("外部程序没启动"),
-                              CaptureManager::tr("「%1」启动失败，请到 设置 · 截图 检查程序路径。").arg(fileName), 3500);
+    ToastNotification::notifyOutcome(notice, ToastNotification::Outcome::Failed, CaptureManager::tr("外部程序没启动"),
+                                     CaptureManager::tr("「%1」启动失败，请到 设置 · 截图 检查程序路径。").arg(fileName));
 }
 
-void showSaveFailure(const QString &path, const QString &reason)
+void showSaveFailure(const QString &path, const QString &reason, quint64 notice)
 {
-    ToastNotification::notify(CaptureManager::tr("Vorpix · 保存失败"),
-                              CaptureManager::tr("没能写入 %1：%2。请到 设置 · 截图 检查保存目录。").arg(path, reason), 3500);
+    ToastNotification::notifyOutcome(notice, ToastNotification::Outcome::Failed, CaptureManager::tr("Vorpix · 保存失败"),
+                                     CaptureManager::tr("没能写入 %1：%2。请到 设置 · 截图 检查保存目录。").arg(path, reason));
 }
 
 } // namespace
@@ -125,6 +124,9 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
 {
     const ConfigManager &cfg = ConfigManager::instance();
     const QString label = QString::fromLatin1(source);
+    // Every notice of this capture, also those of the flows it starts (upload,
+    // recognition, translation), is one of the same action: a failure among them stays.
+    const quint64 notice = ToastNotification::actionInScope();
     if (input.isNull()) {
         qCWarning(vpCapture).noquote() << "Post-capture · null image ignored · source =" << label;
         if (afterRecord)
@@ -179,10 +181,9 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     QString message;
     if (!unavailableAction.isEmpty()) {
         qCInfo(vpCapture).noquote() << "Post-capture · no flow for" << unavailableAction << "yet · capture kept";
-        ToastNotification::notify(CaptureManager::tr("Vorpix · 暂不可用"),
-                                  CaptureManager::tr("%1还不可用，这张截图已按普通截图保留（剪贴板、文件、历史）")
-                                      .arg(unavailableAction),
-                                  3500);
+        ToastNotification::notifyOutcome(notice, ToastNotification::Outcome::Done, CaptureManager::tr("Vorpix · 暂不可用"),
+                                         CaptureManager::tr("%1还不可用，这张截图已按普通截图保留（剪贴板、文件、历史）")
+                                             .arg(unavailableAction));
     } else if (afterRecord) {
         // A flow takes the capture over once it is kept and tells the user itself; a
         // toast of the pipeline would only push the flow's own off the screen.
@@ -205,7 +206,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
                 if (self)
                     emit self->editRequested(edited);
             },
-            4000);
+            4000, notice);
         // The toast holds the capture while it shows: what it held goes back after it.
         if (ToastNotification *toast = ToastNotification::current())
             connect(toast, &QObject::destroyed, this, [] { capturememory::noteActivity(); });
@@ -214,7 +215,7 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
         if (switches.clipboard != postcapture::Clipboard::None)
             message += CaptureManager::tr(" · 已复制到剪贴板");
         if (savePath.isEmpty())
-            TrayService::instance().showMessage(title, message);
+            ToastNotification::notifyOutcome(notice, ToastNotification::Outcome::Done, title, message);
     }
     qCInfo(vpCapture).noquote() << "Post-capture · clipboard" << clipboardMs << "ms · prepare + thumbnail toast"
                                 << timer.elapsed() << "ms";
@@ -233,14 +234,16 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
         static bool s_told = false;
         if (!s_told) {
             s_told = true;
-            ToastNotification::notify(CaptureManager::tr("截图后自动上传已跳过"), CaptureManager::tr("上传还没配好（设置 · 截图 · 分享上传）"), 3500);
+            ToastNotification::notifyOutcome(notice, ToastNotification::Outcome::Failed, CaptureManager::tr("截图后自动上传已跳过"),
+                                             CaptureManager::tr("上传还没配好（设置 · 截图 · 分享上传）"));
         }
     }
     if (actions.externalSkipped) {
         static bool s_told = false;
         if (!s_told) {
             s_told = true;
-            ToastNotification::notify(CaptureManager::tr("没有交给外部程序"), CaptureManager::tr("还没选程序（设置 · 截图 · 截图后还要做）"), 3500);
+            ToastNotification::notifyOutcome(notice, ToastNotification::Outcome::Failed, CaptureManager::tr("没有交给外部程序"),
+                                             CaptureManager::tr("还没选程序（设置 · 截图 · 截图后还要做）"));
         }
     }
     QString program;
@@ -260,7 +263,10 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
     const QPointer<HistoryManager> history = historyManager;
     ++m_pendingSaves;
     connect(watcher, &QFutureWatcher<PostProcessResult>::finished, this,
-            [this, watcher, savePath, actions, pixmap, program, arguments, title, message, history, afterRecord, pin, lastSerial] {
+            [this, watcher, savePath, actions, pixmap, program, arguments, title, message, history, afterRecord, pin, lastSerial,
+             notice] {
+                // The flows started from here tell their outcomes as this capture's.
+                const ToastNotification::ActionScope scope(notice);
                 const PostProcessResult r = watcher->result();
                 watcher->deleteLater();
                 --m_pendingSaves;
@@ -277,17 +283,18 @@ void CaptureManager::handleProducedPixmap(const QPixmap &input, const char *sour
 
                 if (!savePath.isEmpty() && !r.saved) {
                     qCWarning(vpCapture).noquote() << "Auto-save FAILED to" << savePath;
-                    showSaveFailure(savePath, r.error);
+                    showSaveFailure(savePath, r.error, notice);
                 } else if (r.saved) {
                     qCInfo(vpCapture).noquote() << "Auto-saved to" << savePath;
                     if (!message.isEmpty())
-                        TrayService::instance().showMessage(title, message + CaptureManager::tr(" · 已保存"));
+                        ToastNotification::notifyOutcome(notice, ToastNotification::Outcome::Done, title,
+                                                         message + CaptureManager::tr(" · 已保存"));
                 }
                 if (r.saved) {
                     if (actions.openFolder)
                         revealFileInManager(savePath);
                     if (actions.runExternal)
-                        startExternalProgram(program, arguments, savePath);
+                        startExternalProgram(program, arguments, savePath, notice);
                 }
                 if (actions.upload)
                     emit autoUploadRequested(pixmap, actions.copyLink);
@@ -321,9 +328,7 @@ void CaptureManager::startSaveAs(const QImage &image, const QString &path, int q
             historyId = history->commitCapture(r.shot);
         if (r.saved) {
             qCInfo(vpCapture).noquote() << "Saved asynchronously to" << path;
-            ToastNotification::notify(CaptureManager::tr("Vorpix · 已保存"),
-                                      CaptureManager::tr("%1 · 点击打开位置").arg(QFileInfo(path).fileName()), 5000,
-                                      [path] { revealFileInManager(path); });
+            ToastNotification::notifyFile(CaptureManager::tr("Vorpix · 已保存"), path);
         } else {
             qCWarning(vpCapture).noquote() << "Async save FAILED to" << path;
             ToastNotification::notify(CaptureManager::tr("Vorpix · 保存失败"), savefailure::notSaved(path, r.error), 3500);

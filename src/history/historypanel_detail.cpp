@@ -654,6 +654,8 @@ void HistoryPanel::onExportCurrent()
         if (!error.isNull()) {
             qCWarning(vpUi).noquote() << "history export failed:" << target;
             ToastNotification::notify(tr("Vorpix · 导出失败"), savefailure::notSaved(target, error), kToastMs);
+        } else {
+            ToastNotification::notifyFile(tr("Vorpix · 已导出"), target);
         }
         emit exportFinished(target, error.isNull());
     });

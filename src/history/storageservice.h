@@ -182,6 +182,7 @@ public:
         int rows = 0;
         int withThumb = 0;
         int external = 0; // calls of outside clients (through the sidecar or --mcp)
+        QDateTime latestExternalAt; // the newest of those; invalid without one
         QDateTime latestAt;
         QString latestTool;
     };
@@ -329,6 +330,10 @@ public:
     // Gives a row written before its call ran the call's outcome; false when it could
     // not be written.
     bool completeMcpAudit(qint64 id, const QString &result, const QString &verdict, const QByteArray &thumb);
+    // The rows still "pending" become "interrupted": their calls never ended, since the
+    // run that wrote them is over. Only for the one program that makes calls for this
+    // data folder, as it starts and before it takes any call. The number of rows.
+    int markUnfinishedMcpAuditInterrupted();
     void updateMcpAuditMerged(qint64 id, const QString &result, const QDateTime &end, int frames);
     qint64 maxMcpAuditId() const;
     LockedRemoteSummary lockedRemoteAuditSince(qint64 sinceId) const;

@@ -108,6 +108,23 @@ bool StorageService::completeMcpAudit(qint64 id, const QString &result, const QS
     return true;
 }
 
+int StorageService::markUnfinishedMcpAuditInterrupted()
+{
+    if (!m_ready)
+        return 0;
+    QSqlQuery q(db());
+    if (!run(q,
+             QStringLiteral("UPDATE mcp_audit SET verdict = 'interrupted', result = ? WHERE verdict = 'pending'"),
+             {QStringLiteral("started; the program ended before the call did, so its outcome was never recorded")})) {
+        warnFailed("markUnfinishedMcpAuditInterrupted", q);
+        return 0;
+    }
+    const int rows = q.numRowsAffected();
+    if (rows > 0)
+        Q_EMIT mcpAuditChanged();
+    return rows;
+}
+
 void StorageService::updateMcpAuditMerged(qint64 id, const QString &result, const QDateTime &end, int frames)
 {
     if (!m_ready || id <= 0)
@@ -202,11 +219,13 @@ StorageService::McpAuditStats StorageService::mcpAuditStats() const
         return stats;
     QSqlQuery counts(db());
     if (counts.exec(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN thumb IS NOT NULL THEN 1 ELSE 0 END), "
-                                   "SUM(CASE WHEN source = 'external_mcp' THEN 1 ELSE 0 END) FROM mcp_audit"))
+                                   "SUM(CASE WHEN source = 'external_mcp' THEN 1 ELSE 0 END), "
+                                   "MAX(CASE WHEN source = 'external_mcp' THEN created_at END) FROM mcp_audit"))
         && counts.next()) {
         stats.rows = counts.value(0).toInt();
         stats.withThumb = counts.value(1).toInt();
         stats.external = counts.value(2).toInt();
+        stats.latestExternalAt = timeOrInvalid(counts.value(3));
     }
     QSqlQuery latest(db());
     if (latest.exec(QStringLiteral("SELECT created_at, tool FROM mcp_audit ORDER BY created_at DESC, id DESC LIMIT 1"))

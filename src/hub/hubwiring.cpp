@@ -349,12 +349,26 @@ void keepHiddenDesktopImage(const QImage &image, const QString &label)
                  : QCoreApplication::translate("vorpix::HubWiring", "「%1」已存进历史").arg(label));
 }
 
-QString hotkeySummaryText(int registered, int total)
+QString hotkeySummaryText(int registered, int total, int refused)
 {
     if (registered == total)
         return QCoreApplication::translate("vorpix::HubWiring", "%n 个全局热键已注册", nullptr, registered);
-    return QCoreApplication::translate("vorpix::HubWiring", "%1/%n 个全局热键已注册（其余被别的程序占用）", nullptr, total)
-        .arg(registered);
+    // Keys the program's own rule refused were never offered to the desktop: they are
+    // not said to be taken by other programs.
+    const int taken = std::max(0, total - registered - refused);
+    if (refused <= 0)
+        return QCoreApplication::translate("vorpix::HubWiring", "%1/%n 个全局热键已注册（其余被别的程序占用）", nullptr, total)
+            .arg(registered);
+    if (taken == 0)
+        return QCoreApplication::translate("vorpix::HubWiring", "%1/%n 个全局热键已注册（其余是不能用作全局热键的组合，没有注册）",
+                                           nullptr, total)
+            .arg(registered);
+    return QCoreApplication::translate("vorpix::HubWiring",
+                                       "%1/%n 个全局热键已注册（%2 个是不能用作全局热键的组合，没有注册；%3 个被别的程序占用）",
+                                       nullptr, total)
+        .arg(registered)
+        .arg(refused)
+        .arg(taken);
 }
 
 void syncPinsPage(PinManager *pins)
@@ -424,7 +438,8 @@ void ensureControlCenter(const HubDeps &deps, const QString &pageKey)
     hub->setRecordingDetail(config.recordingFormatIsMp4() ? QCoreApplication::translate("vorpix::HubWiring", "MP4 · 录制系统声音 · 录完可剪")
                                                           : QCoreApplication::translate("vorpix::HubWiring", "GIF · 无声 · 录完可剪"));
     pushHotkeyTexts(hub);
-    hub->setHotkeySummary(hotkeySummaryText(hotkeys.registeredCount(), int(allHotkeySpecs(config).size())));
+    hub->setHotkeySummary(hotkeySummaryText(hotkeys.registeredCount(), int(allHotkeySpecs(config).size()),
+                                            int(refusedHotkeys(config).size())));
     if (!pageKey.isEmpty())
         hub->showPage(ControlCenter::pageFromKey(pageKey));
     hub->bringToFront();

@@ -62,9 +62,10 @@ void syncPinsPage(PinManager *pins);
 // the history, as the user's capture, and says so in a toast; a null image is ignored.
 void keepHiddenDesktopImage(const QImage &image, const QString &label);
 
-// The hotkey summary of the status bar: "%n 个全局热键已注册" or
-// "%1/%n 个全局热键已注册（其余被别的程序占用）".
-QString hotkeySummaryText(int registered, int total);
+// The hotkey summary of the status bar: "%n 个全局热键已注册", or how many of `total`
+// are registered and why the others are not: `refused` of them the program's own key
+// rule never registers, the rest are taken by other programs.
+QString hotkeySummaryText(int registered, int total, int refused = 0);
 
 } // namespace app
 } // namespace vorpix

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace vorpix::mcptools {
@@ -219,8 +220,70 @@ struct Walk {
     QStringList strangers;
     QString badPath;
     QString badSentence;
+    bool badValue = false; // of its type, but outside what the tool takes
     bool done() const { return !badPath.isEmpty(); }
 };
+
+// A number as a refusal quotes it: whole numbers without a fraction or an exponent.
+QString numberText(double d)
+{
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= double(clientbounds::kMaxWholeNumber))
+        return QString::number(qint64(d));
+    return jsonText(QJsonValue(d));
+}
+
+// Whether the argument of this path holds an id of the program's or a window handle:
+// the tools read those as 64-bit numbers, every other whole number as an int.
+bool holdsIdOrHandle(const QString &path)
+{
+    QString name = path.mid(path.lastIndexOf(u'.') + 1);
+    name.truncate(name.indexOf(u'[') < 0 ? name.size() : name.indexOf(u'['));
+    return name == QLatin1String("id") || name == QLatin1String("hwnd") || name.endsWith(QLatin1String("_id"));
+}
+
+// The value held to what its tool uses of it: one of the property's "enum" (a string
+// that differs from one of them only in case or surrounding blanks becomes that one:
+// the tools mean the same), and a whole number within what the tool reads (an int; an
+// id or a window handle as far as a JSON whole number goes). Within what it reads a
+// tool brings a number to the range it uses itself, as the number's description says.
+// Empty when the value passes; otherwise the sentence of the refusal.
+QString outsideWhatTheToolUses(const QString &path, const QJsonObject &property, const QStringList &types,
+                               QJsonValue *value)
+{
+    const QString name = QLatin1Char('\'') + clientbounds::clipped(path, 64) + QLatin1Char('\'');
+    const QJsonValue choices = property.value(QStringLiteral("enum"));
+    if (choices.isArray()) {
+        const QJsonArray list = choices.toArray();
+        if (list.contains(*value))
+            return {};
+        if (value->isString()) {
+            const QString given = value->toString().trimmed();
+            for (const QJsonValue &c : list) {
+                if (c.isString() && c.toString().compare(given, Qt::CaseInsensitive) == 0) {
+                    *value = c;
+                    return {};
+                }
+            }
+        }
+        QStringList names;
+        for (const QJsonValue &c : list)
+            names << (c.isString() ? c.toString() : jsonText(c));
+        return QStringLiteral("%1 must be one of %2, not %3")
+            .arg(name, quoted(names),
+                 value->isString() ? QStringLiteral("the string \"%1\"").arg(clientbounds::clipped(value->toString(), 40))
+                                   : value->isDouble() ? numberText(value->toDouble()) : kindOf(*value));
+    }
+    if (value->isDouble() && types.contains(QLatin1String("integer")) && !holdsIdOrHandle(path)) {
+        const double d = value->toDouble();
+        if (d < double(std::numeric_limits<int>::min()) || d > double(std::numeric_limits<int>::max()))
+            return QStringLiteral("%1 must lie between %2 and %3, not %4")
+                .arg(name)
+                .arg(std::numeric_limits<int>::min())
+                .arg(std::numeric_limits<int>::max())
+                .arg(numberText(d));
+    }
+    return {};
+}
 
 QString memberPath(const QString &path, const QString &key)
 {
@@ -252,6 +315,17 @@ void checkValue(const QString &path, const QJsonObject &property, QJsonValue *va
             walk.badPath = path;
             walk.badSentence = QStringLiteral("'%1' must be %2, not %3")
                                    .arg(clientbounds::clipped(path, 64), typeWords(types), givenText(*value, types));
+            return;
+        }
+        // One string for a list of strings is held to what the list's items take.
+        const bool oneForList = read->isString() && !types.contains(QLatin1String("string"))
+                                && property.value(QStringLiteral("items")).isObject();
+        const QJsonObject declared = oneForList ? property.value(QStringLiteral("items")).toObject() : property;
+        const QStringList declaredTypes = oneForList ? typesOf(declared) : types;
+        if (const QString why = outsideWhatTheToolUses(path, declared, declaredTypes, &*read); !why.isEmpty()) {
+            walk.badPath = path;
+            walk.badSentence = why;
+            walk.badValue = true;
             return;
         }
         if (*read != *value)
@@ -352,7 +426,8 @@ ArgumentProblem checkArguments(const QString &tool, const QJsonObject &schema, Q
     }
     if (walk.done()) {
         sentences << walk.badSentence;
-        details << QStringLiteral("wrong type of '%1'").arg(clientbounds::clipped(walk.badPath, 64));
+        details << (walk.badValue ? QStringLiteral("value out of range of '%1'") : QStringLiteral("wrong type of '%1'"))
+                       .arg(clientbounds::clipped(walk.badPath, 64));
         if (problem.name.isEmpty())
             problem.name = walk.badPath;
     }

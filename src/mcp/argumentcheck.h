@@ -13,7 +13,15 @@
 // number, the flag), so every reader sees the value that was meant. A value that is
 // not one of the types is refused with the path of the argument ("annotations[2].x"):
 // 1.5, 1e308, "1e3", " 12 " or "-0" for a whole number, a string for a list of
-// objects. An argument or member given as null counts as not given.
+// objects. A value of its type must also be one the tool can use: one of the
+// property's "enum" (a string that differs only in case or surrounding blanks becomes
+// that one, as the tools compare them), and a whole number within what the tool reads
+// (an int; an id or a window handle, "id", "…_id" or "hwnd", as far as a JSON whole
+// number goes); otherwise it is refused with its path and the choices or the range
+// ("'x' must lie between -2147483648 and 2147483647, not 3000000000"), where the tool
+// read it as its default or as nothing. Within what it reads, a tool brings a number
+// to the range it uses as its description says. An argument or member given as null
+// counts as not given.
 namespace vorpix::mcptools {
 
 enum class UnknownArguments {

@@ -98,7 +98,7 @@ void ImagePrinter::print(QWidget *parent, const Job &job)
                 3500);
             return;
         }
-        ToastNotification::notify(tr("Vorpix · 已存为 PDF"), QFileInfo(outcome.pdfPath).fileName(), 3500);
+        ToastNotification::notifyFile(tr("Vorpix · 已存为 PDF"), outcome.pdfPath);
         return;
     }
     case printmodule::Outcome::Printed:

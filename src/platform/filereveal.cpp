@@ -4,11 +4,8 @@
 #include "platform/backend.h"
 #include "platform/shell.h"
 
-#include <QClipboard>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QUrl>
 
 namespace vorpix {
@@ -22,12 +19,10 @@ std::function<void(const QString &)> &failureHandler()
 }
 
 // No file manager showed it: whatever opens the folder may be nothing at all, so the
-// user gets the path, on the clipboard and in a notice.
+// user is told the path. The clipboard stays the user's: a copy is the user's to ask.
 void handOverPath(const QString &path, bool folderOpened)
 {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::clipboard()->setText(path);
-    qCWarning(vpCore).noquote() << "Reveal · no file manager showed it · path copied ·" << path
+    qCWarning(vpCore).noquote() << "Reveal · no file manager showed it ·" << path
                                 << (folderOpened ? "· folder handed to the default handler" : "");
     if (failureHandler())
         failureHandler()(path);
@@ -46,9 +41,7 @@ std::function<void(const QString &)> &browserFailureHandler()
 void handOverAddress(const QUrl &url, const QString &why)
 {
     const QString address = url.toString();
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::clipboard()->setText(address);
-    qCWarning(vpCore).noquote() << "Web address · no browser opened it ·" << why << "· address copied ·" << address;
+    qCWarning(vpCore).noquote() << "Web address · no browser opened it ·" << why << "·" << address;
     if (browserFailureHandler())
         browserFailureHandler()(address);
 }

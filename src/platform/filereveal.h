@@ -9,29 +9,29 @@
 namespace vorpix {
 
 // Shows the file selected in the file manager. When no file manager takes that, the
-// path goes on the clipboard, the user is told (through the handler below) and the
-// folder holding it is opened with the default handler as well as may be. Nothing for
-// an empty path.
+// user is told where the file is (through the handler below) and the folder holding
+// it is opened with the default handler as well as may be. The clipboard is never
+// touched: it holds what the user put there. Nothing for an empty path.
 void revealFileInManager(const QString &path);
 
-// Tells the user that `path` could not be shown in a file manager and is on the
-// clipboard; set once by the interactive instance (a toast). Without one the log
-// keeps it.
+// Tells the user that `path` could not be shown in a file manager, naming it (and
+// offering to copy it); set once by the interactive instance (a toast). Without one
+// the log keeps it.
 void setRevealFailureHandler(std::function<void(const QString &path)> handler);
 
 // Opens a web address (http, https) with the desktop's opener (xdg-open). When there
-// is no opener, or it finds no browser for the address, the address goes on the
-// clipboard and the user is told (through the handler below). Other schemes are
+// is no opener, or it finds no browser for the address, the user is told the address
+// (through the handler below); the clipboard is not touched. Other schemes are
 // refused the same way.
 void openWebAddress(const QUrl &url);
 
-// Tells the user that no browser opened `url` and that it is on the clipboard; set
-// once by the interactive instance (a notice). Without one the log keeps it.
+// Tells the user that no browser opened `url`, naming it (and offering to copy it);
+// set once by the interactive instance (a notice). Without one the log keeps it.
 void setBrowserFailureHandler(std::function<void(const QString &url)> handler);
 
 // Opens a folder with the desktop's opener. When nothing shows it (no file manager),
-// the path goes on the clipboard and the user is told, as for revealFileInManager.
-// False, and nothing else, when the folder does not exist.
+// the user is told its path, as for revealFileInManager. False, and nothing else, when
+// the folder does not exist.
 bool openFolder(const QString &path);
 
 // The absolute path of the newest file (by modification time) in the folder whose

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QList>
+
+#include <functional>
 #include <QPoint>
 #include <QRect>
 
@@ -52,6 +54,17 @@ void syncWithWindowSystem();
 // before it shows (the window system keeps the mark as the window maps); a shown one
 // is asked for by a message. Nothing for a window without a native window.
 void keepAboveOthers(QWidget *window);
+
+// Calls `changed` from the event loop each time the window manager restacks the
+// desktop's windows (a click raised one, a window came or went). Installing another
+// replaces it; an empty function stops the calls. Nothing without a desktop.
+void watchStacking(std::function<void()> changed);
+
+// Of the given top-level windows of this program, those the window manager stacks
+// among the desktop's topmost windows, from the bottom up; a window it does not list
+// there (not shown, or far below) is left out. Reads a bounded part of the window
+// manager's list, never the whole of it.
+QList<QWidget *> stackingOrder(const QList<QWidget *> &windows);
 
 // Lets mouse input pass through the window to what lies below it. Nothing for a null
 // window or one without a native window.

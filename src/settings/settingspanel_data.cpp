@@ -385,7 +385,16 @@ void confirmImport(SettingsPanel *panel, const settingsbackup::ImportReview &rev
         [panel, review](const settingsbackup::ImportResult &result) { importDone(panel, review, result); });
 }
 
-// What the ZIP export did, in one message; the archive is shown in the file manager.
+// An export that is done says where its file is; the file manager shows it only when
+// the user asks for that.
+void exportDone(SettingsPanel *panel, const QString &text, const QString &path)
+{
+    if (VorpixMessageBox::informWithAction(panel, SettingsPanel::tr("Vorpix · 导出完成"), text,
+                                           SettingsPanel::tr("在文件夹中显示")))
+        revealFileInManager(path);
+}
+
+// What the ZIP export did, in one message.
 void zipExported(SettingsPanel *panel, const QString &path, const localdata::ZipOutcome &outcome)
 {
     if (!outcome.ok) {
@@ -413,8 +422,7 @@ void zipExported(SettingsPanel *panel, const QString &path, const localdata::Zip
                      int(outcome.standIns.size()))
                       .arg(listed(outcome.standIns));
     }
-    info(panel, SettingsPanel::tr("Vorpix · 导出完成"), text);
-    revealFileInManager(path);
+    exportDone(panel, text, path);
 }
 
 } // namespace
@@ -429,11 +437,12 @@ void SettingsPanel::onExportSettings()
         return;
     const settingsbackup::ExportResult result = settingsbackup::exportTo(path);
     if (result.status == settingsbackup::Ok) {
-        info(this, tr("Vorpix · 导出完成"),
-             tr("已把全部设置和 %n 条操作流导出到\n%1\n\nAI Key、上传密钥、代理密码没有导出，在新电脑上导入后需要重新填。\n"
-                "AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别人前请留意。",
-                nullptr, result.workflowCount)
-                 .arg(pathdisplay::forDisplay(path)));
+        exportDone(this,
+                   tr("已把全部设置和 %n 条操作流导出到\n%1\n\nAI Key、上传密钥、代理密码没有导出，在新电脑上导入后需要重新填。\n"
+                      "AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别人前请留意。",
+                      nullptr, result.workflowCount)
+                       .arg(pathdisplay::forDisplay(path)),
+                   path);
     } else if (result.status == settingsbackup::ReadFailed) {
         info(this, tr("Vorpix · 导出失败"), tr("读不到当前的配置文件。"));
     } else {
@@ -513,8 +522,7 @@ void SettingsPanel::onExportDatabase()
                 info(this, tr("Vorpix · 导出失败"), savefailure::notSaved(path, copied.why));
                 return;
             }
-            info(this, tr("Vorpix · 导出完成"), tr("已导出到\n%1").arg(path));
-            revealFileInManager(path);
+            exportDone(this, tr("已导出到\n%1").arg(pathdisplay::forDisplay(path)), path);
         });
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/application.h"
 #include "base/logger.h"
+#include "base/pathdisplay.h"
+#include "platform/filereveal.h"
 #include "widgets/iconfactory.h"
 #include "widgets/opaqueshape.h"
 #include "widgets/shownbound.h"
@@ -22,11 +24,25 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <atomic>
+
 namespace vorpix {
 
 namespace {
 
 QPointer<ToastNotification> g_current;
+std::atomic<quint64> g_lastAction{0};
+thread_local quint64 t_actionInScope = 0;
+
+// Every toast window that shows now, fading ones included.
+QList<ToastNotification *> shownToasts()
+{
+    QList<ToastNotification *> toasts;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *toast = qobject_cast<ToastNotification *>(w); toast && toast->isVisible())
+            toasts << toast;
+    return toasts;
+}
 
 const QStringList &spinnerFrames()
 {
@@ -159,8 +175,129 @@ QString ToastNotification::body() const
 
 void ToastNotification::closeCurrent()
 {
-    if (g_current)
+    // A failure stays until the user closes it; the new toast shows above it.
+    if (g_current && !g_current->m_sticky)
         g_current->close();
+}
+
+quint64 ToastNotification::newAction()
+{
+    return ++g_lastAction;
+}
+
+ToastNotification::ActionScope::ActionScope(quint64 action)
+    : m_saved(t_actionInScope)
+{
+    t_actionInScope = action;
+}
+
+ToastNotification::ActionScope::~ActionScope()
+{
+    t_actionInScope = m_saved;
+}
+
+quint64 ToastNotification::actionInScope()
+{
+    return t_actionInScope != 0 ? t_actionInScope : newAction();
+}
+
+ToastNotification *ToastNotification::showingFor(quint64 action)
+{
+    for (ToastNotification *toast : shownToasts())
+        if (toast->m_action == action && (toast->m_sticky || !toast->m_fadeOut))
+            return toast;
+    return nullptr;
+}
+
+void ToastNotification::notifyOutcome(quint64 action, Outcome outcome, const QString &title, const QString &body,
+                                      int durationMs, std::function<void()> onClick)
+{
+    if (action == 0)
+        action = newAction();
+    const Step step{outcome, title, body};
+    ToastNotification *existing = showingFor(action);
+    // A failure of the action, or any word of an action whose failure shows: one
+    // notice that says it all, the failure last, and stays.
+    if (existing && (existing->m_sticky || outcome == Outcome::Failed)) {
+        qCInfo(vpUi).noquote() << "Toast ·" << ui::shownText(title, 200) << "· with the other outcomes of its action";
+        existing->mergeStep(step, durationMs, std::move(onClick));
+        g_current = existing;
+        return;
+    }
+    // Otherwise the newest word of the action takes the place of the one before, which
+    // it remembers should a failure follow.
+    QList<Step> carried;
+    if (existing) {
+        for (const Step &s : std::as_const(existing->m_steps))
+            if (s.outcome != Outcome::Progress)
+                carried << s;
+        if (existing != g_current)
+            existing->close();
+    }
+    notify(title, body, durationMs, std::move(onClick));
+    g_current->m_action = action;
+    g_current->m_steps = carried;
+    g_current->m_steps << step;
+    if (outcome == Outcome::Failed)
+        g_current->makeSticky();
+}
+
+void ToastNotification::mergeStep(const Step &step, int durationMs, std::function<void()> onClick)
+{
+    m_steps.removeIf([](const Step &s) { return s.outcome == Outcome::Progress; });
+    m_steps << step;
+    // What went well first, the failures after it, the newest failure last: the title
+    // is the worst outcome's.
+    QList<Step> ordered;
+    for (const Step &s : std::as_const(m_steps))
+        if (s.outcome != Outcome::Failed)
+            ordered << s;
+    for (const Step &s : std::as_const(m_steps))
+        if (s.outcome == Outcome::Failed)
+            ordered << s;
+    const Step &headline = ordered.last();
+    QStringList lines;
+    for (qsizetype i = 0; i + 1 < ordered.size(); ++i) {
+        QString stepTitle = ordered.at(i).title;
+        if (const QString prefix = QStringLiteral("Vorpix · "); stepTitle.startsWith(prefix))
+            stepTitle = stepTitle.mid(prefix.size());
+        lines << tr("%1：%2").arg(stepTitle, ordered.at(i).body);
+    }
+    lines << headline.body;
+    m_titleLabel->setText(ui::shownText(headline.title));
+    m_bodyLabel->setText(ui::shownText(lines.join(u'\n')));
+    if (onClick) {
+        m_onLeftClick = std::move(onClick);
+        setCursor(Qt::PointingHandCursor);
+    }
+    if (step.outcome == Outcome::Failed || m_sticky) {
+        makeSticky();
+    } else if (m_dismissTimer) {
+        m_dismissTimer->start(durationMs);
+    }
+    adjustSize();
+    layoutToScreen();
+    raise();
+}
+
+void ToastNotification::makeSticky()
+{
+    m_sticky = true;
+    m_passing = false;
+    if (m_dismissTimer)
+        m_dismissTimer->stop();
+    if (m_fadeOut) {
+        m_fadeOut->stop(); // it goes by itself once stopped
+        m_fadeOut = nullptr;
+        setWindowOpacity(1.0);
+    }
+    // It takes clicks from now on: its close button is how it goes.
+    if (windowFlags().testFlag(Qt::WindowTransparentForInput)) {
+        const bool shown = isVisible();
+        setClickThrough(false);
+        if (shown)
+            show();
+    }
 }
 
 void ToastNotification::notify(const QString &title, const QString &body, int durationMs,
@@ -180,7 +317,8 @@ void ToastNotification::notify(const QString &title, const QString &body, int du
 
 bool ToastNotification::notifyPassing(const QString &title, const QString &body, int durationMs)
 {
-    if (g_current && g_current->isVisible() && !g_current->m_passing && !g_current->m_fadeOut) {
+    // A failure that stays keeps its place; the passing notice shows above it.
+    if (g_current && g_current->isVisible() && !g_current->m_passing && !g_current->m_fadeOut && !g_current->m_sticky) {
         qCInfo(vpUi).noquote() << "Toast ·" << ui::shownText(title, 200) << "· not shown over" << g_current->title();
         return false;
     }
@@ -202,6 +340,12 @@ void ToastNotification::notifyCopied(const QString &text)
     notify(tr("Vorpix · 已复制 %n 字", nullptr, int(text.size())), tr("「%1」", "quoted text").arg(preview), 3500, {});
 }
 
+void ToastNotification::notifyFile(const QString &title, const QString &path, int durationMs)
+{
+    notify(title, tr("%1 · 点击打开位置").arg(pathdisplay::forDisplay(path)), durationMs,
+           [path] { revealFileInManager(path); });
+}
+
 void ToastNotification::notifyPersistent(const QString &title, const QString &body)
 {
     closeCurrent();
@@ -212,7 +356,7 @@ void ToastNotification::notifyPersistent(const QString &title, const QString &bo
 
 void ToastNotification::notifyThumbnail(const QString &title, const QPixmap &thumbnail,
                                         std::function<void()> onLeftClick, std::function<void()> onRightClick,
-                                        int durationMs)
+                                        int durationMs, quint64 action)
 {
     if (thumbnail.isNull()) {
         notify(title, tr("（无内容）"), 3500, {});
@@ -226,6 +370,9 @@ void ToastNotification::notifyThumbnail(const QString &title, const QPixmap &thu
     toast->m_iconLabel->setFixedSize(64, 48);
     toast->m_onLeftClick = std::move(onLeftClick);
     toast->m_onRightClick = std::move(onRightClick);
+    toast->m_action = action;
+    if (action != 0)
+        toast->m_steps << Step{Outcome::Done, title, body};
     g_current = toast;
     toast->setCursor(Qt::PointingHandCursor);
     toast->setClickThrough(false);
@@ -252,15 +399,18 @@ void ToastNotification::dismissAll()
 
 void ToastNotification::dismissPersistent()
 {
-    if (g_current && g_current->m_persistent) {
-        g_current->startFadeOut();
+    // Also one a failure that stays has become the newest notice over.
+    for (ToastNotification *toast : shownToasts())
+        if (toast->m_persistent)
+            toast->startFadeOut();
+    if (g_current && g_current->m_persistent)
         g_current = nullptr;
-    }
 }
 
 void ToastNotification::startFadeOut()
 {
-    if (m_fadeOut)
+    // A failure goes when the user closes it.
+    if (m_fadeOut || m_sticky)
         return;
     m_fadeOut = new QPropertyAnimation(this, "windowOpacity", this);
     m_fadeOut->setDuration(280);
@@ -340,6 +490,10 @@ void ToastNotification::layoutToScreen()
         if (w && w->isVisible())
             avoid << w->frameGeometry();
     }
+    // A failure that stays is not covered by the notices after it.
+    for (ToastNotification *toast : shownToasts())
+        if (toast != this && toast->m_sticky)
+            avoid << toast->frameGeometry();
     move(placement(screen->availableGeometry(), size(), avoid));
 }
 

@@ -168,6 +168,20 @@ void VorpixMessageBox::critical(QWidget *parent, const QString &title, const QSt
     box.exec();
 }
 
+bool VorpixMessageBox::informWithAction(QWidget *parent, const QString &title, const QString &text,
+                                        const QString &actionText, Format format)
+{
+    constexpr int kActionChosen = 2;
+    VorpixMessageBox box(parent, Info, title, text, tr("确定"), actionText, format);
+    for (QPushButton *button : box.findChildren<QPushButton *>()) {
+        if (button->objectName() == QLatin1String("PrimaryBtn") || button->text() != actionText)
+            continue;
+        button->disconnect(&box);
+        connect(button, &QPushButton::clicked, &box, [&box] { box.done(kActionChosen); });
+    }
+    return box.exec() == kActionChosen;
+}
+
 VorpixMessageBox::Result VorpixMessageBox::confirm(QWidget *parent, const QString &title, const QString &text,
                                                    const QString &yesText, const QString &noText, Format format)
 {

@@ -36,6 +36,11 @@ public:
     // sight).
     static Result confirmWithDetails(QWidget *parent, const QString &title, const QString &text,
                                      const QString &details, const QString &detailsName, qsizetype maxChars);
+    // Tells something and offers one more thing to do ("在文件夹中显示") beside "确定",
+    // which stays the default: true only when the user pressed that button, never for
+    // Enter, Esc or closing the box.
+    static bool informWithAction(QWidget *parent, const QString &title, const QString &text, const QString &actionText,
+                                 Format format = PlainText);
 
     // Outside text made safe for a RichText body: markup characters escaped, line
     // breaks kept.

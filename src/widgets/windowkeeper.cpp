@@ -3,8 +3,13 @@
 #include "base/logger.h"
 #include "platform/windowfunctions.h"
 
+#include "widgets/vorpixmessagebox.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
@@ -104,9 +109,59 @@ bool fitOnScreen(QWidget *window)
     return true;
 }
 
+namespace {
+
+// The program's questions that show, in the order they were shown.
+QList<QWidget *> shownQuestions()
+{
+    QList<QWidget *> questions;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isQuestion(w))
+            questions << w;
+    std::stable_sort(questions.begin(), questions.end(), [](const QWidget *a, const QWidget *b) {
+        return a->property("vorpixShownAt").toLongLong() < b->property("vorpixShownAt").toLongLong();
+    });
+    return questions;
+}
+
+} // namespace
+
 bool isQuestion(const QWidget *window)
 {
-    return window && window->isWindow() && window->windowModality() != Qt::NonModal;
+    if (!window || !window->isWindow())
+        return false;
+    return window->windowModality() != Qt::NonModal || qobject_cast<const QMessageBox *>(window)
+           || qobject_cast<const QInputDialog *>(window) || qobject_cast<const VorpixMessageBox *>(window);
+}
+
+bool keepQuestionsOnTop()
+{
+    const QList<QWidget *> questions = shownQuestions();
+    if (questions.isEmpty())
+        return false;
+    QList<QWidget *> all = questions;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !isQuestion(w) && !w->testAttribute(Qt::WA_DontShowOnScreen))
+            all << w;
+    // As the window manager stacks them: a window of the program above a question
+    // covers it, whichever of them is the pin.
+    const QList<QWidget *> order = platform::stackingOrder(all);
+    qsizetype lowestQuestion = -1, highestOther = -1;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (isQuestion(order.at(i))) {
+            if (lowestQuestion < 0)
+                lowestQuestion = i;
+        } else {
+            highestOther = i;
+        }
+    }
+    if (lowestQuestion < 0 || highestOther < lowestQuestion)
+        return false;
+    for (QWidget *question : questions) {
+        platform::keepAboveOthers(question);
+        question->raise();
+    }
+    return true;
 }
 
 namespace {
@@ -184,20 +239,53 @@ private:
     {
         fitOnScreen(window);
         if (isQuestion(window)) {
+            window->setProperty("vorpixShownAt", ++s_shownCount);
             // Above the pins' layer while it waits: the pins stay above everything else.
             platform::keepAboveOthers(window);
             return;
         }
         // A window that comes up while a question waits (a pin an AI made, the pins
         // shown again by their hotkey) goes under it.
-        QWidget *question = QApplication::activeModalWidget();
-        if (question && question != window && question->isVisible() && !window->isAncestorOf(question)) {
+        for (QWidget *question : shownQuestions()) {
+            if (question == window || window->isAncestorOf(question))
+                continue;
             QTimer::singleShot(0, question, [guarded = QPointer<QWidget>(question)] {
                 if (guarded && guarded->isVisible())
                     guarded->raise();
             });
         }
     }
+
+public:
+    // The window manager restacked the desktop: a window of the program it raised
+    // over a question (the user clicked a pin) goes under the question again. Looked
+    // at once for a burst of restacks.
+    static void restacked()
+    {
+        static bool queued = false;
+        if (queued || shownQuestions().isEmpty())
+            return;
+        queued = true;
+        QTimer::singleShot(0, qApp, [] {
+            queued = false;
+            // A window that keeps raising itself over a question would have the two
+            // take turns without end: a few raises a second at most.
+            static QElapsedTimer window;
+            static int raises = 0;
+            if (!window.isValid() || window.elapsed() > 1000) {
+                window.start();
+                raises = 0;
+            }
+            if (raises >= kRaisesPerSecond)
+                return;
+            if (keepQuestionsOnTop())
+                ++raises;
+        });
+    }
+
+private:
+    static constexpr int kRaisesPerSecond = 5;
+    static inline qint64 s_shownCount = 0;
 };
 
 } // namespace
@@ -209,6 +297,7 @@ void install()
         return;
     keeper = new Keeper(qApp);
     qApp->installEventFilter(keeper);
+    platform::watchStacking(&Keeper::restacked);
 }
 
 } // namespace vorpix::windowkeeper

@@ -5,9 +5,11 @@
 class QWidget;
 
 // Where the program's windows may lie. Every window the program opens or grows lies
-// wholly on the screen that holds it, and a question it asks (a modal window) is
-// never under a pin while it waits for the answer. One watcher on the application
-// does both for every window, whoever made it; the functions below are its parts.
+// wholly on the screen that holds it, and a window that waits for the user's answer
+// (a question, a prompt, a message box, modal or not) is never under a pin or any
+// other window of the program while it waits: not when it shows, not after a click
+// on a pin raised the pin. One watcher on the application does both for every window,
+// whoever made it; the functions below are its parts.
 namespace vorpix::windowkeeper {
 
 // Where a frame goes so that it lies wholly in `area`: cut to the area's size where it
@@ -27,13 +29,19 @@ bool keptOnScreen(const QWidget *window);
 // lies wholly on its screen; true when it changed anything.
 bool fitOnScreen(QWidget *window);
 
-// Whether the window is a question the program waits on: a modal window.
+// Whether the window is a question the program waits on: a modal window, or any
+// message box or input dialog, modal or not.
 bool isQuestion(const QWidget *window);
+
+// Raises the questions that show above every other window of the program, when one
+// of those lies above one of them; true when it raised them.
+bool keepQuestionsOnTop();
 
 // Installs the watcher on the application (once; later calls do nothing): windows are
 // fitted when shown, when they grow and when the window manager's frame around them
-// becomes known; questions are kept above every pin, and one is raised again when
-// another window of the program shows while it waits.
+// becomes known; questions are kept above every pin, and raised again when another
+// window of the program shows while they wait or the window manager puts one of the
+// program's windows over them (a click on a pin).
 void install();
 
 } // namespace vorpix::windowkeeper

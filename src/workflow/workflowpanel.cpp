@@ -48,6 +48,15 @@
 
 namespace vorpix {
 
+QKeySequence storedHotkeySequence(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QKeySequence sequence = QKeySequence::fromString(trimmed, QKeySequence::PortableText);
+    if (sequence.isEmpty())
+        sequence = QKeySequence::fromString(trimmed, QKeySequence::NativeText);
+    return sequence;
+}
+
 namespace {
 
 int s_liveInstances = 0;
@@ -517,9 +526,7 @@ void WorkflowPanel::fillFields()
     const QSignalBlocker descBlock(m_desc);
     m_name->setText(m_current.name);
     m_desc->setText(m_current.description);
-    QKeySequence sequence = QKeySequence::fromString(m_current.hotkey, QKeySequence::PortableText);
-    if (sequence.isEmpty())
-        sequence = QKeySequence::fromString(m_current.hotkey, QKeySequence::NativeText);
+    const QKeySequence sequence = storedHotkeySequence(m_current.hotkey);
     m_hotkey->cancelRecording();
     m_hotkey->setKeys(sequence);
     // A key kept from an older version that no global hotkey may have is shown with why

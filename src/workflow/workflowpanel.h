@@ -4,6 +4,7 @@
 #include "workflow/workflowreview.h"
 #include "workflow/workflowstore.h"
 
+#include <QKeySequence>
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +28,10 @@ class Button;
 class KeyField;
 class TitleBar;
 } // namespace ui
+
+// The key chord a stored workflow hotkey names: Qt's portable form, or the native form
+// an older version wrote; empty for none.
+QKeySequence storedHotkeySequence(const QString &text);
 
 // The workflow page: the stored workflows with a search field on the left; the
 // selected one's name, notes, hotkey, history and steps on the right, where the user

@@ -8,6 +8,7 @@
 #include "base/logger.h"
 #include "base/savefailure.h"
 #include "base/keynames.h"
+#include "capture/input/hotkeyrule.h"
 #include "config/configmanager.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
@@ -252,7 +253,7 @@ void WorkflowPanel::onExport()
         warn(tr("导出失败"), savefailure::notSaved(path, savefailure::why(path, checkedfile::lastFailure())));
         return;
     }
-    toast(tr("已导出「%1」").arg(m_current.name));
+    ToastNotification::notifyFile(tr("已导出「%1」").arg(m_current.name), path);
 }
 
 namespace {
@@ -385,16 +386,29 @@ void WorkflowPanel::showHotkeyList()
         return;
     }
     QStringList lines;
+    QStringList refused; // keys kept from an older version that no global hotkey may have
     int unbound = 0;
     for (const WorkflowSummary &r : all) {
-        if (r.hotkey.trimmed().isEmpty())
+        if (r.hotkey.trimmed().isEmpty()) {
             ++unbound;
+            continue;
+        }
+        const QString line = QStringLiteral("%1  ·  %2").arg(keynames::shownFromText(r.hotkey), r.name);
+        if (const QString why = hotkeyrule::refusal(storedHotkeySequence(r.hotkey)); !why.isEmpty())
+            refused << line + QStringLiteral(" · ") + why;
         else
-            lines << QStringLiteral("%1  ·  %2").arg(keynames::shownFromText(r.hotkey), r.name);
+            lines << line;
     }
     QString text;
-    if (!lines.isEmpty()) {
-        text = tr("已绑热键 %n 条：\n\n%1", nullptr, int(lines.size())).arg(lines.join(u'\n'));
+    if (!lines.isEmpty() || !refused.isEmpty()) {
+        if (!lines.isEmpty())
+            text = tr("已绑热键 %n 条：\n\n%1", nullptr, int(lines.size())).arg(lines.join(u'\n'));
+        if (!refused.isEmpty()) {
+            if (!text.isEmpty())
+                text += QStringLiteral("\n\n");
+            text += tr("%n 条的热键不能用作全局热键，没有绑定，按下去不会回放：\n\n%1", nullptr, int(refused.size()))
+                        .arg(refused.join(u'\n'));
+        }
         if (unbound > 0)
             text += tr("\n\n另有 %n 条未绑 —— 选中它，在右侧「热键」行按下组合键。", nullptr, unbound);
     } else {

@@ -364,11 +364,13 @@ private Q_SLOTS:
         RUN_TURN(session, request(Path::Chat), trace, 60000);
         QCOMPARE(trace.count("done:"), 1);
         const AiTurnRecord &r = session->record();
-        QCOMPARE(r.end, AiTurnEnd::Truncated);
+        // The program cut it, not the model's own limit.
+        QCOMPARE(r.end, AiTurnEnd::CutOff);
+        QCOMPARE(AiTurnRecord::fromJson(r.toJson())->end, AiTurnEnd::CutOff);
         const QString text = r.rounds.last().text;
-        QVERIFY2(text.size() < AiChatSession::kMaxTurnTextChars + 200, qPrintable(QString::number(text.size())));
+        QVERIFY2(text.size() < AiChatSession::kMaxTurnTextChars + 300, qPrintable(QString::number(text.size())));
         QVERIFY(text.startsWith(endless.left(AiChatSession::kMaxTurnTextChars)));
-        QVERIFY(text.endsWith(QStringLiteral("后面的内容没有接收。\n\n")));
+        QVERIFY(text.endsWith(QStringLiteral("后面的内容 Vorpix 没有接收。\n\n")));
     }
 
     // A model that sends megabytes of arguments: a call past the bound of one call, and

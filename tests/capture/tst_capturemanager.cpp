@@ -2,6 +2,7 @@
 // second at 1.5 device pixels per logical pixel): the post-capture pipeline with its
 // files, history rows, toasts and after-capture actions, the overlay outcomes, the
 // memory of the last region and capture, and the requests that need no overlay.
+#include "base/pathdisplay.h"
 #include "capture/capturemanager.h"
 #include "capture/grab/capturememory.h"
 #include "capture/grab/screencaptureservice.h"
@@ -474,8 +475,11 @@ private Q_SLOTS:
         cfg().setClipboardAfterCapture(QStringLiteral("link"));
         QSignalSpy uploads(m_capture, &CaptureManager::autoUploadRequested);
         publishAndWait(picture({30, 30}), QStringLiteral("region"));
+        // The upload that did not happen is the capture's notice's last word, after its
+        // picture's, and it stays.
         QCOMPARE(toastTitle(), QStringLiteral("截图后自动上传已跳过"));
-        QCOMPARE(toastBody(), QStringLiteral("上传还没配好（设置 · 截图 · 分享上传）"));
+        QCOMPARE(toastBody(), QStringLiteral("区域截图：30×30 · 左键打开目录 / 右键编辑\n上传还没配好（设置 · 截图 · 分享上传）"));
+        QVERIFY(ToastNotification::current()->isSticky());
         publishAndWait(picture({30, 30}), QStringLiteral("region"));
         QCOMPARE(toastTitle(), QStringLiteral("Vorpix · 区域截图")); // the notice comes once per run
         QVERIFY(uploads.isEmpty());
@@ -940,7 +944,7 @@ private Q_SLOTS:
         const QString path = m_home.root() + QStringLiteral("/chosen.png");
         m_capture->startSaveAs(picture({20, 10}).toImage(), path, -1);
         QTRY_COMPARE(toastTitle(), QStringLiteral("Vorpix · 已保存"));
-        QCOMPARE(toastBody(), QStringLiteral("chosen.png · 点击打开位置"));
+        QCOMPARE(toastBody(), QStringLiteral("%1 · 点击打开位置").arg(pathdisplay::forDisplay(path)));
         QCOMPARE(QImage(path).size(), QSize(20, 10));
         QTest::mouseClick(ToastNotification::current(), Qt::LeftButton);
         QTRY_COMPARE(platform::fake::shell().shown, QStringList{path});

@@ -1,9 +1,12 @@
 // The audit row of every MCP call whose reply was sent survives the program's death
 // right after the reply: the real program on the private display, the official SDK
-// client through vorpix-mcp, and kill -9 the moment the client has the last reply.
+// client through vorpix-mcp, and kill -9 the moment the client has the last reply. A
+// call the kill cuts short reads as interrupted once the program starts again, on the
+// audit page as a screen reader reads it.
 // And texts of megabytes at every door the program has for outside clients leave
 // bounded rows and bounded answers.
 
+#include "e2edesktop.h"
 #include "mcpe2e.h"
 #include "mcp/bridgeclient.h"
 
@@ -65,6 +68,42 @@ private Q_SLOTS:
                 rows << row.tool + u' ' + row.params;
             QCOMPARE(rows, replied);
         }
+    }
+
+    // A drag of ten seconds, killed after two: its row was written before it ran and
+    // says "pending" while it runs; the next start marks it interrupted, and the audit
+    // page says so, never that the call was done.
+    void aCallCutShortByAKillReadsInterrupted()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), vorpix.out.constData());
+        const QString dataDir = test::mcpDataDir(vorpix);
+        const QString db = dataDir + QStringLiteral("/history.db");
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(mcp.tools().contains(QStringLiteral("drag")));
+        mcp.send(QStringLiteral("drag"), {{"x", 300}, {"y", 300}, {"to_x", 900}, {"to_y", 600}, {"duration_ms", 10000},
+                                          {"allow_desktop", true}});
+        const auto lastRow = [&db] { return test::auditRows(db).value(test::auditRows(db).size() - 1); };
+        QVERIFY2(QTest::qWaitFor([&] { return lastRow().tool == QLatin1String("drag") && lastRow().verdict == QLatin1String("pending"); },
+                                 test::scaledMs(15000)),
+                 vorpix.out.right(3000).constData());
+        QVERIFY(!mcp.hasResult());
+        QVERIFY(::kill(pid_t(vorpix.process.processId()), SIGKILL) == 0);
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
+        QCOMPARE(lastRow().verdict, QStringLiteral("pending"));
+
+        QFile::remove(dataDir + QStringLiteral("/mcp-bridge.token"));
+        vorpix.out.clear();
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return lastRow().verdict == QLatin1String("interrupted"); }, test::scaledMs(30000)),
+                 qPrintable(lastRow().verdict + u'\n' + QString::fromUtf8(vorpix.out.right(3000))));
+        QCOMPARE(lastRow().tool, QStringLiteral("drag"));
+        const qint64 pid = vorpix.process.processId();
+        test::A11yClient &a11y = test::a11y();
+        QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
+        QVERIFY(a11y.press(pid, QStringLiteral("mcp-tab-audit")));
+        QVERIFY2(!a11y.waitFor(pid, QStringLiteral("已中断")).isNull(), qPrintable(a11y.names(pid).join(u'|')));
+        QVERIFY(a11y.absent(pid, QStringLiteral("进行中")));
     }
 
     // A tool name, a method, an id, a progress token, a prompt name, a resource URI or a

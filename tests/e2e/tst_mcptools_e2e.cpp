@@ -5,6 +5,7 @@
 #include "mcpe2e.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -329,6 +330,20 @@ private Q_SLOTS:
              annotate(QJsonArray{QJsonObject{{"type", "text"}, {"text", "hi"}, {"x", 5}, {"y", 5}, {"fontPx", "1e3"}}}),
              QStringLiteral("'annotations[0].fontPx' must be a whole number, not the string \"1e3\"")},
             {"annotate_image", annotate("[]"), QStringLiteral("'annotations' must be a list, not a string")},
+            // Numbers past what the tool uses and words it does not know: each refused
+            // with its path, where it drew a rectangle at (0,0), saved a shot for a mark
+            // of nothing, or drew nothing at all and said it had.
+            {"annotate_image", annotate(QJsonArray{rect({{"x", 3000000000.0}})}),
+             QStringLiteral("'annotations[0].x' must lie between -2147483648 and 2147483647, not 3000000000")},
+            {"annotate_image", annotate(QJsonArray{rect({{"w", 9007199254740991.0}})}),
+             QStringLiteral("'annotations[0].w' must lie between -2147483648 and 2147483647, not 9007199254740991")},
+            {"annotate_image", annotate(QJsonArray{rect({}), rect({{"type", "circle"}})}),
+             QStringLiteral("'annotations[1].type' must be one of 'rect', 'ellipse', 'arrow', 'line', 'highlight', "
+                            "'text', not the string \"circle\"")},
+            {"list_recent_shots", {{"count", 3000000000.0}},
+             QStringLiteral("'count' must lie between -2147483648 and 2147483647, not 3000000000")},
+            {"click", {{"x", 5}, {"y", 5}, {"button", "centre"}},
+             QStringLiteral("'button' must be one of 'left', 'right', 'middle', not the string \"centre\"")},
         };
         for (const auto &c : calls) {
             const QJsonObject result = mcp.call(QLatin1String(c.tool), c.args);
@@ -337,12 +352,36 @@ private Q_SLOTS:
                                                    .arg(QLatin1String(c.tool), c.text)),
                      qPrintable(textOf(result)));
         }
+        // Marks that are all of a kind the tool draws, but none of them where the shot
+        // is, or of nothing: refused, nothing kept.
+        const struct {
+            QJsonArray annotations;
+            QString text;
+        } nothingDrawn[] = {
+            {QJsonArray(), QStringLiteral("Nothing drawn: 'annotations' is empty — there is nothing to draw")},
+            {QJsonArray{rect({{"x", 900000}, {"y", 900000}})},
+             QStringLiteral("Nothing drawn: none of the 1 annotations lies on shot id=%1").arg(shot)},
+            {QJsonArray{rect({{"w", 0}})},
+             QStringLiteral("Nothing drawn: 'annotations[0]' is a rect of 0 × 30: its 'w' and 'h' must each be at least 1")},
+            {QJsonArray{QJsonObject{{"type", "text"}, {"x", 5}, {"y", 5}}},
+             QStringLiteral("Nothing drawn: 'annotations[0]' is a text without its 'text'")},
+            {QJsonArray{rect({{"color", "not-a-colour"}})},
+             QStringLiteral("Nothing drawn: 'annotations[0].color' must be a colour such as '#FF3B30' or 'red'")},
+        };
+        for (const auto &c : nothingDrawn) {
+            const QJsonObject result = mcp.call(QStringLiteral("annotate_image"), annotate(c.annotations));
+            QVERIFY2(result.value(QStringLiteral("isError")).toBool() && textOf(result).startsWith(c.text),
+                     qPrintable(textOf(result)));
+            QVERIFY(imageOf(result).isNull());
+        }
         QList<test::AuditRow> rows;
-        test::auditCountsOnce(db, int(std::size(calls)) + 1, &rows);
-        QCOMPARE(rows.size(), qsizetype(std::size(calls)) + 1);
+        const int refusedCalls = int(std::size(calls) + std::size(nothingDrawn));
+        test::auditCountsOnce(db, refusedCalls + 1, &rows);
+        QCOMPARE(rows.size(), qsizetype(refusedCalls) + 1);
         for (const test::AuditRow &row : std::as_const(rows))
-            QCOMPARE(row.verdict, row.tool == QLatin1String("screenshot_fullscreen") ? QStringLiteral("auto")
-                                                                                     : QStringLiteral("error"));
+            QVERIFY2(row.verdict == (row.tool == QLatin1String("screenshot_fullscreen") ? QStringLiteral("auto")
+                                                                                         : QStringLiteral("error")),
+                     qPrintable(row.tool + QStringLiteral(": ") + row.verdict + QStringLiteral(" · ") + row.params));
         // Nothing was drawn nor kept; a good list of annotations is.
         QCOMPARE(test::historyRows(db), shotsBefore);
         const QJsonObject drawn = mcp.call(QStringLiteral("annotate_image"), annotate(QJsonArray{rect({{"x", "12"}})}));
@@ -352,6 +391,74 @@ private Q_SLOTS:
         // With good arguments the same click meets the grant it lacks.
         const QJsonObject click = mcp.call(QStringLiteral("click"), {{"x", 5}, {"y", 5}});
         QVERIFY2(textOf(click).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(textOf(click)));
+    }
+
+    // Every number of every tool the client lists, one past what its tool reads and far
+    // past it, at the top and inside lists: the official client hears the argument's
+    // path and the range, nothing is kept, and every call is audited as refused. (An id
+    // or a window handle is read as far as a JSON whole number goes.)
+    void everyNumberPastWhatItsToolReadsIsRefused()
+    {
+        test::Program vorpix;
+        QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
+        const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
+        test::McpDriver mcp(vorpix.home.path(), vorpix.env);
+        QVERIFY(!mcp.tools().isEmpty());
+        const int shotsBefore = test::historyRows(db);
+        struct Number {
+            QString tool, path;
+        };
+        QList<Number> numbers;
+        std::function<void(const QString &, const QString &, const QJsonObject &)> collect =
+            [&](const QString &tool, const QString &path, const QJsonObject &property) {
+                const QString type = property.value(QStringLiteral("type")).toString();
+                const QString name = path.section(u'.', -1).remove(QStringLiteral("[0]"));
+                if (type == QLatin1String("integer") && name != QLatin1String("id") && name != QLatin1String("hwnd")
+                    && !name.endsWith(QLatin1String("_id")))
+                    numbers.append({tool, path});
+                if (type == QLatin1String("array"))
+                    collect(tool, path + QStringLiteral("[0]"), property.value(QStringLiteral("items")).toObject());
+                const QJsonObject members = property.value(QStringLiteral("properties")).toObject();
+                for (auto it = members.begin(); it != members.end(); ++it)
+                    collect(tool, path.isEmpty() ? it.key() : path + u'.' + it.key(), it.value().toObject());
+            };
+        for (const QJsonValue &t : QJsonDocument::fromJson(test::readFile(test::mcpDataDir(vorpix) + QStringLiteral("/mcp-tools.json")))
+                                       .object()
+                                       .value(QStringLiteral("tools"))
+                                       .toArray())
+            collect(t.toObject().value(QStringLiteral("name")).toString(), QString(),
+                    t.toObject().value(QStringLiteral("inputSchema")).toObject());
+        QVERIFY2(numbers.size() > 40, qPrintable(QString::number(numbers.size())));
+        // The value at `path` ("annotations[0].x"), the rest of the call left out.
+        std::function<QJsonValue(const QString &, const QJsonValue &)> at = [&](const QString &path, const QJsonValue &value) {
+            if (path.isEmpty())
+                return value;
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^([A-Za-z_]+)(\\[0\\])?\\.?(.*)$")).match(path);
+            const QJsonValue inner = at(m.captured(3), value);
+            return QJsonValue(QJsonObject{{m.captured(1), m.captured(2).isEmpty() ? inner : QJsonValue(QJsonArray{inner})}});
+        };
+        int calls = 0, previews = 0;
+        for (const Number &n : std::as_const(numbers)) {
+            for (const qint64 value : {qint64(2147483648LL), qint64(-2147483649LL), qint64(3000000000LL),
+                                       -qint64(9007199254740991LL)}) {
+                const QJsonObject result = mcp.call(n.tool, at(n.path, double(value)).toObject());
+                ++(n.tool == QLatin1String("screen_preview") ? previews : calls);
+                QVERIFY2(result.value(QStringLiteral("isError")).toBool()
+                             && textOf(result).contains(QStringLiteral("'%1' must lie between -2147483648 and 2147483647, "
+                                                                       "not %2")
+                                                            .arg(n.path)
+                                                            .arg(value)),
+                         qPrintable(n.tool + QStringLiteral(": ") + textOf(result)));
+            }
+        }
+        // One row a call; a caller's previews share one.
+        const int total = calls + (previews > 0 ? 1 : 0);
+        QList<test::AuditRow> rows;
+        test::auditCountsOnce(db, total, &rows);
+        QCOMPARE(rows.size(), total);
+        for (const test::AuditRow &row : std::as_const(rows))
+            QCOMPARE(row.verdict, QStringLiteral("error"));
+        QCOMPARE(test::historyRows(db), shotsBefore);
     }
 
     void screenshotSwitchOffHandsOverNothingOfTheScreen()
@@ -388,7 +495,8 @@ private Q_SLOTS:
             {"screenshot_window", inWindow},
             {"screen_preview", {}},
             {"get_shot", {{"id", id}}},
-            {"annotate_image", {{"id", id}, {"annotations", QJsonArray()}}},
+            {"annotate_image",
+             {{"id", id}, {"annotations", QJsonArray{QJsonObject{{"type", "rect"}, {"x", 1}, {"y", 1}, {"w", 5}, {"h", 5}}}}}},
             {"compare_screenshots", {{"before_id", id}, {"after_id", id}}},
             {"get_shot_ocr_text", {{"id", id}}},
             {"search_shots", {{"keyword", "工具"}}},

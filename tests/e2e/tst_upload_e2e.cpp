@@ -3,7 +3,10 @@
 // another program finds the link on the clipboard. The upload secret starts as a
 // plain value in the side file and ends protected. A hostile service that answers the
 // upload with an endless body ends that upload with its reason while the program's
-// memory stays, and the next upload goes out.
+// memory stays, and the next upload goes out. An upload the endpoint refuses (a
+// wrong secret) is the last thing the capture's notice says, however soon the refusal
+// comes: the capture's "saved" never covers it, and the notice stays.
+#include "e2edesktop.h"
 #include "desktopsupport.h"
 #include "e2eprogram.h"
 #include "hostilehttp.h"
@@ -118,6 +121,48 @@ private Q_SLOTS:
         QVERIFY(side.contains(QStringLiteral("s3/secretKey")));
         QVERIFY(!side.contains(QStringLiteral("s3/secretKeyPlain")));
         QVERIFY(!test::readFile(secrets).contains("S3RVER"));
+    }
+
+    // s3rver checks the request's signature: with a wrong secret every upload is refused.
+    // The region's own outcomes (copied, saved) come from a worker and the refusal from
+    // the endpoint, in either order; what shows at the end says both, the refusal last,
+    // and stays on the screen as a screen reader reads it.
+    void aRefusedUploadIsNotCoveredBySaved()
+    {
+        const QString missing = test::S3rverPeer::missingReason();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        test::S3rverPeer s3;
+        QString error;
+        QVERIFY2(s3.start({kBucket}, &error), qPrintable(error));
+        test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("1500,700,200,150"), QStringLiteral("--solid"),
+                                  QStringLiteral("--colour"), QStringLiteral("#3060a0")});
+        QVERIFY(probe.waitReady());
+
+        Program vorpix;
+        QVERIFY(setUpUploads(vorpix, s3.endpoint(), QStringLiteral("S3RVER")));
+        QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/upload-secrets.ini"), "[s3]\nsecretKeyPlain=NOT-THE-SECRET\n"));
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        const qint64 pid = vorpix.process.processId();
+        test::A11yClient &a11y = test::a11y();
+        const auto shown = [&] { return a11y.names(pid).join(u'\n'); };
+        for (int round = 1; round <= 2; ++round) {
+            QVERIFY2(uploadARegion(vorpix, round), vorpix.out.right(3000).constData());
+            QVERIFY2(vorpix.waitFor("S3 upload failed", 15000, round), vorpix.out.right(3000).constData());
+            QVERIFY2(vorpix.waitFor("Auto-saved to", 15000, round), vorpix.out.right(3000).constData());
+            // Both outcomes are in: the notice says the refusal, after what went well.
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             const QString now = shown();
+                             return now.contains(QStringLiteral("上传失败"))
+                                    && now.contains(QStringLiteral("密钥不对（SecretAccessKey 或 AccessKeyId 有误）"))
+                                    && now.contains(QStringLiteral("已保存"));
+                         },
+                         test::scaledMs(15000)),
+                     qPrintable(shown()));
+            QVERIFY(s3.keys(kBucket).isEmpty());
+        }
+        // Nothing of the earlier rounds went: each refusal is still there to read.
+        QCOMPARE(shown().count(QStringLiteral("密钥不对（SecretAccessKey 或 AccessKeyId 有误）")), 2);
     }
 
     // A service that answers the upload with "200" and a body without end, never closing:

@@ -12,6 +12,9 @@
 #include "widgets/button.h"
 #include "config/configmanager.h"
 #include "hub/hubwiring.h"
+#include "hub/hotkeytable.h"
+#include "capture/input/hotkeyservice.h"
+#include "platform/fake/fakeplatform.h"
 #include "desktop/sandboxpanel.h"
 #include "pins/pinmanager.h"
 #include "pins/pinspanel.h"
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSignalSpy>
@@ -257,10 +261,53 @@ private Q_SLOTS:
         QCOMPARE(app::hubGuard->closeAction, action);
     }
 
+    // The keys the program's own rule refused were never offered to the desktop: they
+    // are not said to be taken by other programs.
+    void hotkeySummary_data()
+    {
+        QTest::addColumn<int>("registered");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all") << 14 << 14 << 0 << QStringLiteral("14 个全局热键已注册");
+        QTest::newRow("taken") << 12 << 14 << 0 << QStringLiteral("12/14 个全局热键已注册（其余被别的程序占用）");
+        QTest::newRow("refused") << 11 << 13 << 2
+                                 << QStringLiteral("11/13 个全局热键已注册（其余是不能用作全局热键的组合，没有注册）");
+        QTest::newRow("both") << 10 << 13 << 2
+                              << QStringLiteral("10/13 个全局热键已注册（2 个是不能用作全局热键的组合，没有注册；1 个被别的程序占用）");
+    }
     void hotkeySummary()
     {
-        QCOMPARE(app::hotkeySummaryText(14, 14), QStringLiteral("14 个全局热键已注册"));
-        QCOMPARE(app::hotkeySummaryText(12, 14), QStringLiteral("12/14 个全局热键已注册（其余被别的程序占用）"));
+        QFETCH(int, registered);
+        QFETCH(int, total);
+        QFETCH(int, refused);
+        QFETCH(QString, text);
+        QCOMPARE(app::hotkeySummaryText(registered, total, refused), text);
+    }
+
+    // The hub's status line as the start registers the table: a key kept in the settings
+    // that the program's own rule refuses is counted as such, not as taken by another
+    // program (none took it).
+    void hotkeyStatusNamesKeysTheRuleRefused()
+    {
+        ConfigManager &config = ConfigManager::instance();
+        const QKeySequence kept = config.captureFullscreenHotkey();
+        platform::fake::hotkeys().available = true;
+        config.setCaptureFullscreenHotkey(QKeySequence(QStringLiteral("Ctrl+C")));
+        const auto restore = qScopeGuard([&] {
+            config.setCaptureFullscreenHotkey(kept);
+            HotkeyService::instance().unregisterAll();
+            platform::fake::hotkeys().available = false;
+        });
+        QVERIFY(app::reregisterAllHotkeys(HotkeyService::instance(), config).isEmpty());
+        const int total = int(app::allHotkeySpecs(config).size());
+        QCOMPARE(HotkeyService::instance().registeredCount(), total - 1);
+        app::ensureControlCenter(m_deps);
+        QString status;
+        for (QLabel *l : app::hubGuard->findChildren<QLabel *>())
+            if (l->text().contains(QStringLiteral("个全局热键已注册")))
+                status = l->text();
+        QCOMPARE(status, QStringLiteral("%1/%2 个全局热键已注册（其余是不能用作全局热键的组合，没有注册）").arg(total - 1).arg(total));
     }
 
     // Every text of the hub that names a hotkey follows a changed binding at once: the

@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace vorpix;
@@ -142,11 +144,35 @@ private Q_SLOTS:
                 > 0);
         m_deps.refreshSummaries();
         QTRY_VERIFY(hubShows(hub, QStringLiteral("MCP 已接入")));
-        QVERIFY(hubShows(hub, QStringLiteral("外部 AI 客户端调用过 Vorpix 的工具 · 已写入 Cursor · Zed Editor")));
+        QVERIFY(hubShows(hub, QStringLiteral("外部 AI 客户端正在调用 Vorpix 的工具（最近一次：刚刚）· 已写入 Cursor · Zed Editor")));
+        // A call that grows old stops counting by itself: with no call for fifteen
+        // minutes the line says when the last one came, and connected no more.
+        const auto lastCallAgo = [](int seconds) {
+            QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
+            q.prepare(QStringLiteral("UPDATE mcp_audit SET created_at = ?"));
+            q.addBindValue(QDateTime::currentDateTime().addSecs(-seconds));
+            return q.exec();
+        };
+        QVERIFY(lastCallAgo(15 * 60 - 2));
+        m_deps.refreshSummaries();
+        QTRY_VERIFY(hubShows(hub, QStringLiteral("最近一次：14 分钟前")));
+        QTRY_VERIFY_WITH_TIMEOUT(hubShows(hub, QStringLiteral("MCP 已配置")), test::scaledMs(15000));
+        QTRY_VERIFY(!hubShows(hub, QStringLiteral("MCP 已接入")));
+        QVERIFY(hubShows(hub, QStringLiteral("已写入 Cursor · Zed Editor · 最近一次调用：15 分钟前")));
+        // A new call connects it again.
+        QVERIFY(lastCallAgo(5));
+        m_deps.refreshSummaries();
+        QTRY_VERIFY(hubShows(hub, QStringLiteral("MCP 已接入")));
         // A removed entry drops out at the next refresh.
         QVERIFY(mcpsetup::removeFromFile(mcpsetup::zedConfigPath(), mcpsetup::ClientFormat::Zed).ok);
         m_deps.refreshSummaries();
         QTRY_COMPARE_WITH_TIMEOUT(app::connectedMcpClientNames(), QStringList{QStringLiteral("Cursor")}, 30000);
+        // With no client's file pointing here any more, recent calls connect nothing.
+        QVERIFY(mcpsetup::removeFromFile(mcpsetup::cursorConfigPath(), mcpsetup::ClientFormat::Json).ok);
+        m_deps.refreshSummaries();
+        QTRY_VERIFY_WITH_TIMEOUT(app::connectedMcpClientNames().isEmpty(), 30000);
+        QTRY_VERIFY(hubShows(hub, QStringLiteral("没有哪个客户端的配置还指向 Vorpix（最近一次调用：刚刚）")));
+        QTRY_VERIFY(!hubShows(hub, QStringLiteral("MCP 已接入")));
     }
 
     void lockedActivityOpensTheAudit()

@@ -69,15 +69,20 @@ ToolSpec tool(const QString &name, int kind, std::function<QJsonObject(const QJs
 }
 
 // {keyword: string (required), limit: integer, exact: boolean, tags: array,
-//  scale: number, page: integer or string,
-//  marks: [{x: integer (required), label: string, at: {dx: number}}], names: [string]}
+//  scale: number, page: integer or string, hwnd: integer, kind: "rect" or "ellipse",
+//  marks: [{x: integer (required), label: string, at: {dx: number}, shape: "dot" or "ring"}],
+//  names: [string]}
 QJsonObject objectSchemaForTest()
 {
     const auto typed = [](const char *type) { return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}}; };
+    const auto choice = [](const QStringList &words) {
+        return QJsonObject{{QStringLiteral("type"), QStringLiteral("string")}, {QStringLiteral("enum"), QJsonArray::fromStringList(words)}};
+    };
     const QJsonObject mark{
         {QStringLiteral("type"), QStringLiteral("object")},
         {QStringLiteral("properties"),
          QJsonObject{{QStringLiteral("x"), typed("integer")},
+                     {QStringLiteral("shape"), choice({QStringLiteral("dot"), QStringLiteral("ring")})},
                      {QStringLiteral("label"), typed("string")},
                      {QStringLiteral("at"), QJsonObject{{QStringLiteral("type"), QStringLiteral("object")},
                                                         {QStringLiteral("properties"),
@@ -93,6 +98,8 @@ QJsonObject objectSchemaForTest()
                      {QStringLiteral("scale"), typed("number")},
                      {QStringLiteral("page"),
                       QJsonObject{{QStringLiteral("type"), QJsonArray{QStringLiteral("integer"), QStringLiteral("string")}}}},
+                     {QStringLiteral("hwnd"), typed("integer")},
+                     {QStringLiteral("kind"), choice({QStringLiteral("rect"), QStringLiteral("ellipse")})},
                      {QStringLiteral("marks"), QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
                                                            {QStringLiteral("items"), mark}}},
                      {QStringLiteral("names"), QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
@@ -649,9 +656,18 @@ private Q_SLOTS:
         QTest::newRow("digits") << with("limit", "12") << "" << with("limit", 12);
         QTest::newRow("a negative number") << with("limit", -3) << "" << with("limit", -3);
         QTest::newRow("minus zero") << with("limit", -0.0) << "" << with("limit", 0);
-        QTest::newRow("a window id past an int") << with("limit", "94850070347783") << ""
-                                                 << with("limit", qint64(94850070347783));
-        QTest::newRow("the largest") << with("limit", "9007199254740991") << "" << with("limit", qint64(9007199254740991));
+        // A window handle or an id is read as a 64-bit number, every other whole number
+        // as an int: past that the tool would read its default.
+        QTest::newRow("a window id past an int") << with("hwnd", "94850070347783") << ""
+                                                 << with("hwnd", qint64(94850070347783));
+        QTest::newRow("the largest") << with("hwnd", "9007199254740991") << "" << with("hwnd", qint64(9007199254740991));
+        QTest::newRow("a count past an int") << with("limit", 3000000000.0)
+                                             << "'limit' must lie between -2147483648 and 2147483647, not 3000000000"
+                                             << QJsonObject{};
+        QTest::newRow("below an int") << with("limit", "-2147483649")
+                                      << "'limit' must lie between -2147483648 and 2147483647, not -2147483649"
+                                      << QJsonObject{};
+        QTest::newRow("an int at its ends") << with("limit", -2147483648.0) << "" << with("limit", qint64(-2147483648LL));
         QTest::newRow("a flag as a fraction") << with("exact", 0.5) << "'exact' must be true or false, not 0.5"
                                               << QJsonObject{};
         QTest::newRow("a flag as a word") << with("exact", " No ") << "" << with("exact", false);
@@ -702,6 +718,15 @@ private Q_SLOTS:
                                                          << QJsonObject{{"keyword", "k"}, {"names", "ctrl"}};
         QTest::newRow("a number in a list of strings") << QJsonObject{{"keyword", "k"}, {"names", QJsonArray{"a", 3}}}
                                                        << "'names[1]' must be a string, not a number" << QJsonObject{};
+        // A word is one of the tool's choices (in any case, given as the choice's own
+        // spelling), or refused with them: the tool would have read it as nothing.
+        QTest::newRow("a word not among the choices") << with("kind", "circle")
+                                                      << "'kind' must be one of 'rect', 'ellipse', not the string \"circle\""
+                                                      << QJsonObject{};
+        QTest::newRow("a choice in another case") << with("kind", " Ellipse ") << "" << with("kind", "ellipse");
+        QTest::newRow("a nested word not among the choices")
+            << marks({fine, QJsonObject{{"x", 1}, {"shape", "blob"}}})
+            << "'marks[1].shape' must be one of 'dot', 'ring', not the string \"blob\"" << QJsonObject{};
         // A name a client sends is quoted held to its bound, however long.
         const QString longName(100000, u'n');
         QTest::newRow("a long unknown name")

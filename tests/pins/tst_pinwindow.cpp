@@ -1,6 +1,7 @@
 // One pin window: its size with the shadow, zoom by wheel and by corner drag, opacity
 // keys, click-through, transforms, Esc, the quiet close at quit; its tool bar and
 // menu; copying, saving and printing its image.
+#include "base/pathdisplay.h"
 #include "config/configmanager.h"
 #include "pins/imageprinter.h"
 #include "pins/pintoolbar.h"
@@ -600,7 +601,8 @@ private Q_SLOTS:
         PinWindow *pin = showPin(image(pixels, dpr));
         QTest::keyClick(pin, Qt::Key_P, Qt::ControlModifier);
         QVERIFY(documentName.startsWith(QStringLiteral("Vorpix_")));
-        QCOMPARE(toastText(), QStringLiteral("Vorpix · 已存为 PDF|out.pdf"));
+        // The notice says where the file is.
+        QCOMPARE(toastText(), QStringLiteral("Vorpix · 已存为 PDF|%1 · 点击打开位置").arg(pathdisplay::forDisplay(pdf)));
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished(10000));

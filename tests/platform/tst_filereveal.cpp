@@ -1,6 +1,10 @@
 // Showing saved files: the file manager when one answers, else the folder; the newest
-// matching file of a folder; a missing folder created before it is opened.
+// matching file of a folder; a missing folder created before it is opened. Whatever
+// fails, the user is told the path or address and the clipboard keeps what the user
+// copied.
 #include "platform/filereveal.h"
+#include "app/startup.h"
+#include "widgets/toastnotification.h"
 #include "platform/fake/fakeplatform.h"
 #include "testsupport.h"
 
@@ -8,6 +12,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,11 +33,16 @@ void touch(const QString &path, const QDateTime &modified)
 class TestFileReveal : public QObject {
     Q_OBJECT
 private:
+    static inline const QString kUsersCopy = QStringLiteral("what the user copied");
     QTemporaryDir m_dir;
     platform::fake::FakeShell &shell() { return platform::fake::shell(); }
 
 private Q_SLOTS:
-    void init() { shell() = platform::fake::FakeShell(); }
+    void init()
+    {
+        shell() = platform::fake::FakeShell();
+        QGuiApplication::clipboard()->setText(kUsersCopy);
+    }
 
     void revealPrefersTheFileManager()
     {
@@ -42,14 +52,15 @@ private Q_SLOTS:
         QCOMPARE(shell().shown, QStringList{file});
         QVERIFY(shell().opened.isEmpty());
 
-        // Without a file manager the user is told, with the path (also on the
-        // clipboard), besides the folder being handed to the default handler.
+        // Without a file manager the user is told, with the path, besides the folder
+        // being handed to the default handler.
         QStringList told;
         setRevealFailureHandler([&told](const QString &path) { told << path; });
         shell().fileManagerAvailable = false;
         revealFileInManager(file);
         QCOMPARE(shell().opened, QStringList{m_dir.path()});
         QCOMPARE(told, QStringList{file});
+        QCOMPARE(QGuiApplication::clipboard()->text(), kUsersCopy);
 
         revealFileInManager(QString());
         QCOMPARE(shell().opened.size(), 1);
@@ -96,8 +107,8 @@ private Q_SLOTS:
         QCOMPARE(shell().opened.size(), 2);
     }
 
-    // A folder nothing on the desktop opens: the user is told, with its path (also on
-    // the clipboard), instead of nothing happening. A folder that is not there opens
+    // A folder nothing on the desktop opens: the user is told, with its path, instead of
+    // nothing happening. A folder that is not there opens
     // nothing and says so to its caller.
     void openFolderHandsOverWhatNothingOpens()
     {
@@ -109,7 +120,7 @@ private Q_SLOTS:
         shell().handlerAvailable = false;
         QVERIFY(openFolder(m_dir.path()));
         QCOMPARE(told, QStringList{m_dir.path()});
-        QCOMPARE(QGuiApplication::clipboard()->text(), m_dir.path());
+        QCOMPARE(QGuiApplication::clipboard()->text(), kUsersCopy);
         QVERIFY(!openFolder(m_dir.filePath(QStringLiteral("missing"))));
         QVERIFY(!openFolder(QString()));
         QCOMPARE(told.size(), 1);
@@ -124,12 +135,12 @@ private Q_SLOTS:
         const QString folder = m_dir.filePath(QStringLiteral("empty"));
         revealNewestInDir(folder, {});
         QCOMPARE(told, QStringList{folder});
-        QCOMPARE(QGuiApplication::clipboard()->text(), folder);
+        QCOMPARE(QGuiApplication::clipboard()->text(), kUsersCopy);
         setRevealFailureHandler({});
     }
 
-    // Web addresses go to the browser; without one, and for what is no web address,
-    // the address is on the clipboard and the user is told.
+    // Web addresses go to the browser; without one, and for what is no web address, the
+    // user is told the address.
     void webAddresses()
     {
         QStringList told;
@@ -141,13 +152,39 @@ private Q_SLOTS:
         shell().browserAvailable = false;
         openWebAddress(QUrl(QStringLiteral("https://vorpix.app/")));
         QCOMPARE(told, QStringList{QStringLiteral("https://vorpix.app/")});
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://vorpix.app/"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), kUsersCopy);
 
         shell().browserAvailable = true;
         openWebAddress(QUrl(QStringLiteral("file:///etc/passwd")));
         QCOMPARE(shell().webAddresses.size(), 1);
         QCOMPARE(told.size(), 2);
         setBrowserFailureHandler({});
+    }
+
+    // The program's notice of what no file manager or browser took names it, and a click
+    // on the notice, only that, copies it.
+    void theNoticeCopiesOnlyWhenClicked_data()
+    {
+        QTest::addColumn<bool>("address");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a file") << false << QStringLiteral("/tmp/shots/Vorpix_1.png");
+        QTest::newRow("a web address") << true << QStringLiteral("https://vorpix.app/guide");
+    }
+    void theNoticeCopiesOnlyWhenClicked()
+    {
+        QFETCH(bool, address);
+        QFETCH(QString, text);
+        if (address)
+            startup::showBrowserFailure(text);
+        else
+            startup::showRevealFailure(text);
+        QPointer<ToastNotification> notice = ToastNotification::current();
+        QVERIFY(notice);
+        QVERIFY2(notice->body().contains(text), qPrintable(notice->body()));
+        QCOMPARE(QGuiApplication::clipboard()->text(), kUsersCopy);
+        QTest::mouseClick(notice, Qt::LeftButton);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), text);
+        ToastNotification::dismissAll();
     }
 };
 

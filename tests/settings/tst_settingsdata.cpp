@@ -8,6 +8,8 @@
 #include "base/logger.h"
 #include "base/pathdisplay.h"
 #include "history/storageservice.h"
+#include "platform/fake/fakeplatform.h"
+#include "platform/filereveal.h"
 #include "hub/settingspagewiring.h"
 #include "settings/localdata.h"
 #include "settings/settingsbackup.h"
@@ -17,7 +19,10 @@
 #include "widgettest.h"
 #include "workflow/workflowstore.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QInputDialog>
 #include <QJsonObject>
 #include <QProcess>
@@ -258,6 +263,79 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 30000);
         QVERIFY2(said.contains(QStringLiteral("已导出到\n") + target), qPrintable(said));
         QCOMPARE(sqlite3(target, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+
+    // A finished export names its file and leaves everything else as it was: nothing is
+    // shown in a file manager and the clipboard keeps what the user copied, unless the
+    // user presses the message's "在文件夹中显示"; then the file shows, and still
+    // nothing goes on the clipboard, also with no file manager to show it.
+    void exportsShowTheirFileOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("askToShow");
+        QTest::addColumn<bool>("fileManager");
+        for (const char *kind : {"zip", "database", "settings"}) {
+            QTest::addRow("%s, closed", kind) << QString::fromLatin1(kind) << false << true;
+            QTest::addRow("%s, shown", kind) << QString::fromLatin1(kind) << true << true;
+            QTest::addRow("%s, shown without a file manager", kind) << QString::fromLatin1(kind) << true << false;
+        }
+    }
+    void exportsShowTheirFileOnlyWhenAsked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, askToShow);
+        QFETCH(bool, fileManager);
+        SettingsPanel &panel = freshPanel();
+        QTemporaryDir out;
+        QVERIFY(StorageService::instance().insertShot(pixmap(Qt::yellow), out.filePath(QStringLiteral("a.png")), QString(),
+                                                      QStringLiteral("screenshot"))
+                > 0);
+        QGuiApplication::clipboard()->setText(QStringLiteral("what the user copied"));
+        platform::fake::FakeShell &shell = platform::fake::shell();
+        shell = platform::fake::FakeShell();
+        shell.fileManagerAvailable = fileManager;
+        QStringList told;
+        setRevealFailureHandler([&told](const QString &path) { told << path; });
+        const auto restore = qScopeGuard([&shell] {
+            setRevealFailureHandler({});
+            shell = platform::fake::FakeShell();
+        });
+        const QString target = out.filePath(kind == QLatin1String("zip") ? QStringLiteral("shots.zip")
+                                            : kind == QLatin1String("database") ? QStringLiteral("copy.db")
+                                                                                : QStringLiteral("settings.vorpix-settings"));
+        if (kind == QLatin1String("database"))
+            test::answerNextDialog(true);
+        const QString config = datapaths::appDataDir() + QStringLiteral("/config.ini");
+        if (kind == QLatin1String("settings") && !QFileInfo::exists(config))
+            QVERIFY(test::writeFile(config, "[general]\n"));
+        test::chooseFileInNextDialog(target);
+        QString said;
+        test::onNextDialog([](QDialog *d) { return d->windowTitle() == QStringLiteral("Vorpix · 导出完成"); },
+                           [&said, askToShow](QDialog *d) {
+                               said = test::dialogText(d);
+                               for (QPushButton *b : d->findChildren<QPushButton *>())
+                                   if (b->text() == (askToShow ? QStringLiteral("在文件夹中显示") : QStringLiteral("确定")))
+                                       b->click();
+                           });
+        if (kind == QLatin1String("zip"))
+            panel.onExportShotsZip();
+        else if (kind == QLatin1String("database"))
+            panel.onExportDatabase();
+        else
+            panel.onExportSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 30000);
+        QVERIFY2(said.contains(pathdisplay::forDisplay(target)), qPrintable(said));
+        QVERIFY(QFileInfo::exists(target));
+        if (!askToShow) {
+            QVERIFY(shell.shown.isEmpty());
+            QVERIFY(shell.opened.isEmpty());
+            QVERIFY(told.isEmpty());
+        } else if (fileManager) {
+            QCOMPARE(shell.shown, QStringList{QFileInfo(target).absoluteFilePath()});
+        } else {
+            QCOMPARE(told, QStringList{QFileInfo(target).absoluteFilePath()});
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("what the user copied"));
     }
 
     // Typing DELETE (any case, blanks around it) empties every store, removes the key

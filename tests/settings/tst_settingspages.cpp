@@ -541,8 +541,8 @@ private Q_SLOTS:
     }
 
     // Each place's Open button shows it; where nothing on the desktop opens a folder
-    // (no file manager) the user gets its path, on the clipboard and told, as the
-    // tray's and the History's buttons do.
+    // (no file manager) the user is told its path, as the tray's and the History's
+    // buttons do; the clipboard keeps what the user copied.
     void privacyOpenWithoutAFileManager()
     {
         QTemporaryDir shots;
@@ -555,6 +555,7 @@ private Q_SLOTS:
         shell.handlerAvailable = false;
         QStringList told;
         setRevealFailureHandler([&told](const QString &path) { told << path; });
+        QGuiApplication::clipboard()->setText(QStringLiteral("what the user copied"));
         for (const auto &[label, path] :
              {std::pair{QStringLiteral("截图目录"), QFileInfo(ConfigManager::instance().effectiveSaveDir()).absoluteFilePath()},
               std::pair{QStringLiteral("日志目录"), QFileInfo(datapaths::appDataDir() + QStringLiteral("/logs")).absoluteFilePath()},
@@ -564,7 +565,7 @@ private Q_SLOTS:
             told.clear();
             open->click();
             QCOMPARE(told, QStringList{path});
-            QCOMPARE(QGuiApplication::clipboard()->text(), path);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("what the user copied"));
         }
         setRevealFailureHandler({});
         shell = platform::fake::FakeShell();

@@ -127,7 +127,8 @@ private Q_SLOTS:
         bubble.launchPreset(QStringLiteral("explain"));
         QTRY_VERIFY_WITH_TIMEOUT(!bubble.isBusy(), 120000);
         QString shown = shownText(&bubble);
-        const QString note = QStringLiteral("说明：回答超过了 %1 字，后面的内容没有接收。").arg(bound);
+        // The note names who cut it: this program, at its own bound.
+        const QString note = QStringLiteral("说明：回答超过了 Vorpix 单次接收的上限（%1 字），后面的内容 Vorpix 没有接收。").arg(bound);
         QVERIFY2(shown.endsWith(note), qPrintable(shown.right(80)));
         QCOMPARE(shown.remove(u'\n'), QString(QStringLiteral("[explain]") + answer.left(bound) + note).remove(u'\n'));
         QTRY_COMPARE(AiApiService::instance().activeCount(), 0);

@@ -762,7 +762,7 @@ private Q_SLOTS:
             break;
         case 7: {
             // The desktop's opener finds no browser (it ends with an error, as xdg-open
-            // does): the address is handed over.
+            // does): the notice names the address.
             QTemporaryDir bin;
             QVERIFY(test::writeFile(bin.filePath(QStringLiteral("xdg-open")), "#!/bin/sh\nexit 3\n"));
             QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("xdg-open")),
@@ -771,7 +771,6 @@ private Q_SLOTS:
             setBrowserFailureHandler(&startup::showBrowserFailure);
             openWebAddress(QUrl(QStringLiteral("https://vorpix.app/guide/what-is-vorpix")));
             QTRY_VERIFY(!m_toastTexts.isEmpty());
-            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://vorpix.app/guide/what-is-vorpix"));
             break;
         }
         case 8:

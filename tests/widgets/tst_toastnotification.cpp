@@ -45,8 +45,7 @@ private Q_SLOTS:
     void init() { test::useTheme(false); }
     void cleanup()
     {
-        if (ToastNotification *toast = ToastNotification::current())
-            toast->close();
+        ToastNotification::dismissAll();
         QTRY_VERIFY(!ToastNotification::current());
     }
 
@@ -115,6 +114,107 @@ private Q_SLOTS:
         QVERIFY(ToastNotification::notifyPassing(QStringLiteral("已暂停"), QStringLiteral("正文"), 5000));
         QVERIFY(ToastNotification::current() != resumed);
         QCOMPARE(ToastNotification::current()->title(), QStringLiteral("已暂停"));
+    }
+
+    // One action's notices, in the orders its flows may tell them (a capture's copy and
+    // save, its upload, its recognition): whatever comes after a failure, the notice says
+    // every outcome, the failure last and in its title, and stays until it is closed.
+    void aFailureOfAnActionStaysAndSaysItLast_data()
+    {
+        using O = ToastNotification::Outcome;
+        QTest::addColumn<QList<int>>("outcomes");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("bodies");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        const QString capture = QStringLiteral("Vorpix · 区域截图");
+        QTest::newRow("saved after the upload failed")
+            << QList<int>{int(O::Done), int(O::Failed), int(O::Done)}
+            << QStringList{capture, QStringLiteral("上传失败"), capture}
+            << QStringList{QStringLiteral("已复制"), QStringLiteral("密钥不对"), QStringLiteral("已复制 · 已保存")}
+            << QStringLiteral("上传失败") << QStringLiteral("区域截图：已复制\n区域截图：已复制 · 已保存\n密钥不对");
+        QTest::newRow("failed first") << QList<int>{int(O::Failed), int(O::Done)}
+                                      << QStringList{QStringLiteral("Vorpix · 保存失败"), QStringLiteral("Vorpix · OCR 完成")}
+                                      << QStringList{QStringLiteral("磁盘已满"), QStringLiteral("识别 12 字符")}
+                                      << QStringLiteral("Vorpix · 保存失败") << QStringLiteral("OCR 完成：识别 12 字符\n磁盘已满");
+        QTest::newRow("a passing state is forgotten")
+            << QList<int>{int(O::Progress), int(O::Failed)} << QStringList{QStringLiteral("正在上传…"), QStringLiteral("上传失败")}
+            << QStringList{QStringLiteral("a.png · 1 KB"), QStringLiteral("超时")} << QStringLiteral("上传失败")
+            << QStringLiteral("超时");
+        QTest::newRow("the newest failure last")
+            << QList<int>{int(O::Failed), int(O::Done), int(O::Failed)}
+            << QStringList{QStringLiteral("Vorpix · 保存失败"), capture, QStringLiteral("上传失败")}
+            << QStringList{QStringLiteral("磁盘已满"), QStringLiteral("已复制"), QStringLiteral("超时")}
+            << QStringLiteral("上传失败") << QStringLiteral("区域截图：已复制\n保存失败：磁盘已满\n超时");
+    }
+    void aFailureOfAnActionStaysAndSaysItLast()
+    {
+        QFETCH(QList<int>, outcomes);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, bodies);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        const quint64 action = ToastNotification::newAction();
+        for (int i = 0; i < outcomes.size(); ++i)
+            ToastNotification::notifyOutcome(action, ToastNotification::Outcome(outcomes.at(i)), titles.at(i), bodies.at(i), 60);
+        QPointer<ToastNotification> toast = ToastNotification::current();
+        QVERIFY(toast && toast->isVisible());
+        QCOMPARE(toast->title(), title);
+        QCOMPARE(toast->body(), body);
+        // It stays: no time runs out on it, and it takes the click of its close button.
+        QVERIFY(toast->isSticky());
+        QVERIFY(!dismissTimer(toast) || !dismissTimer(toast)->isActive());
+        QVERIFY(!clickThrough(toast));
+        QVERIFY(!closeButton(toast)->isHidden());
+        toast->startFadeOut();
+        QVERIFY(toast->findChildren<QPropertyAnimation *>().size() <= 1); // no fade begins
+        closeButton(toast)->click();
+        QTRY_VERIFY(!toast);
+    }
+
+    // A failure that stays is not covered: the notices of other actions show beside it,
+    // and successes of the same action never take its place.
+    void anotherNoticeShowsBesideAFailure()
+    {
+        const quint64 capture = ToastNotification::newAction();
+        ToastNotification::notifyOutcome(capture, ToastNotification::Outcome::Failed, QStringLiteral("上传失败"),
+                                         QStringLiteral("密钥不对"));
+        QPointer<ToastNotification> failure = ToastNotification::current();
+        ToastNotification::notify(QStringLiteral("Vorpix · 已复制"), QStringLiteral("别的事"));
+        QPointer<ToastNotification> other = ToastNotification::current();
+        QVERIFY(other != failure);
+        QVERIFY(failure && failure->isVisible() && other->isVisible());
+        QVERIFY(!failure->frameGeometry().intersects(other->frameGeometry()));
+        // A later success of the same action joins the failure's notice instead.
+        ToastNotification::notifyOutcome(capture, ToastNotification::Outcome::Done, QStringLiteral("Vorpix · 区域截图"),
+                                         QStringLiteral("已保存"));
+        QCOMPARE(ToastNotification::current(), failure.data());
+        QCOMPARE(failure->body(), QStringLiteral("区域截图：已保存\n密钥不对"));
+        // A waiting notice shown meanwhile still goes when its work ends.
+        ToastNotification::notifyPersistent(QStringLiteral("Vorpix · OCR 中"), QStringLiteral("正在识别文字…"));
+        QPointer<ToastNotification> waiting = ToastNotification::current();
+        ToastNotification::notifyOutcome(capture, ToastNotification::Outcome::Done, QStringLiteral("Vorpix · OCR 完成"),
+                                         QStringLiteral("识别 3 字符"));
+        ToastNotification::dismissPersistent();
+        QTRY_VERIFY(!waiting);
+        QVERIFY(failure && failure->isVisible());
+    }
+
+    // Without a failure the newest word of an action takes the place of the one before.
+    void successesOfAnActionReplaceEachOther()
+    {
+        const quint64 capture = ToastNotification::newAction();
+        ToastNotification::notifyOutcome(capture, ToastNotification::Outcome::Progress, QStringLiteral("正在上传…"),
+                                         QStringLiteral("a.png"));
+        QPointer<ToastNotification> first = ToastNotification::current();
+        ToastNotification::notifyOutcome(capture, ToastNotification::Outcome::Done, QStringLiteral("已上传"),
+                                         QStringLiteral("https://example.test/a.png"), 5000);
+        QPointer<ToastNotification> second = ToastNotification::current();
+        QVERIFY(second != first);
+        QTRY_VERIFY(!first);
+        QCOMPARE(second->body(), QStringLiteral("https://example.test/a.png"));
+        QVERIFY(!second->isSticky());
+        QVERIFY(dismissTimer(second)->isActive());
     }
 
     void timedToastFadesAndGoes()

@@ -134,8 +134,14 @@ private Q_SLOTS:
                                    << QStringList{"复制", "复制含工具过程", "重新生成"};
         QTest::newRow("stopped") << int(AiTurnEnd::Stopped) << "■ 已停止" << "mute" << "TurnNoticeInfo"
                                  << QStringList{"继续", "复制", "复制含工具过程", "重新生成"};
-        QTest::newRow("truncated") << int(AiTurnEnd::Truncated) << "✂ 输出被截断" << "wait" << "TurnNoticeWarn"
-                                   << QStringList{"继续生成", "复制", "复制含工具过程", "重新生成"};
+        // Who cut the answer short is named: the model at its own limit may go on; this
+        // program's bound is no limit of the model's, and asking for more would only
+        // send more past it.
+        QTest::newRow("truncated by the model") << int(AiTurnEnd::Truncated) << "✂ 输出被模型的上限截断" << "wait"
+                                                << "TurnNoticeWarn"
+                                                << QStringList{"继续生成", "复制", "复制含工具过程", "重新生成"};
+        QTest::newRow("cut off by the program") << int(AiTurnEnd::CutOff) << "✂ 输出被 Vorpix 截断" << "wait"
+                                                << "TurnNoticeWarn" << QStringList{"复制", "复制含工具过程", "重新生成"};
         QTest::newRow("loop limit") << int(AiTurnEnd::LoopLimit) << "‖ 达到批次上限，已暂停" << "wait" << "TurnNoticeWarn"
                                     << QStringList{"接着跑一批", "复制", "复制含工具过程", "重新生成"};
         QTest::newRow("stuck") << int(AiTurnEnd::Stuck) << "⚠ 原地打转，已暂停" << "wait" << "TurnNoticeWarn"

@@ -3,7 +3,8 @@
 // every kind of window the program opens, asked to show off the screen's edge, lies
 // wholly on the screen's available area, also after it grows; one larger than the
 // screen at its smallest keeps its top left corner (title bar, tool bar) on it; and a
-// question is kept above the pins, also above one that shows while it waits.
+// window that waits for an answer, modal or not, is kept above the pins: above one that
+// shows while it waits, and above one the user clicks (the window manager raises it).
 #include "annotate/editorwindow.h"
 #include "history/historypanel.h"
 #include "hub/controlcenter.h"
@@ -16,7 +17,9 @@
 #include "widgets/windowkeeper.h"
 #include "widgettest.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -27,6 +30,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <xcb/xcb.h>
 
 using namespace vorpix;
 
@@ -53,6 +58,54 @@ QList<quint64> stacking()
     for (const QString &part : out.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
         ids.append(part.trimmed().toULongLong(nullptr, 16));
     return ids;
+}
+
+// How often the window manager has restacked the desktop's windows, as the root
+// window's stacking list tells this process.
+class RestackCounter : public QAbstractNativeEventFilter {
+public:
+    int restacks = 0;
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if (eventType == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (property->atom == stackingAtom)
+                ++restacks;
+        }
+        return false;
+    }
+    xcb_atom_t stackingAtom = XCB_ATOM_NONE;
+};
+
+// Clicks at `point` as the user would (xdotool); true once the window manager has
+// restacked the desktop's windows after it.
+bool clickRestacks(const QPoint &point)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    RestackCounter counter;
+    const QByteArray name("_NET_CLIENT_LIST_STACKING");
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(name.size()), name.constData()), nullptr);
+    counter.stackingAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    xcb_disconnect(c);
+    qApp->installNativeEventFilter(&counter);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                                  QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+    const bool restacked = QTest::qWaitFor([&counter] { return counter.restacks > 0; }, test::scaledMs(5000));
+    qApp->removeNativeEventFilter(&counter);
+    return restacked;
+}
+
+// An on-top pin of `where`, as the pin windows are made.
+QWidget *pinAt(const QRect &where)
+{
+    auto *pin = new QLabel;
+    pin->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    pin->setStyleSheet(QStringLiteral("background:#e0301e;"));
+    pin->setGeometry(where);
+    return pin;
 }
 
 // The frame the window manager put around the window's own rectangle.
@@ -183,13 +236,6 @@ private Q_SLOTS:
     // while it waits.
     void questionAbovePins()
     {
-        const auto pinAt = [](const QRect &where) {
-            auto *pin = new QLabel;
-            pin->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-            pin->setStyleSheet(QStringLiteral("background:#e0301e;"));
-            pin->setGeometry(where);
-            return pin;
-        };
         std::unique_ptr<QWidget> first(pinAt(QRect(area().center() - QPoint(300, 200), QSize(600, 400))));
         first->show();
         QVERIFY(QTest::qWaitForWindowExposed(first.get()));
@@ -205,12 +251,57 @@ private Q_SLOTS:
             const quint64 pinId = pin->windowHandle()->winId();
             return order.indexOf(question.windowHandle()->winId()) > order.indexOf(pinId) && order.contains(pinId);
         };
-        QTRY_VERIFY2(above(first.get()), "the question is under the pin that was there");
+        QTRY_VERIFY2_WITH_TIMEOUT(above(first.get()), "the question is under the pin that was there", test::scaledMs(5000));
 
         std::unique_ptr<QWidget> second(pinAt(question.frameGeometry()));
         second->show();
         QVERIFY(QTest::qWaitForWindowExposed(second.get()));
-        QTRY_VERIFY2(above(second.get()), "the question is under a pin shown while it waits");
+        QTRY_VERIFY2_WITH_TIMEOUT(above(second.get()), "the question is under a pin shown while it waits", test::scaledMs(5000));
+
+        // A click on the part of the first pin the question leaves free: the window
+        // manager raises the pin (the program takes no input of it while the question
+        // waits), and the question comes back above it.
+        const QPoint free = first->geometry().topLeft() + QPoint(12, 12);
+        QVERIFY(!question.frameGeometry().contains(free));
+        QVERIFY2(clickRestacks(free), "the click raised nothing");
+        QTRY_VERIFY2_WITH_TIMEOUT(above(first.get()), "the question stays under the pin the user clicked",
+                                  test::scaledMs(5000));
+    }
+
+    // A prompt that lets the user go on working ("AI rules have a new version") is a
+    // question all the same: it opens above an on-top pin that covers it.
+    void promptThatLetsTheUserWorkOnIsAbovePins()
+    {
+        std::unique_ptr<QWidget> pin(pinAt(QRect(area().center() - QPoint(300, 200), QSize(600, 400))));
+        pin->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pin.get()));
+        QMessageBox prompt(QMessageBox::Information, QStringLiteral("Vorpix · AI 规则有新版本"), QStringLiteral("要更新吗？"),
+                           QMessageBox::NoButton, nullptr);
+        prompt.addButton(QStringLiteral("立即更新"), QMessageBox::AcceptRole);
+        prompt.addButton(QStringLiteral("稍后"), QMessageBox::RejectRole);
+        prompt.setAttribute(Qt::WA_ShowWithoutActivating);
+        prompt.setWindowModality(Qt::NonModal);
+        prompt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                const QList<quint64> order = stacking();
+                const quint64 pinId = pin->windowHandle()->winId();
+                return order.contains(pinId) && order.indexOf(prompt.windowHandle()->winId()) > order.indexOf(pinId);
+            }(),
+            "the prompt opened under the pin", test::scaledMs(5000));
+        // The pin takes the click (nothing blocks it) and the window manager raises it;
+        // the prompt that still waits comes back above it.
+        const QPoint free = pin->geometry().topLeft() + QPoint(12, 12);
+        QVERIFY(!prompt.frameGeometry().contains(free));
+        QVERIFY2(clickRestacks(free), "the click raised nothing");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                const QList<quint64> order = stacking();
+                const quint64 pinId = pin->windowHandle()->winId();
+                return order.contains(pinId) && order.indexOf(prompt.windowHandle()->winId()) > order.indexOf(pinId);
+            }(),
+            "the prompt stays under the pin the user clicked", test::scaledMs(5000));
     }
 };
 

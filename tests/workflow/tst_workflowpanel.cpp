@@ -4,6 +4,7 @@
 // hotkey overview. The page's dialogs are answered through its replaceable members.
 
 #include "base/keynames.h"
+#include "base/pathdisplay.h"
 #include "capture/input/hotkeyservice.h"
 #include "config/configmanager.h"
 #include "history/storageservice.h"
@@ -503,7 +504,9 @@ private Q_SLOTS:
             QJsonDocument::fromJson(test::readFile(chosen + QStringLiteral("/_.._escape.workflow.json"))).object();
         QCOMPARE(file.keys(), (QStringList{"description", "kind", "name", "steps", "version"}));
         QCOMPARE(file.value(QStringLiteral("name")).toString(), QStringLiteral("../../escape"));
-        QCOMPARE(toastBody(), QStringLiteral("已导出「../../escape」"));
+        // The notice says where the file is.
+        QCOMPARE(ToastNotification::current()->title(), QStringLiteral("已导出「../../escape」"));
+        QCOMPARE(toastBody(), QStringLiteral("%1 · 点击打开位置").arg(pathdisplay::forDisplay(chosen + QStringLiteral("/_.._escape.workflow.json"))));
 
         // A write that fails says so, and claims nothing.
         m_savePath = [this](const QString &) { return m_files.filePath(QStringLiteral("missing/dir/x.workflow.json")); };
@@ -793,6 +796,17 @@ private Q_SLOTS:
         QSqlQuery(QSqlDatabase::database(StorageService::dbConnectionName())).exec(QStringLiteral("UPDATE workflows SET hotkey = ''"));
         page()->showHotkeyList();
         QVERIFY(m_messages.last().text.startsWith(QStringLiteral("3 条操作流，都还没绑热键。\n\n")));
+        // A key an older version kept that no global hotkey may have is not bound: the
+        // list says so, and why, apart from the keys that are.
+        QSqlQuery(QSqlDatabase::database(StorageService::dbConnectionName()))
+            .exec(QStringLiteral("UPDATE workflows SET hotkey = CASE name WHEN 'One' THEN 'Ctrl+A' WHEN 'Two' THEN "
+                                 "'Ctrl+Alt+K' ELSE '' END"));
+        page()->showHotkeyList();
+        const QString refused = m_messages.last().text;
+        QVERIFY2(refused.startsWith(QStringLiteral("已绑热键 1 条：\n\nCtrl+Alt+K  ·  Two\n\n1 条的热键不能用作全局热键，没有绑定，"
+                                                   "按下去不会回放：\n\nCtrl+A  ·  One · ")),
+                 qPrintable(refused));
+        QVERIFY2(refused.contains(QStringLiteral("\n\n另有 1 条未绑")), qPrintable(refused));
         // A stored hotkey shows as that key in the field.
         page()->reload();
         QSqlQuery(QSqlDatabase::database(StorageService::dbConnectionName()))

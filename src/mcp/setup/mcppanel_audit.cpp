@@ -61,6 +61,31 @@ QByteArray csv(const QList<McpAuditRow> &rows)
 
 namespace {
 
+// A row's outcome as the list says it: its word, the tip behind it and its colour.
+struct AuditOutcome {
+    QString word;
+    QString tip;
+    ui::Role role = ui::Role::TextPrimary;
+};
+
+AuditOutcome auditOutcome(const QString &verdict, const QString &told)
+{
+    const auto said = [&told](const QString &word) {
+        return told.isEmpty() ? word : McpPanel::tr("%1 · 告诉 AI 客户端的是：%2").arg(word, told);
+    };
+    if (verdict == QLatin1String("pending"))
+        return {McpPanel::tr("进行中"), McpPanel::tr("进行中 · 这次调用还在执行，结果还没有回来"), ui::Role::BrandText};
+    if (verdict == QLatin1String("interrupted"))
+        return {McpPanel::tr("已中断"),
+                McpPanel::tr("已中断 · 这次调用还没结束，Vorpix 就退出了（崩溃或被强行结束）：结果没有记下，它可能已经做了一部分"),
+                ui::Role::Warning};
+    if (verdict == QLatin1String("denied"))
+        return {McpPanel::tr("门控拒绝"), said(McpPanel::tr("门控拒绝")), ui::Role::Danger};
+    if (verdict == QLatin1String("error"))
+        return {McpPanel::tr("出错"), said(McpPanel::tr("出错")), ui::Role::Warning};
+    return {McpPanel::tr("完成"), said(McpPanel::tr("完成"))};
+}
+
 QString originWord(const QString &origin)
 {
     if (origin == QLatin1String("remote"))
@@ -218,16 +243,12 @@ void McpPanel::refreshAudit()
         text(1, r.tool);
         text(2, mcptools::argumentsShown(r.params));
         // The outcome in the user's words; what the AI client was told (in English, as
-        // it reads it) is behind it.
-        const QString outcome = r.verdict == QLatin1String("denied") ? tr("门控拒绝")
-                                : r.verdict == QLatin1String("error") ? tr("出错")
-                                                                      : tr("完成");
-        QTableWidgetItem *result =
-            text(3, outcome, r.result.isEmpty() ? outcome : tr("%1 · 告诉 AI 客户端的是：%2").arg(outcome, r.result));
-        if (r.verdict == QLatin1String("denied"))
-            result->setForeground(ui::c(ui::Role::Danger));
-        else if (r.verdict == QLatin1String("error"))
-            result->setForeground(ui::c(ui::Role::Warning));
+        // it reads it) is behind it. A call whose row was written before it ran has
+        // told the client nothing yet, or never did when the program ended meanwhile.
+        const AuditOutcome shownOutcome = auditOutcome(r.verdict, r.result);
+        QTableWidgetItem *result = text(3, shownOutcome.word, shownOutcome.tip);
+        if (shownOutcome.role != ui::Role::TextPrimary)
+            result->setForeground(ui::c(shownOutcome.role));
         text(4, caller);
         QTableWidgetItem *originItem =
             text(5, originWord(r.origin) + (r.locked ? tr(" · 锁屏") : QString()), explanation);

@@ -16,6 +16,7 @@
 #include "capture/grab/screencaptureservice.h"
 #include "desktop/winquery.h"
 #include "history/storageservice.h"
+#include "mcp/clientbounds.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
 #include "mcp/screenpreview.h"
@@ -240,15 +241,48 @@ int coordArg(const QJsonObject &item, const char *key)
     return std::clamp(captureIntArg(item, key), -1000000, 1000000);
 }
 
-// What annotate_image drew, by kind.
+// Why the item at `index` cannot be drawn as asked (its path and what is wrong), or
+// nothing when it can: the tool draws every item it reports, never a stand-in.
+QString unusableAnnotation(const QJsonObject &item, qsizetype index)
+{
+    const QString at = QStringLiteral("annotations[%1]").arg(index);
+    const QString type = item.value(QStringLiteral("type")).toString();
+    if (item.contains(QStringLiteral("color"))
+        && !QColor::fromString(item.value(QStringLiteral("color")).toString()).isValid())
+        return QStringLiteral("'%1.color' must be a colour such as '#FF3B30' or 'red', not the string \"%2\"")
+            .arg(at, clientbounds::clipped(item.value(QStringLiteral("color")).toString(), 40));
+    const int w = coordArg(item, "w"), h = coordArg(item, "h");
+    if (type == QLatin1String("rect") || type == QLatin1String("ellipse")) {
+        if (w < 1 || h < 1)
+            return QStringLiteral("'%1' is a %2 of %3 × %4: its 'w' and 'h' must each be at least 1")
+                .arg(at, type)
+                .arg(w)
+                .arg(h);
+    } else if (type == QLatin1String("line") || type == QLatin1String("arrow") || type == QLatin1String("highlight")) {
+        if (w == 0 && h == 0)
+            return QStringLiteral("'%1' is a %2 of no length: its 'w' and 'h' (the end, relative to x and y) are both 0")
+                .arg(at, type);
+    } else if (type == QLatin1String("text")) {
+        if (item.value(QStringLiteral("text")).toString().isEmpty())
+            return QStringLiteral("'%1' is a text without its 'text'").arg(at);
+    } else {
+        return QStringLiteral("'%1.type' is missing").arg(at);
+    }
+    return {};
+}
+
+// What annotate_image drew, by kind, and which items lay wholly off the image.
 struct AnnotationCounts {
     int rects = 0, ellipses = 0, arrows = 0, lines = 0, highlights = 0, texts = 0;
+    QList<qsizetype> offImage;
+    int drawn() const { return rects + ellipses + arrows + lines + highlights + texts; }
 };
 
 // Draws the first `used` annotations onto `image`. Every shape is cut to the image
 // (grown by what a pen and an arrow head can reach beyond a shape) before it is
 // stroked: a segment a million pixels long would otherwise keep the painter busy for
-// seconds. Runs on any thread: the image and the painter are its own.
+// seconds. An item with no part on the image is not counted as drawn. Runs on any
+// thread: the image and the painter are its own.
 AnnotationCounts drawAnnotations(QImage &image, const QJsonArray &items, qsizetype used)
 {
     AnnotationCounts n;
@@ -257,8 +291,6 @@ AnnotationCounts drawAnnotations(QImage &image, const QJsonArray &items, qsizety
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     for (qsizetype i = 0; i < used; ++i) {
-        if (!items.at(i).isObject())
-            continue;
         const QJsonObject item = items.at(i).toObject();
         const QString type = item.value(QStringLiteral("type")).toString();
         const QColor color = colorArg(item, QColor(0xFF, 0x3B, 0x30));
@@ -270,18 +302,24 @@ AnnotationCounts drawAnnotations(QImage &image, const QJsonArray &items, qsizety
         const int x = coordArg(item, "x"), y = coordArg(item, "y");
         const QPoint from(x, y);
         const QPoint to(x + coordArg(item, "w"), y + coordArg(item, "h"));
+        // Whether a stroke of this width along the shape reaches into the image.
+        const auto onImage = [&](const QRectF &bounds) {
+            const double pen = thickness / 2.0 + 1.0;
+            return bounds.adjusted(-pen, -pen, pen, pen).intersects(imageArea);
+        };
+        bool shown = false;
         if (type == QLatin1String("rect") || type == QLatin1String("ellipse")) {
-            const int w = coordArg(item, "w"), h = coordArg(item, "h");
-            if (w < 1 || h < 1)
-                continue;
-            const QRect box(x, y, w, h);
-            if (type == QLatin1String("rect")) {
+            const QRect box(x, y, coordArg(item, "w"), coordArg(item, "h"));
+            // A box around the image shows none of its outline on it.
+            const bool encloses = QRectF(box).adjusted(thickness, thickness, -thickness, -thickness).contains(imageArea);
+            shown = onImage(QRectF(box)) && !encloses;
+            if (shown && type == QLatin1String("rect")) {
                 // Cut to the grown image: the new sides lie outside the image.
                 const QRect seen = box.intersected(area.toAlignedRect());
                 if (!seen.isEmpty())
                     RectTool::render(painter, seen, color, thickness);
                 ++n.rects;
-            } else {
+            } else if (shown) {
                 if (area.contains(QRectF(box))) {
                     EllipseTool::render(painter, box, color, thickness);
                 } else {
@@ -292,58 +330,81 @@ AnnotationCounts drawAnnotations(QImage &image, const QJsonArray &items, qsizety
                 }
                 ++n.ellipses;
             }
-        } else if (type == QLatin1String("line")) {
-            if (to != from) {
-                if (const std::optional<QLineF> seen = strokes::clipLine(QLineF(from, to), area))
+        } else if (type == QLatin1String("line") || type == QLatin1String("arrow")
+                   || type == QLatin1String("highlight")) {
+            const std::optional<QLineF> seen = strokes::clipLine(QLineF(from, to), area);
+            shown = seen && onImage(QRectF(seen->p1(), seen->p2()).normalized());
+            if (shown && type == QLatin1String("line")) {
+                LineTool::render(painter, seen->p1().toPoint(), seen->p2().toPoint(), color, thickness);
+                ++n.lines;
+            } else if (shown && type == QLatin1String("arrow")) {
+                // The head sits at the tip: with the tip in view the arrow keeps its
+                // direction from a start cut to the view; without it only the shaft
+                // shows.
+                if (area.contains(QPointF(to)))
+                    ArrowTool::render(painter, seen->p1().toPoint(), to, color, thickness);
+                else
                     LineTool::render(painter, seen->p1().toPoint(), seen->p2().toPoint(), color, thickness);
-            }
-            ++n.lines;
-        } else if (type == QLatin1String("arrow")) {
-            if (to != from) {
-                if (const std::optional<QLineF> seen = strokes::clipLine(QLineF(from, to), area)) {
-                    // The head sits at the tip: with the tip in view the arrow keeps its
-                    // direction from a start cut to the view; without it only the
-                    // shaft shows.
-                    if (area.contains(QPointF(to)))
-                        ArrowTool::render(painter, seen->p1().toPoint(), to, color, thickness);
-                    else
-                        LineTool::render(painter, seen->p1().toPoint(), seen->p2().toPoint(), color, thickness);
-                }
-            }
-            ++n.arrows;
-        } else if (type == QLatin1String("highlight")) {
-            const QColor marker = item.contains(QStringLiteral("color")) ? color : QColor(0xFF, 0xEB, 0x3B);
-            const int width = item.contains(QStringLiteral("thickness")) ? thickness : 4;
-            if (const std::optional<QLineF> seen = strokes::clipLine(QLineF(from, to), area))
+                ++n.arrows;
+            } else if (shown) {
+                const QColor marker = item.contains(QStringLiteral("color")) ? color : QColor(0xFF, 0xEB, 0x3B);
+                const int width = item.contains(QStringLiteral("thickness")) ? thickness : 4;
                 HighlighterTool::render(painter, {seen->p1().toPoint(), seen->p2().toPoint()}, marker, width);
-            ++n.highlights;
+                ++n.highlights;
+            }
         } else if (type == QLatin1String("text")) {
             const QString text = item.value(QStringLiteral("text")).toString();
-            if (text.isEmpty())
-                continue;
-            TextTool tool;
-            tool.color = color;
-            tool.setProperty("inlineText", text);
-            tool.setProperty("fontPx", std::clamp(captureIntArg(item, "fontPx", 18), 6, kAnnotateMaxFontPx));
-            tool.drawStart(from, painter);
-            ++n.texts;
+            const int fontPx = std::clamp(captureIntArg(item, "fontPx", 18), 6, kAnnotateMaxFontPx);
+            // The text starts at its point and runs right and down from it.
+            shown = QRectF(from, QSizeF(double(fontPx) * text.size(), fontPx * 1.5)).intersects(imageArea);
+            if (shown) {
+                TextTool tool;
+                tool.color = color;
+                tool.setProperty("inlineText", text);
+                tool.setProperty("fontPx", fontPx);
+                tool.drawStart(from, painter);
+                ++n.texts;
+            }
         }
+        if (!shown)
+            n.offImage << i;
     }
     return n;
+}
+
+// "[3, 7, 9]", at most ten of them and how many in all.
+QString indexList(const QList<qsizetype> &indices)
+{
+    QStringList shown;
+    for (qsizetype i = 0; i < std::min<qsizetype>(indices.size(), 10); ++i)
+        shown << QString::number(indices.at(i));
+    if (indices.size() > 10)
+        shown << QStringLiteral("… (%1 in all)").arg(indices.size());
+    return QStringLiteral("[%1]").arg(shown.join(QStringLiteral(", ")));
 }
 
 QJsonObject toolAnnotateImage(const QJsonObject &args)
 {
     const qint64 id = args.value(QStringLiteral("id")).toInteger(0);
+    const QJsonArray items = args.value(QStringLiteral("annotations")).toArray();
+    // Bounds the editor itself stays within: a pen up to 64 px, text up to 512 px,
+    // and no more items than a person could review on one image.
+    const qsizetype used = std::min<qsizetype>(items.size(), kAnnotateMaxItems);
+    if (used == 0)
+        return mcpError(QStringLiteral("Nothing drawn: 'annotations' is empty — there is nothing to draw, so nothing was drawn "
+                                       "and no shot was saved. Pass at least one annotation."));
+    // Every item is one the tool can draw as asked before anything is drawn or kept.
+    for (qsizetype i = 0; i < used; ++i) {
+        if (const QString why = unusableAnnotation(items.at(i).toObject(), i); !why.isEmpty())
+            return mcpError(QStringLiteral("Nothing drawn: %1. No shot was saved; correct that "
+                                           "annotation and call annotate_image again.")
+                                .arg(why));
+    }
     ShotRecord shot;
     QPixmap pixmap;
     QJsonObject failure;
     if (!findHistoryShot(id, &shot, &failure) || !loadShotFile(shot, &pixmap, &failure))
         return failure;
-    const QJsonArray items = args.value(QStringLiteral("annotations")).toArray();
-    // Bounds the editor itself stays within: a pen up to 64 px, text up to 512 px,
-    // and no more items than a person could review on one image.
-    const qsizetype used = std::min<qsizetype>(items.size(), kAnnotateMaxItems);
     // Drawn off the GUI thread: the tray, the hotkeys and other clients go on meanwhile.
     QFutureWatcher<std::pair<QImage, AnnotationCounts>> watcher;
     QEventLoop wait;
@@ -355,11 +416,21 @@ QJsonObject toolAnnotateImage(const QJsonObject &args)
     if (!watcher.isFinished())
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     const auto [image, n] = watcher.result();
-    QPixmap painted = QPixmap::fromImage(image);
-    painted.setDevicePixelRatio(pixmap.devicePixelRatio());
+    const QSize logical = (QSizeF(image.size()) / (pixmap.devicePixelRatio() > 0 ? pixmap.devicePixelRatio() : 1.0)).toSize();
     qCInfo(vpService).noquote() << "MCP annotate_image · id =" << id
                                 << "· applied rect/ellipse/arrow/line/highlight/text =" << n.rects << n.ellipses
-                                << n.arrows << n.lines << n.highlights << n.texts;
+                                << n.arrows << n.lines << n.highlights << n.texts << "· off the image =" << n.offImage.size();
+    // Nothing of any mark lies on the image: no annotated shot that looks like the original.
+    if (n.drawn() == 0)
+        return mcpError(QStringLiteral("Nothing drawn: none of the %1 annotations lies on shot id=%2, which is %3 × %4 pixels "
+                                       "with (0,0) at its top-left corner — nothing was drawn and no shot was saved. "
+                                       "Give x and y in the shot's own pixels and call annotate_image again.")
+                            .arg(used)
+                            .arg(id)
+                            .arg(logical.width())
+                            .arg(logical.height()));
+    QPixmap painted = QPixmap::fromImage(image);
+    painted.setDevicePixelRatio(pixmap.devicePixelRatio());
     QString text = QStringLiteral("Annotated shot id=%1 · %2 rect / %3 ellipse / %4 arrow / %5 line / %6 highlight / "
                                   "%7 text")
                        .arg(id)
@@ -369,6 +440,11 @@ QJsonObject toolAnnotateImage(const QJsonObject &args)
                        .arg(n.lines)
                        .arg(n.highlights)
                        .arg(n.texts);
+    if (!n.offImage.isEmpty())
+        text += QStringLiteral("\n\nNOTE — annotations %1 lie wholly outside the %2 × %3 image and were not drawn.")
+                    .arg(indexList(n.offImage))
+                    .arg(logical.width())
+                    .arg(logical.height());
     if (items.size() > used)
         text += QStringLiteral("\n\nNOTE — only the first %1 annotations were drawn; the other %2 were ignored.")
                     .arg(used)

@@ -287,7 +287,11 @@ void registerElementTools(McpToolDispatcher &dispatcher)
             "a specific window."),
         objectSchema(
             {{QStringLiteral("text"), prop("string", QStringLiteral("Visible text/name to match"))},
-             {QStringLiteral("match"), prop("string", QStringLiteral("'exact' (default) or 'contains'"))},
+             // The two ways the tool matches: another word would silently be exact.
+             {QStringLiteral("match"),
+              objType({{"type", QStringLiteral("string")},
+                       {"enum", QJsonArray{QStringLiteral("exact"), QStringLiteral("contains")}},
+                       {"description", QStringLiteral("'exact' (default) or 'contains'")}})},
              {QStringLiteral("index"),
               prop("integer", QStringLiteral("0-based pick among several matches (numbers as listed in the ambiguity "
                                              "error; same convention as click_ocr_text). Ignored when exactly one "

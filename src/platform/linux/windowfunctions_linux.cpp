@@ -3,7 +3,9 @@
 #include "platform/xcb/xcbcursor.h"
 #include "platform/xcb/xcbsupport.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
@@ -151,6 +153,87 @@ void keepAboveOthers(QWidget *window)
                        reinterpret_cast<const char *>(&event));
     }
     xcb_flush(c);
+}
+
+namespace {
+
+// The window manager's restacking, as the root window's stacking list changes.
+class StackingWatch : public QAbstractNativeEventFilter {
+public:
+    std::function<void()> changed;
+    xcb_atom_t stackingAtom = XCB_ATOM_NONE;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (!changed || eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (property->atom == stackingAtom && property->window == xcb::qtRootWindow())
+            QMetaObject::invokeMethod(qApp, [f = changed] { f(); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+// The ids the stacking list holds at most from its top: the program's own windows
+// are among the topmost, and a list another client made huge costs no more.
+constexpr quint32 kStackingTail = 4096;
+
+} // namespace
+
+void watchStacking(std::function<void()> changed)
+{
+    static StackingWatch *watch = nullptr;
+    xcb_connection_t *c = xcb::qtConnection();
+    if (!c || !qApp)
+        return;
+    if (!watch) {
+        watch = new StackingWatch;
+        watch->stackingAtom = xcb::atom(c, "_NET_CLIENT_LIST_STACKING");
+        qApp->installNativeEventFilter(watch);
+    }
+    watch->changed = std::move(changed);
+}
+
+QList<QWidget *> stackingOrder(const QList<QWidget *> &windows)
+{
+    xcb_connection_t *c = xcb::qtConnection();
+    if (!c || windows.isEmpty())
+        return {};
+    const xcb_atom_t stacking = xcb::atom(c, "_NET_CLIENT_LIST_STACKING");
+    if (!stacking)
+        return {};
+    const xcb_window_t root = xcb::qtRootWindow();
+    // Its length first, then its last part: the topmost windows.
+    xcb_get_property_reply_t *head =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, stacking, XCB_ATOM_WINDOW, 0, 0), nullptr);
+    if (!head)
+        return {};
+    const quint32 total = head->format == 32 ? head->bytes_after / 4 : 0;
+    std::free(head);
+    const quint32 from = total > kStackingTail ? total - kStackingTail : 0;
+    xcb_get_property_reply_t *tail = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, stacking, XCB_ATOM_WINDOW, from, kStackingTail), nullptr);
+    if (!tail)
+        return {};
+    QList<quint32> ids;
+    if (tail->format == 32) {
+        const int count = xcb_get_property_value_length(tail) / 4;
+        const auto *values = static_cast<const quint32 *>(xcb_get_property_value(tail));
+        ids = QList<quint32>(values, values + count);
+    }
+    std::free(tail);
+    QHash<quint32, QWidget *> byId;
+    for (QWidget *w : windows)
+        if (w && w->windowHandle() && w->testAttribute(Qt::WA_WState_Created))
+            byId.insert(quint32(w->windowHandle()->winId()), w);
+    QList<QWidget *> order;
+    for (const quint32 id : std::as_const(ids))
+        if (QWidget *w = byId.value(id))
+            order << w;
+    return order;
 }
 
 void setMousePassthrough(QWidget *window, bool on)

@@ -234,7 +234,7 @@ void AiChatBubble::cutOff()
     qCWarning(vpService).noquote() << "AiChatBubble: the answer passed" << AiChatSession::kMaxTurnTextChars
                                    << "characters — the rest of it is not taken";
     m_output->addText(QStringLiteral("\n\n")
-                      + tr("说明：回答超过了 %n 字，后面的内容没有接收。", nullptr, int(AiChatSession::kMaxTurnTextChars)));
+                      + tr("说明：回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。", nullptr, int(AiChatSession::kMaxTurnTextChars)));
     // Not from inside the reply's own callback: the request is ended from a timer.
     QTimer::singleShot(0, this, [this, generation = m_generation] {
         if (m_generation == generation)

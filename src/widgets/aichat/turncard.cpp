@@ -2,6 +2,7 @@
 
 #include "widgets/aichat/longanswerview.h"
 
+#include "ai/aichatsession.h"
 #include "ai/aishot.h"
 #include "base/decodepool.h"
 #include "base/durationtext.h"
@@ -837,7 +838,9 @@ QString TurnCard::statusText() const
         return m_tally.count(AiToolStep::Denied) > 0 ? tr("部分步骤未执行") : tr("已完成");
     case AiTurnEnd::Stopped: return tr("已停止");
     case AiTurnEnd::Interrupted: return tr("已中断");
-    case AiTurnEnd::Truncated: return tr("输出被截断");
+    // Who ended the answer: the model at its own limit, or this program at its bound.
+    case AiTurnEnd::Truncated: return tr("输出被模型的上限截断");
+    case AiTurnEnd::CutOff: return tr("输出被 Vorpix 截断");
     case AiTurnEnd::LoopLimit: return tr("达到批次上限，已暂停");
     case AiTurnEnd::Stuck: return tr("原地打转，已暂停");
     case AiTurnEnd::Error: return tr("请求失败");
@@ -888,7 +891,8 @@ void TurnCard::refreshHeader()
             break;
         case AiTurnEnd::Stopped: kind = 47; pill = QStringLiteral("mute"); break;
         case AiTurnEnd::Interrupted: kind = 47; pill = QStringLiteral("wait"); break;
-        case AiTurnEnd::Truncated: kind = 65; pill = QStringLiteral("wait"); break;
+        case AiTurnEnd::Truncated:
+        case AiTurnEnd::CutOff: kind = 65; pill = QStringLiteral("wait"); break;
         case AiTurnEnd::LoopLimit: kind = 59; pill = QStringLiteral("wait"); break;
         case AiTurnEnd::Stuck: kind = 57; pill = QStringLiteral("wait"); break;
         case AiTurnEnd::Error: kind = 20; pill = QStringLiteral("err"); break;
@@ -1507,9 +1511,15 @@ void TurnCard::rebuildNotice()
     }
     case AiTurnEnd::Truncated:
         kind = IconFactory::Crop;
-        text = tr("达到单次输出上限，回答没写完。");
+        text = tr("模型达到了它单次输出的上限，回答没写完。");
         if (m_isLatest)
             acts << Act{tr("继续生成"), IconFactory::Play, true, sendContinue};
+        break;
+    case AiTurnEnd::CutOff:
+        // The model was still writing: asking it to go on would only send more.
+        kind = IconFactory::Crop;
+        text = tr("回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。", nullptr,
+                  int(AiChatSession::kMaxTurnTextChars));
         break;
     default:
         return;

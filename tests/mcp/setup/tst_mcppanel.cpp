@@ -798,6 +798,46 @@ private slots:
         QCOMPARE(page.findChild<QComboBox *>(QStringLiteral("McpAuditOrigin"))->currentIndex(), 0);
     }
 
+    // A call's row is written before the call runs: while it runs the list says so, and
+    // a row a killed run left unfinished reads as interrupted once the next start has
+    // marked it, never as done.
+    void unfinishedCallsSayWhatBecameOfThem()
+    {
+        StorageService &store = StorageService::instance();
+        store.clearMcpAudit();
+        McpAuditMeta meta;
+        meta.origin = QStringLiteral("local");
+        QVERIFY(store.insertMcpAudit(QStringLiteral("external_mcp"), QStringLiteral("get_screen_info"), QStringLiteral("{}"),
+                                     QStringLiteral("ok"), QStringLiteral("auto"), {}, meta)
+                > 0);
+        const qint64 running = store.insertMcpAudit(QStringLiteral("external_mcp"), QStringLiteral("drag"), QStringLiteral("{}"),
+                                                    QStringLiteral("started; no outcome recorded (the call had not ended)"),
+                                                    QStringLiteral("pending"), {}, meta);
+        QVERIFY(running > 0);
+        McpPanel page;
+        auto *table = page.findChild<QTableWidget *>(QStringLiteral("McpAuditTable"));
+        const auto outcomeOf = [table](const QString &tool) {
+            for (int r = 0; r < table->rowCount(); ++r)
+                if (table->item(r, 1)->text() == tool)
+                    return table->item(r, 3);
+            return static_cast<QTableWidgetItem *>(nullptr);
+        };
+        QTRY_VERIFY(outcomeOf(QStringLiteral("drag")));
+        QCOMPARE(outcomeOf(QStringLiteral("drag"))->text(), QStringLiteral("进行中"));
+        QVERIFY2(!outcomeOf(QStringLiteral("drag"))->toolTip().contains(QStringLiteral("告诉 AI 客户端的是")),
+                 qPrintable(outcomeOf(QStringLiteral("drag"))->toolTip()));
+        QCOMPARE(outcomeOf(QStringLiteral("get_screen_info"))->text(), QStringLiteral("完成"));
+
+        // The run ends before the call does; the next start marks what it left.
+        QCOMPARE(store.markUnfinishedMcpAuditInterrupted(), 1);
+        QCOMPARE(store.markUnfinishedMcpAuditInterrupted(), 0);
+        page.refreshAudit();
+        QCOMPARE(outcomeOf(QStringLiteral("drag"))->text(), QStringLiteral("已中断"));
+        QVERIFY(outcomeOf(QStringLiteral("drag"))->toolTip().contains(QStringLiteral("结果没有记下")));
+        QCOMPARE(outcomeOf(QStringLiteral("get_screen_info"))->text(), QStringLiteral("完成"));
+        QCOMPARE(QString::fromUtf8(mcpaudit::csv(store.listMcpAudit(10))).count(QStringLiteral("\"interrupted\"")), 1);
+    }
+
     void csvExport()
     {
         const QDateTime start = QDateTime::currentDateTime().addDays(-1);

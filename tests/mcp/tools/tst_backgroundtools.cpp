@@ -399,8 +399,9 @@ private Q_SLOTS:
                                           "the change with background_screenshot.";
         QTest::newRow("RIGHT") << QByteArray(R"({"hwnd":5,"x":"7","y":9,"button":"RIGHT"})") << "clickPoint(5,7,9,1,0)"
                                << "Sent a right click to the background window at (7,9).";
-        QTest::newRow("blank right") << QByteArray(R"({"hwnd":5,"x":0,"y":0,"button":" right"})") << "clickPoint(5,0,0,0,0)"
-                                     << "Sent a left click to the background window at (0,0).";
+        // A button written with a blank is that button (it was sent as a left click).
+        QTest::newRow("blank right") << QByteArray(R"({"hwnd":5,"x":0,"y":0,"button":" right"})") << "clickPoint(5,0,0,1,0)"
+                                     << "Sent a right click to the background window at (0,0).";
         QTest::newRow("middle double") << QByteArray(R"({"hwnd":5,"x":3,"y":4,"button":"middle","double":true})")
                                        << "clickPoint(5,3,4,2,1)" << "Sent a middle double-click to the background window at (3,4).";
         // A flag written as a word is that flag.

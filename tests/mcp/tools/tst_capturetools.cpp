@@ -320,23 +320,57 @@ private Q_SLOTS:
     void annotate()
     {
         const qint64 id = addShot(QStringLiteral("plain.png"), test::solidImage({300, 200}, Qt::white));
+        // A kind written in capitals is that kind.
         const QJsonArray items{
             QJsonObject{{"type", "rect"}, {"x", 10}, {"y", 10}, {"w", 100}, {"h", 50}, {"color", "#0000ff"}},
             QJsonObject{{"type", "Rect"}, {"x", 0}, {"y", 0}, {"w", 300}, {"h", 200}},
-            QJsonObject{{"type", "rect"}, {"x", 0}, {"y", 0}, {"w", 0}, {"h", 200}},
-            QJsonObject{{"type", "line"}, {"x", 5}, {"y", 5}},
             QJsonObject{{"type", "arrow"}, {"x", 150}, {"y", 150}, {"w", 100}, {"h", 0}},
             QJsonObject{{"type", "ellipse"}, {"x", 200}, {"y", 20}, {"w", 60}, {"h", 40}},
             QJsonObject{{"type", "highlight"}, {"x", 20}, {"y", 120}, {"w", 80}, {"h", 0}},
-            QJsonObject{{"type", "text"}, {"x", 5}, {"y", 170}},
-            QJsonObject{{"type", "text"}, {"x", 5}, {"y", 170}, {"text", "Hi"}, {"color", "not a colour"}}};
+            QJsonObject{{"type", "text"}, {"x", 5}, {"y", 170}, {"text", "Hi"}, {"color", "green"}}};
         // An item that is no object is refused by its path, and nothing is drawn.
         QJsonArray withANumber = items;
         withANumber.append(42);
         QVERIFY(textOf(call(QStringLiteral("annotate_image"), {{"id", id}, {"annotations", withANumber}}))
-                    .contains(QStringLiteral("'annotations[9]' must be an object")));
+                    .contains(QStringLiteral("'annotations[6]' must be an object")));
+        // An item the tool cannot draw as asked is refused by its path, with what is
+        // wrong, and nothing is drawn or kept: the tool drew the rest and said it had
+        // drawn them all, or drew a stand-in of its own.
+        const struct {
+            QJsonObject item;
+            QString refusal;
+        } unusable[] = {
+            {QJsonObject{{"type", "rect"}, {"x", 0}, {"y", 0}, {"w", 0}, {"h", 200}},
+             QStringLiteral("Nothing drawn: 'annotations[6]' is a rect of 0 × 200: its 'w' and 'h' must each be at least 1.")},
+            {QJsonObject{{"type", "line"}, {"x", 5}, {"y", 5}},
+             QStringLiteral("Nothing drawn: 'annotations[6]' is a line of no length")},
+            {QJsonObject{{"type", "text"}, {"x", 5}, {"y", 170}},
+             QStringLiteral("Nothing drawn: 'annotations[6]' is a text without its 'text'.")},
+            {QJsonObject{{"type", "text"}, {"x", 5}, {"y", 170}, {"text", "Hi"}, {"color", "not a colour"}},
+             QStringLiteral("Nothing drawn: 'annotations[6].color' must be a colour such as '#FF3B30' or 'red', not the string "
+                            "\"not a colour\".")},
+            {QJsonObject{{"type", "circle"}, {"x", 5}, {"y", 5}, {"w", 20}, {"h", 20}},
+             QStringLiteral("Refused: invalid arguments for annotate_image — 'annotations[6].type' must be one of 'rect', "
+                            "'ellipse', 'arrow', 'line', 'highlight', 'text', not the string \"circle\".")},
+            {QJsonObject{{"type", "rect"}, {"x", 3000000000.0}, {"y", 5}, {"w", 20}, {"h", 20}},
+             QStringLiteral("Refused: invalid arguments for annotate_image — 'annotations[6].x' must lie between "
+                            "-2147483648 and 2147483647, not 3000000000.")},
+            {QJsonObject{{"type", "rect"}, {"x", 5}, {"y", 5}, {"w", 9007199254740991.0}, {"h", 20}},
+             QStringLiteral("Refused: invalid arguments for annotate_image — 'annotations[6].w' must lie between "
+                            "-2147483648 and 2147483647, not 9007199254740991.")},
+        };
+        const int shotsBefore = StorageService::instance().totalCount();
+        for (const auto &u : unusable) {
+            QJsonArray withIt = items;
+            withIt.append(u.item);
+            const QJsonObject refused = call(QStringLiteral("annotate_image"), {{"id", id}, {"annotations", withIt}});
+            QVERIFY2(refused.value(QStringLiteral("isError")).toBool() && textOf(refused).startsWith(u.refusal),
+                     qPrintable(textOf(refused)));
+            QVERIFY(imageOf(refused).isNull());
+        }
+        QCOMPARE(StorageService::instance().totalCount(), shotsBefore);
         const QJsonObject r = call(QStringLiteral("annotate_image"), {{"id", id}, {"annotations", items}});
-        QCOMPARE(textOf(r), QStringLiteral("Annotated shot id=%1 · 1 rect / 1 ellipse / 1 arrow / 1 line / 1 highlight / "
+        QCOMPARE(textOf(r), QStringLiteral("Annotated shot id=%1 · 2 rect / 1 ellipse / 1 arrow / 0 line / 1 highlight / "
                                            "1 text")
                                 .arg(id));
         const QImage image = imageOf(r);
@@ -349,9 +383,29 @@ private Q_SLOTS:
         // The shot in the history is not touched.
         QCOMPARE(QImage(m_files.filePath(QStringLiteral("plain.png"))).pixelColor(60, 10), QColor(Qt::white));
 
-        const QJsonObject none = call(QStringLiteral("annotate_image"), {{"id", id}});
-        QCOMPARE(imageOf(none), QImage(m_files.filePath(QStringLiteral("plain.png"))).convertToFormat(imageOf(none).format()));
-        QCOMPARE(textOf(call(QStringLiteral("annotate_image"), {{"id", 0}, {"annotations", QJsonArray()}})),
+        // Without a mark to draw, or with every mark off the image, nothing is drawn,
+        // nothing comes back and the call says why.
+        const QJsonObject none = call(QStringLiteral("annotate_image"), {{"id", id}, {"annotations", QJsonArray()}});
+        QVERIFY2(textOf(none).startsWith(QStringLiteral("Nothing drawn: 'annotations' is empty — there is nothing to draw")),
+                 qPrintable(textOf(none)));
+        QVERIFY(imageOf(none).isNull());
+        const QJsonObject off = call(QStringLiteral("annotate_image"),
+                                     {{"id", id},
+                                      {"annotations", QJsonArray{QJsonObject{{"type", "rect"}, {"x", 400}, {"y", 10}, {"w", 50}, {"h", 50}},
+                                                                 QJsonObject{{"type", "text"}, {"x", -500}, {"y", 10}, {"text", "Hi"}}}}});
+        QCOMPARE(textOf(off), QStringLiteral("Nothing drawn: none of the 2 annotations lies on shot id=%1, which is 300 × 200 pixels "
+                                             "with (0,0) at its top-left corner — nothing was drawn and no shot was saved. "
+                                             "Give x and y in the shot's own pixels and call annotate_image again.")
+                                  .arg(id));
+        QVERIFY(imageOf(off).isNull());
+        const QJsonObject partly = call(QStringLiteral("annotate_image"),
+                                        {{"id", id},
+                                         {"annotations", QJsonArray{items.first(), QJsonObject{{"type", "rect"}, {"x", 400},
+                                                                                               {"y", 10}, {"w", 50}, {"h", 50}}}}});
+        QVERIFY2(textOf(partly).endsWith(QStringLiteral("NOTE — annotations [1] lie wholly outside the 300 × 200 image and "
+                                                        "were not drawn.")),
+                 qPrintable(textOf(partly)));
+        QCOMPARE(textOf(call(QStringLiteral("annotate_image"), {{"id", 0}, {"annotations", items}})),
                  QStringLiteral("Shot not found: id=0"));
     }
 

@@ -144,7 +144,9 @@ private Q_SLOTS:
             << QJsonObject{{"x", 1100}, {"y", 100}}
             << "Refused: the target window \"AI terminal\" (" << none << "";
         QTest::newRow("bad button") << QJsonObject{{"x", 140}, {"y", 115}, {"button", "back"}}
-                                    << "Invalid button: back (must be left/right/middle)" << none << "";
+                                    << "Refused: invalid arguments for click — 'button' must be one of 'left', 'right', "
+                                       "'middle', not the string \"back\". Nothing was done."
+                                    << none << "";
     }
     void pointClicks()
     {
@@ -316,9 +318,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("candidates");
         QTest::newRow("save, contains: the exact one")
             << QJsonObject{{"text", "save"}, {"match", "contains"}} << "OK — clicked Button \"Save\" (id=el_0)" << "/2" << 0;
-        QTest::newRow("Contains is exact mode")
+        // A choice written in capitals is that choice.
+        QTest::newRow("Contains is contains")
             << QJsonObject{{"text", "sav"}, {"match", "Contains"}}
-            << "No element matching text 'sav'. Closest names in this window: 'Save', 'Save as'." << "" << 0;
+            << "Ambiguous: 2 elements match 'sav' — pick one via click_element_by_id\n" << "" << 2;
+        QTest::newRow("a mode it does not know")
+            << QJsonObject{{"text", "sav"}, {"match", "fuzzy"}}
+            << "Refused: invalid arguments for click_text — 'match' must be one of 'exact', 'contains', not the string "
+               "\"fuzzy\". Nothing was done."
+            << "" << 0;
         QTest::newRow("ambiguous")
             << QJsonObject{{"text", "Item"}}
             << "Ambiguous: 2 elements match 'Item' — pick one via click_element_by_id\nCandidates:\n  [0] el_2 Button "
@@ -432,7 +440,9 @@ private Q_SLOTS:
                                    "missing."
                                 << -1;
         QTest::newRow("bad button") << QJsonObject{{"x", 150}, {"y", 250}, {"to_x", 350}, {"to_y", 350}, {"button", "x"}}
-                                    << "drag failed (invalid button / platform unsupported)" << -1;
+                                    << "Refused: invalid arguments for drag — 'button' must be one of 'left', 'right', "
+                                       "'middle', not the string \"x\". Nothing was done."
+                                    << -1;
     }
     void drags()
     {

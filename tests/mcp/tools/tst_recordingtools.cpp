@@ -191,7 +191,11 @@ private Q_SLOTS:
         QTest::newRow("screen -1") << QJsonObject{{"screen", -1}} << QString(
             "screen=-1 is out of range — there is 1 screen(s) (0..0). Call get_screen_info to see them.")
                                    << QRect() << false << 0 << QString();
-        QTest::newRow("webm") << QJsonObject{{"format", "webm"}} << "format must be \"gif\" or \"mp4\" (got \"webm\")."
+        QTest::newRow("webm") << QJsonObject{{"format", "webm"}}
+                              << "Refused: invalid arguments for recording_start — 'format' must be one of 'gif', 'mp4', "
+                                 "not the string \"webm\". Nothing was done. recording_start takes: format (string), h "
+                                 "(integer), max_seconds (integer), screen (integer), w (integer), x (integer), y "
+                                 "(integer). Call it again with those names."
                               << QRect() << false << 0 << QString();
         QTest::newRow("format not a string")
             << QJsonObject{{"format", 4}, {"w", 10}, {"h", 10}}

@@ -355,9 +355,15 @@ private Q_SLOTS:
                                  << "window_control 'topmost' on \"Viewer %1\" ok." << QList<State>{State::TopmostOn};
         QTest::newRow("close") << QByteArray(R"({"action":"close","hwnd":200})")
                                << "Asked \"Viewer %1\" to close (a polite close request through the window manager) — it may prompt to save." << QList<State>{State::Close};
-        QTest::newRow("leading blank") << QByteArray(R"({"action":" maximize"})")
-                                       << "Invalid action (maximize/minimize/restore/close/topmost/untopmost/move_resize)"
-                                       << QList<State>{};
+        // An action written with a blank or in capitals is that action; one the tool
+        // does not know is refused with the actions.
+        QTest::newRow("leading blank") << QByteArray(R"({"action":" Maximize"})")
+                                       << "window_control 'maximize' on \"notes.txt - Editor\" ok." << QList<State>{State::Maximize};
+        QTest::newRow("unknown action") << QByteArray(R"({"action":"shrink"})")
+                                        << "Refused: invalid arguments for window_control — 'action' must be one of "
+                                           "'maximize', 'minimize', 'restore', 'close', 'topmost', 'untopmost', "
+                                           "'move_resize', not the string \"shrink\"."
+                                        << QList<State>{};
         QTest::newRow("hwnd 0") << QByteArray(R"({"action":"close","hwnd":0})")
                                 << "Provide either 'hwnd' (from list_visible_windows) or 'title_contains'" << QList<State>{};
         QTest::newRow("move_resize without h") << QByteArray(R"({"action":"move_resize","x":1,"y":2,"w":3})")
@@ -977,8 +983,15 @@ private Q_SLOTS:
         QTest::newRow("repeat below one") << QByteArray(R"({"key":"tab","repeat":-4})") << "Pressed tab" << 1 << QList<int>{};
         QTest::newRow("one modifier string") << QByteArray(R"({"key":"f12","modifiers":"shift"})") << "Pressed shift+f12" << 1
                                              << QList<int>{16};
-        QTest::newRow("unknown modifier") << QByteArray(R"({"key":"a","modifiers":[" ctrl","","hyper"]})")
-                                          << "Pressed ctrl+hyper+a" << 1 << QList<int>{17};
+        // A modifier the key sender does not know was left out while the answer named
+        // it: it is refused, by its place in the list.
+        QTest::newRow("modifier with blanks") << QByteArray(R"({"key":"a","modifiers":[" Ctrl"]})") << "Pressed ctrl+a" << 1
+                                              << QList<int>{17};
+        QTest::newRow("unknown modifier")
+            << QByteArray(R"({"key":"a","modifiers":["ctrl","hyper"]})")
+            << "Refused: invalid arguments for press_key — 'modifiers[1]' must be one of 'ctrl', 'alt', 'shift', 'win', "
+               "not the string \"hyper\"."
+            << 0 << QList<int>{};
         QTest::newRow("not split") << QByteArray(R"({"key":"ctrl++"})") << "pressKey failed — unknown key name 'ctrl++'" << 0
                                    << QList<int>{};
         QTest::newRow("f13") << QByteArray(R"({"key":"f13"})") << "pressKey failed — unknown key name 'f13'" << 0 << QList<int>{};
