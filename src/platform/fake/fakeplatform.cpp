@@ -306,10 +306,12 @@ bool FakeWindows::requestState(quint64 id, StateRequest request)
     return true;
 }
 
-bool FakeWindows::requestMoveResize(quint64 id, const QRect &frame)
+bool FakeWindows::requestMoveResize(quint64 id, const QRect &frame, QRect *expected)
 {
     QMutexLocker lock(&mutex);
     moves.append({id, frame});
+    if (expected)
+        *expected = frame;
     if (std::none_of(windowList.cbegin(), windowList.cend(), [id](const WindowProps &w) { return w.id == id; }))
         return false;
     answer([id, frame](QList<WindowProps> &list) {

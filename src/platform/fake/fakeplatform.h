@@ -102,7 +102,7 @@ public:
     quint64 focusWindow() override;
     void requestActivate(quint64 id) override;
     bool requestState(quint64 id, StateRequest request) override;
-    bool requestMoveResize(quint64 id, const QRect &frame) override;
+    bool requestMoveResize(quint64 id, const QRect &frame, QRect *expected) override;
     quint64 windowAt(const QPoint &nativePoint) override;
     bool isHung(quint64 id, int) override { return hung.contains(id); }
     QImage paintWindow(quint64 id) override;
