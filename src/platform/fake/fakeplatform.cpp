@@ -532,12 +532,11 @@ FakeMouseHook &mouseHook()
     return *m;
 }
 
-bool FakeShell::showFileSelected(const QString &absolutePath)
+void FakeShell::showFileSelected(const QString &absolutePath, std::function<void(bool shown)> done)
 {
-    if (!fileManagerAvailable)
-        return false;
-    shown.append(absolutePath);
-    return true;
+    if (fileManagerAvailable)
+        shown.append(absolutePath);
+    done(fileManagerAvailable);
 }
 
 bool FakeShell::openWithDefaultHandler(const QString &absolutePath)

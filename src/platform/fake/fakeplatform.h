@@ -221,7 +221,7 @@ public:
 
 class FakeShell final : public ShellBackend {
 public:
-    bool showFileSelected(const QString &absolutePath) override;
+    void showFileSelected(const QString &absolutePath, std::function<void(bool shown)> done) override;
     bool openWithDefaultHandler(const QString &absolutePath) override;
     void openWithOpener(const QUrl &url, std::function<void(bool opened)> done) override;
 
