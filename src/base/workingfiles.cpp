@@ -282,9 +282,9 @@ void Scoped::release()
         unmark(std::exchange(m_path, QString()));
 }
 
-TemporaryDir::TemporaryDir(Kind kind, const QString &nameTemplate)
+TemporaryDir::TemporaryDir(Kind kind, const QString &nameTemplate, const QString &in)
 {
-    QString folder = QDir::tempPath();
+    QString folder = in.isEmpty() ? QDir::tempPath() : in;
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
     const QString stem = nameTemplate.endsWith(QLatin1String("XXXXXX")) ? nameTemplate.chopped(6) : nameTemplate + u'-';

@@ -50,12 +50,13 @@ private:
     QString m_path;
 };
 
-// A folder of its own in the temporary folder, made from `nameTemplate` (its last six
-// letters "XXXXXX" become random ones), marked as a working file for its life and
-// removed with what is in it when it goes, unless keep() gave it to the user.
+// A folder of its own in the temporary folder (or in `folder`), made from `nameTemplate`
+// (its last six letters "XXXXXX" become random ones), marked as a working file for its
+// life and removed with what is in it when it goes, unless keep() gave it to the user.
 class TemporaryDir {
 public:
-    explicit TemporaryDir(Kind kind = Kind::Temporary, const QString &nameTemplate = QStringLiteral("vorpix-XXXXXX"));
+    explicit TemporaryDir(Kind kind = Kind::Temporary, const QString &nameTemplate = QStringLiteral("vorpix-XXXXXX"),
+                          const QString &folder = {});
     ~TemporaryDir();
     TemporaryDir(const TemporaryDir &) = delete;
     TemporaryDir &operator=(const TemporaryDir &) = delete;

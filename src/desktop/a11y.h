@@ -2,6 +2,10 @@
 
 #include "platform/windowsystem.h"
 
+namespace vorpix::platform {
+class AccessibilityBackend;
+}
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -48,7 +52,8 @@ struct UiElementState {
     bool password = false; // a password field: hasValue, but the value stays empty
     QRect rect;
     QStringList patterns; // as UiElement, with "RangeValue" between "Value" and "Legacy"
-    QString value;
+    QString value;           // at most platform::kMaxTextChars characters
+    qint64 valueLength = 0;  // the whole value's length (more than `value` holds when it was cut)
     bool hasValue = false;
     QString toggle; // "Off", "On", "Indeterminate"
     bool hasToggle = false;
@@ -77,6 +82,8 @@ struct DesktopView {
     std::function<quint64(const QPoint &pt)> windowAt; // top-level window under a point
     std::function<quint64()> foreground;
     std::function<bool(quint64 hwnd, int timeoutMs)> responsive;
+    // The accessibility service of that desktop (its own bus), owned by the thread.
+    platform::AccessibilityBackend *accessibility = nullptr;
 };
 void setThreadDesktopView(const DesktopView &view);
 

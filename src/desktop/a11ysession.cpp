@@ -18,7 +18,8 @@ Session &session()
 
 platform::AccessibilityBackend &backend()
 {
-    return platform::accessibility();
+    platform::AccessibilityBackend *own = session().view.accessibility;
+    return own ? *own : platform::accessibility();
 }
 
 QString failureReason(quint32 code)
@@ -28,6 +29,9 @@ QString failureReason(quint32 code)
     case platform::kElementGone: return QStringLiteral("the element or its program is gone");
     case platform::kNotSupported: return QStringLiteral("the element does not offer this");
     case platform::kServiceMissing: return QStringLiteral("the accessibility bus is not reachable");
+    case platform::kAnswerTooLarge:
+        return QStringLiteral("the program answered with more than is taken from the accessibility bus (%1 MB)")
+            .arg(platform::kMaxMessageBytes / (1024 * 1024));
     default: return QStringLiteral("the program refused or failed the call");
     }
 }
@@ -220,6 +224,10 @@ bool buildElementAny(const platform::ElementRef &element, UiElement &el, std::op
 
 bool isAncestorOf(const platform::ElementRef &element, const platform::ElementRef &ancestor, int maxDepth)
 {
+    // "Up to the root" is up to the deepest tree that is read: a program may name
+    // parents that lead round in a circle.
+    if (maxDepth <= 0 || maxDepth > platform::kMaxTreeDepth)
+        maxDepth = platform::kMaxTreeDepth;
     platform::ElementRef current = element;
     int steps = 0;
     while (true) {

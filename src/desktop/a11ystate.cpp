@@ -56,6 +56,11 @@ bool getElementState(const QString &id, UiElementState *state, QString *err)
             *err = QStringLiteral("Element is no longer available: %1").arg(failureReason(code));
         return false;
     }
+    if (code != platform::kCallOk) {
+        if (err)
+            *err = QStringLiteral("The element's state could not be read: %1").arg(failureReason(code));
+        return false;
+    }
     UiElementState s;
     s.found = true;
     s.enabled = props->enabled;
@@ -68,6 +73,7 @@ bool getElementState(const QString &id, UiElementState *state, QString *err)
         s.hasValue = true;
         // A password field shows that it has a value, never what it is.
         s.value = props->password ? QString() : v.value;
+        s.valueLength = props->password ? 0 : std::max<qint64>(v.valueLength, s.value.size());
     }
     if (v.hasToggle) {
         s.hasToggle = true;

@@ -5,6 +5,8 @@
 #include "capture/grab/boundedcall.h"
 #include "config/configmanager.h"
 #include "mcp/mcplock.h"
+#include "mcp/mcptooldispatcher.h"
+#include "platform/linux/accessibility_atspi.h"
 #include "platform/session.h"
 
 #include <QCoreApplication>
@@ -79,6 +81,11 @@ DesktopWorkerThread::DesktopWorkerThread(vdesk::DeskHandle desk, QObject *parent
 
 void DesktopWorkerThread::run()
 {
+    // The controls of the desktop's programs are on its own accessibility bus, when it
+    // has a session bus of its own.
+    std::unique_ptr<platform::AccessibilityBackend> accessibility;
+    if (const QString bus = vdesk::sessionBusAddress(m_desk); !bus.isEmpty())
+        accessibility = platform::atspi::createBackend(bus);
     if (vdesk::bindCurrentThread(m_desk, &m_previous, &m_bindError)) {
         qCInfo(vpService).noquote() << "HiddenDesktop · worker attached to the hidden desktop";
         // The element functions of this thread see the hidden desktop's windows.
@@ -88,6 +95,7 @@ void DesktopWorkerThread::run()
         view.windowAt = [windows](const QPoint &pt) { return windows->windowAt(pt); };
         view.foreground = [windows] { return windows->activeWindow(); };
         view.responsive = [windows](quint64 hwnd, int ms) { return windows->isWindow(hwnd) && !windows->isHung(hwnd, ms); };
+        view.accessibility = accessibility.get();
         a11y::setThreadDesktopView(view);
     } else {
         qCWarning(vpService).noquote() << "HiddenDesktop · the worker could not attach to the hidden desktop ·"
@@ -178,7 +186,10 @@ bool HiddenDesktopService::startFor(bool ai, QString *err)
     m_killed = false;
     m_deskName = QStringLiteral("VorpixBg_%1").arg(QDateTime::currentMSecsSinceEpoch());
     QString createError;
-    desk = vdesk::create(m_deskName, &createError);
+    // Its programs get no way to the user's display, buses or credentials unless the user
+    // asked them to share the user's session.
+    const bool shareUserSession = McpToolDispatcher::readConfigBool("background/shareUserSession", false);
+    desk = vdesk::create(m_deskName, &createError, shareUserSession);
     if (!desk) {
         if (err)
             *err = tr("创建隐藏桌面失败: %1").arg(createError);

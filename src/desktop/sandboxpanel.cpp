@@ -2,6 +2,8 @@
 
 #include "base/logger.h"
 #include "desktop/hiddendesktopservice.h"
+#include "mcp/mcptooldispatcher.h"
+#include "platform/vdesk.h"
 #include "widgets/badge.h"
 #include "widgets/banner.h"
 #include "widgets/button.h"
@@ -524,6 +526,28 @@ ui::Card *SandboxPanel::buildPreviewCard()
     return card;
 }
 
+// What keeps the programs of the isolated desktop from the user's own session, as it
+// holds on this computer.
+QString SandboxPanel::isolationNote()
+{
+    const vdesk::Isolation i =
+        vdesk::plannedIsolation(McpToolDispatcher::readConfigBool("background/shareUserSession", false));
+    if (!i.ownSession)
+        return tr("你选择了让这里的程序共用你的会话：它们用你的主文件夹和总线，也能连上你的显示。");
+    const QString own = tr("里面的程序以你的身份运行，能按完整路径打开你的文件、能上网，但有自己的主文件夹（%1）、"
+                           "运行文件夹和总线。")
+                            .arg(QDir::toNativeSeparators(i.home));
+    if (i.userDisplayUnreachable())
+        return own + tr("它们碰不到你的显示、会话总线、无障碍总线和 X 凭据，也不能给这块桌面以外的程序发信号。");
+    if (i.foldersCovered)
+        return own + tr("你的 X 套接字、运行文件夹和 X 凭据对它们是隐藏的；但这台电脑的系统（Linux 6.12 以前）挡不住"
+                        "抽象命名空间里的套接字，专门去找的程序仍能连上你的显示和总线。");
+    if (i.abstractSocketsBlocked)
+        return own + tr("抽象命名空间里的套接字和这块桌面以外的程序它们都碰不到；但这台电脑不允许普通程序建立私有的"
+                        "文件夹视图，专门按路径去找的程序仍能连上你的显示和总线。");
+    return own + tr("但这台电脑没有办法挡住专门去找你的显示和总线的程序。");
+}
+
 ui::Card *SandboxPanel::buildCleanCard()
 {
     auto *card = new ui::Card;
@@ -531,8 +555,9 @@ ui::Card *SandboxPanel::buildCleanCard()
     auto *title = new QLabel(tr("这块桌面是干净的"));
     title->setObjectName(QStringLiteral("SbTitle"));
     card->body()->addWidget(title);
-    auto *note = new QLabel(tr("隔离桌面里没有你的任务栏、没有桌面图标、也没有已经登录的窗口 —— 程序是全新起的，"
-                               "跟你平时那块桌面互不可见。\n\n停止隔离桌面时，里面还没关的程序会一起结束，未保存的内容不会留下。"));
+    auto *note = new QLabel(tr("隔离桌面里没有你的任务栏、没有桌面图标、也没有已经登录的窗口 —— 程序是全新起的。")
+                            + QStringLiteral("\n\n") + isolationNote() + QStringLiteral("\n\n")
+                            + tr("停止隔离桌面时，里面还没关的程序会一起结束，未保存的内容不会留下。"));
     note->setObjectName(QStringLiteral("SbNote"));
     note->setWordWrap(true);
     card->body()->addWidget(note);

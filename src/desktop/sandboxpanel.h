@@ -95,6 +95,7 @@ private:
     ui::Banner *buildLimitBanner();
     ui::Card *buildPreviewCard();
     ui::Card *buildCleanCard();
+    static QString isolationNote();
     ui::Empty *buildUnsupportedPage();
     QWidget *buildRowActions(const vdesk::DeskWindow &window);
     void uptimeTick();

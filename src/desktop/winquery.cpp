@@ -205,13 +205,18 @@ bool setWindowTopmost(quint64 hwnd, bool on)
                         "setWindowTopmost");
 }
 
-bool moveResizeWindow(quint64 hwnd, const QRect &logical)
+bool moveResizeWindow(quint64 hwnd, const QRect &logical, QRect *expected)
 {
     if (logical.isEmpty() || !restoreWindow(hwnd))
         return false;
     const QPoint topLeft = logicalToPhysical(logical.topLeft());
     const QPoint bottomRight = logicalToPhysical(logical.bottomRight() + QPoint(1, 1));
-    return platform::windows().requestMoveResize(hwnd, QRect(topLeft, bottomRight - QPoint(1, 1)));
+    QRect native;
+    if (!platform::windows().requestMoveResize(hwnd, QRect(topLeft, bottomRight - QPoint(1, 1)), &native))
+        return false;
+    if (expected)
+        *expected = native.isValid() ? physicalRectToLogical(hwnd, native) : logical;
+    return true;
 }
 
 QPoint logicalToPhysical(const QPoint &p)

@@ -48,8 +48,10 @@ bool restoreWindow(quint64 hwnd);
 bool closeWindow(quint64 hwnd);
 bool setWindowTopmost(quint64 hwnd, bool on);
 // Moves and sizes the window to a logical rectangle (restoring it first when it is
-// maximised or minimised). False for an empty rectangle or a stale handle.
-bool moveResizeWindow(quint64 hwnd, const QRect &logical);
+// maximised or minimised). False for an empty rectangle or a stale handle. `expected`
+// (when given) receives the logical rectangle the window will get: a window that sizes
+// itself in steps (a terminal's character cells) is rounded to them.
+bool moveResizeWindow(quint64 hwnd, const QRect &logical, QRect *expected = nullptr);
 
 // A logical point of the virtual desktop in native (physical) pixels.
 QPoint logicalToPhysical(const QPoint &logical);

@@ -2,6 +2,7 @@
 
 #include "platform/windowsystem.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -19,8 +20,21 @@ namespace vorpix::platform {
 // accessibility bus; logic tests use an in-process tree (fake/fakeaccessibility.h).
 //
 // Every call may be made from any thread and blocks that thread until the owning
-// program answers or the time limit passes; nothing is cached between calls.
+// program answers or the time limit passes; nothing is cached between calls. A call
+// made on the GUI thread is carried out on a worker while the GUI goes on (its windows
+// repaint and answer), and returns when the worker is done or its time is over.
 // Rectangles and points are native screen pixels of the display the program runs on.
+//
+// A program publishes whatever it likes: every read is bounded where it is made, and
+// what lies past a bound is not read.
+inline constexpr int kMaxChildrenRead = 1000;   // the children of one element
+inline constexpr int kMaxElementsRead = 5000;   // the elements of one bulk read
+inline constexpr int kMaxTreeDepth = 64;        // levels below a bulk read's root, or parents walked up
+inline constexpr int kMaxTextChars = 32 * 1024; // characters of a value or a selection
+inline constexpr int kMaxSearchedChars = 1024 * 1024; // characters searched for a piece of text
+// The largest message taken from the accessibility bus: a program that answers with more
+// loses the connection, which the next call makes anew.
+inline constexpr qint64 kMaxMessageBytes = 16 * 1024 * 1024;
 
 // Control types, in the numbers the element records use (see a11y::controlTypeName).
 namespace controltype {
@@ -76,7 +90,8 @@ struct ElementProps {
 // The pattern states of one element; each `has…` says the part was read.
 struct ElementValues {
     bool hasValue = false;
-    QString value;
+    QString value;          // at most kMaxTextChars characters
+    qint64 valueLength = 0; // the whole value's length in characters (more than `value` holds when cut)
     bool hasToggle = false;
     int toggle = 0; // 0 off, 1 on, 2 indeterminate
     bool hasExpand = false;
@@ -94,8 +109,31 @@ inline constexpr quint32 kElementGone = 0x80040201u;   // the element or its pro
 inline constexpr quint32 kCallFailed = 0x80004005u;    // the program refused or failed
 inline constexpr quint32 kNotSupported = 0x80004002u;  // the element does not offer this
 inline constexpr quint32 kServiceMissing = 0x80040154u; // no accessibility service to reach
+inline constexpr quint32 kAnswerTooLarge = 0x8007000Eu; // an answer passed kMaxMessageBytes: the bus connection was dropped
 
 inline bool callSucceeded(quint32 code) { return code == kCallOk; }
+
+// A time limit on every call the calling thread makes into the accessibility service
+// while it lives: a wait that has so much time left gives it to its reads, and they end
+// by then at the latest (nested limits: the sooner one holds).
+class AccessibilityTimeLimit {
+public:
+    explicit AccessibilityTimeLimit(int ms) : AccessibilityTimeLimit(QDeadlineTimer(std::max(0, ms))) {}
+    explicit AccessibilityTimeLimit(QDeadlineTimer deadline) : m_previous(t_deadline)
+    {
+        if (deadline < t_deadline)
+            t_deadline = deadline;
+    }
+    ~AccessibilityTimeLimit() { t_deadline = m_previous; }
+    AccessibilityTimeLimit(const AccessibilityTimeLimit &) = delete;
+    AccessibilityTimeLimit &operator=(const AccessibilityTimeLimit &) = delete;
+    // The calling thread's limit; Forever when none.
+    static QDeadlineTimer current() { return t_deadline; }
+
+private:
+    QDeadlineTimer m_previous;
+    static inline thread_local QDeadlineTimer t_deadline{QDeadlineTimer::Forever};
+};
 
 class AccessibilityBackend {
 public:

@@ -87,7 +87,7 @@ ShellBackend &shell()
 
 AccessibilityBackend &accessibility()
 {
-    return choose<AccessibilityBackend, fake::FakeAccessibility>(&fake::accessibility, &atspi::createBackend);
+    return choose<AccessibilityBackend, fake::FakeAccessibility>(&fake::accessibility, +[] { return atspi::createBackend(); });
 }
 
 WheelPostBackend &wheelPoster()

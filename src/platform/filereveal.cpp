@@ -76,10 +76,12 @@ void revealFileInManager(const QString &path)
     if (path.isEmpty())
         return;
     const QFileInfo info(path);
-    platform::ShellBackend &shell = platform::shell();
-    if (shell.showFileSelected(info.absoluteFilePath()))
-        return;
-    handOverPath(info.absoluteFilePath(), shell.openWithDefaultHandler(info.absolutePath()));
+    const QString file = info.absoluteFilePath();
+    const QString folder = info.absolutePath();
+    platform::shell().showFileSelected(file, [file, folder](bool shown) {
+        if (!shown)
+            handOverPath(file, platform::shell().openWithDefaultHandler(folder));
+    });
 }
 
 bool openFolder(const QString &path)

@@ -14,8 +14,9 @@ public:
     virtual ~ShellBackend() = default;
 
     // Opens the folder of an existing file in the file manager with the file
-    // selected. False when no file manager took the request.
-    virtual bool showFileSelected(const QString &absolutePath) = 0;
+    // selected; `done` hears (on this thread, never before the file manager has
+    // answered or its time is over) false when no file manager took the request.
+    virtual void showFileSelected(const QString &absolutePath, std::function<void(bool shown)> done) = 0;
     // Opens a folder (or file) with the desktop's default handler; false when none
     // could be started.
     virtual bool openWithDefaultHandler(const QString &absolutePath) = 0;

@@ -13,8 +13,8 @@
 // user's cursor, keyboard or active window. On X11 it is a private X server (Xvfb)
 // with a window manager, which the program starts, owns and ends; only programs it
 // started there (and their descendants) hold the key to connect to it. Its programs
-// run as the user, with the user's files: the desktop keeps them off the user's
-// screen, it is no security boundary.
+// run as the user, with the user's files; what keeps them from the user's own display,
+// buses and X credentials is their Isolation (below).
 //
 // A thread is bound to one desktop (bindCurrentThread); the window functions act on
 // the calling thread's desktop, so they run on the thread that was bound. Functions
@@ -36,11 +36,39 @@ struct DeskWindow {
 
 enum MouseButton { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
 
+// What keeps the programs of a desktop from the user's own session.
+struct Isolation {
+    // A home folder, runtime folder, session bus and accessibility bus of their own (the
+    // user's environment names none of the user's). False when the user asked them to
+    // share the user's session ("background/shareUserSession").
+    bool ownSession = false;
+    // The user's X sockets, runtime folder (where the user's buses and credentials
+    // lie) and X credential files are covered by empty ones (a user and mount namespace
+    // of their own).
+    bool foldersCovered = false;
+    // Sockets in the abstract namespace made by programs outside (the user's X server
+    // and buses listen there too) cannot be reached, nor can other programs be signalled
+    // (Landlock, Linux 6.12 and later).
+    bool abstractSocketsBlocked = false;
+    QString home; // their home folder when it is their own
+    // Nothing of the user's display can be reached but what it offers over TCP.
+    bool userDisplayUnreachable() const { return foldersCovered && abstractSocketsBlocked; }
+};
+
 // True when a private desktop can be made here (the X server program is installed).
 bool isSupported();
+// What a desktop started now would keep from the user's session: as the system allows,
+// and as the user asked (`shareUserSession`).
+Isolation plannedIsolation(bool shareUserSession);
 
-// Starts a desktop under the name; null with the reason when it cannot start.
-DeskHandle create(const QString &name, QString *err = nullptr);
+// Starts a desktop under the name; null with the reason when it cannot start. Its
+// programs share the user's home and buses only when `shareUserSession`.
+DeskHandle create(const QString &name, QString *err = nullptr, bool shareUserSession = false);
+// What keeps the desktop's programs from the user's session.
+Isolation isolationOf(DeskHandle desk);
+// The address of the desktop's own session bus, through which its accessibility bus is
+// found (where its programs publish their controls); empty when it has none.
+QString sessionBusAddress(DeskHandle desk);
 // Ends the desktop's server (and with it the connections of every program on it).
 void destroy(DeskHandle desk);
 
@@ -57,9 +85,10 @@ platform::WindowBackend *currentDeskWindows();
 // Starts `exe` with `args` (an argument vector: nothing is parsed or joined) on the
 // named desktop, in a process group of its own whose id is the returned process id.
 // 0 on failure. The program is looked up on PATH when the name has no slash. It gets
-// a clean environment: the private display and its cookie, never the user's display
-// or cookie file. Everything it starts stays below a keeper process of the launch,
-// also when a parent in between exits.
+// a clean environment: the private display and its cookie, the desktop's own home,
+// runtime folder and buses, never the user's display, buses or cookie file; and it is
+// kept from them as the desktop's Isolation says. Everything it starts stays below a
+// keeper process of the launch, also when a parent in between exits.
 quint64 launchIn(const QString &desktopName, const QString &exe, const QStringList &args, QString *err = nullptr);
 
 // The desktop's visible top-level windows of at least 120 × 120 pixels, topmost first.

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,19 @@ struct WindowProps {
     QStringList windowTypes;   // "DESKTOP", "DOCK", "NORMAL", "DIALOG", ...
 };
 
+// The sizes a window keeps to, as its program asks the window manager: a terminal
+// sizes itself in whole character cells. Empty sizes where the window names none.
+struct SizeSteps {
+    QSize increment; // one step; 0 or 1: any size
+    QSize base;      // the size the steps count from
+    QSize minimum;
+    QSize maximum;
+};
+// The client size a window manager gives for `asked`: held within the least and
+// largest sizes, then rounded down to a whole number of steps above the base, and never
+// below one pixel.
+QSize steppedSize(const QSize &asked, const SizeSteps &steps);
+
 // The top-level windows of the desktop and the few things done to them.
 class WindowBackend {
 public:
@@ -48,7 +62,9 @@ public:
     enum class StateRequest { Maximize, Minimize, Restore, Close, TopmostOn, TopmostOff };
     virtual bool requestState(quint64 id, StateRequest request) = 0;
     // Asks the window manager to move and size the window's frame (native pixels).
-    virtual bool requestMoveResize(quint64 id, const QRect &frame) = 0;
+    // `expected` (when given) receives the frame the window will get: a window with
+    // size steps (a terminal) is rounded to them.
+    virtual bool requestMoveResize(quint64 id, const QRect &frame, QRect *expected) = 0;
     // The top-level window under a native point: 0 for the bare desktop.
     virtual quint64 windowAt(const QPoint &nativePoint) = 0;
     // True when the window's program does not answer the window manager's ping

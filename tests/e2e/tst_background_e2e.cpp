@@ -174,10 +174,9 @@ class TestBackgroundE2E : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // The hidden desktop runs as the user and is no container (the README says so), but
-    // what it starts is handed no way to the user's display, and nothing it leaves
-    // behind outlives background_stop: a descendant that left its parent with
-    // `setsid -f` ends as well.
+    // The hidden desktop runs as the user, but what it starts is handed no way to the
+    // user's display or buses, and nothing it leaves behind outlives background_stop: a
+    // descendant that left its parent with `setsid -f` ends as well.
     void launchedProgramsKeepToTheHiddenDesktop()
     {
         QTemporaryDir dir;
@@ -221,9 +220,14 @@ private Q_SLOTS:
         }
         for (const QString &name : sessionOnly)
             QVERIFY2(!env.contains(name), qPrintable(name + u'=' + env.value(name)));
-        // What the programs there need stays: the user, the locale, the session's buses.
-        for (const char *name : {"HOME", "PATH", "DBUS_SESSION_BUS_ADDRESS"})
-            QVERIFY2(env.value(QLatin1String(name)) == vorpix.env.value(QLatin1String(name)), name);
+        // What the programs there need stays (the user, the path); their home, runtime
+        // folder and session bus are the desktop's own.
+        QCOMPARE(env.value(QStringLiteral("PATH")), vorpix.env.value(QStringLiteral("PATH")));
+        QCOMPARE(env.value(QStringLiteral("HOME")), test::mcpDataDir(vorpix) + QStringLiteral("/isolated-desktop/home"));
+        for (const char *name : {"XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"}) {
+            QVERIFY2(!env.value(QLatin1String(name)).isEmpty(), name);
+            QVERIFY2(env.value(QLatin1String(name)) != vorpix.env.value(QLatin1String(name)), name);
+        }
 
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
                  QStringLiteral("Background mode stopped: the processes started on its desktop (with their "

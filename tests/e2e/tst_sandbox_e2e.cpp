@@ -75,15 +75,14 @@ QString statValue(const QStringList &names, const QString &caption)
 // runtime folder (where the program started here writes the hidden desktop's key).
 QList<qint64> launchedHere(const QString &path)
 {
-    // The program finds its runtime folder as this process does: the same environment.
-    const QByteArray runtime = QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)) + '/';
+    // The key of a hidden desktop lies in that desktop's own runtime folder.
     QList<qint64> out;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool ok = false;
         const qint64 pid = entry.toLongLong(&ok);
         if (ok && QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).canonicalFilePath()
                           == QFileInfo(path).canonicalFilePath()
-            && environmentValue(pid, "XAUTHORITY").startsWith(runtime))
+            && environmentValue(pid, "XAUTHORITY").contains("/vorpix-desk-"))
             out << pid;
     }
     return out;
@@ -275,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(a11y.press(program, test::A11yQuery{QStringLiteral("在隔离桌面启动"), QStringLiteral("push button")}));
 
         // The hidden desktop is an X server the program started; the program launched
-        // runs against it (with the key the program wrote into its own runtime folder).
+        // runs against it (with the key the program wrote into the desktop's runtime folder).
         QList<qint64> servers;
         QVERIFY(QTest::qWaitFor([&] { return !(servers = test::childrenRunning(program, QStringLiteral("Xvfb"))).isEmpty(); },
                                 20000));

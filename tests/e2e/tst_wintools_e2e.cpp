@@ -329,6 +329,53 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return findWindow(QStringLiteral("Other Window")) == 0; }, 15000));
     }
 
+    // A terminal sizes itself in whole character cells: a move_resize to a size between
+    // two cells is done at the size the window manager rounds it to, and the answer
+    // says so, with the frame as it is; a close says the window went.
+    void aWindowWithSizeStepsAndItsClose()
+    {
+        Peer xterm(QStringLiteral("xterm"), {QStringLiteral("-T"), QStringLiteral("Stepped Terminal"),
+                                             QStringLiteral("-geometry"), QStringLiteral("80x24+100+100")});
+        const quint64 id = waitForWindow(QStringLiteral("Stepped Terminal"));
+        QVERIFY(id);
+        const QString hints = xprop(id, QStringLiteral("WM_NORMAL_HINTS"));
+        const QRegularExpressionMatch step = QRegularExpression(QStringLiteral("resize increment: (\\d+) by (\\d+)")).match(hints);
+        QVERIFY2(step.hasMatch() && step.captured(1).toInt() > 1, qPrintable(hints));
+        const QJsonObject placed = call(QStringLiteral("window_control"), {{"action", "move_resize"}, {"hwnd", double(id)},
+                                                                         {"x", 200}, {"y", 150}, {"w", 400}, {"h", 300}});
+        const QString text = textOf(placed);
+        QVERIFY2(!isError(placed) && !text.contains(QStringLiteral("had not carried it out")), qPrintable(text));
+        const QRect frame = frameOnScreen(id);
+        QVERIFY2(text.contains(QStringLiteral("Now logical rect (%1,%2 %3x%4)")
+                                   .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())),
+                 qPrintable(text));
+        QCOMPARE(frame.topLeft(), QPoint(200, 150));
+        // Rounded down, by less than one cell.
+        QVERIFY2(frame.width() <= 400 && frame.width() > 400 - step.captured(1).toInt(), qPrintable(text));
+        QVERIFY2(frame.height() <= 300 && frame.height() > 300 - step.captured(2).toInt(), qPrintable(text));
+
+        const QString closed = textOf(call(QStringLiteral("window_control"), {{"action", "close"}, {"hwnd", double(id)}}));
+        QVERIFY2(closed.startsWith(QStringLiteral("Closed")) && closed.contains(QStringLiteral("the window is gone")),
+                 qPrintable(closed));
+        QCOMPARE(findWindow(QStringLiteral("Stepped Terminal")), 0u);
+    }
+
+    // A window that takes the close request and stays (a GTK window that keeps itself
+    // open): the answer says it is still open.
+    void aCloseThatIsDeclined()
+    {
+        Peer stubborn(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk\n"
+                                      "w = Gtk.Window(title='Stubborn Window'); w.connect('delete-event', lambda *a: True)\n"
+                                      "w.show_all(); Gtk.main()")});
+        const quint64 id = waitForWindow(QStringLiteral("Stubborn Window"));
+        QVERIFY(id);
+        const QString declined = textOf(call(QStringLiteral("window_control"), {{"action", "close"}, {"hwnd", double(id)}}));
+        QVERIFY2(declined.contains(QStringLiteral("but it is still open after 2 s")), qPrintable(declined));
+        QVERIFY(findWindow(QStringLiteral("Stubborn Window")));
+    }
+
     // The client's own terminal: closing it, or keys aimed at it, are refused.
     void theClientsTerminalIsLeftAlone()
     {

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -185,6 +186,40 @@ private Q_SLOTS:
         propertiesChanged({{QStringLiteral("LockedHint"), false}});
         QTRY_COMPARE(m_events, (QStringList{QStringLiteral("lock 1"), QStringLiteral("lock 0"),
                                             QStringLiteral("wake session unlock")}));
+    }
+
+    // Signals arrive at whatever rate the bus delivers them: the program hears them
+    // together, at most twice a second, in order and each change once, and the lock
+    // state it reports is the last one heard, without asking the bus.
+    void aFloodOfSessionSignalsIsCoalesced()
+    {
+        QVERIFY(platform::installSessionWakeWatcher([this](const QString &e) { m_events << QStringLiteral("wake ") + e; }));
+        platform::setSessionLockListener([this](bool locked) { m_events << QStringLiteral("lock %1").arg(locked); });
+        for (int attempt = 0; attempt < 20 && m_events.isEmpty(); ++attempt) {
+            prepareForSleep(false);
+            QTest::qWaitFor([this] { return !m_events.isEmpty(); }, 500);
+        }
+        QTRY_VERIFY(!m_events.isEmpty());
+        m_events.clear();
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 2000; ++i)
+            prepareForSleep(false);
+        for (int i = 0; i < 1000; ++i) {
+            sessionSignal("Lock");
+            sessionSignal("Unlock");
+        }
+        m_session->locked = false;
+        // The flood ends on an unlock: its two events are the last to come.
+        const QStringList last{QStringLiteral("lock 0"), QStringLiteral("wake session unlock")};
+        QTRY_VERIFY2_WITH_TIMEOUT(m_events.size() >= 2 && m_events.mid(m_events.size() - 2) == last,
+                                  qPrintable(m_events.join(u',')), test::scaledMs(20000));
+        const qint64 rounds = 2 * (clock.elapsed() / 1000 + 1) + 1;
+        QVERIFY2(m_events.size() <= 8 * rounds, qPrintable(m_events.join(u',')));
+        QVERIFY2(m_events.count(QStringLiteral("wake resume from sleep")) <= rounds, qPrintable(m_events.join(u',')));
+        // Asked of the watcher: a logind that now says otherwise is not asked.
+        m_session->locked = true;
+        QCOMPARE(platform::sessionLockState(), platform::SessionLockState::Unlocked);
     }
 
     void peerOfALocalSocket()

@@ -1,6 +1,7 @@
 // Platform window, cursor and process functions that need no desktop.
 #include "platform/processfunctions.h"
 #include "platform/windowfunctions.h"
+#include "platform/windowsystem.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -25,6 +26,39 @@ QImage filled(QColor c, QSize s = QSize(4, 1))
 class TestWindowFunctions : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The size a window manager gives a window with size steps, as the ICCCM has it: held
+    // within the least and largest sizes, then rounded down to whole steps above the base.
+    void sizeStepsRoundDown_data()
+    {
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QSize>("increment");
+        QTest::addColumn<QSize>("base");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QSize>("maximum");
+        QTest::addColumn<QSize>("given");
+        // An xterm of 6 × 13 cells with a border of 4 on each side.
+        QTest::newRow("between cells") << QSize(400, 300) << QSize(6, 13) << QSize(8, 8) << QSize(14, 21) << QSize()
+                                       << QSize(398, 294);
+        QTest::newRow("on a cell") << QSize(398, 294) << QSize(6, 13) << QSize(8, 8) << QSize(14, 21) << QSize()
+                                   << QSize(398, 294);
+        QTest::newRow("below the least") << QSize(5, 5) << QSize(6, 13) << QSize(8, 8) << QSize(14, 21) << QSize()
+                                         << QSize(14, 21);
+        QTest::newRow("above the largest") << QSize(900, 900) << QSize(6, 13) << QSize(8, 8) << QSize(14, 21)
+                                           << QSize(500, 400) << QSize(500, 398);
+        QTest::newRow("no steps") << QSize(401, 301) << QSize() << QSize() << QSize() << QSize() << QSize(401, 301);
+        QTest::newRow("one pixel at least") << QSize(0, -3) << QSize() << QSize() << QSize() << QSize() << QSize(1, 1);
+    }
+    void sizeStepsRoundDown()
+    {
+        QFETCH(QSize, asked);
+        QFETCH(QSize, increment);
+        QFETCH(QSize, base);
+        QFETCH(QSize, minimum);
+        QFETCH(QSize, maximum);
+        QFETCH(QSize, given);
+        QCOMPARE(platform::steppedSize(asked, platform::SizeSteps{increment, base, minimum, maximum}), given);
+    }
+
     // One pixel per column: transparent, opaque white, an inverting pixel, a soft
     // shadow (black at 25 %) and a half-transparent red.
     void cursorAlphaFromTwoBackgrounds()

@@ -19,6 +19,10 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace vorpix {
 
@@ -29,6 +33,20 @@ namespace {
 // takes to map it on a busy machine: that wait is not counted).
 constexpr int kGrabRetryMs = 20;
 constexpr int kGrabRetries = 50;
+
+// The windows to snap to are read on a worker: another program's windows can make the
+// read slow (thousands of them, properties made to be large), and a press opens the
+// overlay all the same. The read takes a few milliseconds, and the overlay waits that
+// long for it; a read that ends later is applied when it ends.
+constexpr int kWindowListWaitMs = 100;
+
+struct WindowListing {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool late = false; // the overlay stopped waiting
+    QList<QPair<quint64, QRect>> windows;
+};
 
 } // namespace
 
@@ -60,15 +78,6 @@ CaptureOverlay::CaptureOverlay(QList<ScreenSnapshot> screens, QWidget *parent)
     for (ScreenSnapshot &s : m_screens)
         s.geometry.translate(-m_desktopOrigin);
 
-    for (const ScreenCaptureService::VisibleWindow &w : ScreenCaptureService::instance().listVisibleWindows()) {
-        QRect r = physicalRectToWidgetLocal(w.rect);
-        if (!r.isValid())
-            continue;
-        if (r.width() > 6 && r.height() > 6)
-            r.adjust(2, 1, -2, -2);
-        m_snapRects.append(r);
-        m_visibleWindows.append({w.hwnd, r});
-    }
     for (const ScreenSnapshot &s : std::as_const(m_screens))
         m_snapRects.append(s.geometry);
 
@@ -76,14 +85,7 @@ CaptureOverlay::CaptureOverlay(QList<ScreenSnapshot> screens, QWidget *parent)
     connect(A11yRegionService::instance(), &A11yRegionService::windowElementsReady, this,
             &CaptureOverlay::onWindowElementsReady);
 
-    QTimer::singleShot(0, this, [this] {
-        const QPoint p = mapFromGlobal(QCursor::pos());
-        if (!rect().contains(p))
-            return;
-        const quint64 w = topWindowAt(p);
-        if (w != 0 && !m_elementRectsByWindow.contains(w))
-            A11yRegionService::instance()->requestWindow(w);
-    });
+    listWindowsToSnapTo();
 
     m_tools = createAnnotationTools(this);
     if (Tool *highlighter = firstTool(QStringLiteral("highlighter"))) {
@@ -208,6 +210,64 @@ QRect CaptureOverlay::snapshotRectAt(const QPoint &p) const
             return s.geometry;
     }
     return {};
+}
+
+void CaptureOverlay::listWindowsToSnapTo()
+{
+    auto listing = std::make_shared<WindowListing>();
+    QPointer<CaptureOverlay> self(this);
+    std::thread([listing, self] {
+        QList<QPair<quint64, QRect>> windows;
+        for (const ScreenCaptureService::VisibleWindow &w : ScreenCaptureService::instance().listVisibleWindows())
+            windows.append({w.hwnd, w.rect});
+        bool late = false;
+        {
+            std::lock_guard lock(listing->mutex);
+            late = listing->late;
+            listing->windows = windows;
+            listing->finished = true;
+        }
+        listing->done.notify_all();
+        if (late) {
+            QMetaObject::invokeMethod(
+                qApp, [self, windows] { if (self) self->addWindowsToSnapTo(windows); }, Qt::QueuedConnection);
+        }
+    }).detach();
+    std::unique_lock lock(listing->mutex);
+    if (!listing->done.wait_for(lock, std::chrono::milliseconds(kWindowListWaitMs), [&] { return listing->finished; })) {
+        listing->late = true;
+        qCWarning(vpCapture).noquote() << "Region capture · the windows to snap to were not read within"
+                                       << kWindowListWaitMs << "ms · the overlay opens without them for now";
+        return;
+    }
+    const QList<QPair<quint64, QRect>> windows = listing->windows;
+    lock.unlock();
+    addWindowsToSnapTo(windows);
+}
+
+void CaptureOverlay::addWindowsToSnapTo(const QList<QPair<quint64, QRect>> &windows)
+{
+    // Windows before the screens: the topmost window under the cursor is found first.
+    QList<QRect> rects;
+    for (const auto &[hwnd, nativeRect] : windows) {
+        QRect r = physicalRectToWidgetLocal(nativeRect);
+        if (!r.isValid())
+            continue;
+        if (r.width() > 6 && r.height() > 6)
+            r.adjust(2, 1, -2, -2);
+        rects.append(r);
+        m_visibleWindows.append({hwnd, r});
+    }
+    m_snapRects = rects + m_snapRects;
+
+    QTimer::singleShot(0, this, [this] {
+        const QPoint p = mapFromGlobal(QCursor::pos());
+        if (!rect().contains(p))
+            return;
+        const quint64 w = topWindowAt(p);
+        if (w != 0 && !m_elementRectsByWindow.contains(w))
+            A11yRegionService::instance()->requestWindow(w);
+    });
 }
 
 QRect CaptureOverlay::physicalRectToWidgetLocal(const QRect &r) const

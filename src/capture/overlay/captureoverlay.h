@@ -238,6 +238,11 @@ private:
 
     // Snapping
     qint64 snapAreaThreshold() const;
+    // Reads the desktop's windows (on a worker, waited for a moment) and adds them to the
+    // snapping rectangles.
+    void listWindowsToSnapTo();
+    // Each window with its native rectangle, topmost first.
+    void addWindowsToSnapTo(const QList<QPair<quint64, QRect>> &windows);
     quint64 topWindowAt(const QPoint &p, QRect *rect = nullptr) const;
     QRect detectHoveredWindow(const QPoint &p) const;
     void rebuildHoverChain(const QPoint &p, bool keepCurrent);

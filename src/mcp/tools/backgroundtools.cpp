@@ -12,6 +12,7 @@
 #include "mcp/clienttext.h"
 #include "mcp/mcptooldispatcher.h"
 #include "mcp/mcptools.h"
+#include "platform/vdesk.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -39,6 +40,43 @@ const Hooks &hooks()
 QString num(qint64 n)
 {
     return QString::number(n);
+}
+
+// What keeps the programs of a background desktop from the user's own session, as it
+// holds on this computer: a desktop started now gets it.
+vdesk::Isolation isolationNow()
+{
+    return vdesk::plannedIsolation(McpToolDispatcher::readConfigBool("background/shareUserSession", false));
+}
+
+QString isolationText(const vdesk::Isolation &i)
+{
+    if (!i.ownSession)
+        return QStringLiteral("The user chose to let programs started there share the user's session: they get the "
+                              "user's home folder, runtime folder, session bus and accessibility bus, and nothing keeps "
+                              "them from the user's own display.");
+    QString t = QStringLiteral("Programs started there run as the user and may open the user's files by full path and use "
+                               "the network, but they get a home folder of their own (%1), their own runtime folder, "
+                               "session bus and accessibility bus, and no address or credentials of the user's display "
+                               "or buses.")
+                    .arg(i.home);
+    if (i.userDisplayUnreachable())
+        return t + QStringLiteral(" They cannot reach the user's display, session bus or accessibility bus: the user's X "
+                                  "sockets, runtime folder and X credential files are hidden from them, and sockets and "
+                                  "programs outside the background desktop can be neither reached nor signalled (only an X "
+                                  "display offered over TCP would still be reachable).");
+    if (i.foldersCovered)
+        return t + QStringLiteral(" The user's X sockets, runtime folder and X credential files are hidden from them, but "
+                                  "this system (Linux before 6.12) cannot block sockets in the abstract namespace: a "
+                                  "program there that connects to the user's display or a bus by such a name still "
+                                  "reaches it.");
+    if (i.abstractSocketsBlocked)
+        return t + QStringLiteral(" Sockets and programs outside the background desktop in the abstract namespace can be "
+                                  "neither reached nor signalled, but this system gives no private view of folders (no "
+                                  "unprivileged user namespaces): a program there that connects to the user's X socket or "
+                                  "bus by its file path still reaches it.");
+    return t + QStringLiteral(" This system offers no way to keep a program there that seeks out the user's display or "
+                              "buses from reaching them (no unprivileged user namespaces, Linux before 6.12).");
 }
 
 std::optional<QJsonObject> bgUnavailable()
@@ -111,10 +149,11 @@ QJsonObject toolBackgroundStart(const QJsonObject &)
         return mcpOkText(QStringLiteral("Background mode is already running (this call changed nothing)."));
     QString error;
     if (hooks().start && hooks().start(&error))
-        return mcpOkText(QStringLiteral("Background mode started — a separate desktop was created; apps started in it "
-                                        "never touch the user's mouse, keyboard or focus.\n"
+        return mcpOkText(QStringLiteral("Background mode started — a separate desktop was created; what the background "
+                                        "tools do there never touches the user's mouse, keyboard or focus. %1\n"
                                         "Next: background_launch the app → background_windows to find its window → "
-                                        "background_screenshot to see it. Call background_stop when you are done."));
+                                        "background_screenshot to see it. Call background_stop when you are done.")
+                             .arg(isolationText(isolationNow())));
     return mcpError(QStringLiteral("Could not start background mode: %1").arg(clientText(error)));
 }
 
@@ -424,6 +463,7 @@ QJsonObject toolBackgroundOcr(const QJsonObject &args)
 void registerBackgroundTools(McpToolDispatcher &dispatcher)
 {
     using namespace backgroundfamily;
+    const vdesk::Isolation isolation = isolationNow();
     const auto prop = [](const char *type, const QString &description) {
         return objType({{"type", QLatin1String(type)}, {"description", description}});
     };
@@ -435,15 +475,17 @@ void registerBackgroundTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("background_start"), 2,
         QStringLiteral("Start BACKGROUND MODE: creates a separate, private desktop (its own display) that has its OWN "
-                       "cursor and input queue. Apps launched into it cannot touch the user's mouse, keyboard or window "
-                       "focus at all, so you get a private workspace. IMPORTANT SCOPE: it can drive only apps that you "
+                       "cursor and input queue: what the background tools do there never touches the user's mouse, "
+                       "keyboard or window focus, so you get a private workspace. %1 IMPORTANT SCOPE: it can drive only "
+                       "apps that you "
                        "yourself launch into it with background_launch — it cannot reach windows the user already has "
                        "open; for those use the normal foreground tools (click, type, screenshot_window). Needs the "
                        "desktop program (in the tray) and Xvfb on this computer. Like the other mouse/keyboard tools, "
                        "background_start, background_launch and the acting background tools need the user's automation "
                        "grant; what has the focus on the user's own display never refuses them. Call background_stop "
                        "when done. When the user presses the kill switch, background mode you started stops at once and "
-                       "the programs you launched into it end."),
+                       "the programs you launched into it end.")
+            .arg(isolationText(isolation)),
         schemaNoProps(), toolBackgroundStart));
 
     // Ending what an AI started needs no grant: a client whose grant ran out can still
@@ -459,11 +501,17 @@ void registerBackgroundTools(McpToolDispatcher &dispatcher)
     dispatcher.registerTool(toolSpec(
         QStringLiteral("background_launch"), 2,
         QStringLiteral("Launch an application INSIDE the hidden desktop (call background_start first). The app's windows "
-                       "never appear on the user's screen. GOTCHA: an app with single-instance protection that is "
-                       "already running on the user's desktop hands the new process off to the existing instance, "
-                       "which then exits, and nothing shows up in the background desktop — ask the user to close it "
-                       "first or, for Chromium-based apps, pass a --user-data-dir argument pointing to some temporary "
-                       "folder in args."),
+                       "never appear on the user's screen.")
+            + (isolation.ownSession
+                   ? QStringLiteral(" It starts with the background desktop's own home folder and buses, so it does not "
+                                    "find a copy of itself running on the user's desktop; its settings and files stay in "
+                                    "that home folder (%1) between runs.")
+                         .arg(isolation.home)
+                   : QStringLiteral(" GOTCHA: an app with single-instance protection that is already running on the "
+                                    "user's desktop hands the new process off to the existing instance, which then exits, "
+                                    "and nothing shows up in the background desktop — ask the user to close it first or, "
+                                    "for Chromium-based apps, pass a --user-data-dir argument pointing to some temporary "
+                                    "folder in args.")),
         objectSchema({{QStringLiteral("path"), prop("string", QStringLiteral("The program: an absolute path, or a name found on PATH"))},
                       {QStringLiteral("args"),
                        objType({{"type", QStringLiteral("array")},

@@ -346,10 +346,14 @@ QJsonObject toolGetElementState(const QJsonObject &args)
     if (state.focused)
         parts << QStringLiteral("focused");
     // A password field says that it is one; its content is never read.
+    // A long value is read no further than its start, and the answer says how long it is.
+    const bool cut = state.hasValue && state.valueLength > state.value.size();
     if (state.password) {
         object.insert(QStringLiteral("password"), true);
     } else if (state.hasValue) {
         object.insert(QStringLiteral("value"), state.value);
+        if (cut)
+            object.insert(QStringLiteral("valueLength"), double(state.valueLength));
     }
     if (state.hasToggle) {
         object.insert(QStringLiteral("toggle"), state.toggle);
@@ -366,7 +370,11 @@ QJsonObject toolGetElementState(const QJsonObject &args)
     if (state.password)
         parts << QStringLiteral("password field (value not readable)");
     else if (state.hasValue)
-        parts << QStringLiteral("value=\"%1\"").arg(state.value.left(120));
+        parts << QStringLiteral("value=\"%1\"").arg(state.value.left(120))
+                     + (cut ? QStringLiteral(" (a text of %1 characters: the JSON holds its first %2)")
+                                  .arg(state.valueLength)
+                                  .arg(state.value.size())
+                            : QString());
     if (state.hasRangeValue) {
         object.insert(QStringLiteral("rangeValue"), state.rangeValue);
         parts << QStringLiteral("range=") + QString::number(state.rangeValue, 'g', 6);

@@ -177,8 +177,9 @@ constexpr int kWindowFrameFollowMs = 500;
 // so a frame that has changed counts as placed once it has stayed the same this long.
 constexpr int kWindowFrameStillMs = 150;
 
-// Whether the window shows what the action asked for (`asked`: move_resize's logical
-// rectangle, each edge within a pixel for the rounding between logical and native).
+// Whether the window shows what the action asked for (`asked`: the logical rectangle
+// move_resize gives the window, its size steps included; each edge within a pixel for
+// the rounding between logical and native).
 bool windowControlReached(const QString &action, const QRect &asked, const winquery::WindowInfo &w)
 {
     if (action == QLatin1String("maximize"))
@@ -194,6 +195,26 @@ bool windowControlReached(const QString &action, const QRect &asked, const winqu
                && std::abs(w.rect.top() - asked.top()) <= 1 && std::abs(w.rect.right() - asked.right()) <= 1
                && std::abs(w.rect.bottom() - asked.bottom()) <= 1;
     return true;
+}
+
+// A close asks the window's program, which may ask to save or decline: the answer says
+// whether the window went within the wait.
+QJsonObject closeAnswer(const winquery::WindowInfo &target)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const winquery::WindowInfo now = winquery::windowInfo(target.hwnd);
+        if (now.hwnd == 0 || (!now.shown && !now.minimized))
+            return mcpOkText(QStringLiteral("Closed %1: the window is gone.").arg(windowForAnswer(target)));
+        if (waited.elapsed() >= kWindowControlWaitMs)
+            break;
+        sleepResponsive(25);
+    }
+    return mcpOkText(QStringLiteral("Asked %1 to close (a polite close request through the window manager), but it is "
+                                    "still open after %2 s: it may be asking whether to save, or it declined. Look at "
+                                    "it (screenshot_window) before asking again.")
+                         .arg(windowForAnswer(target), QString::number(kWindowControlWaitMs / 1000)));
 }
 
 QJsonObject toolWindowControl(const QJsonObject &args)
@@ -231,13 +252,15 @@ QJsonObject toolWindowControl(const QJsonObject &args)
         for (const char *key : {"x", "y", "w", "h"})
             if (!args.contains(QLatin1String(key)))
                 return mcpError(QStringLiteral("move_resize needs x,y,w,h (virtual-desktop logical px)"));
-        asked = QRect(argInt(args, "x", 0), argInt(args, "y", 0), argInt(args, "w", 0), argInt(args, "h", 0));
-        ok = winquery::moveResizeWindow(target.hwnd, asked);
+        // The window may size itself in steps (a terminal's character cells): the window
+        // manager rounds the size to them, and that is the size it is done at.
+        const QRect given(argInt(args, "x", 0), argInt(args, "y", 0), argInt(args, "w", 0), argInt(args, "h", 0));
+        ok = winquery::moveResizeWindow(target.hwnd, given, &asked);
     }
     if (!ok)
         return mcpError(QStringLiteral("window_control '%1' failed (hwnd invalid / platform unsupported)").arg(action));
     if (action == QLatin1String("close"))
-        return mcpOkText(QStringLiteral("Asked %1 to close (a polite close request through the window manager) — it may prompt to save.").arg(windowForAnswer(target)));
+        return closeAnswer(target);
     // The window manager carries the request out on its own time: the answer gives the
     // frame the window has come to once it is done, not the one it had. It sets the
     // state first and gives the window its frame after, in steps (a size, then a place;

@@ -14,6 +14,7 @@
 #include "mcp/mcpproto.h"
 #include "mcp/mcptargets.h"
 #include "mcp/mcptools.h"
+#include "platform/accessibility.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -208,10 +209,18 @@ QJsonObject toolWaitForElement(const QJsonObject &args)
 
     for (;;) {
         QString error;
-        const QList<a11y::UiElement> found = a11y::findElements(target, text, automationId, controlType, 20, &error);
-        bool met = !found.isEmpty();
+        QList<a11y::UiElement> found;
+        {
+            // Each look gets the time the wait has left, however slow the window's
+            // program is to answer.
+            const platform::AccessibilityTimeLimit left(int(std::max<qint64>(1, timeout - clock.elapsed())));
+            found = a11y::findElements(target, text, automationId, controlType, 20, &error);
+        }
+        // A look that could not be made shows neither an element nor its absence.
+        const bool looked = error.isEmpty();
+        bool met = looked && !found.isEmpty();
         if (condition == QLatin1String("disappear"))
-            met = found.isEmpty();
+            met = looked && found.isEmpty();
         else if (condition == QLatin1String("enabled"))
             met = std::any_of(found.begin(), found.end(), [](const a11y::UiElement &e) { return e.enabled; });
         if (met) {
@@ -223,9 +232,11 @@ QJsonObject toolWaitForElement(const QJsonObject &args)
                 QStringLiteral("Condition '%1' met after %2ms%3.").arg(condition, QString::number(clock.elapsed()), matched));
         }
         if (clock.elapsed() >= timeout)
-            return mcpOkText(QStringLiteral("TIMEOUT: condition '%1' NOT met after %2ms (%3 match(es) now).")
-                                 .arg(condition, QString::number(clock.elapsed()), QString::number(found.size())));
-        sleepResponsive(poll);
+            return mcpOkText(QStringLiteral("TIMEOUT: condition '%1' NOT met after %2ms (%3).")
+                                 .arg(condition, QString::number(clock.elapsed()),
+                                      looked ? QStringLiteral("%1 match(es) now").arg(found.size())
+                                             : QStringLiteral("the last look failed: %1").arg(error)));
+        sleepResponsive(int(std::min<qint64>(poll, std::max<qint64>(1, timeout - clock.elapsed()))));
     }
 }
 

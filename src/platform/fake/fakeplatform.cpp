@@ -306,10 +306,12 @@ bool FakeWindows::requestState(quint64 id, StateRequest request)
     return true;
 }
 
-bool FakeWindows::requestMoveResize(quint64 id, const QRect &frame)
+bool FakeWindows::requestMoveResize(quint64 id, const QRect &frame, QRect *expected)
 {
     QMutexLocker lock(&mutex);
     moves.append({id, frame});
+    if (expected)
+        *expected = frame;
     if (std::none_of(windowList.cbegin(), windowList.cend(), [id](const WindowProps &w) { return w.id == id; }))
         return false;
     answer([id, frame](QList<WindowProps> &list) {
@@ -532,12 +534,11 @@ FakeMouseHook &mouseHook()
     return *m;
 }
 
-bool FakeShell::showFileSelected(const QString &absolutePath)
+void FakeShell::showFileSelected(const QString &absolutePath, std::function<void(bool shown)> done)
 {
-    if (!fileManagerAvailable)
-        return false;
-    shown.append(absolutePath);
-    return true;
+    if (fileManagerAvailable)
+        shown.append(absolutePath);
+    done(fileManagerAvailable);
 }
 
 bool FakeShell::openWithDefaultHandler(const QString &absolutePath)

@@ -102,7 +102,7 @@ public:
     quint64 focusWindow() override;
     void requestActivate(quint64 id) override;
     bool requestState(quint64 id, StateRequest request) override;
-    bool requestMoveResize(quint64 id, const QRect &frame) override;
+    bool requestMoveResize(quint64 id, const QRect &frame, QRect *expected) override;
     quint64 windowAt(const QPoint &nativePoint) override;
     bool isHung(quint64 id, int) override { return hung.contains(id); }
     QImage paintWindow(quint64 id) override;
@@ -230,7 +230,7 @@ public:
 
 class FakeShell final : public ShellBackend {
 public:
-    bool showFileSelected(const QString &absolutePath) override;
+    void showFileSelected(const QString &absolutePath, std::function<void(bool shown)> done) override;
     bool openWithDefaultHandler(const QString &absolutePath) override;
     void openWithOpener(const QUrl &url, std::function<void(bool opened)> done) override;
 

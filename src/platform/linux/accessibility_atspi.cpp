@@ -10,6 +10,7 @@
 
 #include "base/logger.h"
 #include "base/outsidetext.h"
+#include "platform/offguiaccessibility.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -23,11 +24,13 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace vorpix::platform::atspi {
@@ -46,7 +49,6 @@ const QString kEditableText = QStringLiteral("org.a11y.atspi.EditableText");
 const QString kValue = QStringLiteral("org.a11y.atspi.Value");
 const QString kSelection = QStringLiteral("org.a11y.atspi.Selection");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
-constexpr int kMaxNodes = 20000;
 
 // AT-SPI states (bit numbers).
 enum State : int {
@@ -133,6 +135,8 @@ quint32 codeForError(const QDBusError &error)
     case QDBusError::UnknownInterface:
     case QDBusError::UnknownProperty:
         return kNotSupported;
+    case QDBusError::AccessDenied:
+        return error.message() == QLatin1String("no accessibility bus") ? kServiceMissing : kCallFailed;
     default:
         return kCallFailed;
     }
@@ -170,14 +174,15 @@ ElementRef readRef(const QDBusArgument &arg)
     return r;
 }
 
-QList<ElementRef> readRefs(const QDBusMessage &reply, const QString &owner)
+// The references of a reply, at most `limit` of them whatever the program sent.
+QList<ElementRef> readRefs(const QDBusMessage &reply, const QString &owner, int limit = kMaxChildrenRead)
 {
     QList<ElementRef> out;
     const QDBusArgument arg = argOf(reply);
     if (arg.currentType() != QDBusArgument::ArrayType)
         return out;
     arg.beginArray();
-    while (!arg.atEnd()) {
+    while (!arg.atEnd() && out.size() < limit) {
         ElementRef r = readRef(arg);
         if (r.owner.isEmpty())
             r.owner = owner;
@@ -252,12 +257,13 @@ QRect readExtents(const QDBusMessage &reply)
 
 QStringList readActions(const QDBusMessage &reply)
 {
+    constexpr int kMaxActions = 64;
     QStringList out;
     const QDBusArgument arg = argOf(reply);
     if (arg.currentType() != QDBusArgument::ArrayType)
         return out;
     arg.beginArray();
-    while (!arg.atEnd()) {
+    while (!arg.atEnd() && out.size() < kMaxActions) {
         QString name, description, keys;
         arg.beginStructure();
         arg >> name >> description >> keys;
@@ -270,12 +276,13 @@ QStringList readActions(const QDBusMessage &reply)
 
 QHash<QString, QString> readAttributes(const QDBusMessage &reply)
 {
+    constexpr int kMaxAttributes = 256;
     QHash<QString, QString> out;
     const QDBusArgument arg = argOf(reply);
     if (arg.currentType() != QDBusArgument::MapType)
         return out;
     arg.beginMap();
-    while (!arg.atEnd()) {
+    while (!arg.atEnd() && out.size() < kMaxAttributes) {
         QString k, v;
         arg.beginMapEntry();
         arg >> k >> v;
@@ -284,6 +291,26 @@ QHash<QString, QString> readAttributes(const QDBusMessage &reply)
     }
     arg.endMap();
     return out;
+}
+
+// No message of the bus is taken in beyond kMaxMessageBytes, whatever a program sends
+// (the bus itself passes far larger ones): the D-Bus library drops the connection
+// instead, and the next call connects anew. Set through the library QtDBus runs on.
+void boundIncomingMessages(const QDBusConnection &connection)
+{
+    using SetSize = void (*)(void *, long);
+    static const auto setMaxMessageSize =
+        reinterpret_cast<SetSize>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_message_size"));
+    static const auto setMaxReceivedSize =
+        reinterpret_cast<SetSize>(::dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
+    void *raw = connection.internalPointer();
+    if (!raw || !setMaxMessageSize) {
+        qCWarning(vpService).noquote() << "a11y: the size of messages from the accessibility bus cannot be bounded";
+        return;
+    }
+    setMaxMessageSize(raw, long(kMaxMessageBytes));
+    if (setMaxReceivedSize)
+        setMaxReceivedSize(raw, long(2 * kMaxMessageBytes));
 }
 
 QDBusPendingCall idleCall()
@@ -295,7 +322,9 @@ QDBusPendingCall idleCall()
 struct Probe {
     ElementRef ref;
     QDBusPendingCall role = idleCall(), states = idleCall(), name = idleCall(), interfaces = idleCall(),
-                     attributes = idleCall(), children = idleCall(), extents = idleCall(), actions = idleCall();
+                     attributes = idleCall(), childCount = idleCall(), children = idleCall(), extents = idleCall(),
+                     actions = idleCall();
+    QList<QDBusPendingCall> childAt; // one call a child, for an element with more than are read
     bool wantChildren = false;
     bool hasExtents = false, hasActions = false;
 };
@@ -310,6 +339,7 @@ struct NodeRead {
 
 class AtspiBackend final : public AccessibilityBackend {
 public:
+    explicit AtspiBackend(const QString &sessionBus) : m_sessionBus(sessionBus) {}
     quint32 connectService() override
     {
         QMutexLocker lock(&m_lock);
@@ -333,6 +363,12 @@ public:
 private:
     quint32 connectLocked();
     bool bus(QDBusConnection *out);
+    // The connection made is no longer connected (the next call connects anew).
+    bool connectionDropped()
+    {
+        QMutexLocker lock(&m_lock);
+        return m_connected && !QDBusConnection(m_connectionName).isConnected();
+    }
     QDBusPendingCall send(const ElementRef &ref, const QString &iface, const QString &method,
                           const QList<QVariant> &args, int timeoutMs);
     QDBusMessage callSync(const ElementRef &ref, const QString &iface, const QString &method,
@@ -342,10 +378,15 @@ private:
     QList<NodeRead> readNodes(const QList<ElementRef> &refs, bool wantChildren, const QDeadlineTimer &deadline);
     void nameFieldsByTheirLabels(QList<NodeRead> &nodes, const QDeadlineTimer &deadline);
     quint32 pidOf(const QString &owner);
+    // At most `maxChars` characters of an element's text from its start: the program
+    // says how long it is and is asked for that much only. `total` receives the whole
+    // length (-1 when the program does not say).
+    QString readText(const ElementRef &element, int maxChars, quint32 *code, qint64 *total);
     ElementRef verticalScrollBar(const ElementRef &element, int depth);
     quint32 setScrollValue(const ElementRef &bar, double value);
 
     QMutex m_lock;
+    const QString m_sessionBus; // the session bus its accessibility bus is found through; empty: the process's
     QString m_connectionName;
     bool m_connected = false;
     QHash<QString, quint32> m_pids;
@@ -355,9 +396,11 @@ quint32 AtspiBackend::connectLocked()
 {
     if (m_connected && QDBusConnection(m_connectionName).isConnected())
         return kCallOk;
-    QString address = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
+    QString address = m_sessionBus.isEmpty() ? qEnvironmentVariable("AT_SPI_BUS_ADDRESS") : QString();
     if (address.isEmpty()) {
-        QDBusConnection session = QDBusConnection::sessionBus();
+        const QString sessionName = QStringLiteral("vorpix-a11y-session");
+        QDBusConnection session =
+            m_sessionBus.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection::connectToBus(m_sessionBus, sessionName);
         if (session.isConnected()) {
             QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                             QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
@@ -365,6 +408,8 @@ quint32 AtspiBackend::connectLocked()
             if (reply.type() == QDBusMessage::ReplyMessage)
                 address = reply.arguments().value(0).toString();
         }
+        if (!m_sessionBus.isEmpty())
+            QDBusConnection::disconnectFromBus(sessionName);
     }
     if (address.isEmpty())
         return kServiceMissing;
@@ -375,6 +420,8 @@ quint32 AtspiBackend::connectLocked()
     const QDBusConnection c = QDBusConnection::connectToBus(address, m_connectionName);
     m_connected = c.isConnected();
     m_pids.clear();
+    if (m_connected)
+        boundIncomingMessages(c);
     if (!m_connected) {
         qCWarning(vpService).noquote() << "a11y: cannot connect to the accessibility bus ·" << c.lastError().message();
         return kServiceMissing;
@@ -399,7 +446,14 @@ QDBusPendingCall AtspiBackend::send(const ElementRef &ref, const QString &iface,
     m.setArguments(args);
     if (!bus(&c))
         return QDBusPendingCall::fromCompletedCall(
-            QDBusMessage::createError(QDBusError::Disconnected, QStringLiteral("no accessibility bus")));
+            QDBusMessage::createError(QDBusError::AccessDenied, QStringLiteral("no accessibility bus")));
+    // No call outlasts the time its caller has left.
+    const QDeadlineTimer limit = AccessibilityTimeLimit::current();
+    if (limit.hasExpired())
+        return QDBusPendingCall::fromCompletedCall(
+            QDBusMessage::createError(QDBusError::Timeout, QStringLiteral("no time left for the call")));
+    if (!limit.isForever())
+        timeoutMs = int(std::min<qint64>(timeoutMs, std::max<qint64>(1, limit.remainingTime())));
     return c.asyncCall(m, std::max(1, timeoutMs));
 }
 
@@ -409,7 +463,11 @@ QDBusMessage AtspiBackend::callSync(const ElementRef &ref, const QString &iface,
     QDBusPendingCall call = send(ref, iface, method, args, timeoutMs);
     call.waitForFinished();
     const QDBusMessage reply = call.reply();
-    const quint32 c = reply.type() == QDBusMessage::ReplyMessage ? kCallOk : codeForError(call.error());
+    quint32 c = reply.type() == QDBusMessage::ReplyMessage ? kCallOk : codeForError(call.error());
+    // Our own connection gone while it was connected: the D-Bus library dropped it for an
+    // answer larger than it takes.
+    if (c != kCallOk && c != kServiceMissing && connectionDropped())
+        c = kAnswerTooLarge;
     if (code)
         *code = c;
     return reply;
@@ -437,9 +495,15 @@ quint32 AtspiBackend::pidOf(const QString &owner)
                                                     QStringLiteral("org.freedesktop.DBus"),
                                                     QStringLiteral("GetConnectionUnixProcessID"));
     m.setArguments({owner});
-    const QDBusMessage reply = c.call(m, QDBus::Block, m_connectionMs);
+    const QDeadlineTimer limit = AccessibilityTimeLimit::current();
+    const int timeout = limit.isForever() ? m_connectionMs.load()
+                                          : int(std::clamp<qint64>(limit.remainingTime(), 1, m_connectionMs.load()));
+    const QDBusMessage reply = c.call(m, QDBus::Block, timeout);
     const quint32 pid = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toUInt() : 0;
     QMutexLocker lock(&m_lock);
+    // Programs come and go on the bus: the table starts afresh rather than grow.
+    if (m_pids.size() >= 1024)
+        m_pids.clear();
     if (pid)
         m_pids.insert(owner, pid);
     return pid;
@@ -461,8 +525,10 @@ QList<NodeRead> AtspiBackend::readNodes(const QList<ElementRef> &refs, bool want
         p.name = send(ref, kProperties, QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")}, t);
         p.attributes = send(ref, kAccessible, QStringLiteral("GetAttributes"), {}, t);
         p.wantChildren = wantChildren;
+        // The children are counted first: an element with more than are read is asked
+        // for the first of them one by one, not for all of them at once.
         if (wantChildren)
-            p.children = send(ref, kAccessible, QStringLiteral("GetChildren"), {}, t);
+            p.childCount = send(ref, kProperties, QStringLiteral("Get"), {kAccessible, QStringLiteral("ChildCount")}, t);
         probes.append(p);
     }
     QList<NodeRead> out;
@@ -489,6 +555,16 @@ QList<NodeRead> AtspiBackend::readNodes(const QList<ElementRef> &refs, bool want
         if (n.raw.interfaces.contains(QLatin1String("Action"))) {
             p.actions = send(p.ref, kAction, QStringLiteral("GetActions"), {}, t);
             p.hasActions = true;
+        }
+        if (p.wantChildren) {
+            p.childCount.waitForFinished();
+            const qint64 count = p.childCount.isError() ? -1 : plainOf(p.childCount.reply()).toLongLong();
+            if (count > kMaxChildrenRead) {
+                for (int i = 0; i < kMaxChildrenRead; ++i)
+                    p.childAt.append(send(p.ref, kAccessible, QStringLiteral("GetChildAtIndex"), {i}, t));
+            } else if (count != 0) {
+                p.children = send(p.ref, kAccessible, QStringLiteral("GetChildren"), {}, t);
+            }
         }
         out.append(n);
     }
@@ -529,8 +605,21 @@ QList<NodeRead> AtspiBackend::readNodes(const QList<ElementRef> &refs, bool want
         props.processId = pidOf(p.ref.owner);
         if (p.wantChildren) {
             p.children.waitForFinished();
-            if (!p.children.isError())
+            if (!p.children.isError() && p.children.reply().type() == QDBusMessage::ReplyMessage)
                 n.children = readRefs(p.children.reply(), p.ref.owner);
+            for (QDBusPendingCall &child : p.childAt) {
+                child.waitForFinished();
+                if (child.isError())
+                    continue;
+                const QDBusArgument arg = argOf(child.reply());
+                if (arg.currentType() != QDBusArgument::StructureType)
+                    continue;
+                ElementRef r = readRef(arg);
+                if (r.owner.isEmpty())
+                    r.owner = p.ref.owner;
+                if (!r.isNull())
+                    n.children.append(r);
+            }
         }
     }
     nameFieldsByTheirLabels(out, deadline);
@@ -653,6 +742,10 @@ QList<ElementProps> AtspiBackend::subtree(const ElementRef &root, int timeoutMs,
     };
     QList<Node> nodes;
     QList<int> level;
+    // A program may publish a tree that leads back into itself: every element is read
+    // once, at its first place.
+    QSet<QString> seen;
+    const auto key = [](const ElementRef &r) -> QString { return r.owner + QLatin1Char('\n') + r.path; };
     {
         const QList<NodeRead> first = readNodes({root}, true, deadline);
         if (first.isEmpty() || first.first().code != kCallOk) {
@@ -662,19 +755,25 @@ QList<ElementProps> AtspiBackend::subtree(const ElementRef &root, int timeoutMs,
         }
         nodes.append(Node{first.first(), first.first().props.rect, {}});
         level.append(0);
+        seen.insert(key(root));
     }
-    while (!level.isEmpty() && nodes.size() < kMaxNodes) {
+    int depth = 0;
+    while (!level.isEmpty() && nodes.size() < kMaxElementsRead && depth < kMaxTreeDepth) {
         if (deadline.hasExpired()) {
             if (code)
                 *code = kCallTimedOut;
             return {};
         }
+        ++depth;
         QList<ElementRef> refs;
         QList<int> parents;
         for (int index : level) {
             for (const ElementRef &child : nodes.at(index).read.children) {
-                if (nodes.size() + refs.size() >= kMaxNodes)
+                if (nodes.size() + refs.size() >= kMaxElementsRead)
                     break;
+                if (seen.contains(key(child)))
+                    continue;
+                seen.insert(key(child));
                 refs.append(child);
                 parents.append(index);
             }
@@ -704,6 +803,9 @@ QList<ElementProps> AtspiBackend::subtree(const ElementRef &root, int timeoutMs,
         }
         level = next;
     }
+    if (nodes.size() >= kMaxElementsRead || (depth >= kMaxTreeDepth && !level.isEmpty()))
+        qCInfo(vpService).noquote() << "a11y: the tree was read up to its bound ·" << nodes.size() << "elements,"
+                                    << depth << "levels";
     // Tree order: each element before its children, siblings in their order.
     QList<ElementProps> out;
     out.reserve(nodes.size());
@@ -853,6 +955,30 @@ quint32 AtspiBackend::act(const ElementRef &element, Act action)
     return kNotSupported;
 }
 
+QString AtspiBackend::readText(const ElementRef &element, int maxChars, quint32 *code, qint64 *total)
+{
+    quint32 c = kCallOk;
+    const QDBusMessage count = getProperty(element, kText, QStringLiteral("CharacterCount"), m_transactionMs, &c);
+    const qint64 length = c == kCallOk ? plainOf(count).toLongLong() : -1;
+    if (c == kCallTimedOut) {
+        *code = c;
+        return {};
+    }
+    if (total)
+        *total = length;
+    // A program that gives no length is asked for the bound, never for "all of it".
+    const int end = length >= 0 ? int(std::min<qint64>(length, maxChars)) : maxChars;
+    const QDBusMessage t = callSync(element, kText, QStringLiteral("GetText"), {0, end}, m_transactionMs, &c);
+    *code = c;
+    if (c != kCallOk)
+        return {};
+    // …and what it sends beyond that is not kept.
+    QString text = t.arguments().value(0).toString();
+    if (text.size() > maxChars)
+        text.truncate(maxChars);
+    return text;
+}
+
 quint32 AtspiBackend::readValues(const ElementRef &element, ElementValues *values)
 {
     const QList<NodeRead> reads = readNodes({element}, false, QDeadlineTimer(m_transactionMs));
@@ -868,12 +994,16 @@ quint32 AtspiBackend::readValues(const ElementRef &element, ElementValues *value
         if (!n.props.password) {
             if (n.raw.interfaces.contains(QLatin1String("Text"))) {
                 quint32 c = kCallOk;
-                const QDBusMessage r =
-                    callSync(element, kText, QStringLiteral("GetText"), {0, -1}, m_transactionMs, &c);
+                qint64 total = -1;
+                const QString text = readText(element, kMaxTextChars, &c, &total);
                 if (c == kCallTimedOut)
                     return c;
-                if (c == kCallOk)
-                    v.value = r.arguments().value(0).toString();
+                if (c == kCallOk) {
+                    v.value = text;
+                    v.valueLength = std::max<qint64>(total, text.size());
+                } else if (c == kAnswerTooLarge || c == kElementGone) {
+                    return c;
+                }
             } else if (n.raw.role == RComboBox) {
                 // A combo box without text shows its chosen item as its name or as a
                 // selected child of its list.
@@ -978,10 +1108,10 @@ quint32 AtspiBackend::selectText(const ElementRef &element, const QString &needl
     if (!reads.first().raw.interfaces.contains(QLatin1String("Text")) || reads.first().props.password)
         return kNotSupported;
     quint32 c = kCallOk;
-    const QDBusMessage t = callSync(element, kText, QStringLiteral("GetText"), {0, -1}, m_transactionMs, &c);
+    // A text is searched as far as kMaxSearchedChars.
+    const QString text = readText(element, kMaxSearchedChars, &c, nullptr);
     if (c != kCallOk)
         return c;
-    const QString text = t.arguments().value(0).toString();
     const int at = text.indexOf(needle, 0, Qt::CaseInsensitive);
     if (at < 0)
         return kCallFailed;
@@ -1017,16 +1147,18 @@ QString AtspiBackend::selectedText(const ElementRef &element, quint32 *code)
     if (c != kCallOk)
         return done(c);
     QString out;
-    const int count = n.arguments().value(0).toInt();
-    for (int i = 0; i < count; ++i) {
+    // The pieces are read up to kMaxTextChars together, a few dozen of them at most.
+    const int count = std::min(n.arguments().value(0).toInt(), 64);
+    for (int i = 0; i < count && out.size() < kMaxTextChars; ++i) {
         const QDBusMessage s = callSync(element, kText, QStringLiteral("GetSelection"), {i}, m_transactionMs, &c);
         if (c != kCallOk)
             continue;
-        const int start = s.arguments().value(0).toInt();
-        const int end = s.arguments().value(1).toInt();
+        const int start = std::max(0, s.arguments().value(0).toInt());
+        const qint64 left = kMaxTextChars - out.size();
+        const int end = int(std::clamp<qint64>(s.arguments().value(1).toLongLong(), start, start + left));
         const QDBusMessage t = callSync(element, kText, QStringLiteral("GetText"), {start, end}, m_transactionMs, &c);
         if (c == kCallOk)
-            out += t.arguments().value(0).toString();
+            out += t.arguments().value(0).toString().left(int(left));
     }
     return done(kCallOk, out);
 }
@@ -1294,9 +1426,9 @@ void deriveProps(const RawElement &raw, ElementProps *props)
     props->readOnly = !editable || has(st, StReadOnly) || ((st >> StEditable) & 1u) == 0;
 }
 
-std::unique_ptr<AccessibilityBackend> createBackend()
+std::unique_ptr<AccessibilityBackend> createBackend(const QString &address)
 {
-    return std::make_unique<AtspiBackend>();
+    return callsOffGuiThread(std::make_unique<AtspiBackend>(address));
 }
 
 } // namespace vorpix::platform::atspi

@@ -9,8 +9,9 @@
 namespace vorpix::platform::atspi {
 
 // The accessibility seam over AT-SPI 2: the accessibility bus is found through
-// "AT_SPI_BUS_ADDRESS" or org.a11y.Bus on the session bus.
-std::unique_ptr<AccessibilityBackend> createBackend();
+// "AT_SPI_BUS_ADDRESS" or org.a11y.Bus on the session bus; with `sessionBus`, through
+// org.a11y.Bus on that bus alone (another desktop's).
+std::unique_ptr<AccessibilityBackend> createBackend(const QString &sessionBus = {});
 
 // How an element's AT-SPI role, states, interfaces and action names read in the
 // program's terms (control type, abilities, flags). Pure; the tests call it.

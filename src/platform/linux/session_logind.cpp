@@ -4,6 +4,7 @@
 
 #include "base/localsockets.h"
 #include "base/logger.h"
+#include "platform/linux/busgate.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -31,14 +32,23 @@ constexpr auto kSession = "org.freedesktop.login1.Session";
 constexpr auto kProperties = "org.freedesktop.DBus.Properties";
 constexpr int kTimeoutMs = 500;
 
+// How often the session's events reach the program at most: the events that came in
+// between follow together, in order.
+constexpr int kEventIntervalMs = 500;
+constexpr int kMaxPendingEvents = 8;
+
 std::atomic<int> g_override{-1};
 thread_local int t_lastError = 0;
 
 QMutex g_mutex;
 std::function<void(const QString &)> g_onWake;
 std::function<void(bool)> g_onLockChanged;
-QObject *g_watcher = nullptr;
+std::atomic<QObject *> g_watcher{nullptr};
+// The lock state as the watcher hears it (-1 until it knows): asked of nobody.
+std::atomic<int> g_watchedLock{-1};
 QString g_sessionPath; // cached once found
+// Events heard and not yet handed to the program: "lock 0", "lock 1" or a wake event.
+QStringList g_pendingEvents;
 
 QDBusConnection systemBus()
 {
@@ -98,29 +108,53 @@ QVariant sessionProperty(const QString &path, const char *name, int *error)
     return reply.value().variant();
 }
 
-void fireWake(const char *event)
+// Hands what waits to the program's callbacks, on the GUI thread.
+void handOverEvents()
 {
-    std::function<void(const QString &)> cb;
+    QStringList events;
+    std::function<void(const QString &)> onWake;
+    std::function<void(bool)> onLock;
     {
         QMutexLocker lock(&g_mutex);
-        cb = g_onWake;
+        events.swap(g_pendingEvents);
+        onWake = g_onWake;
+        onLock = g_onLockChanged;
     }
-    if (cb)
-        cb(QString::fromLatin1(event));
+    for (const QString &e : std::as_const(events)) {
+        if (e.startsWith(QLatin1String("lock "))) {
+            if (onLock)
+                onLock(e.endsWith(QLatin1Char('1')));
+        } else if (onWake) {
+            onWake(e);
+        }
+    }
+}
+
+// An event heard on the bus thread, queued for the program.
+void queueEvent(const QString &event)
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        if (!g_pendingEvents.isEmpty() && g_pendingEvents.constLast() == event)
+            return;
+        g_pendingEvents.append(event);
+        while (g_pendingEvents.size() > kMaxPendingEvents)
+            g_pendingEvents.removeFirst();
+    }
+    busgate::post(QStringLiteral("session events"), kEventIntervalMs, handOverEvents);
+}
+
+void fireWake(const char *event)
+{
+    queueEvent(QString::fromLatin1(event));
 }
 
 void fireLock(bool locked)
 {
-    std::function<void(bool)> cb;
-    {
-        QMutexLocker lock(&g_mutex);
-        cb = g_onLockChanged;
-    }
-    if (cb)
-        cb(locked);
+    queueEvent(locked ? QStringLiteral("lock 1") : QStringLiteral("lock 0"));
 }
 
-// Receives logind's signals on the GUI thread.
+// Receives logind's signals on the bus thread, never on the GUI thread.
 class Watcher : public QObject {
     Q_OBJECT
 public:
@@ -129,17 +163,21 @@ public:
     bool active = true;
     bool remote = false;
 
+    bool current() const { return g_watcher.load() == this; }
+
 public Q_SLOTS:
+    // Connects to the session's signals and reads its state, on the bus thread.
+    void listen();
     void prepareForSleep(bool start)
     {
-        if (!start)
+        if (!start && current())
             fireWake("resume from sleep");
     }
     void lock() { lockChanged(true); }
     void unlock() { lockChanged(false); }
     void propertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &)
     {
-        if (interface != QLatin1String(kSession))
+        if (interface != QLatin1String(kSession) || !current())
             return;
         if (changed.contains(QStringLiteral("Remote")))
             remote = changed.value(QStringLiteral("Remote")).toBool();
@@ -152,7 +190,11 @@ public Q_SLOTS:
             active = nowActive;
         }
     }
-    void displayChanged() { fireWake("display settings changed"); }
+    void displayChanged()
+    {
+        if (current())
+            fireWake("display settings changed");
+    }
     void watchScreen(QScreen *screen)
     {
         connect(screen, &QScreen::geometryChanged, this, &Watcher::displayChanged);
@@ -163,10 +205,11 @@ private:
     // each transition is passed on once.
     void lockChanged(bool nowLocked)
     {
-        if (lockedKnown && nowLocked == locked)
+        if (!current() || (lockedKnown && nowLocked == locked))
             return;
         lockedKnown = true;
         locked = nowLocked;
+        g_watchedLock = nowLocked ? 1 : 0;
         fireLock(nowLocked);
         if (!nowLocked)
             fireWake("session unlock");
@@ -204,37 +247,55 @@ quint32 sessionIdOf(quint32 pid)
 
 } // namespace
 
-bool installSessionWakeWatcher(std::function<void(const QString &)> onWake)
+void Watcher::listen()
 {
-    if (g_watcher)
-        return false;
-    auto *watcher = new Watcher;
-    g_watcher = watcher;
-    {
-        QMutexLocker lock(&g_mutex);
-        g_onWake = std::move(onWake);
-    }
+    if (!current())
+        return;
     QDBusConnection bus = systemBus();
     bool sessionNotify = false;
     if (bus.isConnected()) {
         int error = 0;
         const QString path = ownSessionPath(&error);
         bus.connect(QLatin1String(kService), QLatin1String(kManagerPath), QLatin1String(kManager),
-                    QStringLiteral("PrepareForSleep"), watcher, SLOT(prepareForSleep(bool)));
+                    QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
         if (!path.isEmpty()) {
-            watcher->locked = sessionProperty(path, "LockedHint", &error).toBool();
-            watcher->lockedKnown = true;
-            watcher->active = sessionProperty(path, "Active", &error).toBool();
-            watcher->remote = sessionProperty(path, "Remote", &error).toBool();
             sessionNotify = bus.connect(QLatin1String(kService), path, QLatin1String(kSession), QStringLiteral("Lock"),
-                                        watcher, SLOT(lock()))
+                                        this, SLOT(lock()))
                             && bus.connect(QLatin1String(kService), path, QLatin1String(kSession),
-                                           QStringLiteral("Unlock"), watcher, SLOT(unlock()))
+                                           QStringLiteral("Unlock"), this, SLOT(unlock()))
                             && bus.connect(QLatin1String(kService), path, QLatin1String(kProperties),
-                                           QStringLiteral("PropertiesChanged"), watcher,
+                                           QStringLiteral("PropertiesChanged"), this,
                                            SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+            const QVariant hint = sessionProperty(path, "LockedHint", &error);
+            if (hint.isValid() && !lockedKnown) {
+                locked = hint.toBool();
+                lockedKnown = true;
+                g_watchedLock = locked ? 1 : 0;
+            }
+            active = sessionProperty(path, "Active", &error).toBool();
+            remote = sessionProperty(path, "Remote", &error).toBool();
         }
     }
+    qCInfo(vpService).noquote() << "Session wake watcher listening · session notify ="
+                                << (sessionNotify ? "true" : "false");
+}
+
+bool installSessionWakeWatcher(std::function<void(const QString &)> onWake)
+{
+    if (g_watcher.load())
+        return false;
+    auto *watcher = new Watcher;
+    {
+        QMutexLocker lock(&g_mutex);
+        g_onWake = std::move(onWake);
+        g_pendingEvents.clear();
+    }
+    g_watchedLock = -1;
+    g_watcher = watcher;
+    // The bus is asked and heard on the bus thread: logind's answers and signals never
+    // wait on, or queue up for, the GUI thread.
+    watcher->moveToThread(busgate::thread());
+    QMetaObject::invokeMethod(watcher, &Watcher::listen, Qt::QueuedConnection);
     bool displayNotify = false;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         for (QScreen *s : QGuiApplication::screens())
@@ -246,8 +307,7 @@ bool installSessionWakeWatcher(std::function<void(const QString &)> onWake)
         QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, watcher, &Watcher::displayChanged);
         displayNotify = true;
     }
-    qCInfo(vpService).noquote() << "Session wake watcher installed · session notify ="
-                                << (sessionNotify ? "true" : "false") << "· display notify ="
+    qCInfo(vpService).noquote() << "Session wake watcher installed · display notify ="
                                 << (displayNotify ? "true" : "false");
     return true;
 }
@@ -263,6 +323,12 @@ SessionLockState sessionLockState()
     const int pinned = g_override.load();
     if (pinned >= 0)
         return pinned == 1 ? SessionLockState::Locked : SessionLockState::Unlocked;
+    // The watcher keeps the state as logind reports it: nothing to ask then.
+    const int watched = g_watchedLock.load();
+    if (watched >= 0) {
+        t_lastError = 0;
+        return watched == 1 ? SessionLockState::Locked : SessionLockState::Unlocked;
+    }
     int error = 0;
     const QString path = ownSessionPath(&error);
     if (path.isEmpty()) {
@@ -324,12 +390,16 @@ LocalSocketPeer localSocketPeer(qintptr socketDescriptor)
 
 void resetSessionWatcherForTesting()
 {
-    delete g_watcher;
-    g_watcher = nullptr;
+    // The watcher lives on the bus thread and goes there; until then it is no longer
+    // the current one and passes nothing on.
+    if (QObject *old = g_watcher.exchange(nullptr))
+        QMetaObject::invokeMethod(old, &QObject::deleteLater, Qt::QueuedConnection);
+    g_watchedLock = -1;
     QMutexLocker lock(&g_mutex);
     g_onWake = nullptr;
     g_onLockChanged = nullptr;
     g_sessionPath.clear();
+    g_pendingEvents.clear();
 }
 
 } // namespace vorpix::platform

@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
@@ -17,22 +18,29 @@ namespace {
 
 class LinuxShell final : public ShellBackend {
 public:
-    bool showFileSelected(const QString &absolutePath) override
+    void showFileSelected(const QString &absolutePath, std::function<void(bool shown)> done) override
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
-            return false;
+        if (!bus.isConnected()) {
+            done(false);
+            return;
+        }
         QDBusMessage call = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
         call << QStringList{QUrl::fromLocalFile(absolutePath).toString()} << QString();
-        // A file manager started on demand can take a moment before it answers.
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-        if (reply.type() == QDBusMessage::ErrorMessage) {
-            qCInfo(vpCore).noquote() << "Reveal · no file manager on the session bus ·" << reply.errorName();
-            return false;
-        }
-        return true;
+        // A file manager started on demand can take a moment before it answers; the
+        // program goes on meanwhile.
+        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), qApp);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, done] {
+            watcher->deleteLater();
+            if (watcher->isError()) {
+                qCInfo(vpCore).noquote() << "Reveal · no file manager on the session bus ·" << watcher->error().name();
+                done(false);
+                return;
+            }
+            done(true);
+        });
     }
 
     bool openWithDefaultHandler(const QString &absolutePath) override

@@ -10,8 +10,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace vorpix::platform::xcb {
 
@@ -23,6 +27,9 @@ namespace {
 QMutex g_atomMutex;
 QHash<QByteArray, xcb_atom_t> g_atoms;
 QHash<xcb_connection_t *, QHash<QByteArray, xcb_atom_t>> g_foreignAtoms;
+// Names of atoms, the same way: the program's display, and each other server's.
+QHash<xcb_atom_t, QString> g_atomNames;
+QHash<xcb_connection_t *, QHash<xcb_atom_t, QString>> g_foreignAtomNames;
 
 } // namespace
 
@@ -59,6 +66,7 @@ std::unique_ptr<Connection> Connection::open(const QByteArray &display, const QB
     if (!display.isEmpty()) {
         QMutexLocker lock(&g_atomMutex);
         g_foreignAtoms.insert(c, {});
+        g_foreignAtomNames.insert(c, {});
     }
     return std::unique_ptr<Connection>(new Connection(c, it.data));
 }
@@ -68,6 +76,7 @@ Connection::~Connection()
     {
         QMutexLocker lock(&g_atomMutex);
         g_foreignAtoms.remove(m_c);
+        g_foreignAtomNames.remove(m_c);
     }
     if (m_c)
         xcb_disconnect(m_c);
@@ -148,11 +157,29 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 
 QString atomName(xcb_connection_t *c, xcb_atom_t a)
 {
+    if (a == XCB_ATOM_NONE)
+        return {};
+    {
+        QMutexLocker lock(&g_atomMutex);
+        const auto foreign = g_foreignAtomNames.constFind(c);
+        const QHash<xcb_atom_t, QString> &cache = foreign != g_foreignAtomNames.constEnd() ? *foreign : g_atomNames;
+        const auto it = cache.constFind(a);
+        if (it != cache.constEnd())
+            return *it;
+    }
     xcb_get_atom_name_reply_t *r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr);
     if (!r)
         return {};
-    const QString name = QString::fromLatin1(xcb_get_atom_name_name(r), xcb_get_atom_name_name_length(r));
+    const int length = std::min(xcb_get_atom_name_name_length(r), kMaxAtomNameChars);
+    const QString name = QString::fromLatin1(xcb_get_atom_name_name(r), length);
     std::free(r);
+    QMutexLocker lock(&g_atomMutex);
+    const auto foreign = g_foreignAtomNames.find(c);
+    QHash<xcb_atom_t, QString> &cache = foreign != g_foreignAtomNames.end() ? *foreign : g_atomNames;
+    // A client that makes atoms without end fills the cache: it starts afresh.
+    if (cache.size() >= kAtomNamesKept)
+        cache.clear();
+    cache.insert(a, name);
     return name;
 }
 
@@ -171,31 +198,66 @@ xcb_client_message_event_t clientMessage(xcb_window_t w, xcb_atom_t type, std::i
     return ev;
 }
 
-QByteArray propertyBytes(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
+namespace {
+
+// A property's value from `offset` (in 32-bit units), at most `units` of them; with the
+// property's whole length in bytes when `total` is given.
+QByteArray readProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, quint32 offset,
+                        quint32 units, quint32 *total = nullptr)
 {
     if (!w || property == XCB_ATOM_NONE)
         return {};
-    xcb_get_property_reply_t *r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1 << 20), nullptr);
+    xcb_get_property_reply_t *r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, offset, units),
+                                                         nullptr);
     if (!r)
         return {};
     QByteArray out;
     if (r->type != XCB_ATOM_NONE && (type == XCB_ATOM_ANY || r->type == type)) {
-        const int len = xcb_get_property_value_length(r);
+        const int len = std::min<int>(xcb_get_property_value_length(r), int(std::min<quint64>(quint64(units) * 4, INT_MAX)));
         out = QByteArray(static_cast<const char *>(xcb_get_property_value(r)), len);
+        if (total)
+            *total = quint32(std::min<quint64>(quint64(offset) * 4 + quint64(xcb_get_property_value_length(r))
+                                                   + r->bytes_after, UINT32_MAX));
     }
     std::free(r);
     return out;
 }
 
-QList<quint32> property32(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
+QList<quint32> values32(const QByteArray &bytes)
 {
-    const QByteArray bytes = propertyBytes(c, w, property, type);
     QList<quint32> out;
     out.resize(bytes.size() / 4);
     if (!out.isEmpty())
         std::memcpy(out.data(), bytes.constData(), size_t(out.size()) * 4);
     return out;
+}
+
+} // namespace
+
+QByteArray propertyBytes(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, quint32 maxBytes)
+{
+    QByteArray out = readProperty(c, w, property, type, 0, (maxBytes + 3) / 4);
+    out.truncate(qsizetype(maxBytes));
+    return out;
+}
+
+QList<quint32> property32(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                          quint32 maxValues)
+{
+    return values32(readProperty(c, w, property, type, 0, maxValues));
+}
+
+QList<quint32> property32Tail(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                              quint32 maxValues)
+{
+    // The first look reads nothing but the length.
+    quint32 total = 0;
+    readProperty(c, w, property, type, 0, 0, &total);
+    const quint32 count = total / 4;
+    if (count == 0)
+        return {};
+    const quint32 first = count > maxValues ? count - maxValues : 0;
+    return values32(readProperty(c, w, property, type, first, maxValues));
 }
 
 bool zpixmapIsRgb32(const xcb_setup_t *setup, quint8 depth)
@@ -300,13 +362,40 @@ QList<uint16_t> lockVariants(xcb_connection_t *c)
 
 quint32 clientProcessId(xcb_connection_t *c, xcb_window_t w)
 {
+    return clientProcessIdReply(c, requestClientProcessId(c, w));
+}
+
+unsigned int requestClientProcessId(xcb_connection_t *c, xcb_window_t w)
+{
     if (!c || !w)
         return 0;
     const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_res_id);
     if (!ext || !ext->present)
         return 0;
     xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    xcb_res_query_client_ids_reply_t *r = xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr);
+    return xcb_res_query_client_ids(c, 1, &spec).sequence;
+}
+
+quint32 believedProcessId(quint32 serverPid, quint32 claimedPid, xcb_window_t w, bool sameDisplayAsToolkit)
+{
+    if (serverPid)
+        return serverPid;
+    if (claimedPid != quint32(::getpid()))
+        return claimedPid;
+    // Windows the toolkit makes carry ids from its connection's own range.
+    xcb_connection_t *qt = sameDisplayAsToolkit ? qtConnection() : nullptr;
+    if (!qt)
+        return 0;
+    const xcb_setup_t *setup = xcb_get_setup(qt);
+    return (w & ~setup->resource_id_mask) == setup->resource_id_base ? claimedPid : 0;
+}
+
+quint32 clientProcessIdReply(xcb_connection_t *c, unsigned int sequence)
+{
+    if (!c || !sequence)
+        return 0;
+    xcb_res_query_client_ids_reply_t *r =
+        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids_cookie_t{sequence}, nullptr);
     if (!r)
         return 0;
     quint32 pid = 0;

@@ -55,11 +55,26 @@ xcb_client_message_event_t clientMessage(xcb_window_t w, xcb_atom_t type, std::i
 
 // The atom for a name (process-wide cache; atoms are the same for every client).
 xcb_atom_t atom(xcb_connection_t *c, const char *name);
+// The name of an atom, asked of the server once and kept (at most kAtomNamesKept
+// names a server, each cut to kMaxAtomNameChars): other clients make atoms of any
+// number and length. Empty when the server does not know it.
+inline constexpr int kAtomNamesKept = 1024;
+inline constexpr int kMaxAtomNameChars = 256;
 QString atomName(xcb_connection_t *c, xcb_atom_t a);
 
-// Whole property values; empty when the property is missing or of another type.
-QByteArray propertyBytes(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type);
-QList<quint32> property32(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type);
+// Property values of other clients, which may hold anything of any length: at most
+// `maxBytes` of the start are read (a property longer than that reads as its start).
+// Empty when the property is missing or of another type.
+inline constexpr quint32 kPropertyBytesRead = 64 * 1024;
+QByteArray propertyBytes(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                         quint32 maxBytes = kPropertyBytesRead);
+// The same as 32-bit values, at most `maxValues` of them.
+QList<quint32> property32(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                          quint32 maxValues = kPropertyBytesRead / 4);
+// The last `maxValues` 32-bit values of a property: the top of a list kept bottom to
+// top (the window manager's stacking list), whatever its length. Empty as above.
+QList<quint32> property32Tail(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                              quint32 maxValues);
 
 // True when Z-pixmap data of a drawable of `depth` has 32 bits per pixel in the byte
 // order of RGB32: the layout of depth-24 and depth-32 drawables on every current server.
@@ -87,6 +102,16 @@ QList<uint16_t> lockVariants(xcb_connection_t *c);
 // programs set no _NET_WM_PID, so this is how their windows find their process. 0 when
 // the server cannot say.
 quint32 clientProcessId(xcb_connection_t *c, xcb_window_t w);
+// The same request sent, and its answer read, apart, so it travels with others; the
+// sequence is 0 when the server has no X-Resource extension.
+unsigned int requestClientProcessId(xcb_connection_t *c, xcb_window_t w);
+quint32 clientProcessIdReply(xcb_connection_t *c, unsigned int sequence);
+// Which process a window belongs to, believed only as far as it can be checked: the X
+// server's word (X-Resource) holds over the pid the window claims (_NET_WM_PID, which
+// any client may set). Where the server cannot say, the claim stands, except a claim of
+// this very process, which holds only for a window this process's toolkit made
+// (`sameDisplayAsToolkit`: `c` reaches the display the toolkit runs on).
+quint32 believedProcessId(quint32 serverPid, quint32 claimedPid, xcb_window_t w, bool sameDisplayAsToolkit);
 
 // The parent chain's last window below the root: the window manager's frame of a
 // client (the client itself when unmanaged). 0 when the window is gone.

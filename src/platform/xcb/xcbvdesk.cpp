@@ -4,10 +4,13 @@
 #include "platform/vdesk.h"
 
 #include "base/checkedfile.h"
+#include "base/datapaths.h"
+#include "base/localsockets.h"
 #include "base/logger.h"
 #include "base/workingfiles.h"
 #include "platform/childprocess.h"
 #include "platform/inputinjector.h"
+#include "platform/linux/isolation.h"
 #include "platform/linux/numberedentries.h"
 #include "platform/linux/startpipe.h"
 #include "platform/windowsystem.h"
@@ -17,7 +20,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -53,6 +58,9 @@ using platform::InputEvent;
 constexpr int kMinSide = 120;
 constexpr int kServerStartMs = 10000;
 constexpr int kWmStartMs = 5000;
+// A socket's path holds 107 bytes: the desktop's runtime folder, its name and the
+// deepest socket in it ("/vorpix-desk-XXXXXX/at-spi/bus_NNN") must fit.
+constexpr int kMaxRuntimeBaseBytes = 70;
 constexpr int kActivateWaitMs = 1000;
 constexpr int kDeskWidth = 1920;
 constexpr int kDeskHeight = 1080;
@@ -67,8 +75,15 @@ struct Desk {
     QString name;
     QByteArray display; // ":N"
     QByteArray cookie;
+    // The desktop's runtime folder (its programs' XDG_RUNTIME_DIR): the credentials and
+    // the sockets of its buses. A working file: a kill leaves none.
+    std::unique_ptr<workingfiles::TemporaryDir> runtime;
     QString authPath;
-    workingfiles::Scoped authMark; // the credentials are a working file: a kill leaves none
+    Isolation isolation;
+    QString home;           // its programs' home folder; empty: the user's
+    QString sessionBus;     // the address of its session bus (and through it of its accessibility bus); empty: none
+    pid_t sessionBusPid = 0;
+    pid_t launcherPid = 0; // the accessibility bus's launcher, which ends the bus with it
     pid_t serverPid = 0;  // 0 once the server ended and was reaped
     ServerEnd serverEnd; // how it ended, when it ended on its own
     pid_t wmPid = 0;
@@ -227,6 +242,8 @@ pid_t spawn(const QString &program, const QStringList &args, const QStringList &
 // makes async-signal-safe calls, on its own stack: no allocation, no locks.
 
 volatile sig_atomic_t g_keeperStop = 0;
+// The keeper's word for a program that could not be kept apart from the user's session.
+constexpr int kIsolationFailed = 4;
 
 void keeperOnTerm(int)
 {
@@ -311,7 +328,8 @@ void keeperEndAll()
 // What the keeper tells the launching thread: the program's id, or why it did not start.
 // Starts `exec` under a keeper. Returns the keeper's pid with the program's in
 // `program`, or 0 with the error.
-pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QString *err)
+pid_t spawnKept(const QString &programPath, ExecArgs &exec, const platform::isolation::Plan &plan, pid_t *program,
+                QString *err)
 {
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0) {
@@ -373,6 +391,12 @@ pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QStr
             ::sigaction(SIGCHLD, &dfl, nullptr);
             ::setpgid(0, 0);
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // Kept from the user's display and buses before it runs a single instruction
+            // of its own.
+            if (const int code = plan.apply()) {
+                platform::tellStarter(keep, kIsolationFailed, code);
+                ::_exit(127);
+            }
             ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
             platform::tellStarter(keep, 2, errno); // exec failed
             ::_exit(127);
@@ -405,7 +429,10 @@ pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QStr
     ::close(status[0]);
     if (failure.kind != 0 || started <= 0) {
         reapWithin(keeper, kKeeperEndMs);
-        if (err)
+        if (err && failure.kind == kIsolationFailed)
+            *err = QCoreApplication::translate("vorpix::vdesk", "「%1」没有启动：没能把它和你的桌面隔开（%2）")
+                       .arg(QFileInfo(programPath).fileName(), QString::fromLocal8Bit(std::strerror(failure.value)));
+        else if (err)
             *err = platform::startFailureText(programPath, failure.kind ? failure.value : ECHILD);
         return 0;
     }
@@ -413,35 +440,131 @@ pid_t spawnKept(const QString &programPath, ExecArgs &exec, pid_t *program, QStr
     return keeper;
 }
 
-// The environment of a program on the desktop: only what names the user, the locale,
-// the session's buses (the accessibility bus among them) and the user's folders, with
-// the private display and its cookie. Nothing that names the user's own display, its
-// cookie file or another session facility (input methods, agents) is handed on.
+// The environment of a program on the desktop: only what names the user, the locale
+// and the toolkits' accessibility switches, with the private display and its
+// credentials, and the desktop's own home, runtime folder and buses. Nothing that names
+// the user's display, credentials, buses or another session facility (input methods,
+// agents) is handed on; a desktop that shares the user's session keeps the user's home,
+// folders and buses.
 QStringList childEnvironment(const Desk &desk)
 {
     static const QStringList kKept{
-        QStringLiteral("HOME"),          QStringLiteral("USER"),
-        QStringLiteral("LOGNAME"),       QStringLiteral("SHELL"),
-        QStringLiteral("PATH"),          QStringLiteral("LANG"),
-        QStringLiteral("LANGUAGE"),      QStringLiteral("TZ"),
-        QStringLiteral("TMPDIR"),        QStringLiteral("XDG_RUNTIME_DIR"),
+        QStringLiteral("USER"),          QStringLiteral("LOGNAME"),
+        QStringLiteral("SHELL"),         QStringLiteral("PATH"),
+        QStringLiteral("LANG"),          QStringLiteral("LANGUAGE"),
+        QStringLiteral("TZ"),            QStringLiteral("TMPDIR"),
         QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("XDG_CONFIG_DIRS"),
-        QStringLiteral("XDG_DATA_HOME"), QStringLiteral("XDG_CONFIG_HOME"),
-        QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("XDG_STATE_HOME"),
-        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("AT_SPI_BUS_ADDRESS"),
         QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"),
         QStringLiteral("NO_AT_BRIDGE"),  QStringLiteral("GTK_MODULES")};
+    // The desktop's own accessibility bus is found through its session bus.
+    static const QStringList kSession{
+        QStringLiteral("HOME"),           QStringLiteral("XDG_RUNTIME_DIR"),
+        QStringLiteral("XDG_DATA_HOME"),  QStringLiteral("XDG_CONFIG_HOME"),
+        QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("XDG_STATE_HOME"),
+        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("AT_SPI_BUS_ADDRESS")};
     const QProcessEnvironment user = QProcessEnvironment::systemEnvironment();
     QProcessEnvironment env;
     for (const QString &name : user.keys()) {
-        if (kKept.contains(name) || name.startsWith(QLatin1String("LC_")))
+        if (kKept.contains(name) || name.startsWith(QLatin1String("LC_"))
+            || (!desk.isolation.ownSession && kSession.contains(name)))
             env.insert(name, user.value(name));
+    }
+    if (desk.isolation.ownSession) {
+        env.insert(QStringLiteral("HOME"), desk.home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), desk.home + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), desk.home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), desk.home + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), desk.home + QStringLiteral("/.local/state"));
+        if (desk.runtime)
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), desk.runtime->path());
+        if (!desk.sessionBus.isEmpty())
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), desk.sessionBus);
+        // Its programs publish their controls whatever screen reader runs or not: the
+        // background tools read them.
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     }
     env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(desk.display));
     env.insert(QStringLiteral("XAUTHORITY"), desk.authPath);
     env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     return env.toStringList();
+}
+
+// The socket files a D-Bus address names ("unix:path=…", escapes undone).
+QStringList busSocketFiles(const QString &address)
+{
+    QStringList out;
+    for (const QString &one : address.split(u';', Qt::SkipEmptyParts)) {
+        if (!one.startsWith(QLatin1String("unix:")))
+            continue;
+        for (const QString &pair : one.mid(5).split(u',', Qt::SkipEmptyParts)) {
+            if (pair.startsWith(QLatin1String("path=")))
+                out << QString::fromLocal8Bit(QByteArray::fromPercentEncoding(pair.mid(5).toLatin1()));
+        }
+    }
+    return out;
+}
+
+// What covers a program started on the desktop: the user's X sockets (but the
+// desktop's own), runtime folder, bus sockets and X credential files, the ICE sockets
+// of the user's session manager, and the program's own sockets.
+platform::isolation::Plan isolationPlan(const Desk &desk)
+{
+    using platform::isolation::Plan;
+    if (!desk.isolation.ownSession)
+        return Plan(platform::isolation::Support{});
+    Plan plan(platform::isolation::Support{desk.isolation.foldersCovered, desk.isolation.abstractSocketsBlocked});
+    const QString number = QString::fromLatin1(desk.display.mid(1));
+    plan.cover(QStringLiteral("/tmp/.X11-unix"), {QStringLiteral("X") + number}, true);
+    plan.cover(QStringLiteral("/tmp/.ICE-unix"), {}, true);
+    const QProcessEnvironment user = QProcessEnvironment::systemEnvironment();
+    const QString runtime = user.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty()) {
+        // The desktop's own folders may lie below it (a temporary folder there): the
+        // first step towards them stays.
+        QStringList keep;
+        for (const QString &own : {desk.runtime ? desk.runtime->path() : QString(), desk.home}) {
+            const QString relative = QDir(runtime).relativeFilePath(own);
+            if (!own.isEmpty() && !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative))
+                keep << relative.section(u'/', 0, 0);
+        }
+        plan.cover(runtime, keep);
+    }
+    // The program's own sockets (its MCP bridge and its commands) act on the user's
+    // display for whoever reaches them.
+    const QString sockets = localsockets::socketDir();
+    if (!sockets.isEmpty() && sockets != runtime)
+        plan.cover(sockets);
+    plan.blank(user.value(QStringLiteral("XAUTHORITY")));
+    plan.blank(QDir::homePath() + QStringLiteral("/.Xauthority"));
+    // The user's buses where they listen at a socket file of their own: the session bus,
+    // and the accessibility bus as the session names it (its variable, or the property its
+    // launcher sets on the user's display).
+    QStringList addresses{user.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+                          user.value(QStringLiteral("AT_SPI_BUS_ADDRESS"))};
+    if (const std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open()) {
+        addresses << QString::fromLocal8Bit(platform::xcb::propertyBytes(
+            c->get(), c->root(), platform::xcb::atom(c->get(), "AT_SPI_BUS"), XCB_ATOM_STRING, 4096));
+    }
+    for (const QString &address : std::as_const(addresses)) {
+        for (const QString &socket : busSocketFiles(address))
+            plan.blank(socket);
+    }
+    return plan;
+}
+
+// A bus of the desktop's own, listening at the socket file `socket`: no service is
+// started on demand (a program there could name one of its own), anyone of the user may
+// own any name.
+QByteArray busConfiguration(const QString &type, const QString &socket)
+{
+    return QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                          "<busconfig>\n  <type>%1</type>\n  <listen>unix:path=%2</listen>\n  <auth>EXTERNAL</auth>\n"
+                          "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                          "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n")
+        .arg(type, socket.toHtmlEscaped())
+        .toUtf8();
 }
 
 // An Xauthority file with one wildcard entry: any address, any display number.
@@ -462,8 +585,9 @@ QByteArray authFileContent(const QByteArray &cookie)
     return out;
 }
 
-// Reads the display number Xvfb writes on -displayfd, waiting at most the time.
-int readDisplayNumber(int fd, int ms)
+// Reads one line a child writes on its pipe (Xvfb's display number, a bus's address),
+// waiting at most the time; empty when none came.
+QByteArray readLine(int fd, int ms)
 {
     QByteArray text;
     const QDeadlineTimer deadline(ms);
@@ -472,17 +596,63 @@ int readDisplayNumber(int fd, int ms)
         const int n = ::poll(&p, 1, int(std::max<qint64>(1, deadline.remainingTime())));
         if (n <= 0)
             continue;
-        char buf[32];
+        char buf[256];
         const ssize_t got = ::read(fd, buf, sizeof buf);
         if (got <= 0)
-            return -1;
+            return {};
         text.append(buf, int(got));
         if (text.contains('\n'))
             break;
     }
+    return text.contains('\n') ? text.left(text.indexOf('\n')).trimmed() : QByteArray();
+}
+
+int readDisplayNumber(int fd, int ms)
+{
     bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
+    const int number = readLine(fd, ms).toInt(&ok);
     return ok ? number : -1;
+}
+
+// Starts a bus of the desktop's own with the configuration in `config`; its address in
+// `address`, its process id (0 when it did not start).
+pid_t startBus(const QString &config, const QStringList &env, QString *address)
+{
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    int pipe[2];
+    if (daemon.isEmpty() || ::pipe2(pipe, O_CLOEXEC) != 0)
+        return 0;
+    QString err;
+    const pid_t pid = spawn(daemon,
+                            {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                             QStringLiteral("--nopidfile"), QStringLiteral("--print-address=3")},
+                            env, pipe[1], &err);
+    ::close(pipe[1]);
+    const QByteArray line = pid ? readLine(pipe[0], kServerStartMs) : QByteArray();
+    ::close(pipe[0]);
+    if (line.isEmpty()) {
+        if (pid) {
+            ::kill(pid, SIGTERM);
+            reapWithin(pid, 2000);
+        }
+        qCWarning(vpCore).noquote() << "VDesk · a bus of the hidden desktop did not start ·" << err;
+        return 0;
+    }
+    *address = QString::fromLocal8Bit(line);
+    return pid;
+}
+
+// The accessibility bus launcher: it owns org.a11y.Bus on a session bus and starts the
+// accessibility bus there (its registry starts on demand). Its place differs between
+// systems.
+QString accessibilityLauncher()
+{
+    for (const char *path : {"/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher",
+                             "/usr/lib/at-spi2/at-spi-bus-launcher"}) {
+        if (QFileInfo(QString::fromLatin1(path)).isExecutable())
+            return QString::fromLatin1(path);
+    }
+    return {};
 }
 
 bool waitForWindowManager(platform::xcb::Connection &conn, int ms)
@@ -614,14 +784,97 @@ void logInfo(const QString &text)
     qCInfo(vpCore).noquote() << text;
 }
 
+// Ends what the desktop runs for its programs (window manager, buses, registry, the
+// server) and removes its runtime folder.
+void endHelpers(Desk &desk)
+{
+    const auto end = [](pid_t &pid) {
+        if (pid) {
+            ::kill(pid, SIGTERM);
+            reapWithin(pid, 2000);
+            pid = 0;
+        }
+    };
+    end(desk.wmPid);
+    // The accessibility bus's launcher ends with the session bus it serves, and ends
+    // the accessibility bus as it goes.
+    end(desk.sessionBusPid);
+    if (desk.launcherPid) {
+        const QDeadlineTimer grace(1000);
+        while (!grace.hasExpired() && ::waitpid(desk.launcherPid, nullptr, WNOHANG) == 0)
+            QThread::msleep(10);
+        if (::kill(desk.launcherPid, 0) == 0)
+            end(desk.launcherPid);
+        desk.launcherPid = 0;
+    }
+    if (desk.serverPid) {
+        ::kill(desk.serverPid, SIGTERM);
+        reapWithin(desk.serverPid, 3000);
+        desk.serverPid = 0;
+    }
+    if (desk.runtime)
+        desk.runtime->remove();
+}
+
+// The desktop's own session bus, with the accessibility bus of the desktop on it, in its
+// runtime folder. A desktop without them still runs; its programs have no buses then,
+// and their controls cannot be read.
+void startBuses(Desk &desk)
+{
+    const QString config = desk.runtime->filePath(QStringLiteral("bus.conf"));
+    QString writeError;
+    if (!checkedfile::write(config, busConfiguration(QStringLiteral("session"), desk.runtime->filePath(QStringLiteral("bus"))),
+                            &writeError, checkedfile::Existing::Replace, 0600)) {
+        qCWarning(vpCore).noquote() << "VDesk · no buses for the hidden desktop ·" << writeError;
+        return;
+    }
+    desk.sessionBusPid = startBus(config, childEnvironment(desk), &desk.sessionBus);
+    const QString launcher = accessibilityLauncher();
+    if (desk.sessionBus.isEmpty() || launcher.isEmpty()) {
+        qCWarning(vpCore).noquote() << "VDesk · no accessibility bus on the hidden desktop";
+        return;
+    }
+    // Toolkits find the accessibility bus through org.a11y.Bus on their session bus (Qt
+    // 6.4 does not follow AT_SPI_BUS_ADDRESS); the launcher starts it there. Their
+    // controls are read through the same road, once they are asked for.
+    desk.launcherPid = spawn(launcher, {QStringLiteral("--launch-immediately")}, childEnvironment(desk), -1, nullptr);
+}
+
 } // namespace
+
+Isolation plannedIsolation(bool shareUserSession)
+{
+    Isolation i;
+    if (shareUserSession)
+        return i;
+    const platform::isolation::Support support = platform::isolation::support();
+    i.ownSession = true;
+    i.foldersCovered = support.folders;
+    i.abstractSocketsBlocked = support.abstractSockets;
+    i.home = datapaths::appDataDir() + QStringLiteral("/isolated-desktop/home");
+    return i;
+}
+
+Isolation isolationOf(DeskHandle handle)
+{
+    QMutexLocker lock(&g_registryMutex);
+    const auto it = g_desks.find(static_cast<Desk *>(handle));
+    return it == g_desks.end() ? Isolation{} : it->second->isolation;
+}
+
+QString sessionBusAddress(DeskHandle handle)
+{
+    QMutexLocker lock(&g_registryMutex);
+    const auto it = g_desks.find(static_cast<Desk *>(handle));
+    return it == g_desks.end() ? QString() : it->second->sessionBus;
+}
 
 bool isSupported()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
 }
 
-DeskHandle create(const QString &name, QString *err)
+DeskHandle create(const QString &name, QString *err, bool shareUserSession)
 {
     auto fail = [err](const QString &why) -> DeskHandle {
         if (err)
@@ -632,34 +885,45 @@ DeskHandle create(const QString &name, QString *err)
     if (server.isEmpty())
         return fail(QCoreApplication::translate("vorpix::vdesk", "找不到 Xvfb(隐藏桌面需要它)"));
 
+    QElapsedTimer made;
+    made.start();
     auto desk = std::make_shared<Desk>();
     desk->name = name;
     desk->cookie.resize(16);
     QRandomGenerator::system()->generate(desk->cookie.begin(), desk->cookie.end());
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    desk->authPath = runtime + QStringLiteral("/vorpix-%1.xauth").arg(name);
-    desk->authMark = workingfiles::Scoped(workingfiles::Kind::Temporary, desk->authPath);
+    desk->isolation = plannedIsolation(shareUserSession);
+    // In the user's runtime folder, unless that lies so deep that the sockets of its buses
+    // would pass the length of a socket's path.
+    QString runtimeBase = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtimeBase.isEmpty() || QFile::encodeName(runtimeBase).size() > kMaxRuntimeBaseBytes)
+        runtimeBase = QDir::tempPath();
+    desk->runtime = std::make_unique<workingfiles::TemporaryDir>(workingfiles::Kind::Temporary,
+                                                                 QStringLiteral("vorpix-desk-XXXXXX"), runtimeBase);
+    if (!desk->runtime->isValid())
+        return fail(QCoreApplication::translate("vorpix::vdesk", "无法为隐藏桌面建立运行文件夹"));
+    desk->authPath = desk->runtime->filePath(QStringLiteral("Xauthority"));
     QString writeError;
     if (!checkedfile::write(desk->authPath, authFileContent(desk->cookie), &writeError, checkedfile::Existing::Replace,
-                            0600)) {
-        desk->authMark.release();
+                            0600))
         return fail(QCoreApplication::translate("vorpix::vdesk", "无法写入隐藏桌面的连接凭据：%1").arg(writeError));
+    if (desk->isolation.ownSession) {
+        desk->home = desk->isolation.home;
+        if (!QDir().mkpath(desk->home) || !QFile::setPermissions(desk->home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return fail(QCoreApplication::translate("vorpix::vdesk", "无法建立隐藏桌面程序的主文件夹 %1").arg(desk->home));
     }
 
     int numberPipe[2];
-    if (::pipe2(numberPipe, O_CLOEXEC) != 0) {
-        QFile::remove(desk->authPath);
-        desk->authMark.release();
+    if (::pipe2(numberPipe, O_CLOEXEC) != 0)
         return fail(platform::startFailureText(server, errno));
-    }
     QStringList env = QProcessEnvironment::systemEnvironment().toStringList();
     QString spawnError;
+    // Its display is offered at a socket file only: a program kept from sockets in the
+    // abstract namespace reaches it there, and the user's display not at all.
     desk->serverPid = spawn(server,
                             {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
                              QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kDeskWidth).arg(kDeskHeight),
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-auth"), desk->authPath,
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-nolisten"),
+                             QStringLiteral("local"), QStringLiteral("-auth"), desk->authPath,
                              QStringLiteral("-noreset"), QStringLiteral("+extension"), QStringLiteral("Composite"),
                              QStringLiteral("+extension"), QStringLiteral("XTEST"), QStringLiteral("+extension"),
                              QStringLiteral("RANDR")},
@@ -667,14 +931,7 @@ DeskHandle create(const QString &name, QString *err)
     ::close(numberPipe[1]);
     const int number = desk->serverPid ? readDisplayNumber(numberPipe[0], kServerStartMs) : -1;
     ::close(numberPipe[0]);
-    auto cleanup = [&desk] {
-        if (desk->serverPid) {
-            ::kill(desk->serverPid, SIGTERM);
-            reapWithin(desk->serverPid, 2000);
-        }
-        QFile::remove(desk->authPath);
-        desk->authMark.release();
-    };
+    auto cleanup = [&desk] { endHelpers(*desk); };
     if (number < 0) {
         cleanup();
         return fail(spawnError.isEmpty() ? QCoreApplication::translate("vorpix::vdesk", "隐藏桌面的 X 服务器(Xvfb)没有报出显示号") : spawnError);
@@ -685,6 +942,8 @@ DeskHandle create(const QString &name, QString *err)
         cleanup();
         return fail(QCoreApplication::translate("vorpix::vdesk", "连不上隐藏桌面的 X 服务器 %1").arg(QString::fromLatin1(desk->display)));
     }
+    if (desk->isolation.ownSession)
+        startBuses(*desk);
     const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     if (!wm.isEmpty()) {
         desk->wmPid = spawn(wm, {QStringLiteral("--sm-disable")}, childEnvironment(*desk), -1, nullptr);
@@ -697,7 +956,7 @@ DeskHandle create(const QString &name, QString *err)
         QMutexLocker lock(&g_registryMutex);
         g_desks[desk.get()] = desk;
     }
-    logInfo(QStringLiteral("VDesk · created \"%1\" display %2").arg(name, QString::fromLatin1(desk->display)));
+    logInfo(QStringLiteral("VDesk · created \"%1\" display %2 in %3 ms").arg(name, QString::fromLatin1(desk->display)).arg(made.elapsed()));
     return desk.get();
 }
 
@@ -728,17 +987,7 @@ void destroy(DeskHandle handle)
         ::kill(keeper, SIGTERM);
     for (const pid_t keeper : std::as_const(keepers))
         reapWithin(keeper, kKeeperEndMs);
-    if (desk->wmPid) {
-        ::kill(desk->wmPid, SIGTERM);
-        reapWithin(desk->wmPid, 2000);
-    }
-    if (desk->serverPid) {
-        ::kill(desk->serverPid, SIGTERM);
-        reapWithin(desk->serverPid, 3000);
-        desk->serverPid = 0;
-    }
-    QFile::remove(desk->authPath);
-    desk->authMark.release();
+    endHelpers(*desk);
     logInfo(QStringLiteral("VDesk · closed handle"));
     // A thread still bound to it keeps the record until it lets go.
 }
@@ -820,8 +1069,9 @@ quint64 launchIn(const QString &desktopName, const QString &exe, const QStringLi
     }
     QString spawnError;
     ExecArgs exec(program, args, childEnvironment(*desk));
+    const platform::isolation::Plan plan = isolationPlan(*desk);
     pid_t pid = 0;
-    const pid_t keeper = spawnKept(program, exec, &pid, &spawnError);
+    const pid_t keeper = spawnKept(program, exec, plan, &pid, &spawnError);
     if (!keeper) {
         if (err)
             *err = spawnError;

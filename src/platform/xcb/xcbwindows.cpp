@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,50 @@ namespace vorpix::platform::xcb {
 namespace {
 
 constexpr uint32_t kWmStateIconic = 3;
+// What is read of the lists and properties other clients write: the topmost windows of
+// a listing, the atoms of a window's state and types, the children of a window searched.
+constexpr int kMaxListedWindows = 512;
+constexpr uint32_t kMaxStateAtoms = 32;
+constexpr int kMaxSearchedChildren = 64;
+
+// The name of a window type the program knows ("NORMAL", "DIALOG", …); empty for any
+// other atom.
+QString windowTypeName(xcb_connection_t *c, xcb_atom_t type)
+{
+    static const char *const kTypes[] = {"DESKTOP", "DOCK",    "TOOLBAR", "MENU",         "UTILITY",
+                                         "SPLASH",  "DIALOG",  "NORMAL",  "DROPDOWN_MENU", "POPUP_MENU",
+                                         "TOOLTIP", "NOTIFICATION", "COMBO", "DND"};
+    for (const char *name : kTypes) {
+        const QByteArray full = QByteArray("_NET_WM_WINDOW_TYPE_").append(name);
+        if (atom(c, full.constData()) == type)
+            return QString::fromLatin1(name);
+    }
+    return {};
+}
+
+// The steps a window's size keeps to (WM_NORMAL_HINTS: its size increments, counted
+// from its base size, within its least and largest sizes), as the window manager
+// rounds a requested size by them.
+SizeSteps sizeStepsOf(const QList<quint32> &hints)
+{
+    SizeSteps steps;
+    if (hints.size() < 18)
+        return steps;
+    const quint32 flags = hints[0];
+    constexpr quint32 kMinSize = 1u << 4, kMaxSize = 1u << 5, kResizeInc = 1u << 6, kBaseSize = 1u << 8;
+    const auto size = [&](int at) { return QSize(int(std::min<quint32>(hints[at], 65535)), int(std::min<quint32>(hints[at + 1], 65535))); };
+    if (flags & kMinSize)
+        steps.minimum = size(5);
+    if (flags & kMaxSize)
+        steps.maximum = size(7);
+    if (flags & kResizeInc)
+        steps.increment = size(9);
+    // Without a base size the least size counts as one, and the other way round.
+    steps.base = (flags & kBaseSize) ? size(15) : steps.minimum;
+    if (!(flags & kMinSize))
+        steps.minimum = steps.base;
+    return steps;
+}
 
 // Waits on a connection's events until the deadline or until `stop` says so.
 template <class F>
@@ -64,14 +109,17 @@ public:
         if (!ok())
             return out;
         xcb_connection_t *c = m_conn->get();
-        QList<quint32> list = property32(c, root(), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+        // Any client may write the root's lists: only their top is read.
+        QList<quint32> list =
+            property32Tail(c, root(), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, kMaxListedWindows);
         if (list.isEmpty())
-            list = property32(c, root(), atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+            list = property32Tail(c, root(), atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, kMaxListedWindows);
         if (list.isEmpty()) {
             // No window manager: the root's mapped children, bottom to top.
             if (xcb_query_tree_reply_t *r = xcb_query_tree_reply(c, xcb_query_tree(c, root()), nullptr)) {
                 const xcb_window_t *kids = xcb_query_tree_children(r);
-                for (int i = 0; i < xcb_query_tree_children_length(r); ++i)
+                const int count = xcb_query_tree_children_length(r);
+                for (int i = std::max(0, count - kMaxListedWindows); i < count; ++i)
                     list.append(kids[i]);
                 std::free(r);
             }
@@ -97,8 +145,10 @@ public:
             return std::nullopt;
         xcb_connection_t *c = m_conn->get();
         const xcb_window_t w = xcb_window_t(id);
-        const auto prop = [&](const char *name, xcb_atom_t type) {
-            return xcb_get_property(c, 0, w, atom(c, name), type, 0, 4096);
+        // Every property is another client's and may hold anything of any length: each
+        // is read no further than what is used of it.
+        const auto prop = [&](const char *name, xcb_atom_t type, uint32_t units) {
+            return xcb_get_property(c, 0, w, atom(c, name), type, 0, units);
         };
         // A title or a class is read no further than the program keeps of it (four bytes
         // a character at most), whatever the window put there.
@@ -107,15 +157,16 @@ public:
         const auto attrCookie = xcb_get_window_attributes(c, w);
         const auto geomCookie = xcb_get_geometry(c, w);
         const auto posCookie = xcb_translate_coordinates(c, w, root(), 0, 0);
-        const auto extentsCookie = prop("_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        const auto extentsCookie = prop("_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
         const auto transientCookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
         const auto classCookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, nameUnits);
-        const auto pidCookie = prop("_NET_WM_PID", XCB_ATOM_CARDINAL);
+        const auto pidCookie = prop("_NET_WM_PID", XCB_ATOM_CARDINAL, 1);
+        const unsigned int serverPidRequest = requestClientProcessId(c, w);
         const auto netNameCookie = xcb_get_property(c, 0, w, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 0, nameUnits);
         const auto nameCookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, nameUnits);
-        const auto stateCookie = prop("_NET_WM_STATE", XCB_ATOM_ATOM);
-        const auto typeCookie = prop("_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
-        const auto wmStateCookie = prop("WM_STATE", atom(c, "WM_STATE"));
+        const auto stateCookie = prop("_NET_WM_STATE", XCB_ATOM_ATOM, kMaxStateAtoms);
+        const auto typeCookie = prop("_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, kMaxStateAtoms);
+        const auto wmStateCookie = prop("WM_STATE", atom(c, "WM_STATE"), 2);
 
         xcb_get_window_attributes_reply_t *attr = xcb_get_window_attributes_reply(c, attrCookie, nullptr);
         xcb_get_geometry_reply_t *geom = xcb_get_geometry_reply(c, geomCookie, nullptr);
@@ -124,6 +175,7 @@ public:
         const QList<quint32> transient = values32(c, transientCookie);
         const QByteArray wmClass = bytes(c, classCookie);
         const QList<quint32> pid = values32(c, pidCookie);
+        const quint32 serverPid = clientProcessIdReply(c, serverPidRequest);
         const QByteArray netName = bytes(c, netNameCookie);
         const QByteArray name = bytes(c, nameCookie);
         const QList<quint32> state = values32(c, stateCookie);
@@ -143,9 +195,8 @@ public:
             // WM_CLASS holds the instance and the class, each ended by a zero.
             const QList<QByteArray> parts = wmClass.split('\0');
             p.className = outsidetext::name(QString::fromLocal8Bit(parts.value(1)));
-            p.pid = pid.value(0);
-            if (!p.pid)
-                p.pid = clientProcessId(c, w);
+            // The pid a window names is only its claim; the X server knows who made it.
+            p.pid = believedProcessId(serverPid, pid.value(0), w, m_display.isEmpty());
             // Titles are any program's text: one line, no turns of direction, bounded.
             p.title = outsidetext::name(!netName.isEmpty() ? outsidetext::fromUtf8Prefix(netName) : QString::fromLatin1(name));
             p.minimized = wmState.value(0) == kWmStateIconic || state.contains(atom(c, "_NET_WM_STATE_HIDDEN"));
@@ -153,9 +204,12 @@ public:
                           && state.contains(atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"));
             p.above = state.contains(atom(c, "_NET_WM_STATE_ABOVE"));
             bool tool = state.contains(atom(c, "_NET_WM_STATE_SKIP_TASKBAR"));
+            // The types are known atoms compared by value: a name the program does not
+            // know is never asked of the server.
             for (quint32 t : types) {
-                QString typeName = atomName(c, t);
-                typeName.remove(QLatin1String("_NET_WM_WINDOW_TYPE_"));
+                const QString typeName = windowTypeName(c, t);
+                if (typeName.isEmpty() || p.windowTypes.contains(typeName))
+                    continue;
                 static const QSet<QString> toolTypes{
                     QStringLiteral("UTILITY"),      QStringLiteral("TOOLBAR"), QStringLiteral("MENU"),
                     QStringLiteral("DROPDOWN_MENU"), QStringLiteral("POPUP_MENU"), QStringLiteral("TOOLTIP"),
@@ -258,24 +312,31 @@ public:
         return m_conn->sync();
     }
 
-    bool requestMoveResize(quint64 id, const QRect &frame) override
+    bool requestMoveResize(quint64 id, const QRect &frame, QRect *expected) override
     {
         if (!ok() || !id || frame.isEmpty())
             return false;
         xcb_connection_t *c = m_conn->get();
+        const xcb_window_t w = xcb_window_t(id);
         // The request places the frame's corner but sizes the client inside it: the
         // decorations the window manager draws round it come off the size, so the
         // frame lands where asked (and reads back as `frame`).
-        const QList<quint32> e = property32(c, xcb_window_t(id), atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
-        const int width = e.size() == 4 ? frame.width() - int(e[0] + e[1]) : frame.width();
-        const int height = e.size() == 4 ? frame.height() - int(e[2] + e[3]) : frame.height();
+        const QList<quint32> e = property32(c, w, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+        const QSize decorations = e.size() == 4 ? QSize(int(e[0] + e[1]), int(e[2] + e[3])) : QSize(0, 0);
+        const int width = frame.width() - decorations.width();
+        const int height = frame.height() - decorations.height();
         if (width < 1 || height < 1)
             return false;
         // North-west gravity (x/y name the frame's outer corner, whatever gravity the
         // window asks for itself), x/y/width/height given, from a pager-like tool.
         const uint32_t flags = 1u | (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11) | (2u << 12);
-        sendToRoot(xcb_window_t(id), atom(c, "_NET_MOVERESIZE_WINDOW"),
+        sendToRoot(w, atom(c, "_NET_MOVERESIZE_WINDOW"),
                    {flags, uint32_t(frame.x()), uint32_t(frame.y()), uint32_t(width), uint32_t(height)});
+        if (expected) {
+            // The window manager keeps the client to the steps the window asks for.
+            const SizeSteps steps = sizeStepsOf(property32(c, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18));
+            *expected = QRect(frame.topLeft(), steppedSize(QSize(width, height), steps) + decorations);
+        }
         return m_conn->sync();
     }
 
@@ -304,7 +365,8 @@ public:
         if (!property32(c, w, atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM).contains(ping))
             return false; // cannot be asked, so cannot be called hung
         // Our own windows answer on the GUI thread, which waits here.
-        if (property32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL).value(0) == quint32(::getpid()))
+        const quint32 claimed = property32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 1).value(0);
+        if (believedProcessId(clientProcessId(c, w), claimed, w, m_display.isEmpty()) == quint32(::getpid()))
             return false;
         std::unique_ptr<Connection> pc = Connection::open(m_display, m_cookie);
         if (!pc)
@@ -399,7 +461,10 @@ private:
             return 0;
         xcb_window_t found = 0;
         const xcb_window_t *kids = xcb_query_tree_children(r);
-        for (int i = xcb_query_tree_children_length(r) - 1; i >= 0 && !found; --i)
+        // A frame holds its client near the top; a window with thousands of children of
+        // its own is not searched through.
+        const int count = xcb_query_tree_children_length(r);
+        for (int i = count - 1; i >= std::max(0, count - kMaxSearchedChildren) && !found; --i)
             found = findClient(c, kids[i], depth - 1);
         std::free(r);
         return found;

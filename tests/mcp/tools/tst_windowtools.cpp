@@ -354,7 +354,7 @@ private Q_SLOTS:
         QTest::newRow("topmost") << QByteArray(R"({"action":"topmost","title_contains":"viewer"})")
                                  << "window_control 'topmost' on \"Viewer %1\" ok." << QList<State>{State::TopmostOn};
         QTest::newRow("close") << QByteArray(R"({"action":"close","hwnd":200})")
-                               << "Asked \"Viewer %1\" to close (a polite close request through the window manager) — it may prompt to save." << QList<State>{State::Close};
+                               << "Asked \"Viewer %1\" to close (a polite close request through the window manager), but it is still open after 2 s" << QList<State>{State::Close};
         // An action written with a blank or in capitals is that action; one the tool
         // does not know is refused with the actions.
         QTest::newRow("leading blank") << QByteArray(R"({"action":" Maximize"})")
