@@ -109,7 +109,7 @@ private slots:
 
         MessageCapture log;
         savedir::runSweepNow();
-        QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), test::scaledMs(10000));
 
         QVERIFY(QFile::exists(shots[0]));  // referenced
         QVERIFY(!QFile::exists(shots[1])); // oldest unreferenced
@@ -127,7 +127,7 @@ private slots:
         // Within the cap now: a second sweep finds nothing and says nothing.
         log.clear();
         savedir::runSweepNow();
-        QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), test::scaledMs(10000));
         QVERIFY(QFile::exists(shots[2]));
         QVERIFY(log.matching(QStringLiteral("Screenshot folder cleanup")).isEmpty());
         config.setDefaultDir(QString());

@@ -128,7 +128,7 @@ private Q_SLOTS:
         m_deps.refreshSummaries();
         // The files are read off the GUI thread; the line follows once they are.
         QTRY_COMPARE_WITH_TIMEOUT(app::connectedMcpClientNames(), (QStringList{QStringLiteral("Cursor"), QStringLiteral("Zed Editor")}),
-                                  30000);
+                                  test::scaledMs(30000));
         QVERIFY(hubShows(hub, QStringLiteral("Cursor · Zed Editor")));
         // Written, and no outside client has called: configured, not connected.
         QVERIFY(StorageService::instance().mcpAuditStats().external == 0);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         // A removed entry drops out at the next refresh.
         QVERIFY(mcpsetup::removeFromFile(mcpsetup::zedConfigPath(), mcpsetup::ClientFormat::Zed).ok);
         m_deps.refreshSummaries();
-        QTRY_COMPARE_WITH_TIMEOUT(app::connectedMcpClientNames(), QStringList{QStringLiteral("Cursor")}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(app::connectedMcpClientNames(), QStringList{QStringLiteral("Cursor")}, test::scaledMs(30000));
     }
 
     void lockedActivityOpensTheAudit()

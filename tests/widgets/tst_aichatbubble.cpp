@@ -125,7 +125,7 @@ private Q_SLOTS:
         AiChatBubble bubble(picture());
         bubble.showNextTo(QPoint(40, 40));
         bubble.launchPreset(QStringLiteral("explain"));
-        QTRY_VERIFY_WITH_TIMEOUT(!bubble.isBusy(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bubble.isBusy(), test::scaledMs(120000));
         QString shown = shownText(&bubble);
         const QString note = QStringLiteral("说明：回答超过了 %1 字，后面的内容没有接收。").arg(bound);
         QVERIFY2(shown.endsWith(note), qPrintable(shown.right(80)));
