@@ -9,6 +9,14 @@ set(VORPIX_PCH_HEADERS
   <QtWidgets/QWidget> <QtWidgets/QApplication>
   <functional> <memory> <optional>)
 
+# How many times longer the programs of this build take than those of a plain build:
+# the tests' limits grow alike (their own waits also count the machine's load, see
+# test::scaledMs).
+set(VORPIX_TEST_TIME_SCALE 1)
+if(VORPIX_SANITIZE)
+  set(VORPIX_TEST_TIME_SCALE 3)
+endif()
+
 # vorpix_test_code(target): tests and benchmarks are compiled without debug information
 # unless VORPIX_TEST_DEBUG_INFO asks for it. A cold build (as CI does) spends about a
 # third of the tests' compile time writing debug information nobody reads there, and
@@ -105,10 +113,7 @@ function(vorpix_add_test)
   # The instrumented programs run a few times slower than the plain ones: the test's
   # limit, Qt Test's watchdog and the limits of the test's own waits
   # (VORPIX_TEST_TIME_SCALE, read by test::scaledMs) grow alike.
-  set(scale 1)
-  if(VORPIX_SANITIZE)
-    set(scale 3)
-  endif()
+  set(scale ${VORPIX_TEST_TIME_SCALE})
   math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${scale}")
   # Qt Test's own watchdog (five minutes by default) must not end a test before the
   # limit set here does.

@@ -5,6 +5,7 @@
 # (org.a11y.Status IsEnabled), so Qt and GTK programs register themselves.
 # Usage: a11y-session.sh -- cmd args...   (inside an X session: x11-session.sh)
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/test-time.sh"
 [ "${1:-}" = "--" ] && shift
 dir="$(mktemp -d /tmp/vorpix-a11y-XXXXXX)"
 pids=()
@@ -23,14 +24,14 @@ done
 
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$dir/session" --print-address=3 3>"$dir/address" >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 1 200); do [ -s "$dir/address" ] && break; sleep 0.025; done
+for _ in $(seq 1 "$(scaled_tries 200)"); do [ -s "$dir/address" ] && break; sleep 0.025; done
 [ -s "$dir/address" ] || { echo "a11y-session: the session bus did not start" >&2; exit 1; }
 export DBUS_SESSION_BUS_ADDRESS="$(head -1 "$dir/address")"
 
 "$launcher" --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
 address=""
-for _ in $(seq 1 200); do
+for _ in $(seq 1 "$(scaled_tries 200)"); do
   address="$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
                --method org.a11y.Bus.GetAddress 2>/dev/null | sed -n "s/^('\(.*\)',)$/\1/p")" || true
   [ -n "$address" ] && break

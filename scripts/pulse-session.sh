@@ -4,6 +4,7 @@
 # command sees PULSE_SERVER of that daemon; the daemon ends with it.
 # Usage: pulse-session.sh -- cmd args...
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/test-time.sh"
 [ "${1:-}" = "--" ] && shift
 dir="$(mktemp -d /tmp/vorpix-pulse-XXXXXX)"
 export PULSE_SERVER="unix:$dir/native"
@@ -21,7 +22,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm
   -L "module-sine-source source_name=vorpix_sine rate=48000 frequency=440" \
   >/dev/null 2>&1 &
 pid=$!
-for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+for _ in $(seq 1 "$(scaled_tries 100)"); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
 pactl info >/dev/null 2>&1 || { echo "pulse-session: the daemon did not start" >&2; cat "$dir/daemon.log" >&2 || true; exit 1; }
 pactl set-default-sink vorpix_null
 pactl set-default-source vorpix_sine

@@ -99,6 +99,8 @@ TrayService::~TrayService()
 
 void TrayService::releaseIcon()
 {
+    if (m_icon || m_menu)
+        qCInfo(vpService) << "System tray · icon and menu released";
     delete m_icon;
     m_icon = nullptr;
     delete m_menu;

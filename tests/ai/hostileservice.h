@@ -5,6 +5,8 @@
 // event loop cannot), for the tests that drive the streaming client or the program
 // against it.
 
+#include "testsupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -35,10 +37,10 @@ public:
         m_process.start(QStringLiteral("python3"), {QStringLiteral(VORPIX_SOURCE_DIR "/tests/ai/hostile_service.py"), mode,
                                                     QString::number(count), QStringLiteral("--sep"), sep,
                                                     QStringLiteral("--seconds"), QString::number(seconds)});
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.waitForStarted(test::scaledMs(10000)))
             return false;
         // The service prints its port once it listens.
-        if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, 20000))
+        if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, test::scaledMs(20000)))
             return false;
         const QByteArray first = m_process.readLine().trimmed();
         m_port = first.startsWith("PORT ") ? first.mid(5).toInt() : 0;
@@ -47,7 +49,7 @@ public:
     ~HostileAiService()
     {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(test::scaledMs(5000));
     }
     int port() const { return m_port; }
     QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1/v1").arg(m_port); }

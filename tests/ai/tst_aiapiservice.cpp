@@ -298,7 +298,7 @@ private Q_SLOTS:
         answer.holdOpen = true; // the service would go on
         server.answers = {answer};
         auto call = send(request(server, AiRequest::Provider(provider)));
-        QTRY_COMPARE_WITH_TIMEOUT(call->ends, 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(call->ends, 1, test::scaledMs(60000));
         const QString end = call->trace.last();
         QVERIFY2(end.startsWith(QStringLiteral("error:AI 请求失败 · ")) && end.contains(reason), qPrintable(end.left(300)));
         QTRY_VERIFY(!call->handle.isActive());
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QSignalSpy started(&AiApiService::instance(), &AiApiService::requestStarted);
         QSignalSpy finished(&AiApiService::instance(), &AiApiService::requestFinished);
         auto call = send(request(server));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(15000));
         QCOMPARE(call->trace.join(u'|'), QStringLiteral("usage:12/1|text:Hello|text:, 世界|usage:12/6|done:end_turn[]"));
         QCOMPARE(server.requests.size(), 3);
         QCOMPARE(started.size(), 1);
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QSignalSpy started(&AiApiService::instance(), &AiApiService::requestStarted);
         QSignalSpy finished(&AiApiService::instance(), &AiApiService::requestFinished);
         auto call = send(request(server));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(20000));
         QCOMPARE(server.requests.size(), 4);
         QCOMPARE(call->ends, 1);
         QVERIFY2(call->trace.first().contains(QLatin1String("(HTTP 503)")), qPrintable(call->trace.first()));
@@ -382,7 +382,7 @@ private Q_SLOTS:
         r.endpoint = endpoint.contains(u'%') ? endpoint.arg(refusing.port()) : endpoint;
         QSignalSpy finished(&AiApiService::instance(), &AiApiService::requestFinished);
         auto call = send(r);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(30000));
         QCOMPARE(call->ends, 1);
         const QString text = call->trace.value(0);
         QVERIFY2(text.startsWith(QStringLiteral("error:AI 请求失败 · ")) && text.contains(reason), qPrintable(text));
@@ -415,7 +415,7 @@ private Q_SLOTS:
         server.answers = {first, LoopbackAiServer::sse(aitest::fixture(QStringLiteral("anthropic_text.sse")))};
         QSignalSpy finished(&AiApiService::instance(), &AiApiService::requestFinished);
         auto call = send(request(server));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(15000));
         const QStringList retries = log.matching(QStringLiteral("AI request · failed, trying again after a pause"));
         if (!retried) {
             QVERIFY2(call->trace.join(u'|').startsWith(QStringLiteral("error:AI 的回答里没有文字（HTTP 200")),
@@ -451,7 +451,7 @@ private Q_SLOTS:
         // nothing more (one request of its own, two of the later one).
         server.answers = {LoopbackAiServer::status(503), LoopbackAiServer::sse(aitest::fixture(QStringLiteral("anthropic_text.sse")))};
         auto later = send(request(server));
-        QTRY_COMPARE_WITH_TIMEOUT(later->ends, 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(later->ends, 1, test::scaledMs(15000));
         QCOMPARE(server.requests.size(), 3);
         QVERIFY(call->trace.isEmpty());
         // The answer's end comes with its last event, before the reply closes.
@@ -477,7 +477,7 @@ private Q_SLOTS:
         // two attempts besides the aborted one.
         server.answers = {LoopbackAiServer::status(503), LoopbackAiServer::sse(aitest::fixture(QStringLiteral("chat_text.sse")))};
         auto later = send(request(server));
-        QTRY_COMPARE_WITH_TIMEOUT(later->ends, 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(later->ends, 1, test::scaledMs(15000));
         QCOMPARE(server.requests.size(), 3);
         QCOMPARE(call->ends, 1);
         QCOMPARE(AiApiService::instance().activeCount(), 0);
@@ -544,7 +544,7 @@ private Q_SLOTS:
         settings.user = test::ProxyPeers::kUser;
         NetworkProxy::apply(settings, test::ProxyPeers::kPassword);
         auto call = send(request(server));
-        QTRY_COMPARE_WITH_TIMEOUT(call->ends, 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(call->ends, 1, test::scaledMs(15000));
         NetworkProxy::apply(ConfigManager::NetworkProxySettings {}, QString());
         proxy.stop();
         QCOMPARE(call->trace.join(u'|'), QStringLiteral("usage:12/1|text:Hello|text:, 世界|usage:12/6|done:end_turn[]"));

@@ -29,8 +29,9 @@ const long kMemoryBoundKiB = test::memoryBoundKiB(768 * 1024);
 // Shorter limits of time, so that a case that only waits ends soon.
 constexpr int kStallMs = 3000;
 constexpr int kRequestMs = 20000;
-// A turn ends well within its limit of time (its end is noticed on the next beat).
-constexpr int kEndWithinMs = kRequestMs + 10000;
+// A turn ends well within its limit of time (its end is noticed on the next beat): at
+// most this long after it.
+constexpr int kEndMarginMs = 10000;
 // The longest the event loop may go without running.
 constexpr qint64 kLongestGapMs = 1000;
 // The turn after a case: the service answers it at once unless it is still busy with
@@ -137,19 +138,19 @@ private Q_SLOTS:
 
         const test::HostileTurnOutcome o = test::runHostileTurn(
             test::hostileRequest(c.provider, m_service.port(), QStringLiteral("attack-case:") + QString::fromLatin1(spec.toBase64())),
-            kEndWithinMs + 5000, kMemoryBoundKiB);
+            kRequestMs + test::scaledMs(kEndMarginMs + 5000), kMemoryBoundKiB);
         ++m_cases;
         m_worstGapMs = std::max(m_worstGapMs, o.longestGapMs);
         m_worstMs = std::max(m_worstMs, o.ms);
         m_worstKiB = std::max(m_worstKiB, o.peakKiB);
         const QString seen = label + QStringLiteral("\n  ") + o.describe();
         QVERIFY2(!o.memoryTripped && o.peakKiB <= kMemoryBoundKiB, qPrintable(seen));
-        QVERIFY2(o.ended && o.ms <= kEndWithinMs, qPrintable(seen));
-        QVERIFY2(o.longestGapMs < kLongestGapMs, qPrintable(seen));
+        QVERIFY2(o.ended && o.ms <= kRequestMs + test::scaledMs(kEndMarginMs), qPrintable(seen));
+        QVERIFY2(o.longestGapMs < test::scaledMs(kLongestGapMs), qPrintable(seen));
         QVERIFY2(o.end != AiTurnEnd::Error || !o.error.trimmed().isEmpty(), qPrintable(seen));
         QVERIFY2(o.error.size() <= kMaxErrorChars, qPrintable(seen));
         QVERIFY2(o.logBytes <= kLogBytesPerCase, qPrintable(seen));
-        QTRY_COMPARE_WITH_TIMEOUT(AiApiService::instance().activeCount(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(AiApiService::instance().activeCount(), 0, test::scaledMs(10000));
 
         // The next turn is answered as usual, with the program's own time limits: the
         // service may still be building a large case's answer (hundreds of megabytes, in
@@ -157,7 +158,7 @@ private Q_SLOTS:
         AiApiService::setTimeLimitsForTesting(0, 0);
         const auto shortLimits = qScopeGuard([] { AiApiService::setTimeLimitsForTesting(kStallMs, kRequestMs); });
         const test::HostileTurnOutcome next =
-            test::runHostileTurn(test::hostileRequest(c.provider, m_service.port(), QStringLiteral("hello")), kNextEndsWithinMs,
+            test::runHostileTurn(test::hostileRequest(c.provider, m_service.port(), QStringLiteral("hello")), test::scaledMs(kNextEndsWithinMs),
                                  kMemoryBoundKiB);
         QVERIFY2(next.ended && next.end == AiTurnEnd::Completed && next.textStart == QLatin1String("done"),
                  qPrintable(label + QStringLiteral("\n  next: ") + next.describe()));

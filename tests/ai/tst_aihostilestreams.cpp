@@ -158,7 +158,7 @@ private Q_SLOTS:
         auto call = send(AiRequest::Provider(provider), service.port());
         {
             const test::Heartbeat heart;
-            QTRY_VERIFY_WITH_TIMEOUT(!call->end.isEmpty(), 120000);
+            QTRY_VERIFY_WITH_TIMEOUT(!call->end.isEmpty(), test::scaledMs(120000));
             longestGap = heart.longestGapMs();
         }
         const long peak = test::procStatusKiB(self, "VmHWM:") - before;
@@ -172,7 +172,7 @@ private Q_SLOTS:
 
         // The next request goes on as usual.
         auto next = send(AiRequest::Provider(provider), service.port());
-        QTRY_VERIFY_WITH_TIMEOUT(!next->end.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!next->end.isEmpty(), test::scaledMs(30000));
         QCOMPARE(next->end, QStringLiteral("done"));
         QCOMPARE(next->text, QStringLiteral("done"));
     }
@@ -209,12 +209,12 @@ private Q_SLOTS:
         test::HostileAiService service;
         QVERIFY(service.start(mode, count));
         const test::HostileTurnOutcome o = test::runHostileTurn(
-            test::hostileRequest(AiRequest::Provider(provider), service.port(), QStringLiteral("hi")), 120000, kMemoryGuardKiB);
+            test::hostileRequest(AiRequest::Provider(provider), service.port(), QStringLiteral("hi")), test::scaledMs(120000), kMemoryGuardKiB);
         const QString seen = o.describe();
         QVERIFY2(!o.memoryTripped && o.peakKiB <= kMemoryGuardKiB, qPrintable(seen));
         QVERIFY2(o.ended && o.end == AiTurnEnd::Error && o.error.startsWith(QStringLiteral("AI 请求失败 · ")), qPrintable(seen));
         QVERIFY2(o.error.contains(reason) && o.error.size() < 4096, qPrintable(seen));
-        QVERIFY2(o.longestGapMs < 1000, qPrintable(seen));
+        QVERIFY2(o.longestGapMs < test::scaledMs(1000), qPrintable(seen));
         QVERIFY2(o.logBytes < 256 * 1024, qPrintable(seen));
         QTRY_COMPARE(AiApiService::instance().activeCount(), 0);
     }

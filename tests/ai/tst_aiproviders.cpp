@@ -200,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(png.endsWith(QByteArray::fromHex("49454e44ae426082"))); // IEND: a complete file
         QCOMPARE(aiprovider::imageMediaType(QByteArray::fromHex("ffd8ffe0")), QStringLiteral("image/jpeg"));
         QCOMPARE(aiprovider::imageMediaType("GIF89a..."), QStringLiteral("image/gif"));
-        QCOMPARE(aiprovider::imageMediaType(QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16)), QStringLiteral("image/webp"));
+        QCOMPARE(aiprovider::imageMediaType(QByteArrayLiteral("RIFF\x10\0\0\0WEBPVP8 ")), QStringLiteral("image/webp"));
         QCOMPARE(aiprovider::imageMediaType("\x89PNG"), QStringLiteral("image/png"));
 
         // A picture encoded before and painted on since is encoded anew: what is sent is

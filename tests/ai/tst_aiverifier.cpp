@@ -20,7 +20,7 @@ QString json(const QJsonObject &o)
 }
 
 // Runs one check and waits for its result.
-std::optional<VerifyResult> check(Verifier &verifier, const ServiceConfig &config, int timeoutMs = 10000)
+std::optional<VerifyResult> check(Verifier &verifier, const ServiceConfig &config, int timeoutMs = test::scaledMs(10000))
 {
     QObject context;
     std::optional<VerifyResult> result;
@@ -253,7 +253,7 @@ private Q_SLOTS:
         Verifier verifier;
         ServiceConfig c;
         c.baseUrl = service.endpoint();
-        const auto r = check(verifier, c, 15000);
+        const auto r = check(verifier, c, test::scaledMs(15000));
         const long peak = test::procStatusKiB(QStringLiteral("self"), "VmHWM:") - before;
         QVERIFY2(peak <= kGuardKiB, qPrintable(QStringLiteral("grew by %1 MiB").arg(peak / 1024)));
         QVERIFY(r && !r->ok);

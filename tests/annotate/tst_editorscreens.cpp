@@ -57,12 +57,12 @@ private Q_SLOTS:
         EditorWindow w(pixmap, QString());
         w.setGeometry(QRect(single->geometry().topLeft() + QPoint(40, 40), QSize(900, 600)));
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, test::scaledMs(5000)));
         QCOMPARE(w.windowHandle()->screen(), single);
         QCOMPARE(layoutFault(w, image), QString());
 
         w.move(doubled->geometry().topLeft() + QPoint(20, 20));
-        QTRY_COMPARE_WITH_TIMEOUT(w.windowHandle()->screen(), doubled, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.windowHandle()->screen(), doubled, test::scaledMs(10000));
         QTRY_COMPARE(w.devicePixelRatioF(), 2.0);
         QTRY_COMPARE(layoutFault(w, image), QString());
         QVERIFY(w.isFitMode());

@@ -67,7 +67,7 @@ EditorWindow *openEditor(const QString &path, const QSize &size = QSize(1016, 82
     auto *w = new EditorWindow(pm, path);
     w->resize(size);
     w->show();
-    if (!QTest::qWaitForWindowExposed(w))
+    if (!QTest::qWaitForWindowExposed(w, test::scaledMs(5000)))
         return nullptr;
     return w;
 }
@@ -186,7 +186,7 @@ private Q_SLOTS:
         // picture fits by its height, 532 / 3000.
         w->resize(760 + 16, 532 + 60 + bar);
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, test::scaledMs(5000)));
         QCOMPARE(w->canvasRect().size(), QSize(760, 532));
         QVERIFY(w->isFitMode());
         QCOMPARE(w->zoomText(), QStringLiteral("18%"));
@@ -863,7 +863,7 @@ private Q_SLOTS:
         QCOMPARE(documentName, QStringLiteral("shot"));
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(10000));
+        QVERIFY(info.waitForFinished(test::scaledMs(10000)));
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
         QVERIFY2(out.contains(QStringLiteral("Pages:           1")), qPrintable(out));
 

@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(strip.isCollapsed());
 
         strip.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        QVERIFY(QTest::qWaitForWindowExposed(&strip, test::scaledMs(5000)));
         QSignalSpy activated(&strip, &ThumbnailStrip::activated);
         const QRect item = strip.view()->visualRect(strip.model()->index(2));
         QVERIFY(item.isValid());

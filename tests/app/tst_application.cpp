@@ -205,7 +205,7 @@ private Q_SLOTS:
         ConfigManager &config = ConfigManager::instance();
         const auto thaw = qScopeGuard([&config] { config.thawAfterFailedRestart(); });
         QVERIFY(Application::restartWith(program));
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(seen); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(seen); }, test::scaledMs(10000)));
         QFile streams(seen);
         QVERIFY(streams.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(streams.readAll()).split(u'\n', Qt::SkipEmptyParts),

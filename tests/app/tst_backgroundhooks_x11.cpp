@@ -63,7 +63,7 @@ private Q_SLOTS:
         const quint64 pid = bg.launch(QStringLiteral(VORPIX_DESKPEER),
                                       {QStringLiteral("--title"), title, QStringLiteral("--log"), log}, &err);
         QVERIFY2(pid, qPrintable(err));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow(title).hwnd != 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(title).hwnd != 0, test::scaledMs(30000));
         // The window's place and the button's (the peer reports it again after each
         // move) once both are read after the peer settled: the button inside the window.
         D::BgWindow w;
@@ -73,7 +73,7 @@ private Q_SLOTS:
                 const QPoint centre = test::peerButtonCentre(log, w.rect);
                 return !centre.isNull() && QRect(QPoint(0, 0), w.rect.size()).contains(centre);
             }(),
-            10000);
+            test::scaledMs(10000));
         bool listed = false;
         for (const vdesk::DeskWindow &d : service.listWindowsSync()) {
             if (d.hwnd == w.hwnd) {
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(listed);
 
         QImage shot;
-        QTRY_VERIFY_WITH_TIMEOUT(!(shot = bg.screenshot(w.hwnd, &err)).isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(shot = bg.screenshot(w.hwnd, &err)).isNull(), test::scaledMs(10000));
         QCOMPARE(shot.size(), w.rect.size());
 
         // Button 5 is no button: a left click, which presses the peer's button.
@@ -103,7 +103,7 @@ private Q_SLOTS:
 
         // Elements: the five fields of the service's own listing, in its order.
         QList<D::BgElement> elements;
-        QTRY_VERIFY_WITH_TIMEOUT(!(elements = bg.elements(w.hwnd, 60, &err)).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(elements = bg.elements(w.hwnd, 60, &err)).isEmpty(), test::scaledMs(20000));
         const QList<a11y::UiElement> own = service.listElementsSync(w.hwnd, 60, &err);
         QCOMPARE(elements.size(), own.size());
         for (int i = 0; i < own.size(); ++i) {

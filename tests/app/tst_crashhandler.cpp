@@ -60,7 +60,7 @@ private:
     {
         QProcess child;
         child.start(childProgram(), {folder, mode});
-        if (!child.waitForFinished(20000))
+        if (!child.waitForFinished(test::scaledMs(20000)))
             return {};
         if (child.exitStatus() != QProcess::CrashExit) {
             qWarning() << "child did not crash:" << child.exitCode() << child.readAllStandardError();
@@ -130,10 +130,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QProcess child;
         child.start(childProgram(), {dir.path(), QStringLiteral("wait")});
-        QVERIFY(child.waitForReadyRead(20000));
+        QVERIFY(child.waitForReadyRead(test::scaledMs(20000)));
         QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("ready"));
         QCOMPARE(::kill(pid_t(child.processId()), SIGSEGV), 0);
-        QVERIFY(child.waitForFinished(20000));
+        QVERIFY(child.waitForFinished(test::scaledMs(20000)));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         const QStringList dumps = platform::recentCrashDumps(dir.path(), 0);
         QCOMPARE(dumps.size(), 1);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY2(m.hasMatch(), qPrintable(first));
         QProcess addr2line;
         addr2line.start(QStringLiteral("addr2line"), {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"), childProgram(), m.captured(1)});
-        QVERIFY(addr2line.waitForFinished(10000));
+        QVERIFY(addr2line.waitForFinished(test::scaledMs(10000)));
         QVERIFY2(addr2line.readAllStandardOutput().contains("crashNullWrite"), "addr2line does not name the faulting function");
     }
 
@@ -250,7 +250,7 @@ private Q_SLOTS:
         auto runQuit = [] {
             QProcess p;
             p.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--quit")});
-            return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 1;
+            return p.waitForFinished(test::scaledMs(30000)) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 1;
         };
         auto logText = [&data] {
             const QStringList logs = QDir(data + QStringLiteral("/logs")).entryList({QStringLiteral("app-*.log")});

@@ -40,7 +40,7 @@ int printDialogRows(int argc, char **argv)
     QTimer::singleShot(0, [&rows] {
         QFileDialog *dialog = nullptr;
         if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())); },
-                             10000))
+                             test::scaledMs(10000)))
             return;
         QTreeView *list = dialog->findChild<QTreeView *>();
         const auto read = [&] {
@@ -57,7 +57,7 @@ int printDialogRows(int argc, char **argv)
             return rows.size() == 2;
         };
         if (list)
-            (void)QTest::qWaitFor(read, 10000);
+            (void)QTest::qWaitFor(read, test::scaledMs(10000));
         // What the size, type and date columns show against the room each has, once
         // the list has had its turn to make room.
         const QAbstractItemView *view = list;
@@ -72,7 +72,7 @@ int printDialogRows(int argc, char **argv)
             return dateEnds() <= list->viewport()->width();
         };
         if (list) {
-            (void)QTest::qWaitFor(fits, 3000);
+            (void)QTest::qWaitFor(fits, test::scaledMs(3000));
             for (int c = 1; c <= 3; ++c)
                 rows << QStringLiteral("column\t%1\t%2\t%3")
                             .arg(c)
@@ -119,7 +119,7 @@ class TestFileDialogLanguage : public QObject {
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QMap<QString, QStringList> rows;
-        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+        if (!child.waitForFinished(test::scaledMs(120000)) || child.exitCode() != 0) {
             qWarning().noquote() << child.readAllStandardOutput() << child.readAllStandardError();
             return rows;
         }
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("shots")));
         QFile png(m_folder.filePath(QStringLiteral("shot.png")));
         QVERIFY(png.open(QIODevice::WriteOnly));
-        QCOMPARE(png.write("\x89PNG\r\n\x1a\n", 8), qint64(8));
+        QCOMPARE(png.write(QByteArrayLiteral("\x89PNG\r\n\x1a\n")), qint64(8));
         QVERIFY(png.flush()); // written before the time is set, which writing would change
         QVERIFY(png.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
     }

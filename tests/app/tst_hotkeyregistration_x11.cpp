@@ -46,7 +46,7 @@ bool xdotoolKey(const QString &keys)
 {
     QProcess p;
     p.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
-    return p.waitForFinished(10000) && p.exitCode() == 0;
+    return p.waitForFinished(test::scaledMs(10000)) && p.exitCode() == 0;
 }
 
 QString shownToast()

@@ -265,7 +265,7 @@ private Q_SLOTS:
             QVERIFY(m_capture->hasActiveOverlay());
             QCOMPARE(m_capture->currentIntent(), arg.toInt());
         } else if (kind == QLatin1String("processed")) {
-            QVERIFY(processed.wait(10000));
+            QVERIFY(processed.wait(test::scaledMs(10000)));
         } else if (kind == QLatin1String("call")) {
             QCOMPARE(m_calls, QStringList{arg});
         } else if (kind == QLatin1String("toast")) {

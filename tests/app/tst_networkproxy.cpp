@@ -78,7 +78,7 @@ private:
         request.bounds.totalMs = 20000;
         http::Exchange *reply = http::Exchange::send(request);
         QSignalSpy done(reply, &http::Exchange::finished);
-        if (!done.wait(30000)) {
+        if (!done.wait(test::scaledMs(30000))) {
             qWarning().noquote() << "proxy log:" << test::readFile(m_peers.logPath()).right(1500);
             delete reply;
             return QStringLiteral("timeout");

@@ -126,7 +126,7 @@ private slots:
 
         MessageCapture log;
         savedir::runSweepNow();
-        QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), test::scaledMs(10000));
 
         QVERIFY(QFile::exists(shots[0]));  // referenced
         QVERIFY(!QFile::exists(shots[1])); // oldest unreferenced
@@ -147,7 +147,7 @@ private slots:
         // moves, and the log says why once.
         log.clear();
         savedir::runSweepNow();
-        QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!savedir::isSweepRunning(), test::scaledMs(10000));
         QVERIFY(QFile::exists(shots[2]));
         const QStringList over = log.matching(QStringLiteral("Screenshot folder cleanup"));
         QCOMPARE(over.size(), 1);

@@ -56,7 +56,7 @@ class TestScrollCaptureFlow : public QObject {
         m_offset = 0;
         m_flow->startSession(QRect(10, 10, 400, 300));
         return QTest::qWaitFor([&] { return service().isActive() && m_flow->hud() && m_flow->hud()->isVisible(); },
-                               5000);
+                               test::scaledMs(5000));
     }
 
 private Q_SLOTS:

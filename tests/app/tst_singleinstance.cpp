@@ -366,7 +366,7 @@ private Q_SLOTS:
         std::thread freeOne([this, fd = begun.front()] {
             QElapsedTimer waited;
             waited.start();
-            while (!m_log->contains(QStringLiteral("was told it is busy")) && waited.elapsed() < 20000)
+            while (!m_log->contains(QStringLiteral("was told it is busy")) && waited.elapsed() < test::scaledMs(20000))
                 QThread::msleep(5);
             ::close(fd);
         });
@@ -453,7 +453,7 @@ private Q_SLOTS:
         int status = 0;
         QElapsedTimer t;
         t.start();
-        while (::waitpid(child, &status, WNOHANG) == 0 && t.elapsed() < 5000)
+        while (::waitpid(child, &status, WNOHANG) == 0 && t.elapsed() < test::scaledMs(5000))
             QTest::qWait(20);
         ::chmod(QFile::encodeName(m_sockets.path()).constData(), 0700);
         QVERIFY(WIFEXITED(status));
@@ -522,10 +522,10 @@ private Q_SLOTS:
 
         QLocalSocket sender;
         sender.connectToServer(SingleInstance::socketPath());
-        QVERIFY(sender.waitForConnected(2000));
+        QVERIFY(sender.waitForConnected(test::scaledMs(2000)));
         QCOMPARE(sender.write(bytes), bytes.size());
         while (sender.bytesToWrite() > 0)
-            QVERIFY(sender.waitForBytesWritten(2000));
+            QVERIFY(sender.waitForBytesWritten(test::scaledMs(2000)));
         sender.disconnectFromServer();
 
         QTRY_VERIFY(spy.count() >= messages.size() && (logged.isEmpty() || m_log->contains(logged)));
@@ -653,7 +653,7 @@ private Q_SLOTS:
         Stubborn window;
         window.setObjectName(QStringLiteral("VxStubborn"));
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test::scaledMs(5000)));
         // Timed from before the command: the forcing timer is a coarse one, which may
         // fire up to 5% early, so at 1.9 s at the earliest counted from its arming.
         QElapsedTimer t;

@@ -168,14 +168,14 @@ class TestStartCleanup : public QObject {
             env.insert(QLatin1String(kStayEnv), QStringLiteral("1"));
         child->setProcessEnvironment(env);
         child->start(QCoreApplication::applicationFilePath(), {});
-        if (!child->waitForStarted(10000))
+        if (!child->waitForStarted(test::scaledMs(10000)))
             return {};
         if (stay) {
-            if (!QTest::qWaitFor([&] { return child->readAllStandardOutput().contains("written"); }, 30000))
+            if (!QTest::qWaitFor([&] { return child->readAllStandardOutput().contains("written"); }, test::scaledMs(30000)))
                 return {};
             return child;
         }
-        if (!child->waitForFinished(30000) || child->exitStatus() != QProcess::CrashExit
+        if (!child->waitForFinished(test::scaledMs(30000)) || child->exitStatus() != QProcess::CrashExit
             || !child->readAllStandardOutput().contains("written"))
             return {};
         return child;
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(report.total(), 0);
         QCOMPARE(shape(mine.path()), others);
         running->kill();
-        QVERIFY(running->waitForFinished(10000));
+        QVERIFY(running->waitForFinished(test::scaledMs(10000)));
         report = startcleanup::finishWorkingFiles(datapaths::appDataDir(), fakeRecovery(), myPlaces);
         QCOMPARE(shape(mine.path()), ours);
         if (shown.endsWith(QLatin1String(".mp4")))

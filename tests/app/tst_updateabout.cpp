@@ -129,7 +129,7 @@ private Q_SLOTS:
         about.checkManually();
         QTRY_COMPARE(about.phase(), AboutSources::Phase::Available);
         m_u.service->downloadUpdate();
-        QTRY_COMPARE_WITH_TIMEOUT(about.phase(), AboutSources::Phase::Ready, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(about.phase(), AboutSources::Phase::Ready, test::scaledMs(20000));
         using P = AboutSources::Phase;
         QCOMPARE(seen, (QList<P>{P::Checking, P::Available, P::Downloading, P::Ready}));
     }

@@ -75,7 +75,7 @@ private:
                 }
                 return !key.isEmpty();
             },
-            10000);
+            test::scaledMs(10000));
         return key;
     }
 
@@ -106,7 +106,7 @@ private:
                 }
                 return later;
             },
-            10000);
+            test::scaledMs(10000));
         return landed ? added : QStringList{QStringLiteral("(the later upload never landed)")};
     }
 
@@ -201,7 +201,7 @@ private Q_SLOTS:
                  qPrintable(toastBody()));
 
         // The link arrives once s3rver has stored the object.
-        QTRY_VERIFY_WITH_TIMEOUT(ClipboardService::instance().text().startsWith(QStringLiteral("http://")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ClipboardService::instance().text().startsWith(QStringLiteral("http://")), test::scaledMs(10000));
         const QString key = waitForNewKey(before);
         QVERIFY2(key.startsWith(QStringLiteral("Vorpix_Upload_")) && key.endsWith(QStringLiteral(".png")), qPrintable(key));
         const QString link = QStringLiteral("http://%1/%2/%3").arg(m_s3.endpoint(), kBucket, key);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         const QStringList before = m_s3.keys(kBucket);
         uploadflow::uploadCapture(capture(), false, copyLink);
         QVERIFY(!shownToast()); // no "uploading" toast after a capture
-        QTRY_VERIFY_WITH_TIMEOUT(shownToast(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownToast(), test::scaledMs(10000));
         const QString key = waitForNewKey(before);
         QVERIFY(!key.isEmpty());
         const QString link = QStringLiteral("http://%1/%2/%3").arg(m_s3.endpoint(), kBucket, key);
@@ -265,7 +265,7 @@ private Q_SLOTS:
         cfg().setNameTemplate(QStringLiteral("shot_%source%"));
         const QStringList before = m_s3.keys(kBucket);
         uploadflow::uploadCapture(capture(), false, true);
-        QTRY_VERIFY_WITH_TIMEOUT(shownToast(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownToast(), test::scaledMs(10000));
         QCOMPARE(toastTitle(), QStringLiteral("已上传 · 链接已复制（替换了剪贴板里的图片）"));
         const QString key = waitForNewKey(before);
         const QString extension = format.toLower();
@@ -303,7 +303,7 @@ private Q_SLOTS:
         cfg().setS3Region(QString());
         cfg().setNameTemplate(QStringLiteral("blank_region"));
         uploadflow::uploadCapture(capture(), true, true);
-        QTRY_COMPARE_WITH_TIMEOUT(toastTitle(), QStringLiteral("已上传 · 链接已复制"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(toastTitle(), QStringLiteral("已上传 · 链接已复制"), test::scaledMs(10000));
         QVERIFY(!m_s3.object(kBucket, QStringLiteral("blank_region.png")).isEmpty());
     }
 
@@ -312,7 +312,7 @@ private Q_SLOTS:
     {
         cfg().setS3SecretKey(QStringLiteral("wrong secret"));
         uploadflow::uploadCapture(capture(), true, true);
-        QTRY_COMPARE_WITH_TIMEOUT(toastTitle(), QStringLiteral("上传失败"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(toastTitle(), QStringLiteral("上传失败"), test::scaledMs(10000));
         QCOMPARE(toastBody(), QStringLiteral("密钥不对（SecretAccessKey 或 AccessKeyId 有误）"));
         QCOMPARE(ClipboardService::instance().text(), QStringLiteral("before"));
     }

@@ -94,8 +94,8 @@ private slots:
         QVERIFY(!memory.hasRecord());
 
         // Centred on the primary screen's available area (1920x1040): x = 959 - 199, y = 519 - 149.
-        QTRY_COMPARE_WITH_TIMEOUT(window.pos(), QPoint(760, 370), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(memory.hasRecord(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.pos(), QPoint(760, 370), test::scaledMs(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(memory.hasRecord(), test::scaledMs(10000));
         QCOMPARE(memory.pendingCorrections(), 0);
 
         // The same screen set reported again is no change.

@@ -91,7 +91,7 @@ private Q_SLOTS:
         InteractiveWiring wiring(nullptr, nullptr, TrayService::instance(), HotkeyService::instance(),
                                  ConfigManager::instance());
         wiring.dispatchHotkey(app::HkKillSwitch);
-        QVERIFY(finished.wait(3000));
+        QVERIFY(finished.wait(test::scaledMs(3000)));
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("已被用户停止(第 0/1 步)"));
     }
 

@@ -143,7 +143,7 @@ private Q_SLOTS:
         if (atTheEnd)
             request.bounds.readAheadBytes = -1;
         Reading reading(request, this, 1 << 20, atTheEnd);
-        QTRY_VERIFY_WITH_TIMEOUT(reading.finished, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(reading.finished, test::scaledMs(60000));
         const qint64 tookMs = clock.elapsed();
         const long peak = test::procStatusKiB(QStringLiteral("self"), "VmHWM:") - before;
         QVERIFY2(peak <= guardKiB, qPrintable(QStringLiteral("grew by %1 MiB").arg(peak / 1024)));
@@ -156,7 +156,7 @@ private Q_SLOTS:
             QVERIFY2(tookMs >= (failure == Failure::TimedOut ? totalMs : idleMs) - 100 && tookMs < totalMs + 10000,
                      qPrintable(QString::number(tookMs)));
         // The peer sees its connection closed at once, and keeps sending to no one.
-        QVERIFY2(peer.waitFor(QStringLiteral("CLOSED"), 10000), qPrintable(peer.lines().join(u'|')));
+        QVERIFY2(peer.waitFor(QStringLiteral("CLOSED"), test::scaledMs(10000)), qPrintable(peer.lines().join(u'|')));
         // What it sent is what was taken (every byte counts, the framing too) and what the
         // connection's buffers held on the way.
         if (failure == Failure::TooLarge) {
@@ -167,7 +167,7 @@ private Q_SLOTS:
 
         // The next request has a connection of its own and is answered.
         Reading next(streamRequest(peer.url(QStringLiteral("/v1/chat/completions"))), this);
-        QTRY_VERIFY_WITH_TIMEOUT(next.finished, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(next.finished, test::scaledMs(20000));
         QCOMPARE(next.exchange->failure(), Failure::None);
         QCOMPARE(next.exchange->status(), 200);
         QCOMPARE(next.body, QByteArray("ok"));
@@ -184,7 +184,7 @@ private Q_SLOTS:
         request.bounds.maxBytes = 1024 * kMiB;
         http::Exchange *exchange = http::Exchange::send(request, this);
         QVERIFY(QTest::qWaitFor([&] { return !peer.line(QStringLiteral("BLOCKED")).isEmpty() || !peer.line(QStringLiteral("DONE")).isEmpty(); },
-                                60000));
+                                test::scaledMs(60000)));
         QVERIFY2(peer.line(QStringLiteral("DONE")).isEmpty(), qPrintable(peer.lines().join(u'|')));
         QVERIFY(exchange->bytesAvailable() <= kMiB);
         QVERIFY2(exchange->bytesTaken() <= 2 * kMiB, qPrintable(QString::number(exchange->bytesTaken())));
@@ -194,12 +194,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             read += exchange->readAll().size();
             return read > 16 * kMiB;
-        }, 30000));
+        }, test::scaledMs(30000)));
         QVERIFY2(exchange->bytesTaken() >= taken + read - 2 * kMiB,
                  qPrintable(QStringLiteral("%1 then %2, read %3").arg(taken).arg(exchange->bytesTaken()).arg(read)));
         exchange->abort();
         QCOMPARE(exchange->failure(), Failure::Cancelled);
-        QVERIFY(peer.waitFor(QStringLiteral("CLOSED"), 10000));
+        QVERIFY(peer.waitFor(QStringLiteral("CLOSED"), test::scaledMs(10000)));
         delete exchange;
     }
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
         request.bounds.sendMs = 1500;
         http::Exchange *exchange = http::Exchange::send(request, this);
         QSignalSpy sent(exchange, &http::Exchange::requestSent);
-        QTRY_VERIFY_WITH_TIMEOUT(exchange->isFinished(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(exchange->isFinished(), test::scaledMs(20000));
         QCOMPARE(exchange->failure(), Failure::NotSent);
         QVERIFY2(exchange->errorText().contains(QStringLiteral("没能把请求发到 127.0.0.1")), qPrintable(exchange->errorText()));
         QCOMPARE(sent.count(), 0);
@@ -242,7 +242,7 @@ private Q_SLOTS:
         http::Exchange *exchange = http::Exchange::send(request, this);
         QSignalSpy progress(exchange, &http::Exchange::uploadProgress);
         QSignalSpy sent(exchange, &http::Exchange::requestSent);
-        QTRY_VERIFY_WITH_TIMEOUT(exchange->isFinished(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(exchange->isFinished(), test::scaledMs(20000));
         QCOMPARE(exchange->failure(), Failure::None);
         QCOMPARE(exchange->readAll(), QByteArray("stored"));
         QCOMPARE(sent.count(), 1);
@@ -277,7 +277,7 @@ private Q_SLOTS:
             request.bounds.maxBytes = kMiB;
             request.bounds.totalMs = 20000;
             Reading reading(request, this, 10 * kMiB);
-            QTRY_VERIFY_WITH_TIMEOUT(reading.finished, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(reading.finished, test::scaledMs(20000));
             QCOMPARE(reading.exchange->failure(), Failure::None);
             QCOMPARE(server.requests.last().header("accept-encoding"), identity ? QByteArray("identity") : QByteArray("gzip, deflate"));
             QCOMPARE(reading.body, identity ? test::packed(plain) : plain);
@@ -327,7 +327,7 @@ private Q_SLOTS:
         request.bounds.maxBytes = kMiB;
         request.bounds.totalMs = 20000;
         Reading reading(request, this);
-        QTRY_VERIFY_WITH_TIMEOUT(reading.finished, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(reading.finished, test::scaledMs(20000));
         QCOMPARE(reading.exchange->failure(), failure);
         QCOMPARE(reading.exchange->status(), status);
         if (status == 200) {
@@ -364,7 +364,7 @@ private Q_SLOTS:
             request.bounds.maxBytes = kMiB;
             request.bounds.totalMs = 20000;
             Reading reading(request, this);
-            QTRY_VERIFY_WITH_TIMEOUT(reading.finished, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(reading.finished, test::scaledMs(20000));
             QCOMPARE(reading.exchange->failure(), trusted ? Failure::None : Failure::Tls);
             QCOMPARE(reading.body, trusted ? QByteArray("secret") : QByteArray());
         }
@@ -402,7 +402,7 @@ private Q_SLOTS:
             program = test::builtProgram(QStringLiteral("src/vorpix"));
         QProcess nm;
         nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--undefined-only"), QStringLiteral("-C"), program});
-        QVERIFY2(nm.waitForFinished(60000) && nm.exitCode() == 0, "nm (binutils) reads the program's imports");
+        QVERIFY2(nm.waitForFinished(test::scaledMs(60000)) && nm.exitCode() == 0, "nm (binutils) reads the program's imports");
         const QString imports = QString::fromUtf8(nm.readAllStandardOutput());
         QVERIFY(imports.contains(QLatin1String("QSslSocket::")));
         for (const char *name : {"QNetworkAccessManager::", "QNetworkReply::", "QUdpSocket::"})

@@ -269,7 +269,7 @@ private Q_SLOTS:
                                                          << qint64(1) << QByteArray("PUT /k HTTP/1.1\r\nHost: b.h.example:443\r\nContent-Length: 1\r\n\r\n");
         QTest::newRow("fields that would say more are left out")
             << QByteArray("GET") << "http://h/" << false
-            << L {"X-A", "1\r\nX-Injected: 1", "X-B\r\nX-C", "1", "X-D", QByteArray("a\0b", 3), "Content-Length", "99", "X-E", "ok"} << qint64(0)
+            << L {"X-A", "1\r\nX-Injected: 1", "X-B\r\nX-C", "1", "X-D", QByteArrayLiteral("a\0b"), "Content-Length", "99", "X-E", "ok"} << qint64(0)
             << QByteArray("GET / HTTP/1.1\r\nHost: h\r\nX-E: ok\r\nContent-Length: 0\r\n\r\n");
     }
     void requestHeads()
@@ -325,7 +325,7 @@ private Q_SLOTS:
         http::ContentDecoder broken(http::ContentDecoder::codingOf(encoding));
         QByteArray out;
         qsizetype used = 0;
-        const QByteArray junk = QByteArray("\xff\xfe\xfd not packed at all", 23).repeated(10);
+        const QByteArray junk = QByteArrayLiteral("\xff\xfe\xfd not packed at all").repeated(10);
         QVERIFY(!broken.decode(junk.constData(), junk.size(), &used, &out, 1 << 20));
     }
     void aBombCostsItsRoom()

@@ -197,7 +197,7 @@ private Q_SLOTS:
         LocalListener::holdOpen(served[1], true);
         QElapsedTimer clock;
         clock.start();
-        while (!test::closedByPeer(idle) && clock.elapsed() < 5000) {
+        while (!test::closedByPeer(idle) && clock.elapsed() < test::scaledMs(5000)) {
             QVERIFY(::send(talking, "x", 1, MSG_NOSIGNAL) == 1);
             QTest::qWait(50);
         }
@@ -257,7 +257,7 @@ private Q_SLOTS:
         const int before = served;
         QLocalSocket fresh;
         fresh.connectToServer(listener.path());
-        QVERIFY(fresh.waitForConnected(2000));
+        QVERIFY(fresh.waitForConnected(test::scaledMs(2000)));
         QTRY_COMPARE(served, before + 1);
     }
 

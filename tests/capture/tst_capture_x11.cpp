@@ -47,7 +47,7 @@ private:
     // The path and history id of the next finished capture.
     bool waitProcessed(QSignalSpy &spy, QString *path, qint64 *id)
     {
-        if (!QTest::qWaitFor([&] { return !spy.isEmpty(); }, 20000))
+        if (!QTest::qWaitFor([&] { return !spy.isEmpty(); }, test::scaledMs(20000)))
             return false;
         const QList<QVariant> args = spy.takeFirst();
         *path = args.at(0).toString();
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(!test::keyboardHeldElsewhere());
         resume.dismiss();
         QCOMPARE(::kill(wm, SIGCONT), 0);
-        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 30000));
+        QVERIFY(QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, test::scaledMs(30000)));
     }
 
     void fullScreenOfTheScreenUnderTheCursor()
@@ -179,12 +179,12 @@ private Q_SLOTS:
         excluded.setGeometry(2100, 500, 120, 80);
         platform::setExcludedFromCapture(&excluded, true);
         excluded.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&excluded, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&excluded, test::scaledMs(20000)));
         for (const bool excludedShows : {true, false}) {
             globalMonitorReader() = MonitorReader();
             test::MessageCapture log;
             m_capture->initialize();
-            QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Overlay prepared")), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Overlay prepared")), test::scaledMs(20000));
             QCOMPARE(log.contains(QStringLiteral("screens read beforehand")), !excludedShows);
             QCOMPARE(log.contains(QStringLiteral("screens not read")), excludedShows);
             QCOMPARE(int(globalMonitorReader().outputs().size()), 2);
@@ -204,7 +204,7 @@ private Q_SLOTS:
                                   QStringLiteral("#2080c0")});
         const quint64 id = probe.waitReady();
         QVERIFY(id);
-        QVERIFY(QTest::qWaitFor([&] { return winquery::activateWindow(id); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return winquery::activateWindow(id); }, test::scaledMs(5000)));
         ConfigManager::instance().setNameTemplate(QStringLiteral("%app%_%title%_%source%"));
         const int rows = StorageService::instance().totalCount();
 

@@ -98,7 +98,7 @@ private:
     QList<Processed> waitProcessed(QSignalSpy &spy, int count = 1)
     {
         QList<Processed> out;
-        if (!QTest::qWaitFor([&] { return spy.size() >= count; }, 10000))
+        if (!QTest::qWaitFor([&] { return spy.size() >= count; }, test::scaledMs(10000)))
             return out;
         for (const QList<QVariant> &args : std::as_const(spy))
             out.append({args.at(0).toString(), args.at(1).toBool(), args.at(2).toLongLong()});
@@ -524,7 +524,7 @@ private Q_SLOTS:
 
         const Processed done = publishAndWait(picture({30, 30}), QStringLiteral("region"));
         QVERIFY(done.saved);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), test::scaledMs(10000));
         QCOMPARE(QString::fromUtf8(test::readFile(out)).split(u'\n', Qt::SkipEmptyParts),
                  (QStringList{QStringLiteral("--open"), done.path, QStringLiteral("--also=") + done.path}));
 

@@ -3,6 +3,7 @@
 // Starts the accessibility test program (a11ypeer/a11ypeer.cpp) and waits until its
 // window is on the desktop and its controls are on the accessibility bus.
 
+#include "testsupport.h"
 #include "desktop/a11y.h"
 #include "platform/backend.h"
 #include "platform/windowsystem.h"
@@ -28,7 +29,7 @@ inline quint64 findWindow(const QString &title, qint64 pid = 0)
 }
 
 // The window (as findWindow), once its elements can be listed; 0 on time-out.
-inline quint64 waitForAccessibleWindow(const QString &title, qint64 pid = 0, int ms = 20000)
+inline quint64 waitForAccessibleWindow(const QString &title, qint64 pid = 0, int ms = test::scaledMs(20000))
 {
     const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
@@ -55,19 +56,19 @@ public:
     ~A11yPeer()
     {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(test::scaledMs(5000));
     }
     A11yPeer(const A11yPeer &) = delete;
     A11yPeer &operator=(const A11yPeer &) = delete;
 
-    quint64 waitForWindow(const QString &title, int ms = 20000);
+    quint64 waitForWindow(const QString &title, int ms = test::scaledMs(20000));
     // Every line the program printed so far.
     QStringList lines()
     {
         m_out += m_process.readAllStandardOutput();
         return QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    bool waitForLine(const QString &line, int ms = 10000)
+    bool waitForLine(const QString &line, int ms = test::scaledMs(10000))
     {
         const QDeadlineTimer deadline(ms);
         while (!deadline.hasExpired()) {

@@ -31,14 +31,14 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.write("quit\n");
-            if (!m_process.waitForFinished(2000))
+            if (!m_process.waitForFinished(test::scaledMs(2000)))
                 m_process.kill();
-            m_process.waitForFinished(1000);
+            m_process.waitForFinished(test::scaledMs(1000));
         }
     }
 
     // Waits for the window; its X11 id, 0 when it did not come up.
-    quint64 waitReady(int ms = 10000)
+    quint64 waitReady(int ms = test::scaledMs(10000))
     {
         QElapsedTimer t;
         t.start();
@@ -75,7 +75,7 @@ public:
         }
         return out;
     }
-    bool waitForLine(const QString &prefix, int ms = 5000)
+    bool waitForLine(const QString &prefix, int ms = test::scaledMs(5000))
     {
         QElapsedTimer t;
         t.start();

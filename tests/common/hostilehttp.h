@@ -6,6 +6,8 @@
 // body that unpacks without end, a trickle, silence. What it saw (requests, the client's
 // close, the client holding it back) comes as lines the test waits for.
 
+#include "testsupport.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
@@ -25,9 +27,9 @@ public:
         });
         m_process.start(QStringLiteral("python3"),
                         QStringList{QStringLiteral(VORPIX_SOURCE_DIR "/tests/common/hostile_http.py"), mode} + options);
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.waitForStarted(test::scaledMs(10000)))
             return false;
-        if (!QTest::qWaitFor([this] { return !line(QStringLiteral("PORT ")).isEmpty(); }, 20000))
+        if (!QTest::qWaitFor([this] { return !line(QStringLiteral("PORT ")).isEmpty(); }, test::scaledMs(20000)))
             return false;
         m_port = line(QStringLiteral("PORT ")).mid(5).toInt();
         return m_port > 0;
@@ -35,7 +37,7 @@ public:
     ~HostileHttpPeer()
     {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(test::scaledMs(5000));
     }
 
     int port() const { return m_port; }

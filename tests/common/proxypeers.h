@@ -73,9 +73,9 @@ public:
         for (QProcess *p : {&m_tinyproxy, &m_microsocks}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
-                if (!p->waitForFinished(3000))
+                if (!p->waitForFinished(test::scaledMs(3000)))
                     p->kill();
-                p->waitForFinished(1000);
+                p->waitForFinished(test::scaledMs(1000));
             }
         }
     }
@@ -100,12 +100,12 @@ private:
     {
         for (int attempt = 0; attempt < 5; ++attempt) {
             process.kill();
-            process.waitForFinished(1000);
+            process.waitForFinished(test::scaledMs(1000));
             *port = freePort();
-            if (!launch(*port) || !process.waitForStarted())
+            if (!launch(*port) || !process.waitForStarted(test::scaledMs(30000)))
                 return false;
             const qint64 pid = process.processId();
-            if (QTest::qWaitFor([&] { return listensOn(pid, *port) || process.state() != QProcess::Running; }, 10000)
+            if (QTest::qWaitFor([&] { return listensOn(pid, *port) || process.state() != QProcess::Running; }, test::scaledMs(10000))
                 && process.state() == QProcess::Running)
                 return true;
         }

@@ -3,6 +3,8 @@
 // A peer of the program's local sockets at the level of the system: a raw connection
 // that sends nothing unless told to, and whether the other end has closed it.
 
+#include "testsupport.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
@@ -45,7 +47,7 @@ int connectRawLocal(const QString &path, int timeoutMs, Meanwhile meanwhile)
     }
 }
 
-inline int connectRawLocal(const QString &path, int timeoutMs = 5000)
+inline int connectRawLocal(const QString &path, int timeoutMs = test::scaledMs(5000))
 {
     return connectRawLocal(path, timeoutMs, [] {});
 }

@@ -5,6 +5,7 @@
 // signatures). Installed by scripts/setup.d/s3rver.sh. Header-only, so the
 // benchmarks can use it too.
 
+#include "testsupport.h"
 #include "capture/output/s3uploader.h"
 
 #include <QByteArray>
@@ -62,7 +63,7 @@ public:
                                 + buckets);
             QElapsedTimer t;
             t.start();
-            while (!m_output.contains("s3rver listening") && t.elapsed() < 10000
+            while (!m_output.contains("s3rver listening") && t.elapsed() < scaledMs(10000)
                    && m_process.state() != QProcess::NotRunning) {
                 m_process.waitForReadyRead(100);
                 m_output += m_process.readAll();
@@ -72,7 +73,7 @@ public:
             if (!m_output.contains("EADDRINUSE"))
                 break;
             m_process.kill();
-            m_process.waitForFinished(2000);
+            m_process.waitForFinished(test::scaledMs(2000));
         }
         if (error)
             *error = QString::fromUtf8(m_output);
@@ -84,9 +85,9 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
+        if (!m_process.waitForFinished(test::scaledMs(5000))) {
             m_process.kill();
-            m_process.waitForFinished(2000);
+            m_process.waitForFinished(test::scaledMs(2000));
         }
     }
 

@@ -20,10 +20,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -146,7 +148,7 @@ SmallTmpfs::SmallTmpfs(const QString &mountPoint, int kilobytes, bool readOnly)
     mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                           QStringLiteral("size=%1k,mode=0755%2").arg(kilobytes).arg(readOnly ? QStringLiteral(",ro") : QString()), QStringLiteral("vorpix-test"),
                                           mountPoint});
-    m_mounted = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    m_mounted = mount.waitForFinished(test::scaledMs(10000)) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
 }
 
 SmallTmpfs::~SmallTmpfs()
@@ -155,7 +157,7 @@ SmallTmpfs::~SmallTmpfs()
         return;
     QProcess umount;
     umount.start(QStringLiteral("umount"), {QStringLiteral("-l"), m_path});
-    umount.waitForFinished(10000);
+    umount.waitForFinished(test::scaledMs(10000));
 }
 
 bool SmallTmpfs::fill()
@@ -307,7 +309,7 @@ bool listensOn(qint64 pid, quint16 port)
     if (table.isEmpty()) {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, port);
-        return probe.waitForConnected(1000) && processAlive(pid);
+        return probe.waitForConnected(test::scaledMs(1000)) && processAlive(pid);
     }
     QByteArray inode;
     for (const QByteArray &line : table.split('\n')) {
@@ -338,10 +340,22 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-int timeScale()
+double timeScaleFor(double buildScale, double loadAverage, int processors)
 {
-    static const int scale = std::max(1, qEnvironmentVariableIntValue("VORPIX_TEST_TIME_SCALE"));
-    return scale;
+    const double load = processors > 0 ? loadAverage / processors : 1;
+    return std::max(1.0, buildScale) * std::clamp(load, 1.0, kMostLoad);
+}
+
+double timeScale()
+{
+    static const int build = std::max(1, qEnvironmentVariableIntValue("VORPIX_TEST_TIME_SCALE"));
+    double load = 0;
+    if (::getloadavg(&load, 1) != 1)
+        load = 0;
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int processors = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 0;
+    return timeScaleFor(build, load, processors > 0 ? processors : int(::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
 QString builtProgram(const QString &relativePath)

@@ -14,7 +14,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
+#include <QtTest/qtestcase.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <csignal>
@@ -183,16 +185,29 @@ bool threadNamed(const QString &name);
 // `files` gets how many entries were looked at.
 QStringList looseModesUnder(const QString &root, int *files = nullptr);
 
-// How many times longer the programs of this build take than those of a plain build:
-// 3 with the sanitizers (VORPIX_TEST_TIME_SCALE, which the test's registration sets),
-// otherwise 1.
-int timeScale();
+// How many times longer things take in this run than in a plain build on a quiet
+// machine: the build's own factor (3 with the sanitizers: VORPIX_TEST_TIME_SCALE, which
+// the test's registration sets) times the machine's load where more tasks want to run
+// than it has processors (the load average of the last minute over the processors this
+// process may use, counted up to kMostLoad). 1 for a plain build on a quiet machine.
+double timeScale();
+// The same from its parts.
+double timeScaleFor(double buildScale, double loadAverage, int processors);
+inline constexpr double kMostLoad = 4;
 
-// A limit of a plain build, `ms`, in this build's time: for waits on the program, which
-// end as soon as their condition holds, never for how long a thing may take.
+// A time bound of a plain build on a quiet machine, `ms`, in this run's time. Every time
+// bound of a test goes through it: how long a wait on the program may last (it ends as
+// soon as its condition holds) and how long the program may take (a stall, the answer
+// to a ping).
 inline int scaledMs(int ms)
 {
-    return ms * timeScale();
+    return int(std::ceil(ms * timeScale()));
+}
+// A lowest rate of a plain build on a quiet machine (frames a second), in this run's
+// time.
+inline double scaledRate(double perSecond)
+{
+    return perSecond / timeScale();
 }
 
 // Path of a program built in this tree (for end-to-end tests).
@@ -212,14 +227,14 @@ void drawReferenceCounter(QPainter &painter, QPoint centre, int number, int diam
 // Lets the work already handed to the global thread pool finish and delivers the
 // events it posted back, so a check that something did NOT happen runs after the
 // work that could have made it happen, not after a guessed pause.
-bool settleBackgroundWork(int timeoutMs = 10000);
+bool settleBackgroundWork(int timeoutMs = test::scaledMs(10000));
 
 // Runs the event loop until every timer of this thread that falls due within `ms` from
 // now has fired: Qt fires due timers in the order of their due times, and a precise
 // marker timer due just after them (coarse timers may fire up to 5 % late) fires last.
 // A check that something did NOT happen after a debounce or a hide delay runs after
 // that delay's timer, however slow the machine, not after a guessed pause.
-bool passTimersDueWithin(int ms, int timeoutMs = 30000);
+bool passTimersDueWithin(int ms, int timeoutMs = test::scaledMs(30000));
 
 // A clock for Qt's animations that moves only when the test says: while one lives,
 // every animation of the process advances by exactly the milliseconds given. An
@@ -269,3 +284,25 @@ inline void choosePath(QFileDialog *chooser, const QString &path)
 }
 
 } // namespace vorpix::test
+
+// Qt Test's QTRY_* without a limit of their own wait five seconds of a plain build on a
+// quiet machine, in this run's time as every time bound of the tests.
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, ::vorpix::test::scaledMs(5000))
+#undef QTRY_VERIFY2
+#define QTRY_VERIFY2(expr, messageExpression) \
+    QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, ::vorpix::test::scaledMs(5000))
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, ::vorpix::test::scaledMs(5000))
+#undef QTRY_COMPARE_EQ
+#define QTRY_COMPARE_EQ(left, right) QTRY_COMPARE_EQ_WITH_TIMEOUT(left, right, ::vorpix::test::scaledMs(5000))
+#undef QTRY_COMPARE_NE
+#define QTRY_COMPARE_NE(left, right) QTRY_COMPARE_NE_WITH_TIMEOUT(left, right, ::vorpix::test::scaledMs(5000))
+#undef QTRY_COMPARE_LT
+#define QTRY_COMPARE_LT(left, right) QTRY_COMPARE_LT_WITH_TIMEOUT(left, right, ::vorpix::test::scaledMs(5000))
+#undef QTRY_COMPARE_LE
+#define QTRY_COMPARE_LE(left, right) QTRY_COMPARE_LE_WITH_TIMEOUT(left, right, ::vorpix::test::scaledMs(5000))
+#undef QTRY_COMPARE_GT
+#define QTRY_COMPARE_GT(left, right) QTRY_COMPARE_GT_WITH_TIMEOUT(left, right, ::vorpix::test::scaledMs(5000))
+#undef QTRY_COMPARE_GE
+#define QTRY_COMPARE_GE(left, right) QTRY_COMPARE_GE_WITH_TIMEOUT(left, right, ::vorpix::test::scaledMs(5000))

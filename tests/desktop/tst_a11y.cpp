@@ -167,7 +167,7 @@ private Q_SLOTS:
             a11y::releaseThreadState();
         });
         t->start();
-        QVERIFY(t->wait(5000));
+        QVERIFY(t->wait(test::scaledMs(5000)));
         delete t;
         QCOMPARE(elsewhere, QString());
         QCOMPARE(a11y::elementLabelById(QStringLiteral("el_0")), QStringLiteral("OK"));
@@ -472,7 +472,7 @@ private Q_SLOTS:
             a11y::releaseThreadState();
         });
         t->start();
-        QVERIFY(t->wait(5000));
+        QVERIFY(t->wait(test::scaledMs(5000)));
         delete t;
         QCOMPARE(seen, (QStringList{QStringLiteral("el_0=Run"), QStringLiteral("Invoke")}));
         // The main desktop knows no such window.

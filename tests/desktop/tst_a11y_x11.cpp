@@ -257,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(!a11y::invokeElementById(elementNamed(elements, QStringLiteral("Press me")).id, &method, &err, &timedOut));
         QVERIFY2(err.contains(QStringLiteral("nothing was clicked")) || timedOut, qPrintable(err));
         QCOMPARE(automation::cursorPos(), cursor); // no real click either
-        QVERIFY(peer.waitForLine(QStringLiteral("freeze end"), 15000));
+        QVERIFY(peer.waitForLine(QStringLiteral("freeze end"), test::scaledMs(15000)));
         // Once the program answers again, anything sent to it has been handled.
         QVERIFY(!a11y::listClickableElements(window, 0, &err).isEmpty());
         QVERIFY(!peer.lines().contains(QStringLiteral("clicked Press me")));
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QProcess gtk;
         gtk.setProgram(QStringLiteral("gtk3-widget-factory"));
         gtk.start();
-        QVERIFY(gtk.waitForStarted());
+        QVERIFY(gtk.waitForStarted(test::scaledMs(30000)));
         const quint64 window = test::waitForAccessibleWindow(QString(), gtk.processId());
         QVERIFY(window);
         QString err, method;
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(method, QStringLiteral("Select"));
         QTRY_VERIFY(a11y::getElementState(page.id, &after, &err) && after.hasSelected && after.selected);
         gtk.kill();
-        gtk.waitForFinished();
+        gtk.waitForFinished(test::scaledMs(30000));
     }
 
     void scrollingAtAPoint()

@@ -77,7 +77,7 @@ class TestHiddenDesktop : public QObject {
     // what the desktop lists instead.
     bool waitListed(const QString &title)
     {
-        constexpr int kMs = 60000;
+        const int kMs = test::scaledMs(60000);
         HiddenDesktopService &s = HiddenDesktopService::instance();
         if (QTest::qWaitFor([&] { return findWindow(s, title).hwnd != 0; }, kMs))
             return true;
@@ -214,7 +214,7 @@ private Q_SLOTS:
         // The first frame may come before the program painted everything.
         QTRY_VERIFY_WITH_TIMEOUT((image = s.captureWindowSync(below.hwnd, &err)).pixel(image.width() - 40, image.height() - 40)
                                      == qRgb(0x20, 0xc0, 0x40),
-                                 10000);
+                                 test::scaledMs(10000));
         QCOMPARE(image.size(), below.rect.size());
         const QPoint inOverlap = overlap.center() - below.rect.topLeft();
         QCOMPARE(QColor(image.pixel(inOverlap)), QColor(0x20, 0xc0, 0x40));
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const QString tiny = QStringLiteral("peer-tiny");
         QVERIFY(launchPeer(tiny, {QStringLiteral("--size"), QStringLiteral("100x100")}));
-        QTRY_VERIFY_WITH_TIMEOUT(readLog(logPath(tiny)).size() >= 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(readLog(logPath(tiny)).size() >= 2, test::scaledMs(15000));
         QVERIFY(findWindow(s, tiny).hwnd == 0);
         // The private display numbers its windows as the user's display does: a listed
         // handle carries the desktop's tag, and the bare number (which may well name a
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QWidget mine;
         mine.resize(300, 300);
         mine.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&mine));
+        QVERIFY(QTest::qWaitForWindowExposed(&mine, test::scaledMs(5000)));
         const QString notOnDesk = QStringLiteral("该窗口不在后台桌面上");
         for (const quint64 id : {quint64(mine.winId()), quint64(0x7ffffff0), tagged & 0xffffffffu}) {
             QString err;
@@ -369,7 +369,7 @@ private Q_SLOTS:
         }
         QProcess bystander;
         bystander.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-        QVERIFY(bystander.waitForStarted());
+        QVERIFY(bystander.waitForStarted(test::scaledMs(30000)));
         for (const qint64 p : spawned)
             QVERIFY(test::processAlive(p));
         // Not ours: refused whatever the id.
@@ -382,7 +382,7 @@ private Q_SLOTS:
             QTRY_VERIFY2(!test::processAlive(p), qPrintable(QString::number(p)));
         QVERIFY(test::processAlive(bystander.processId()));
         bystander.kill();
-        bystander.waitForFinished();
+        bystander.waitForFinished(test::scaledMs(30000));
     }
 
     // The element functions on the worker: a listing of a program on the hidden desktop
@@ -397,7 +397,7 @@ private Q_SLOTS:
         const vdesk::DeskWindow w = findWindow(s, title);
         QList<a11y::UiElement> elements;
         QString err;
-        QTRY_VERIFY_WITH_TIMEOUT(!(elements = s.listElementsSync(w.hwnd, 60, &err)).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(elements = s.listElementsSync(w.hwnd, 60, &err)).isEmpty(), test::scaledMs(20000));
         a11y::UiElement button, edit;
         for (const a11y::UiElement &e : elements) {
             if (e.controlType == QLatin1String("Button") && e.name == QLatin1String("Press"))
@@ -422,7 +422,7 @@ private Q_SLOTS:
         QWidget mine;
         mine.resize(300, 300);
         mine.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&mine));
+        QVERIFY(QTest::qWaitForWindowExposed(&mine, test::scaledMs(5000)));
         QVERIFY(s.listElementsSync(mine.winId(), 60, &err).isEmpty());
         QVERIFY(err.startsWith(QStringLiteral("该窗口不在后台桌面上")));
         // Acting follows the locked-session policy.
@@ -454,7 +454,7 @@ private Q_SLOTS:
             e.insert(QStringLiteral("XAUTHORITY"), xauthority);
             p.setProcessEnvironment(e);
             p.start(QStringLiteral("xdpyinfo"), QStringList());
-            return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            return p.waitForFinished(test::scaledMs(10000)) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         };
         QVERIFY(xdpyinfo(env[1]));
         QVERIFY(!xdpyinfo(m_dir.filePath(QStringLiteral("no-key"))));

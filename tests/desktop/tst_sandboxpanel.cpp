@@ -59,7 +59,7 @@ private Q_SLOTS:
         SandboxPanel page;
         QSignalSpy summaries(&page, &SandboxPanel::summaryChanged);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, test::scaledMs(5000)));
         QCOMPARE(page.statusTitle->text(), QStringLiteral("隔离桌面未运行"));
         QCOMPARE(statText(page.uptimeValue) + u'/' + statText(page.windowCountValue) + u'/' + statText(page.processCountValue),
                  QStringLiteral("--:--/0/0"));
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QSignalSpy saved(&page, &SandboxPanel::saveImageRequested);
         page.resize(980, 700);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, test::scaledMs(5000)));
         page.pathEdit->setText(QStringLiteral("  ") + peer());
         page.launchTyped();
         QVERIFY(service().isRunning());
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(!page.statusLine->text().contains(service().deskName()));
         QVERIFY(page.uptimeTimer->isActive());
         QVERIFY(page.previewTimer->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(page.windowTable->topLevelItemCount(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.windowTable->topLevelItemCount(), 1, test::scaledMs(15000));
         QTreeWidgetItem *row = page.windowTable->topLevelItem(0);
         QCOMPARE(row->text(0), QStringLiteral("vorpix_deskpeer"));
         QCOMPARE(row->text(3), QStringLiteral("正常"));
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(keys, (QStringList{QStringLiteral("sandbox-row-shot"), QStringLiteral("sandbox-row-front"),
                                     QStringLiteral("sandbox-row-elements"), QStringLiteral("sandbox-row-close")}));
         // The preview shows the window, whose default size is the peer's 900 × 600 plus frame.
-        QTRY_VERIFY_WITH_TIMEOUT(page.previewIsLive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.previewIsLive(), test::scaledMs(10000));
         QVERIFY(page.previewNote->text().startsWith(QStringLiteral("分辨率 ")));
         QVERIFY(!page.previewImageLabel->pixmap().isNull());
 
@@ -237,7 +237,7 @@ private Q_SLOTS:
     {
         SandboxPanel page;
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, test::scaledMs(5000)));
         // Programs there get a clean environment: the delay goes in by a script.
         QTemporaryDir dir;
         const QString slow = dir.filePath(QStringLiteral("slow-peer"));
@@ -246,7 +246,7 @@ private Q_SLOTS:
         page.pathEdit->setText(slow);
         page.launchTyped();
         QVERIFY(service().isRunning());
-        QTRY_COMPARE_WITH_TIMEOUT(page.windowTable->topLevelItemCount(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.windowTable->topLevelItemCount(), 1, test::scaledMs(15000));
     }
 
     void untitledWindowAndProcessCount()
@@ -256,10 +256,10 @@ private Q_SLOTS:
         QVERIFY(service().launchAppSync(peer(), {QStringLiteral("--untitled")}));
         QTRY_VERIFY_WITH_TIMEOUT((page.refreshWindows(), page.windowTable->topLevelItemCount() == 1
                                   && page.windowTable->topLevelItem(0)->toolTip(0).isEmpty()),
-                                 15000);
+                                 test::scaledMs(15000));
         QCOMPARE(page.windowTable->topLevelItem(0)->text(0), QStringLiteral("（无标题）"));
         QVERIFY(service().launchAppSync(peer(), {QStringLiteral("--title"), QStringLiteral("second")}));
-        QTRY_VERIFY_WITH_TIMEOUT((page.refreshWindows(), page.windowTable->topLevelItemCount() == 2), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((page.refreshWindows(), page.windowTable->topLevelItemCount() == 2), test::scaledMs(15000));
         QCOMPARE(statText(page.processCountValue), QStringLiteral("2"));
         QCOMPARE(page.windowTable->currentItem(), page.windowTable->topLevelItem(0));
         QCOMPARE(page.windowCountBadge->text(), QStringLiteral("2 个"));
@@ -269,7 +269,7 @@ private Q_SLOTS:
     {
         SandboxPanel page;
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, test::scaledMs(5000)));
         page.startDesktop();
         QVERIFY(service().isRunning());
         QCOMPARE(page.windowsEmpty->isVisible(), true);
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QVERIFY(page.uptimeTimer->isActive());
         QVERIFY(!page.previewTimer->isActive());
         const int before = summaries.count();
-        QTRY_VERIFY_WITH_TIMEOUT(summaries.count() > before, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(summaries.count() > before, test::scaledMs(3000));
         QVERIFY(summaries.last().at(0).toString().startsWith(QStringLiteral("隔离桌面运行中 ")));
     }
 

@@ -47,25 +47,25 @@ private Q_SLOTS:
         target.setWindowTitle(QStringLiteral("presence target"));
         target.resize(200, 100);
         target.show();
-        QVERIFY(QTest::qWaitForWindowActive(&target));
+        QVERIFY(QTest::qWaitForWindowActive(&target, test::scaledMs(5000)));
         // Presses are filed with the window the window manager names active, which it may
         // name a moment after the toolkit has the focus.
-        QTRY_COMPARE_WITH_TIMEOUT(platform::windows().activeWindow(), quint64(target.winId()), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(platform::windows().activeWindow(), quint64(target.winId()), test::scaledMs(10000));
         QSignalSpy started(&p, &UserPresenceService::yieldingStarted);
         qint64 idleWhenEnded = -1;
         connect(&p, &UserPresenceService::yieldingEnded, this, [&] { idleWhenEnded = p.msSinceLastUserInput(); });
         p.setYieldWindowMs(300);
         p.noteAutomationActivity();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("b")}));
-        QTRY_VERIFY_WITH_TIMEOUT(p.msSinceLastUserInput() < 2000, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.msSinceLastUserInput() < 2000, test::scaledMs(3000));
         const QList<UserPresenceService::FocusInput> inputs = p.focusInputsSince(0);
         QCOMPARE(inputs.size(), 1);
         QCOMPARE(inputs.first().rootWindow, quint64(target.winId()));
         QVERIFY(p.shouldYield(2500));
-        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, test::scaledMs(3000));
         // Yielding ends once the user has been idle for the window (on the service's
         // 400 ms beat), never earlier.
-        QTRY_VERIFY_WITH_TIMEOUT(idleWhenEnded >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(idleWhenEnded >= 0, test::scaledMs(5000));
         QVERIFY2(idleWhenEnded >= 300, qPrintable(QString::number(idleWhenEnded)));
         QVERIFY(!p.isYielding());
     }

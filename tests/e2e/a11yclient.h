@@ -86,9 +86,9 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.closeWriteChannel();
-            if (!m_process.waitForFinished(3000))
+            if (!m_process.waitForFinished(test::scaledMs(3000)))
                 m_process.kill();
-            m_process.waitForFinished(3000);
+            m_process.waitForFinished(test::scaledMs(3000));
         }
     }
 
@@ -100,11 +100,11 @@ public:
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         {QStringLiteral(VORPIX_SOURCE_DIR "/tests/e2e/a11y/atspi_client.py")});
-        if (!m_process.waitForStarted(10000)) {
+        if (!m_process.waitForStarted(test::scaledMs(10000))) {
             qWarning().noquote() << "a11y client: python3 did not start:" << m_process.errorString();
             return false;
         }
-        const QJsonObject ready = readAnswer(30000);
+        const QJsonObject ready = readAnswer(test::scaledMs(30000));
         if (!ready.value(u"ok").toBool()) {
             qWarning().noquote() << "a11y client did not start:" << m_process.readAllStandardError();
             return false;
@@ -304,10 +304,10 @@ private:
                 // The main thread's stack ends at the module's own line.
                 return where.contains("in <module>") && where.endsWith('\n');
             },
-            3000);
+            test::scaledMs(3000));
         where += m_process.readAllStandardError();
         m_process.kill();
-        m_process.waitForFinished(3000);
+        m_process.waitForFinished(test::scaledMs(3000));
         return where;
     }
 

@@ -48,7 +48,7 @@ public:
         return m_shown;
     }
     // True once a ShowItems call named this file (as a file URI).
-    bool waitForShown(const QString &file, int ms = 15000) const
+    bool waitForShown(const QString &file, int ms = test::scaledMs(15000)) const
     {
         const QString uri = QUrl::fromLocalFile(file).toString();
         return QTest::qWaitFor([&] { return shown().contains(uri); }, ms);
@@ -118,7 +118,7 @@ inline bool captureWithF6(Program &program, quint64 probeWindow, QPoint from, QP
     return xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)})
         && xdotool({QStringLiteral("key"), QStringLiteral("F6")}) && program.waitForOverlays(1, QSize(1920, 1080))
         && dragWithXdotool(from, to) && xdotool({QStringLiteral("key"), QStringLiteral("Return")})
-        && program.waitFor("Post-capture · clipboard", 10000);
+        && program.waitFor("Post-capture · clipboard", test::scaledMs(10000));
 }
 
 // The ids of the program's windows on screen, read while at least one of them (the
@@ -128,7 +128,7 @@ inline QStringList shownWindows(qint64 pid)
 {
     QStringList ids;
     // After a time-out the list stays empty, which the callers see.
-    (void)QTest::qWaitFor([&] { return !(ids = visibleWindows(pid)).isEmpty(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !(ids = visibleWindows(pid)).isEmpty(); }, test::scaledMs(5000));
     return ids;
 }
 
@@ -163,7 +163,7 @@ inline QRect boxWhere(const QRect &area, const std::function<bool(QColor)> &matc
 
 // The X id of a visible window titled exactly `title`, once one shows; 0 when none
 // does within `ms`.
-inline quint64 waitForWindowTitled(const QString &title, int ms = 15000)
+inline quint64 waitForWindowTitled(const QString &title, int ms = test::scaledMs(15000))
 {
     QByteArray out;
     const QString pattern = u'^' + QRegularExpression::escape(title) + u'$';
@@ -216,7 +216,7 @@ inline qint64 processOfWindow(quint64 window)
 // a null node when it is not there within `ms`. With `pressable`, labels of that name
 // are passed over.
 inline A11yNode waitForControl(quint64 window, const QString &name, bool prefix = false, bool pressable = false,
-                               int ms = 15000)
+                               int ms = test::scaledMs(15000))
 {
     const qint64 pid = processOfWindow(window);
     A11yNode found;

@@ -47,7 +47,7 @@ inline bool xdotool(const QStringList &args, QByteArray *out = nullptr)
     for (int attempt = 1;; ++attempt) {
         QProcess p;
         p.start(QStringLiteral("xdotool"), args);
-        const bool ok = p.waitForFinished(10000) && p.exitCode() == 0;
+        const bool ok = p.waitForFinished(test::scaledMs(10000)) && p.exitCode() == 0;
         if (!ok && search && attempt < 20 && p.readAllStandardError().contains("X Error"))
             continue;
         if (out)
@@ -105,7 +105,7 @@ inline QPoint windowOrigin(const QString &id)
 {
     QProcess info;
     info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-    if (!info.waitForFinished(5000) || info.exitCode() != 0)
+    if (!info.waitForFinished(test::scaledMs(5000)) || info.exitCode() != 0)
         return {};
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(out);
@@ -243,7 +243,7 @@ public:
         if (!switchOffUpdateChecks(env))
             return false;
         process.start(program, args);
-        return process.waitForStarted() && waitFor("Vorpix ready", scaledMs(20000));
+        return process.waitForStarted(test::scaledMs(30000)) && waitFor("Vorpix ready", scaledMs(20000));
     }
     // Reads the program's output until `marker` shows up `times` times.
     bool waitFor(const QByteArray &marker, int ms, int times = 1)
@@ -293,7 +293,7 @@ public:
                 files = QDir(screenshots()).entryList({QStringLiteral("Vorpix_Region_*.png")}, QDir::Files);
                 return files.size() == 1 && !QImage(screenshots() + u'/' + files.first()).isNull();
             },
-            10000);
+            test::scaledMs(10000));
         return written ? QImage(screenshots() + u'/' + files.first()) : QImage();
     }
 
@@ -348,7 +348,7 @@ inline bool insertWorkflow(const QString &db, const QString &name, const QJsonAr
     const auto quoted = [](QString text) -> QString { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"), {db});
-    if (!shell.waitForStarted())
+    if (!shell.waitForStarted(test::scaledMs(30000)))
         return false;
     shell.write(QStringLiteral("PRAGMA busy_timeout = 5000;\nINSERT INTO workflows (name, steps_json, created_at, "
                                "updated_at, hotkey) VALUES (%1, %2, '2025-01-01T00:00:00', '2025-01-01T00:00:00', %3);\n")
@@ -356,7 +356,7 @@ inline bool insertWorkflow(const QString &db, const QString &name, const QJsonAr
                          quoted(hotkey))
                     .toUtf8());
     shell.closeWriteChannel();
-    return shell.waitForFinished(10000) && shell.exitCode() == 0;
+    return shell.waitForFinished(test::scaledMs(10000)) && shell.exitCode() == 0;
 }
 
 // The rows of a table of the history database ("shots" unless named); -1 when
@@ -374,7 +374,7 @@ inline QPoint trayIconCentre(const QString &windowClass)
 {
     QProcess info;
     info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    if (!info.waitForFinished(5000))
+    if (!info.waitForFinished(test::scaledMs(5000)))
         return {};
     // 0x600006 "Vorpix": ("vorpix" "Vorpix")  22x22+0+0  +1897+1
     const QRegularExpression row(
@@ -394,13 +394,13 @@ inline QPoint trayIconCentre(const QString &windowClass)
 // menu that was just asked for), then until it holds the keyboard. The keyboard is
 // probed only once the menu shows: a probe takes the keyboard for a moment, and one
 // that met the menu's own grab would leave the menu without the keyboard for good.
-inline bool waitForMenu(qint64 pid, const QStringList &before, int ms = 5000)
+inline bool waitForMenu(qint64 pid, const QStringList &before, int ms = test::scaledMs(5000))
 {
     const auto shown = [&] {
         const QStringList now = visibleWindows(pid);
         return std::any_of(now.begin(), now.end(), [&](const QString &id) { return !before.contains(id); });
     };
-    return QTest::qWaitFor(shown, ms) && QTest::qWaitFor([] { return keyboardHeldElsewhere(); }, 5000);
+    return QTest::qWaitFor(shown, ms) && QTest::qWaitFor([] { return keyboardHeldElsewhere(); }, test::scaledMs(5000));
 }
 
 // Opens the program's tray menu with the right button on its icon; true once the
@@ -408,13 +408,13 @@ inline bool waitForMenu(qint64 pid, const QStringList &before, int ms = 5000)
 // its way into the tray host (listed, but not yet where the host puts it), and a
 // click there opens nothing: the icon is looked up and clicked again while no menu
 // has come up.
-inline bool openTrayMenu(qint64 pid, int ms = 30000)
+inline bool openTrayMenu(qint64 pid, int ms = test::scaledMs(30000))
 {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
         QPoint icon;
-        if (!QTest::qWaitFor([&] { return !(icon = trayIconCentre(QStringLiteral("Vorpix"))).isNull(); }, 1000))
+        if (!QTest::qWaitFor([&] { return !(icon = trayIconCentre(QStringLiteral("Vorpix"))).isNull(); }, test::scaledMs(1000)))
             continue;
         const QStringList before = visibleWindows(pid);
         if (!xdotool({QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y())})
@@ -427,7 +427,7 @@ inline bool openTrayMenu(qint64 pid, int ms = 30000)
     }
     QProcess tree;
     tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    tree.waitForFinished(5000);
+    tree.waitForFinished(test::scaledMs(5000));
     qWarning().noquote() << "no tray menu with the keyboard came up from the program's tray icon; the windows:\n"
                          << QString::fromUtf8(tree.readAllStandardOutput());
     return false;
@@ -461,7 +461,7 @@ inline QImage windowImage(const QString &id)
 {
     QProcess import;
     import.start(QStringLiteral("import"), {QStringLiteral("-window"), id, QStringLiteral("png:-")});
-    if (!import.waitForFinished(15000))
+    if (!import.waitForFinished(test::scaledMs(15000)))
         return {};
     return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
 }
@@ -475,7 +475,7 @@ inline QImage screenImage()
 // True once a small window of the program shows near the bottom of the screen (the
 // bottom right of its monitor) with at least `minimum` pixels of exactly `colour` inside
 // it (a thumbnail toast of a capture of that colour), within `ms`.
-inline bool thumbnailToastShows(qint64 pid, QColor colour, int minimum = 400, int ms = 5000)
+inline bool thumbnailToastShows(qint64 pid, QColor colour, int minimum = 400, int ms = test::scaledMs(5000))
 {
     QByteArray size; // "width height" of the X screen
     xdotool({QStringLiteral("getdisplaygeometry")}, &size);
@@ -515,7 +515,7 @@ inline void captureTheProbeRegion(Program &vorpix, ProbeProcess &probe, quint64 
     QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
     QVERIFY(keyboardHeldElsewhere());
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
+    QVERIFY2(vorpix.waitFor("Post-capture · clipboard", test::scaledMs(10000)), vorpix.out.constData());
     QVERIFY(probe.linesStartingWith(QStringLiteral("key ")).isEmpty());
     // The thumbnail toast, as another X client sees it: a small window of the program at
     // the bottom of the screen that shows the captured colour.
@@ -534,7 +534,7 @@ inline void captureTheProbeRegion(Program &vorpix, ProbeProcess &probe, quint64 
              QStringLiteral("clipboard image 201x101"));
 
     // One history record.
-    QVERIFY(QTest::qWaitFor([&] { return historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, test::scaledMs(10000)));
 }
 
 // The centre of the pixels of exactly `colour` inside `area` (the whole screen when
@@ -563,7 +563,7 @@ inline QPoint findColour(QColor colour, int minimum, QRect area = {})
             found = QPoint(int(sx / n), int(sy / n));
             return true;
         },
-        10000);
+        test::scaledMs(10000));
     return found;
 }
 
@@ -576,7 +576,7 @@ inline QImage frameAt(const QString &video, double seconds)
                                             QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
                                             QStringLiteral("image2pipe"), QStringLiteral("-vcodec"), QStringLiteral("png"),
                                             QStringLiteral("-")});
-    if (!ffmpeg.waitForFinished(30000))
+    if (!ffmpeg.waitForFinished(test::scaledMs(30000)))
         return {};
     return QImage::fromData(ffmpeg.readAllStandardOutput(), "PNG");
 }
@@ -599,7 +599,7 @@ inline QRect workArea()
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
-    if (!xprop.waitForFinished(5000))
+    if (!xprop.waitForFinished(test::scaledMs(5000)))
         return {};
     // _NET_WORKAREA(CARDINAL) = 0, 24, 1920, 1056
     const QStringList v = QString::fromUtf8(xprop.readAllStandardOutput()).section(u'=', 1).split(u',');
@@ -618,14 +618,14 @@ inline bool storedPinsHidden(const QString &db)
 
 // Whether the clipboard offers the type to another program asking for it, waited for: a
 // program that takes the clipboard does so a moment after it starts.
-inline bool clipboardOffers(const QByteArray &type, int ms = 10000)
+inline bool clipboardOffers(const QByteArray &type, int ms = test::scaledMs(10000))
 {
     return QTest::qWaitFor(
         [&] {
             QProcess targets;
             targets.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
                                                     QStringLiteral("TARGETS"), QStringLiteral("-o")});
-            return targets.waitForFinished(5000) && targets.readAllStandardOutput().split('\n').contains(type);
+            return targets.waitForFinished(test::scaledMs(5000)) && targets.readAllStandardOutput().split('\n').contains(type);
         },
         ms);
 }
@@ -640,7 +640,7 @@ inline bool holdPictureOnClipboard(QProcess &holder, const QString &file, QSize 
         return false;
     holder.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
                                            QStringLiteral("image/png"), QStringLiteral("-i"), file});
-    return holder.waitForStarted(5000) && clipboardOffers("image/png");
+    return holder.waitForStarted(test::scaledMs(5000)) && clipboardOffers("image/png");
 }
 
 inline bool clickAt(QPoint p)

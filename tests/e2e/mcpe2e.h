@@ -36,17 +36,17 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(VORPIX_NODE), QStringList{QStringLiteral(VORPIX_MCP_DRIVER), m_server} + m_serverArgs);
-        m_process.waitForStarted(10000);
+        m_process.waitForStarted(test::scaledMs(10000));
     }
     ~McpDriver()
     {
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
+        if (!m_process.waitForFinished(test::scaledMs(10000)))
             m_process.kill();
     }
     QStringList tools()
     {
-        const QByteArray line = readLine(30000);
+        const QByteArray line = readLine(test::scaledMs(30000));
         if (!line.startsWith("tools ")) {
             qWarning() << "the MCP client did not list the tools:" << line << m_process.errorString();
             return {};
@@ -68,7 +68,7 @@ public:
         ++calls;
         ++callsOf[name];
     }
-    QJsonObject receive() { return QJsonDocument::fromJson(readLine(130000)).object(); }
+    QJsonObject receive() { return QJsonDocument::fromJson(readLine(test::scaledMs(130000))).object(); }
     // Whether the result of a sent call has come, without waiting for it.
     bool hasResult()
     {
@@ -113,7 +113,7 @@ inline bool startForMcp(Program &vorpix, const QByteArray &config = {})
                    return QFile::exists(dataDir + QStringLiteral("/mcp-bridge.token"))
                        && QFile::exists(dataDir + QStringLiteral("/mcp-tools.json"));
                },
-               30000);
+               test::scaledMs(30000));
 }
 
 inline QString mcpDataDir(const Program &vorpix)
@@ -160,7 +160,7 @@ inline QHash<QString, int> auditCountsOnce(const QString &db, int total, QList<A
 {
     QList<AuditRow> seen;
     // Fewer rows than expected show in the counts the callers compare.
-    (void)QTest::qWaitFor([&] { return (seen = auditRows(db)).size() >= total; }, 5000);
+    (void)QTest::qWaitFor([&] { return (seen = auditRows(db)).size() >= total; }, test::scaledMs(5000));
     QHash<QString, int> counts;
     for (const AuditRow &r : std::as_const(seen))
         ++counts[r.tool];

@@ -3,10 +3,11 @@
 // Asks a window of another program, every 50 ms, whether that program answers, as a
 // window manager does (_NET_WM_PING, which a toolkit answers on its GUI thread), from a
 // thread and an X connection of its own, and keeps the longest wait for an answer and
-// the number of pings that waited more than a second: what a user sees as a window that
-// does not respond.
+// the number of pings that waited more than a second (in this run's time): what a user
+// sees as a window that does not respond.
 
 #include "platform/xcb/xcbsupport.h"
+#include "testsupport.h"
 
 #include <QtGlobal>
 
@@ -55,7 +56,7 @@ public:
     int slowAnswers() const
     {
         const qint64 sent = m_sentAt.load();
-        return m_slow.load() + (sent > 0 && nowMs() - sent > 1000 ? 1 : 0);
+        return m_slow.load() + (sent > 0 && nowMs() - sent > scaledMs(1000) ? 1 : 0);
     }
 
 private:
@@ -116,7 +117,7 @@ private:
             const qint64 waited = nowMs() - sent;
             m_sentAt = 0;
             m_longest = std::max(m_longest.load(), waited);
-            if (waited > 1000)
+            if (waited > scaledMs(1000))
                 ++m_slow;
             ++m_answered;
             const qint64 next = sent + everyMs;

@@ -27,7 +27,7 @@ inline bool run(const QString &program, const QStringList &args, QByteArray *out
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(program, args);
-    const bool ended = p.waitForFinished(600000);
+    const bool ended = p.waitForFinished(test::scaledMs(600000));
     const QByteArray text = p.readAll();
     if (out)
         *out = text;

@@ -20,11 +20,11 @@ inline QStringList trayMenuNames(A11yClient &a11y, qint64 pid)
             row = a11y.lastFocused(pid);
             return !row.isNull() && row.role == QLatin1String("menu item") && row.has("showing");
         },
-        15000);
+        test::scaledMs(15000));
     const A11yNode menu = row.isNull() ? A11yNode() : a11y.parent(row);
     const QStringList names = menu.isNull() ? QStringList() : a11y.names(pid, true, menu.ref);
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    QTest::qWaitFor([&] { return !a11y.refresh(row).has("showing"); }, 5000);
+    QTest::qWaitFor([&] { return !a11y.refresh(row).has("showing"); }, test::scaledMs(5000));
     return names;
 }
 
@@ -45,7 +45,7 @@ inline bool chooseTrayRow(A11yClient &a11y, qint64 pid, const QStringList &path)
                 return !row.isNull() && row.role == QLatin1String("menu item") && row.has("showing")
                        && row.ref != previous;
             },
-            5000);
+            test::scaledMs(5000));
         return row;
     };
     A11yNode row = focusedRow(0);

@@ -24,7 +24,7 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(5000);
+            m_process.waitForFinished(test::scaledMs(5000));
         }
     }
     bool waitReady()
@@ -34,7 +34,7 @@ public:
                 m_out += m_process.readAllStandardOutput();
                 return m_out.contains("ready") || m_process.state() == QProcess::NotRunning;
             },
-            30000)
+            test::scaledMs(30000))
             && m_out.contains("ready");
     }
     qint64 pid() const { return m_process.processId(); }
@@ -77,14 +77,14 @@ private Q_SLOTS:
     {
         QProcess sleeper;
         sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-        QVERIFY(sleeper.waitForStarted());
+        QVERIFY(sleeper.waitForStarted(test::scaledMs(30000)));
         QVERIFY(!m_a11y.absent(sleeper.processId(), QStringLiteral("Sign in")));
         QVERIFY2(m_a11y.lastError().contains(QStringLiteral("no application on the accessibility bus")),
                  qPrintable(m_a11y.lastError()));
         QVERIFY(!m_a11y.noNameStarting(sleeper.processId(), QStringLiteral("Sign")));
-        QVERIFY(!m_a11y.waitGone(sleeper.processId(), A11yQuery{QStringLiteral("Sign in")}, 1000));
+        QVERIFY(!m_a11y.waitGone(sleeper.processId(), A11yQuery{QStringLiteral("Sign in")}, test::scaledMs(1000)));
         sleeper.kill();
-        sleeper.waitForFinished(5000);
+        sleeper.waitForFinished(test::scaledMs(5000));
 
         GtkForm form;
         QVERIFY(form.waitReady());
@@ -95,15 +95,15 @@ private Q_SLOTS:
         const A11yQuery belowGrid{QStringLiteral("Sign out"), QString(), false, true, grid.ref};
         QVERIFY(m_a11y.absent(form.pid(), belowGrid));
         form.process().kill();
-        QVERIFY(form.process().waitForFinished(5000));
-        QVERIFY(QTest::qWaitFor([&] { return !m_a11y.absent(form.pid(), belowGrid); }, 10000));
+        QVERIFY(form.process().waitForFinished(test::scaledMs(5000)));
+        QVERIFY(QTest::qWaitFor([&] { return !m_a11y.absent(form.pid(), belowGrid); }, test::scaledMs(10000)));
         QVERIFY(!m_a11y.lastError().isEmpty());
 
         // The client stopped: no answer in time.
         GtkForm again;
         QVERIFY(again.waitReady());
         QVERIFY(!m_a11y.waitFor(again.pid(), QStringLiteral("Sign in"), QStringLiteral("push button")).isNull());
-        m_a11y.setAnswerTimeoutMs(1500);
+        m_a11y.setAnswerTimeoutMs(test::scaledMs(1500));
         QVERIFY(::kill(pid_t(m_a11y.processId()), SIGSTOP) == 0);
         QVERIFY(!m_a11y.absent(again.pid(), QStringLiteral("Sign out")));
         QVERIFY2(m_a11y.lastError().startsWith(QStringLiteral("no answer within 1.5 s")), qPrintable(m_a11y.lastError()));

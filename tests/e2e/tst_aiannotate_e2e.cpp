@@ -51,7 +51,7 @@ QList<quint64> programWindows(qint64 pid)
 }
 
 // The program's window of this size, once it shows.
-quint64 windowOfSize(qint64 pid, QSize size, int ms = 15000)
+quint64 windowOfSize(qint64 pid, QSize size, int ms = test::scaledMs(15000))
 {
     quint64 found = 0;
     (void)QTest::qWaitFor(
@@ -80,7 +80,7 @@ struct SavePeer {
     ~SavePeer()
     {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(test::scaledMs(5000));
     }
     bool waitReady()
     {
@@ -90,7 +90,7 @@ struct SavePeer {
                 out += process.readAllStandardOutput();
                 return out.contains("ready\n");
             },
-            20000);
+            test::scaledMs(20000));
         static const QRegularExpression line(QStringLiteral("button (\\w+) at (\\d+),(\\d+),(\\d+),(\\d+)"));
         for (auto it = line.globalMatch(QString::fromUtf8(out)); it.hasNext();) {
             const auto m = it.next();
@@ -172,27 +172,27 @@ private Q_SLOTS:
         QVERIFY(test::openTrayMenu(pid));
         QVERIFY(xdotool(QStringList{QStringLiteral("key")} + QStringList(8, QStringLiteral("Up"))
                         + QStringList{QStringLiteral("Return")}));
-        QVERIFY2(test::waitOutServing(vorpix, "Region capture · spawning", 10000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Region capture · spawning", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         const QRect region(QPoint(305, 205), QPoint(895, 395));
         QVERIFY(test::dragWithXdotool(region.topLeft(), region.bottomRight()));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
         // The intent dialog: typed into, confirmed.
-        QVERIFY2(test::waitOutServing(vorpix, "AI annotation · asking for the intent", 10000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "AI annotation · asking for the intent", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(QTest::qWaitFor(
             [&] {
                 QByteArray active;
                 return xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowpid")}, &active)
                     && active.trimmed().toLongLong() == pid && !test::keyboardHeldElsewhere();
             },
-            10000));
+            test::scaledMs(10000)));
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                          QStringLiteral("the save button")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
         // The service got the recognised words and pointed at "Save".
-        QVERIFY2(test::waitOutServing(vorpix, "AI annotation · editor · marks = 1", 90000), vorpix.out.right(3000).constData());
+        QVERIFY2(test::waitOutServing(vorpix, "AI annotation · editor · marks = 1", test::scaledMs(90000)), vorpix.out.right(3000).constData());
         QCOMPARE(server.requests.size(), 1);
         const QString prompt = promptOf(server.requests.first());
         QVERIFY2(prompt.contains(QStringLiteral("OCR text boxes (index | text):")), qPrintable(prompt));
@@ -209,7 +209,7 @@ private Q_SLOTS:
                 return xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowpid")}, &name)
                     && name.trimmed().toLongLong() == pid;
             },
-            10000));
+            test::scaledMs(10000)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")}));
         QImage copied;
         QVERIFY2(QTest::qWaitFor(
@@ -222,7 +222,7 @@ private Q_SLOTS:
                 copied = QImage::fromData(QByteArray::fromBase64(line.mid(14).toLatin1()));
                 return qAbs(copied.width() - region.width()) < 20 && markPixels(copied, copied.rect()) > 0;
             },
-            15000), qPrintable(QStringLiteral("%1x%2 %3 · %4").arg(copied.width()).arg(copied.height())
+            test::scaledMs(15000)), qPrintable(QStringLiteral("%1x%2 %3 · %4").arg(copied.width()).arg(copied.height())
                                   .arg(markPixels(copied, copied.rect())).arg(QString::fromUtf8(vorpix.out.mid(vorpix.out.indexOf("Region capture"), 3000)))));
         // Where the capture lies on the screen (the overlay may have fitted the drag to
         // the window): the buttons' dark frames are its darkest, leftmost and topmost.
@@ -266,10 +266,10 @@ private Q_SLOTS:
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(test::waitOutServing(vorpix, "Post-capture · clipboard", 10000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Post-capture · clipboard", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
-        QVERIFY2(test::waitOutServing(vorpix, "Pin created at (350,250)", 10000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Pin created at (350,250)", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(windowOfSize(pid, QSize(201, 101)));
 
         // Its menu: 问 AI → 解释.
@@ -281,7 +281,7 @@ private Q_SLOTS:
         // two text rows, then 问 AI; its first entry is 解释.
         QVERIFY(xdotool(QStringList{QStringLiteral("key")} + QStringList(12, QStringLiteral("Down"))
                         + QStringList{QStringLiteral("Right")}));
-        QVERIFY(QTest::qWaitFor([&] { return test::visibleWindows(pid).size() > before.size() + 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return test::visibleWindows(pid).size() > before.size() + 1; }, test::scaledMs(5000)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
         // The bubble beside the pin shows the answer, as the accessibility bus reads it.
@@ -293,7 +293,7 @@ private Q_SLOTS:
                          shown = test::shownIn(bubble);
                          return shown.contains(QStringLiteral("这是一块纯蓝色的区域，没有文字。"));
                      },
-                     20000),
+                     test::scaledMs(20000)),
                  qPrintable(shown));
         QVERIFY(shown.contains(QStringLiteral("[explain]")));
         QCOMPARE(server.requests.size(), 1);
@@ -306,9 +306,9 @@ private Q_SLOTS:
         // one answers nothing).
         const test::A11yQuery translate{QStringLiteral("翻译"), QStringLiteral("push button")};
         const auto translateEnabled = [&] { return a11y.find(pid, translate, 1).value(0).has("enabled"); };
-        QVERIFY(QTest::qWaitFor(translateEnabled, 20000)); // the first answer has ended
+        QVERIFY(QTest::qWaitFor(translateEnabled, test::scaledMs(20000))); // the first answer has ended
         QVERIFY(a11y.press(pid, translate));
-        QVERIFY(QTest::qWaitFor([&] { return server.requests.size() == 2; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return server.requests.size() == 2; }, test::scaledMs(20000)));
         const QString note = QStringLiteral("说明：回答超过了 %1 字，后面的内容没有接收。").arg(bound);
         test::A11yNode answer;
         const bool cut = QTest::qWaitFor(
@@ -316,11 +316,11 @@ private Q_SLOTS:
                 answer = a11y.find(pid, test::A11yQuery{QStringLiteral("回答")}, 1).value(0);
                 return !answer.isNull() && answer.text.endsWith(note);
             },
-            120000);
+            test::scaledMs(120000));
         QVERIFY2(cut, qPrintable(answer.text.right(200) + a11y.lastError()));
         QCOMPARE(QString(answer.text).remove(u'\n'),
                  QString(QStringLiteral("[translate]") + huge.left(bound) + note).remove(u'\n'));
-        QVERIFY(QTest::qWaitFor(translateEnabled, 20000));
+        QVERIFY(QTest::qWaitFor(translateEnabled, test::scaledMs(20000)));
     }
 };
 

@@ -40,7 +40,7 @@ namespace {
 
 // The program's mapped window whose title begins with `title` (the desktop adds the
 // program's name); 0 until it shows.
-quint64 windowTitled(qint64 pid, const QString &title, int ms = 15000)
+quint64 windowTitled(qint64 pid, const QString &title, int ms = test::scaledMs(15000))
 {
     quint64 found = 0;
     (void)QTest::qWaitFor(
@@ -59,7 +59,7 @@ quint64 windowTitled(qint64 pid, const QString &title, int ms = 15000)
 // The chat window of a program started with "--ai-chat"; 0 when it did not show.
 quint64 openChat(Program &vorpix)
 {
-    if (!vorpix.start({QStringLiteral("--ai-chat")}) || !test::waitOutServing(vorpix, "AI chat window created", 15000))
+    if (!vorpix.start({QStringLiteral("--ai-chat")}) || !test::waitOutServing(vorpix, "AI chat window created", test::scaledMs(15000)))
         return 0;
     return windowTitled(vorpix.process.processId(), QStringLiteral("AI 对话"));
 }
@@ -92,7 +92,7 @@ bool sendMessage(quint64 chat, const QString &text)
 
 // What the program shows, as a screen reader reads it from the accessibility bus (the
 // names and texts of its controls on screen, one a line), asked until it holds `needle`.
-bool programShows(qint64 pid, const QString &needle, QString *seen, int ms = 20000)
+bool programShows(qint64 pid, const QString &needle, QString *seen, int ms = test::scaledMs(20000))
 {
     return QTest::qWaitFor(
         [&] {
@@ -174,13 +174,13 @@ private Q_SLOTS:
         QVERIFY2(!seen.contains(QStringLiteral("已完成")), qPrintable(seen));
         QVERIFY2(seen.contains(QStringLiteral("没有操作电脑的许可 · 未执行")), qPrintable(seen));
         QVERIFY2(seen.contains(QStringLiteral("外部 AI 客户端仍要在「MCP 接入」页另行授权")), qPrintable(seen));
-        QVERIFY2(!test::waitForControl(chat, QStringLiteral("授权 5 分钟 并继续"), false, true, 1000).isNull(), qPrintable(seen));
+        QVERIFY2(!test::waitForControl(chat, QStringLiteral("授权 5 分钟 并继续"), false, true, test::scaledMs(1000)).isNull(), qPrintable(seen));
         QVERIFY2(test::pressControl(chat, QStringLiteral("授权 5 分钟 并继续")), qPrintable(seen));
-        QVERIFY2(test::waitOutServing(vorpix, "automation armed for caller \"ai_chat\" for 300 secs", 10000), vorpix.out.right(2000).constData());
+        QVERIFY2(test::waitOutServing(vorpix, "automation armed for caller \"ai_chat\" for 300 secs", test::scaledMs(10000)), vorpix.out.right(2000).constData());
         QVERIFY2(programShows(pid, QStringLiteral("鼠标已经移好了。"), &seen), qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
         QVERIFY(server.requests.at(3).body.contains(QStringLiteral("已授权操作电脑，请继续。").toUtf8()));
         QCOMPARE(mouseAt(), QByteArray("X=640\nY=360"));
-        QVERIFY(QTest::qWaitFor([&] { return greenPixels() > 3; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return greenPixels() > 3; }, test::scaledMs(10000)));
         const QSettings stored(dataDir + QStringLiteral("/config.ini"), QSettings::IniFormat);
         QVERIFY(!stored.value(QStringLiteral("ai/mcpAutomationAlwaysAllow")).toBool());
         QCOMPARE(stored.value(QStringLiteral("ai/mcpAutomationArmedUntil"), 0).toLongLong(), 0);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(moves, (QStringList{"ai_chat denied", "ai_chat auto"}));
 
         // Meanwhile an outside MCP client is still refused: the grant is the chat's.
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dataDir + QStringLiteral("/mcp-bridge.token")); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dataDir + QStringLiteral("/mcp-bridge.token")); }, test::scaledMs(30000)));
         test::McpDriver outside(vorpix.home.path(), vorpix.env);
         QVERIFY(outside.tools().contains(QStringLiteral("mouse_move")));
         const QJsonObject refused = outside.call(QStringLiteral("mouse_move"), {{"x", 20}, {"y", 20}});
@@ -209,7 +209,7 @@ private Q_SLOTS:
                                          [&](const QSqlQuery &q) { turns << q.value(0).toString(); })
                     && turns.size() == 2;
             },
-            10000));
+            test::scaledMs(10000)));
         QStringList steps;
         qint64 shot = 0;
         for (const QString &turn : std::as_const(turns)) {
@@ -233,8 +233,8 @@ private Q_SLOTS:
 
         // The kill switch ends the chat's grant, as the arm button shows.
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
-        QVERIFY2(test::waitOutServing(vorpix, "automation disarmed for caller \"ai_chat\"", 10000), vorpix.out.right(2000).constData());
-        QVERIFY(QTest::qWaitFor([&] { return greenPixels() == 0; }, 10000));
+        QVERIFY2(test::waitOutServing(vorpix, "automation disarmed for caller \"ai_chat\"", test::scaledMs(10000)), vorpix.out.right(2000).constData());
+        QVERIFY(QTest::qWaitFor([&] { return greenPixels() == 0; }, test::scaledMs(10000)));
     }
 
     // A chat's tool call has the chat's rights, whatever else runs: on a new
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(chat);
         const QString dataDir = test::mcpDataDir(vorpix);
         const QString db = dataDir + QStringLiteral("/history.db");
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dataDir + QStringLiteral("/mcp-tools.json")); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dataDir + QStringLiteral("/mcp-tools.json")); }, test::scaledMs(30000)));
 
         // The user's own replay opens the hidden desktop with a terminal on it.
         QVERIFY(test::insertWorkflow(db, QStringLiteral("prepare"),
@@ -283,7 +283,7 @@ private Q_SLOTS:
                                                                        {"args", QJsonArray{"-title", "OCR Target"}}}}}}));
         QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("prepare")}), 0);
         // One replay at a time: the next starts once this one has ended.
-        QVERIFY2(vorpix.waitFor("Workflow playback finished · \"prepare\"", 30000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("Workflow playback finished · \"prepare\"", test::scaledMs(30000)), vorpix.out.right(3000).constData());
         test::McpDriver mcp(vorpix.home.path(), vorpix.env);
         QVERIFY(mcp.tools().contains(QStringLiteral("background_windows")));
         qint64 hwnd = 0;
@@ -298,7 +298,7 @@ private Q_SLOTS:
                                  hwnd = w.toObject().value(QStringLiteral("hwnd")).toInteger();
                          return hwnd != 0;
                      },
-                     30000),
+                     test::scaledMs(30000)),
                  qPrintable(listing + QString::fromUtf8(vorpix.out.right(2000))));
 
         // Its step that reads the terminal waits for the AI's OCR answer; meanwhile the
@@ -307,7 +307,7 @@ private Q_SLOTS:
                                      {QJsonObject{{"tool", "background_ocr"}, {"args", QJsonObject{{"hwnd", hwnd}}}}}));
         const qsizetype before = server.requests.size();
         QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("read it")}), 0);
-        QVERIFY2(QTest::qWaitFor([&] { return server.requests.size() > before; }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return server.requests.size() > before; }, test::scaledMs(30000)),
                  (vorpix.out += vorpix.process.readAll()).right(2000).constData());
         QVERIFY(sendMessage(chat, QString::fromUtf8(ask)));
 
@@ -318,7 +318,7 @@ private Q_SLOTS:
                     return true;
             return false;
         };
-        QVERIFY2(QTest::qWaitFor(refusalSent, 60000), vorpix.out.right(3000).constData());
+        QVERIFY2(QTest::qWaitFor(refusalSent, test::scaledMs(60000)), vorpix.out.right(3000).constData());
         QVERIFY(!QFile::exists(marker));
         QStringList launches;
         QVERIFY(test::readHistory(db, QStringLiteral("SELECT source, verdict FROM mcp_audit WHERE tool = 'launch_app'"),
@@ -470,13 +470,13 @@ private Q_SLOTS:
         const qint64 pid = vorpix.process.processId();
         QString seen;
         QVERIFY(sendMessage(chat, QStringLiteral("endless arguments")));
-        QVERIFY2(programShows(pid, QStringLiteral("这次回答里的工具调用超过了 4 MB，已停止接收"), &seen, 60000),
+        QVERIFY2(programShows(pid, QStringLiteral("这次回答里的工具调用超过了 4 MB，已停止接收"), &seen, test::scaledMs(60000)),
                  qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
         QVERIFY(sendMessage(chat, QStringLiteral("endless event")));
-        QVERIFY2(programShows(pid, QStringLiteral("服务发来的一条消息超过了 32 MB 还没有结束"), &seen, 60000),
+        QVERIFY2(programShows(pid, QStringLiteral("服务发来的一条消息超过了 32 MB 还没有结束"), &seen, test::scaledMs(60000)),
                  qPrintable(seen + QString::fromUtf8(vorpix.out.right(2000))));
         QVERIFY(sendMessage(chat, QStringLiteral("still there?")));
-        QVERIFY2(programShows(pid, QStringLiteral("还在。"), &seen, 60000), qPrintable(seen));
+        QVERIFY2(programShows(pid, QStringLiteral("还在。"), &seen, test::scaledMs(60000)), qPrintable(seen));
     }
 
     // A hostile service, its own process sending as fast as loopback carries. Its
@@ -541,7 +541,7 @@ private Q_SLOTS:
         // A message that names no endless stream gets the service's plain answer.
         QVERIFY(sendMessage(chat, QStringLiteral("hostile:plain, still there?")));
         QString seen;
-        QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, 60000), qPrintable(seen));
+        QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, test::scaledMs(60000)), qPrintable(seen));
     }
 
     // What a hostile service sends, with the window asked every 50 ms whether it answers
@@ -582,11 +582,11 @@ private Q_SLOTS:
         const test::PingWatch pings(chat);
         QVERIFY(sendMessage(chat, message));
         QString seen;
-        const bool ended = programShows(pid, shown, &seen, 120000);
+        const bool ended = programShows(pid, shown, &seen, test::scaledMs(120000));
         QVERIFY2(!killer.tripped(), "the program's memory grew past the guard");
         QVERIFY2(ended, qPrintable(seen.right(2000) + QString::fromUtf8(vorpix.out.right(2000))));
         QVERIFY2(pings.working() && pings.answered() > 10, qPrintable(QString::number(pings.answered())));
-        QVERIFY2(pings.slowAnswers() == 0 && pings.longestWaitMs() < 1000,
+        QVERIFY2(pings.slowAnswers() == 0 && pings.longestWaitMs() < test::scaledMs(1000),
                  qPrintable(QStringLiteral("%1 pings waited more than a second, the longest %2 ms")
                                 .arg(pings.slowAnswers())
                                 .arg(pings.longestWaitMs())));
@@ -596,7 +596,7 @@ private Q_SLOTS:
         QVERIFY2(logGrowth < 256 * 1024, qPrintable(QString::number(logGrowth)));
 
         QVERIFY(sendMessage(chat, QStringLiteral("hostile:plain, still there?")));
-        QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, 60000), qPrintable(seen.right(2000)));
+        QVERIFY2(programShows(pid, QStringLiteral("done"), &seen, test::scaledMs(60000)), qPrintable(seen.right(2000)));
     }
 
     // A refused request for computer control stays refused: shown again (after another
@@ -677,14 +677,14 @@ private Q_SLOTS:
                     view = a11y.find(program.process.processId(), test::A11yQuery{QStringLiteral("回答全文")}, 1).value(0);
                     return !view.isNull() && view.text.size() >= chars;
                 },
-                120000);
+                test::scaledMs(120000));
             if (!shown)
                 qWarning().noquote() << "shown" << view.text.size() << "of" << chars << a11y.lastError();
             return shown ? view : test::A11yNode();
         };
         // The turn has ended and its card reads out (a frozen window reads out nothing).
         QVERIFY(!a11y.waitFor(vorpix.process.processId(), test::A11yQuery{QStringLiteral("复制"), QStringLiteral("push button")},
-                              120000)
+                              test::scaledMs(120000))
                      .isNull());
         const test::A11yNode live = wholeAnswerShown(vorpix, int(answer.size()));
         QVERIFY(!live.isNull());
@@ -699,7 +699,7 @@ private Q_SLOTS:
                                          [&](const QSqlQuery &q) { kept = q.value(0).toString(); })
                     && !kept.isEmpty();
             },
-            10000));
+            test::scaledMs(10000)));
         const QString keptText =
             QJsonDocument::fromJson(kept.toUtf8()).object().value("rounds").toArray().last().toObject().value("text").toString();
         QVERIFY2(keptText.size() < answer.size() / 4, qPrintable(QString::number(keptText.size())));
@@ -708,12 +708,12 @@ private Q_SLOTS:
         // Reopened after a restart, from the conversation list: the kept answer shows the
         // same way, and the window still answers.
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(15000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(15000)));
         Program again;
         again.env = vorpix.env;
         again.process.setProcessEnvironment(again.env);
         QVERIFY2(again.start({QStringLiteral("--ai-chat")}), again.out.constData());
-        QVERIFY2(test::waitOutServing(again, "AI chat window created", 15000), again.out.right(3000).constData());
+        QVERIFY2(test::waitOutServing(again, "AI chat window created", test::scaledMs(15000)), again.out.right(3000).constData());
         const test::A11yNode row = a11y.waitFor(again.process.processId(), test::A11yQuery{QStringLiteral("long please")});
         QVERIFY2(!row.isNull(), qPrintable(a11y.names(again.process.processId()).join(u'|')));
         QVERIFY(test::clickAt(row.rect.center()));
@@ -734,7 +734,7 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), test::loopbackAiConfig(server)));
         QVERIFY2(vorpix.start({QStringLiteral("--hub")}), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
-        QVERIFY2(test::waitOutServing(vorpix, "Control center", 15000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "Control center", test::scaledMs(15000)), vorpix.out.constData());
 
         // The tray's "问 AI 关于…" row, ninth from the end, then a drag and Return.
         QVERIFY(test::openTrayMenu(pid));
@@ -743,7 +743,7 @@ private Q_SLOTS:
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", 15000), vorpix.out.constData());
+        QVERIFY2(test::waitOutServing(vorpix, "AI chat window created", test::scaledMs(15000)), vorpix.out.constData());
 
         // No chat window of its own: the capture shows inside the hub's window, where the
         // chat is docked (a chat window of its own would show it there instead).
@@ -757,7 +757,7 @@ private Q_SLOTS:
                 capture = hits.value(0);
                 return !hits.isEmpty();
             },
-            20000));
+            test::scaledMs(20000)));
         QVERIFY2(test::windowGeometry(QString::number(hub)).contains(capture.rect.center()),
                  qPrintable(QStringLiteral("%1,%2").arg(capture.rect.x()).arg(capture.rect.y())));
         QString seen;

@@ -37,7 +37,7 @@ QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(10000);
+    p.waitForFinished(test::scaledMs(10000));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -161,7 +161,7 @@ QString startedSleeper(test::McpDriver &mcp, int base)
     const QJsonObject launched =
         mcp.call(QStringLiteral("background_launch"), {{"path", "/bin/sh"}, {"args", QJsonArray{QStringLiteral("-c"), QString(QStringLiteral("exec ") + sleeper)}}});
     if (!start.startsWith(QStringLiteral("Background mode started")) || isError(launched)
-        || !QTest::qWaitFor([&] { return !processes(sleeper).isEmpty(); }, 10000)) {
+        || !QTest::qWaitFor([&] { return !processes(sleeper).isEmpty(); }, test::scaledMs(10000))) {
         qWarning().noquote() << start << textOf(launched);
         return {};
     }
@@ -203,7 +203,7 @@ private Q_SLOTS:
             {{"path", "/bin/sh"},
              {"args", QJsonArray{"-c", QStringLiteral("env > \"$1\"; setsid -f %1; exec %2").arg(escaped, stays), "sh", envFile}}});
         QVERIFY2(textOf(launched).startsWith(QStringLiteral("Started \"sh\" on the background desktop")), qPrintable(textOf(launched)));
-        QVERIFY(QTest::qWaitFor([&] { return !processes(escaped).isEmpty() && !processes(stays).isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !processes(escaped).isEmpty() && !processes(stays).isEmpty(); }, test::scaledMs(10000)));
 
         // Its display is the private one, with the private key; nothing names the user's
         // display or the user's cookie file (the program runs with one here, as a user's
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
                  QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
                                 "child processes) were ended and the desktop was closed."));
-        QVERIFY2(QTest::qWaitFor([&] { return processes(escaped).isEmpty() && processes(stays).isEmpty(); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return processes(escaped).isEmpty() && processes(stays).isEmpty(); }, test::scaledMs(10000)),
                  qPrintable(processes(escaped).join(u' ') + u'|' + processes(stays).join(u' ')));
     }
 
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(!isError(mcp.call(QStringLiteral("background_launch"),
                                   {{"path", "/usr/bin/xterm"}, {"args", QJsonArray{"-geometry", "400x200+0+0", "-title", "Wide Term"}}})));
         QJsonObject wide;
-        QVERIFY(QTest::qWaitFor([&] { return !(wide = windowTitled(textOf(mcp.call(QStringLiteral("background_windows"))), QStringLiteral("Wide Term"))).isEmpty(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !(wide = windowTitled(textOf(mcp.call(QStringLiteral("background_windows"))), QStringLiteral("Wide Term"))).isEmpty(); }, test::scaledMs(20000)));
         QVERIFY2(wide.value(QStringLiteral("w")).toInt() > 1920 || wide.value(QStringLiteral("h")).toInt() > 1080,
                  qPrintable(QString::fromUtf8(QJsonDocument(wide).toJson())));
         const QImage shot = imageOf(mcp.call(QStringLiteral("background_screenshot"), {{"hwnd", wide.value(QStringLiteral("hwnd"))}}));
@@ -269,10 +269,10 @@ private Q_SLOTS:
                          lost = textOf(mcp.call(QStringLiteral("background_windows")));
                          return lost.startsWith(QStringLiteral("The background desktop's display server (Xvfb) ended unexpectedly"));
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  qPrintable(lost));
         QVERIFY2(lost.contains(QStringLiteral("it was killed")), qPrintable(lost));
-        QVERIFY(QTest::qWaitFor([&] { return processes(QStringLiteral("Wide Term")).isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return processes(QStringLiteral("Wide Term")).isEmpty(); }, test::scaledMs(10000)));
         QVERIFY(textOf(mcp.call(QStringLiteral("background_start"))).startsWith(QStringLiteral("Background mode started")));
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
                  QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
@@ -304,12 +304,12 @@ private Q_SLOTS:
                          refused = textOf(mcp.call(QStringLiteral("background_press_key"), {{"hwnd", 1}, {"key", "a"}}));
                          return refused.startsWith(QStringLiteral("Automation is not armed."));
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  qPrintable(refused));
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
                  QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
                                 "child processes) were ended and the desktop was closed."));
-        QVERIFY2(QTest::qWaitFor([&] { return processes(sleeper).isEmpty(); }, 10000), qPrintable(processes(sleeper).join(u' ')));
+        QVERIFY2(QTest::qWaitFor([&] { return processes(sleeper).isEmpty(); }, test::scaledMs(10000)), qPrintable(processes(sleeper).join(u' ')));
     }
 
     // The kill switch, pressed on the user's display, ends the hidden desktop an AI
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QVERIFY2(!sleeper.isEmpty(), vorpix.out.right(2000).constData());
 
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
-        QVERIFY2(QTest::qWaitFor([&] { return processes(sleeper).isEmpty(); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return processes(sleeper).isEmpty(); }, test::scaledMs(10000)),
                  qPrintable(processes(sleeper).join(u' ') + u'\n' + QString::fromUtf8(vorpix.out.right(2000))));
         const QString why = textOf(mcp.call(QStringLiteral("background_windows")));
         QVERIFY2(why.startsWith(QStringLiteral("The user pressed the kill switch")), qPrintable(why));
@@ -334,7 +334,9 @@ private Q_SLOTS:
 
     // Quitting while the hidden desktop runs (as a logout or "--quit" does) ends the
     // program cleanly: the desktop and what runs on it stop first, while the tray and
-    // the windows it reports to are still there, and no crash is reported.
+    // the windows it reports to are still there, and no crash is reported. The order is
+    // the one the program's start set up (the desktop made before the tray), read from
+    // what the quitting program says.
     void quitWhileTheHiddenDesktopRuns()
     {
         test::Program vorpix;
@@ -347,18 +349,22 @@ private Q_SLOTS:
         const QString stays = QStringLiteral("sleep %1").arg(300000 + QRandomGenerator::global()->bounded(50000));
         QVERIFY(!isError(mcp.call(QStringLiteral("background_launch"),
                                   {{"path", "/bin/sh"}, {"args", QJsonArray{"-c", QStringLiteral("exec %1").arg(stays)}}})));
-        QVERIFY(QTest::qWaitFor([&] { return !processes(stays).isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !processes(stays).isEmpty(); }, test::scaledMs(10000)));
         const QList<qint64> servers = test::childrenRunning(vorpix.process.processId(), QStringLiteral("Xvfb"));
         QCOMPARE(servers.size(), 1);
 
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY2(vorpix.process.waitForFinished(20000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.process.waitForFinished(test::scaledMs(20000)), vorpix.out.right(3000).constData());
         vorpix.out += vorpix.process.readAll();
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(vorpix.process.exitCode(), 0);
-        QVERIFY2(vorpix.out.contains("HiddenDesktop · stopped"), vorpix.out.right(3000).constData());
+        // The desktop stopped, and said so, while the tray was still there: the tray let
+        // its icon and menu go after.
+        const qsizetype stopped = vorpix.out.indexOf("HiddenDesktop · stopped");
+        const qsizetype trayReleased = vorpix.out.indexOf("System tray · icon and menu released");
+        QVERIFY2(stopped >= 0 && trayReleased > stopped, vorpix.out.right(3000).constData());
         QCOMPARE(QDir(crashes).entryList(QDir::Files), crashesBefore);
-        QVERIFY(QTest::qWaitFor([&] { return processes(stays).isEmpty() && !alive(QString::number(servers.first())); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return processes(stays).isEmpty() && !alive(QString::number(servers.first())); }, test::scaledMs(10000)));
     }
 
     // `vorpix --mcp` serves the client itself and hands every tool call to the running
@@ -451,7 +457,7 @@ private Q_SLOTS:
                      listing = textOf(mcp.call(QStringLiteral("background_windows")));
                      return !windowTitled(listing, QStringLiteral("Deskpeer Rich")).isEmpty()
                          && !windowTitled(listing, entryTitle).isEmpty();
-                 }, 30000),
+                 }, test::scaledMs(30000)),
                  qPrintable(listing));
         // The argument arrived as one.
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(zenityPid));
@@ -477,52 +483,52 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      elements = textOf(mcp.call(QStringLiteral("background_elements"), {{"hwnd", peer}}));
                      return !elementId(elements, QStringLiteral("OK")).isEmpty();
-                 }, 20000),
+                 }, test::scaledMs(20000)),
                  qPrintable(elements));
         const QString clicked = textOf(mcp.call(QStringLiteral("background_click"), {{"id", elementId(elements, QStringLiteral("OK"))}}));
         QVERIFY2(clicked.startsWith(QStringLiteral("Ran ")), qPrintable(clicked));
-        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("ok 1"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("ok 1"); }, test::scaledMs(10000)));
         QVERIFY(QTest::qWaitFor([&] {
             return !elementId(textOf(mcp.call(QStringLiteral("background_elements"), {{"hwnd", peer}})), QStringLiteral("OK 1")).isEmpty();
-        }, 10000));
+        }, test::scaledMs(10000)));
         // The line edit filled by its id.
         elements = textOf(mcp.call(QStringLiteral("background_elements"), {{"hwnd", peer}}));
         QVERIFY(!textOf(mcp.call(QStringLiteral("background_type"), {{"id", elementId(elements, QStringLiteral("Entry"))},
                                                                      {"text", "set by value"}}))
                      .isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("text:set by value"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("text:set by value"); }, test::scaledMs(10000)));
 
         // A point read off the picture: the yellow button's centre.
         const QPoint yellow = centreOf(shot, QColor(0xff, 0xd0, 0x00));
         QVERIFY(!yellow.isNull());
         const QJsonObject pointClick = mcp.call(QStringLiteral("background_click"), {{"hwnd", peer}, {"x", yellow.x()}, {"y", yellow.y()}});
         QVERIFY2(!isError(pointClick), qPrintable(textOf(pointClick)));
-        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("clicked"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("clicked"); }, test::scaledMs(10000)));
 
         // The list scrolls under the wheel at its place.
         const QJsonObject scrolled = mcp.call(QStringLiteral("background_scroll"),
                                               {{"hwnd", peer}, {"steps", -3}, {"x", 560}, {"y", 200}});
         QVERIFY2(!isError(scrolled), qPrintable(textOf(scrolled)));
-        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("list scrolled"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("list scrolled"); }, test::scaledMs(10000)));
 
         // The canvas: "Submit" found by recognition, its centre clicked.
         QString found;
         QVERIFY2(QTest::qWaitFor([&] {
                      found = textOf(mcp.call(QStringLiteral("background_ocr"), {{"hwnd", peer}, {"text", "submit"}}));
                      return found.contains(QStringLiteral("→ ("));
-                 }, 60000),
+                 }, test::scaledMs(60000)),
                  qPrintable(found));
         const QRegularExpressionMatch at = QRegularExpression(QStringLiteral("→ \\((\\d+),(\\d+)\\)")).match(found);
         QVERIFY(mcp.call(QStringLiteral("background_click"),
                          {{"hwnd", peer}, {"x", at.captured(1).toInt()}, {"y", at.captured(2).toInt()}})
                     .value(QStringLiteral("content")).isArray());
-        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(log).contains("canvas press"); }, 10000), test::readFile(log).constData());
+        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(log).contains("canvas press"); }, test::scaledMs(10000)), test::readFile(log).constData());
 
         // Keystrokes into zenity's focused entry, then Enter: zenity prints it and ends.
         QVERIFY(!isError(mcp.call(QStringLiteral("background_type"), {{"hwnd", entry}, {"text", "Ada Lovelace"}})));
         QVERIFY(!isError(mcp.call(QStringLiteral("background_press_key"), {{"hwnd", entry}, {"key", "enter"}})));
-        QVERIFY(QTest::qWaitFor([&] { return test::readFile(zenityOut).trimmed() == "Ada Lovelace"; }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return !alive(zenityPid); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(zenityOut).trimmed() == "Ada Lovelace"; }, test::scaledMs(10000)));
+        QVERIFY(QTest::qWaitFor([&] { return !alive(zenityPid); }, test::scaledMs(10000)));
 
         // A window of the user's display is refused by every acting tool and the capture.
         const double userHwnd = double(userWindow);
@@ -545,7 +551,7 @@ private Q_SLOTS:
         const QString okId = elementId(elements, QStringLiteral("OK 1"));
         QVERIFY2(!okId.isEmpty(), qPrintable(elements));
         QVERIFY(::kill(pid_t(peerPid.toLongLong()), SIGSTOP) == 0);
-        QVERIFY(QTest::qWaitFor([&] { return stopped(peerPid); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return stopped(peerPid); }, test::scaledMs(10000)));
         const QJsonObject stuck = mcp.call(QStringLiteral("background_click"), {{"id", okId}});
         QVERIFY2(isError(stuck) && textOf(stuck).startsWith(QStringLiteral("Click failed: ")), qPrintable(textOf(stuck)));
         QVERIFY(!isError(mcp.call(QStringLiteral("get_presence_state"))));
@@ -560,7 +566,7 @@ private Q_SLOTS:
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))),
                  QStringLiteral("Background mode stopped: the processes started on its desktop (with their "
                                 "child processes) were ended and the desktop was closed."));
-        QVERIFY(QTest::qWaitFor([&] { return processes(sleeper).isEmpty() && !alive(peerPid); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return processes(sleeper).isEmpty() && !alive(peerPid); }, test::scaledMs(10000)));
         QCOMPARE(textOf(mcp.call(QStringLiteral("background_stop"))), QStringLiteral("Background mode was not running."));
         QCOMPARE(userDisplayState(), userState);
     }

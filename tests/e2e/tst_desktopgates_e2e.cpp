@@ -23,7 +23,7 @@ QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(10000);
+    p.waitForFinished(test::scaledMs(10000));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY2(startWithAutomationAllowed(vorpix, &client), vorpix.out.constData());
         test::McpDriver &mcp = *client;
         // The program sits in the tray: nothing on this display is active.
-        QVERIFY2(QTest::qWaitFor([] { return activeWindow() == 0; }, 10000),
+        QVERIFY2(QTest::qWaitFor([] { return activeWindow() == 0; }, test::scaledMs(10000)),
                  qPrintable(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")})));
 
         const QJsonObject moved = mcp.call(QStringLiteral("mouse_move"), {{"x", 321}, {"y", 234}});
@@ -118,7 +118,7 @@ private Q_SLOTS:
         prompt.start(QStringLiteral("xterm"), {QStringLiteral("-class"), QStringLiteral("Pinentry"), QStringLiteral("-title"),
                                                QStringLiteral("Enter PIN"), QStringLiteral("-e"), QStringLiteral("sleep"),
                                                QStringLiteral("600")});
-        QVERIFY(prompt.waitForStarted());
+        QVERIFY(prompt.waitForStarted(test::scaledMs(30000)));
         QByteArray ids;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -127,10 +127,10 @@ private Q_SLOTS:
                                      &ids)
                     && !ids.trimmed().isEmpty();
             },
-            15000));
+            test::scaledMs(15000)));
         const QString promptWindow = QString::fromLatin1(ids.trimmed().split('\n').constFirst());
         QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), promptWindow}));
-        QVERIFY(QTest::qWaitFor([&] { return activeWindow() == promptWindow.toULongLong(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return activeWindow() == promptWindow.toULongLong(); }, test::scaledMs(10000)));
         const QPoint before = pointer();
 
         const QJsonObject refused = mcp.call(QStringLiteral("mouse_move"), {{"x", 50}, {"y", 60}});
@@ -147,7 +147,7 @@ private Q_SLOTS:
         // stop it.
         backgroundWorks(mcp);
         prompt.kill();
-        prompt.waitForFinished(5000);
+        prompt.waitForFinished(test::scaledMs(5000));
     }
 
     // What the user copied is theirs: a history shot goes onto the clipboard only with
@@ -166,7 +166,7 @@ private Q_SLOTS:
             return owner.waitForLine(QStringLiteral("clipboard text")) ? owner.linesStartingWith(QStringLiteral("clipboard text")).value(0)
                                                                        : QString();
         };
-        QVERIFY(QTest::qWaitFor([&] { return clipboardText() == ownText; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return clipboardText() == ownText; }, test::scaledMs(5000)));
 
         test::Program vorpix; // a new installation: no grant
         QVERIFY2(test::startForMcp(vorpix), vorpix.out.constData());
@@ -311,14 +311,14 @@ private Q_SLOTS:
 
         QProcess holder;
         holder.start(QStringLiteral("sqlite3"), {db});
-        QVERIFY(holder.waitForStarted());
+        QVERIFY(holder.waitForStarted(test::scaledMs(30000)));
         holder.write("PRAGMA busy_timeout = 10000;\nBEGIN IMMEDIATE;\nSELECT 'held';\n");
         QVERIFY(QTest::qWaitFor(
             [&] {
                 holder.waitForReadyRead(50);
                 return holder.peek(4096).contains("held");
             },
-            10000));
+            test::scaledMs(10000)));
 
         const QJsonObject moved = mcp.call(QStringLiteral("mouse_move"), {{"x", 321}, {"y", 234}});
         QVERIFY(isError(moved));
@@ -336,11 +336,11 @@ private Q_SLOTS:
                  QStringLiteral("clipboard text ") + QString::fromLatin1(QByteArray("kept text").toHex()));
         const QJsonObject looked = mcp.call(QStringLiteral("cursor_position"), {});
         QVERIFY2(!isError(looked), qPrintable(textOf(looked)));
-        QVERIFY2(vorpix.waitFor("refused: its audit row could not be written", 5000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("refused: its audit row could not be written", test::scaledMs(5000)), vorpix.out.right(3000).constData());
 
         holder.write("ROLLBACK;\n.quit\n");
         holder.closeWriteChannel();
-        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY(holder.waitForFinished(test::scaledMs(10000)));
         const QJsonObject movedNow = mcp.call(QStringLiteral("mouse_move"), {{"x", 321}, {"y", 234}});
         QVERIFY2(!isError(movedNow), qPrintable(textOf(movedNow)));
         QCOMPARE(pointer(), QPoint(321, 234));

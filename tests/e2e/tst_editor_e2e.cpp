@@ -75,11 +75,11 @@ class TestEditorE2E : public QObject {
     bool openWithTool(Program &vorpix, const QString &key, const QByteArray &tool, QString *window, QPoint *middle)
     {
         const QString shot = writeWhite(vorpix.home.filePath(QStringLiteral("shot.png")), QSize(400, 300));
-        if (shot.isEmpty() || !vorpix.start({QStringLiteral("--edit"), shot}) || !vorpix.waitFor("Editor opened · " + shot.toUtf8(), 10000))
+        if (shot.isEmpty() || !vorpix.start({QStringLiteral("--edit"), shot}) || !vorpix.waitFor("Editor opened · " + shot.toUtf8(), test::scaledMs(10000)))
             return false;
         QRect frame;
         QByteArray id;
-        if (!QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("shot\\.png"))).isValid(); }, 10000)
+        if (!QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("shot\\.png"))).isValid(); }, test::scaledMs(10000))
             || !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("shot\\.png")}, &id))
             return false;
         *window = QString::fromLatin1(id.split('\n').value(0).trimmed());
@@ -87,8 +87,8 @@ class TestEditorE2E : public QObject {
         // the tool (and from viewing to editing, which lays the window out anew).
         if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window})
             || !xdotool({QStringLiteral("key"), QStringLiteral("--window"), *window, key})
-            || !vorpix.waitFor("Editor · tool = " + tool, 10000)
-            || !QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("shot\\.png"))).isValid(); }, 10000))
+            || !vorpix.waitFor("Editor · tool = " + tool, test::scaledMs(10000))
+            || !QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("shot\\.png"))).isValid(); }, test::scaledMs(10000)))
             return false;
         // The image (shown at 100 %) sits in the middle of the canvas, which begins 44 px
         // below the window's top and ends above the bottom bar.
@@ -102,20 +102,20 @@ class TestEditorE2E : public QObject {
                       const QString &saved = QStringLiteral("shot_edited.png"))
     {
         if (!xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+s")})
-            || !vorpix.waitFor("Editor · save dialog", 10000))
+            || !vorpix.waitFor("Editor · save dialog", test::scaledMs(10000)))
             return {};
         // The dialog, once it shows, has its name field in focus with the suggestion.
         if (!typed.isEmpty()
-            && (!QTest::qWaitFor([] { return windowGeometry(QStringLiteral("^另存为$")).isValid(); }, 10000)
+            && (!QTest::qWaitFor([] { return windowGeometry(QStringLiteral("^另存为$")).isValid(); }, test::scaledMs(10000))
                 || !xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")})
                 || !xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed})))
             return {};
         const bool done = QTest::qWaitFor(
             [&] {
                 xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-                return vorpix.waitFor("Editor · saved", 1000);
+                return vorpix.waitFor("Editor · saved", test::scaledMs(1000));
             },
-            10000);
+            test::scaledMs(10000));
         return done ? QImage(vorpix.home.filePath(saved)) : QImage();
     }
 
@@ -168,10 +168,10 @@ private Q_SLOTS:
         QVERIFY2(openWithTool(vorpix, QStringLiteral("t"), "text", &window, &middle), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(vorpix.waitFor("Editor · text editor open", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Editor · text editor open", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("abc")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY2(vorpix.waitFor("Editor · text editor closed", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Editor · text editor closed", test::scaledMs(10000)), vorpix.out.constData());
 
         const QImage image = saveEdited(vorpix, window);
         QCOMPARE(image.size(), QSize(400, 300));
@@ -188,9 +188,9 @@ private Q_SLOTS:
         QVERIFY(vorpix.start());
         const QString other = writeWhite(vorpix.home.filePath(QStringLiteral("other.png")), QSize(64, 48));
         QCOMPARE(vorpix.run({other}), 0);
-        QVERIFY2(vorpix.waitFor("Editor opened · " + other.toUtf8() + " (64x48)", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Editor opened · " + other.toUtf8() + " (64x48)", test::scaledMs(10000)), vorpix.out.constData());
         QRect frame;
-        QVERIFY(QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("other\\.png"))).isValid(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return (frame = windowGeometry(QStringLiteral("other\\.png"))).isValid(); }, test::scaledMs(10000)));
     }
 };
 

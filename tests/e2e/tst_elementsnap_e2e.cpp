@@ -26,7 +26,7 @@ private Q_SLOTS:
         // Where the button is: its place in the window as the program that shows it says,
         // and the window's place on the screen as the X server says.
         QRect press;
-        QTRY_VERIFY_WITH_TIMEOUT((press = peer.reportedGeometry(QStringLiteral("Press me"))).isValid(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((press = peer.reportedGeometry(QStringLiteral("Press me"))).isValid(), test::scaledMs(10000));
         const QPoint origin = test::windowOrigin(QString::number(window));
         QVERIFY(!origin.isNull());
         press.translate(origin);
@@ -43,7 +43,7 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())}));
         // The worker reads the window's elements from the accessibility bus.
         const QByteArray marker = "a11y-region: window " + QByteArray::number(window) + " → ";
-        QVERIFY2(vorpix.waitFor(marker, 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor(marker, test::scaledMs(10000)), vorpix.out.constData());
         const int at = vorpix.out.indexOf(marker) + marker.size();
         QVERIFY2(vorpix.out.mid(at, vorpix.out.indexOf(' ', at) - at).toInt() > 0, vorpix.out.constData());
 

@@ -49,23 +49,23 @@ public:
                       {QStringLiteral("-T"), kClientTitle, QStringLiteral("-geometry"), QStringLiteral("80x12+1100+650"),
                        QStringLiteral("-e"), QStringLiteral(VORPIX_NODE), QStringLiteral(VORPIX_MCP_DRIVER),
                        QStringLiteral(VORPIX_SIDECAR)});
-        if (!m_xterm.waitForStarted(10000) || !m_server.waitForNewConnection(30000))
+        if (!m_xterm.waitForStarted(test::scaledMs(10000)) || !m_server.waitForNewConnection(test::scaledMs(30000)))
             return false;
         m_socket = m_server.nextPendingConnection();
-        return m_socket && readLine(30000).startsWith("tools ");
+        return m_socket && readLine(test::scaledMs(30000)).startsWith("tools ");
     }
     ~XtermClient()
     {
         if (m_socket)
             m_socket->disconnectFromServer();
-        if (!m_xterm.waitForFinished(10000))
+        if (!m_xterm.waitForFinished(test::scaledMs(10000)))
             m_xterm.kill();
     }
     QJsonObject call(const QString &name, const QJsonObject &args = {})
     {
         m_socket->write(QJsonDocument(QJsonObject{{"name", name}, {"arguments", args}}).toJson(QJsonDocument::Compact) + '\n');
         m_socket->flush();
-        return QJsonDocument::fromJson(readLine(130000)).object();
+        return QJsonDocument::fromJson(readLine(test::scaledMs(130000))).object();
     }
     qint64 pid() const { return m_xterm.processId(); }
 
@@ -90,7 +90,7 @@ private:
 bool activate(quint64 window)
 {
     return xdotool({QStringLiteral("windowactivate"), QString::number(window)})
-        && QTest::qWaitFor([window] { return platform::windows().activeWindow() == window; }, 10000);
+        && QTest::qWaitFor([window] { return platform::windows().activeWindow() == window; }, test::scaledMs(10000));
 }
 
 QPoint mouseLocation()
@@ -107,7 +107,7 @@ bool windowIsHidden(quint64 window)
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
-    return xprop.waitForFinished(10000) && xprop.readAllStandardOutput().contains("_NET_WM_STATE_HIDDEN");
+    return xprop.waitForFinished(test::scaledMs(10000)) && xprop.readAllStandardOutput().contains("_NET_WM_STATE_HIDDEN");
 }
 
 // The click point of a listed element, from a line "  [el_N] Type "Name" @x,y".
@@ -155,7 +155,7 @@ class TestElementToolsE2E : public QObject {
                 out << l;
         return out;
     }
-    bool waitForPeerLine(const QString &line, int ms = 10000) { return m_peer->waitForLine(line, ms); }
+    bool waitForPeerLine(const QString &line, int ms = test::scaledMs(10000)) { return m_peer->waitForLine(line, ms); }
     QString db() const { return test::mcpDataDir(m_vorpix) + QStringLiteral("/history.db"); }
 
 private Q_SLOTS:
@@ -164,7 +164,7 @@ private Q_SLOTS:
         m_peer = std::make_unique<test::A11yPeer>(QStringList{QStringLiteral("--elements")});
         m_peerWindow = m_peer->waitForWindow(kPeerTitle);
         QVERIFY(m_peerWindow);
-        QVERIFY(QTest::qWaitFor([this] { return !peerLinesFrom(0, QStringLiteral("canvas at ")).isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([this] { return !peerLinesFrom(0, QStringLiteral("canvas at ")).isEmpty(); }, test::scaledMs(10000)));
         static const QRegularExpression kCanvas(QStringLiteral("^canvas at (-?\\d+),(-?\\d+) (\\d+)x(\\d+)$"));
         const QRegularExpressionMatch c = kCanvas.match(peerLinesFrom(0, QStringLiteral("canvas at ")).last());
         m_canvas = QRect(c.captured(1).toInt(), c.captured(2).toInt(), c.captured(3).toInt(), c.captured(4).toInt());
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY2(test::startForMcp(m_vorpix, "[ai]\n" VORPIX_AUTOMATION_ALLOWED), m_vorpix.out.constData());
         QVERIFY(m_client.start(m_vorpix.home.path(), m_vorpix.env));
         m_clientWindow = test::findWindow(kClientTitle);
-        QVERIFY(QTest::qWaitFor([this] { return (m_clientWindow = test::findWindow(kClientTitle)) != 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([this] { return (m_clientWindow = test::findWindow(kClientTitle)) != 0; }, test::scaledMs(10000)));
         QVERIFY(activate(m_peerWindow));
     }
     void cleanup()
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QVERIFY2(textOf(allowed).startsWith(QStringLiteral("left-click at (1500, 300) — delivered")), qPrintable(textOf(allowed)));
         // The window manager takes the focus from every window for a click on the bare
         // desktop; it is given back once that has happened.
-        (void)QTest::qWaitFor([] { return platform::windows().activeWindow() == 0; }, 5000);
+        (void)QTest::qWaitFor([] { return platform::windows().activeWindow() == 0; }, test::scaledMs(5000));
         QVERIFY(activate(m_peerWindow));
     }
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
         const QJsonObject confirmed = call(QStringLiteral("type_text"), {{"text", "!"}, {"focus_confirmed", true}});
         QVERIFY2(textOf(confirmed).startsWith(QStringLiteral("Typed 1 character(s) into the focused control")),
                  qPrintable(textOf(confirmed)));
-        QVERIFY(QTest::qWaitFor([&] { return !peerLinesFrom(beforeConfirmed, QStringLiteral("search=")).isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !peerLinesFrom(beforeConfirmed, QStringLiteral("search=")).isEmpty(); }, test::scaledMs(10000)));
         QCOMPARE(peerLinesFrom(beforeConfirmed, QStringLiteral("search=")).last().size(), QStringLiteral("search=vorpix!").size());
     }
 
@@ -303,7 +303,7 @@ private Q_SLOTS:
         zenity.start(QStringLiteral("zenity"), {QStringLiteral("--entry"), QStringLiteral("--title"),
                                                 QStringLiteral("Vorpix Zenity"), QStringLiteral("--text"),
                                                 QStringLiteral("Name?")});
-        QVERIFY(zenity.waitForStarted());
+        QVERIFY(zenity.waitForStarted(test::scaledMs(30000)));
         const quint64 dialog = test::waitForAccessibleWindow(QStringLiteral("Vorpix Zenity"));
         QVERIFY(dialog);
         QVERIFY(activate(dialog));
@@ -313,7 +313,7 @@ private Q_SLOTS:
                                                                          {"submit", true}});
         QVERIFY2(textOf(r).startsWith(QStringLiteral("Typed into Edit \"Name?\" via ValueSetValue + Enter.")),
                  qPrintable(textOf(r)));
-        QVERIFY(zenity.waitForFinished(10000));
+        QVERIFY(zenity.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(zenity.exitCode(), 0);
         QCOMPARE(zenity.readAllStandardOutput().trimmed(), QByteArray("Ada Lovelace"));
         QVERIFY(activate(m_peerWindow));
@@ -389,7 +389,7 @@ private Q_SLOTS:
                                                 .arg(point.x())
                                                 .arg(point.y())),
                  qPrintable(textOf(clicked)));
-        QVERIFY(QTest::qWaitFor([&] { return !peerLinesFrom(before, QStringLiteral("canvas press")).isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !peerLinesFrom(before, QStringLiteral("canvas press")).isEmpty(); }, test::scaledMs(10000)));
         QCOMPARE(peerLinesFrom(before, QStringLiteral("canvas press")),
                  QStringList{QStringLiteral("canvas press at %1,%2").arg(point.x()).arg(point.y())});
     }
@@ -399,7 +399,7 @@ private Q_SLOTS:
     void elementShot()
     {
         QRect reported;
-        QVERIFY(QTest::qWaitFor([&] { return (reported = m_peer->reportedGeometry(QStringLiteral("Save"))).isValid(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return (reported = m_peer->reportedGeometry(QStringLiteral("Save"))).isValid(); }, test::scaledMs(10000)));
         QVERIFY(activate(m_peerWindow)); // in front, so the screen shows it too
         const QString detail = textOf(callPeer(QStringLiteral("list_ui_elements"), {{"detail", true}}));
         const QJsonArray elements = QJsonDocument::fromJson(detail.section(QStringLiteral("\nJSON: "), 1).toUtf8()).array();
@@ -441,7 +441,7 @@ private Q_SLOTS:
 
         {
             test::A11yPeer spinner({QStringLiteral("--spinner")});
-            QVERIFY(QTest::qWaitFor([] { return test::findWindow(QStringLiteral("Vorpix Spinner")) != 0; }, 10000));
+            QVERIFY(QTest::qWaitFor([] { return test::findWindow(QStringLiteral("Vorpix Spinner")) != 0; }, test::scaledMs(10000)));
             const QJsonObject busy = call(QStringLiteral("wait_for_ui_idle"),
                                           {{"title_contains", "Vorpix Spinner"}, {"timeout_ms", 1000}});
             QVERIFY2(textOf(busy).startsWith(QStringLiteral("TIMEOUT — still changing for window \"Vorpix Spinner\"")),
@@ -454,7 +454,7 @@ private Q_SLOTS:
         const QJsonObject minimised = call(QStringLiteral("click_text"), minimise);
         QVERIFY2(textOf(minimised).startsWith(QStringLiteral("OK — clicked")),
                  QJsonDocument(minimised).toJson(QJsonDocument::Compact).constData());
-        QTRY_VERIFY_WITH_TIMEOUT(windowIsHidden(m_peerWindow), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(windowIsHidden(m_peerWindow), test::scaledMs(10000));
         for (const char *tool : {"wait_for_ui_idle", "wait_for_change"}) {
             const QJsonObject r = call(QLatin1String(tool), {{"hwnd", double(m_peerWindow)}});
             QVERIFY2(textOf(r).startsWith(QStringLiteral("The window \"%1\" (hwnd=%2) is MINIMISED").arg(kPeerTitle).arg(m_peerWindow)),
@@ -462,7 +462,7 @@ private Q_SLOTS:
         }
         QVERIFY(windowIsHidden(m_peerWindow));
         QVERIFY(activate(m_peerWindow));
-        QTRY_VERIFY_WITH_TIMEOUT(!windowIsHidden(m_peerWindow), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowIsHidden(m_peerWindow), test::scaledMs(10000));
     }
 
 
@@ -477,7 +477,7 @@ private Q_SLOTS:
                 return textOf(callPeer(QStringLiteral("list_ui_elements")))
                     .startsWith(QStringLiteral("Screenshot via AI is disabled by the user."));
             },
-            10000));
+            test::scaledMs(10000)));
     }
 };
 

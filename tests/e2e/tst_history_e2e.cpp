@@ -92,11 +92,11 @@ bool captureInProbe(test::Program &vorpix, quint64 probeWindow, QPoint from, QPo
     const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
     return test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)})
         && test::xdotool({QStringLiteral("key"), QStringLiteral("F6")})
-        && waitForCount(vorpix, "Region capture · spawning 1 overlay(s)", nth, 10000)
+        && waitForCount(vorpix, "Region capture · spawning 1 overlay(s)", nth, test::scaledMs(10000))
         && vorpix.waitForOverlays(1, QSize(1920, 1080)) && test::dragWithXdotool(from, to)
         && test::xdotool({QStringLiteral("key"), QStringLiteral("Return")})
-        && waitForCount(vorpix, "Post-capture · clipboard", nth, 10000)
-        && QTest::qWaitFor([&] { return test::historyRows(db) == nth; }, 10000);
+        && waitForCount(vorpix, "Post-capture · clipboard", nth, test::scaledMs(10000))
+        && QTest::qWaitFor([&] { return test::historyRows(db) == nth; }, test::scaledMs(10000));
 }
 
 // What the sqlite3 program prints for `sql` on the database, one row a line; empty with
@@ -105,7 +105,7 @@ QStringList sqlite3(const QString &db, const QString &sql)
 {
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), db, sql});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(test::scaledMs(30000)) || p.exitCode() != 0) {
         qWarning().noquote() << "sqlite3:" << p.readAllStandardError();
         return {};
     }
@@ -133,7 +133,7 @@ void captureTimes(test::Program &vorpix, int count, QString db = {})
 void quit(test::Program &vorpix)
 {
     QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-    QVERIFY(vorpix.process.waitForFinished(20000));
+    QVERIFY(vorpix.process.waitForFinished(test::scaledMs(20000)));
     vorpix.out.clear();
 }
 
@@ -175,11 +175,11 @@ private Q_SLOTS:
         }
         QProcess touch;
         touch.start(QStringLiteral("touch"), ages);
-        QVERIFY(touch.waitForFinished() && touch.exitCode() == 0);
+        QVERIFY(touch.waitForFinished(test::scaledMs(30000)) && touch.exitCode() == 0);
 
         QByteArray bytes = test::readFile(db);
         const QByteArray header = bytes.left(16);
-        QCOMPARE(header, QByteArray("SQLite format 3\0", 16));
+        QCOMPARE(header, QByteArrayLiteral("SQLite format 3\0"));
         bytes.replace(0, 16, "not a database!!");
         QVERIFY(test::writeFile(db, bytes));
         QVERIFY(sqlite3(db, QStringLiteral("SELECT COUNT(*) FROM shots")).isEmpty());
@@ -431,18 +431,18 @@ private Q_SLOTS:
                                      &found)
                     && !found.trimmed().isEmpty();
             },
-            5000));
+            test::scaledMs(5000)));
         const QString hubId = QString::fromUtf8(found).split(u'\n', Qt::SkipEmptyParts).first();
         const QRect hub = test::windowGeometry(hubId);
         QVERIFY(hub.width() > 700);
         QByteArray active;
         QVERIFY(QTest::qWaitFor(
             [&] { return test::xdotool({QStringLiteral("getactivewindow")}, &active) && active.trimmed() == hubId.toLatin1(); },
-            5000));
+            test::scaledMs(5000)));
         // The list: three tiles side by side, left of the detail pane.
         const QRect listArea(hub.left(), hub.top(), hub.width() - 340, hub.height());
         QRect tiles;
-        QVERIFY(QTest::qWaitFor([&] { return (tiles = greenBox(vorpix, listArea)).width() > 400; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return (tiles = greenBox(vorpix, listArea)).width() > 400; }, test::scaledMs(10000)));
 
         QVERIFY(test::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), word}));
         QRect tile;
@@ -451,7 +451,7 @@ private Q_SLOTS:
                          tile = greenBox(vorpix, listArea);
                          return tile.isValid() && tile.width() <= 150 && tile.height() <= 100;
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  qPrintable(QStringLiteral("tiles %1x%2").arg(tile.width()).arg(tile.height())));
 
         // Its menu's copy puts the first shot on the clipboard, as another program reads it.
@@ -470,7 +470,7 @@ private Q_SLOTS:
         QVERIFY2(savedPath.startsWith(vorpix.screenshots() + u'/') && QFile::exists(savedPath), qPrintable(savedPath));
         QVERIFY(rightClickAndKeys(vorpix, tile.center(), {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
                                                           QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 没有可用的文件管理器", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 没有可用的文件管理器", test::scaledMs(10000)), vorpix.out.constData());
         QString onClipboard;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -482,7 +482,7 @@ private Q_SLOTS:
                 onClipboard = QString::fromUtf8(QByteArray::fromHex(line.mid(15).toLatin1()));
                 return onClipboard == savedPath;
             },
-            10000));
+            test::scaledMs(10000)));
 
         // Its menu's last entry asks first, saying that the saved file stays on disk and
         // where; confirmed, the row and the internal copy go, the saved file stays.
@@ -496,20 +496,20 @@ private Q_SLOTS:
                          asked = test::a11y().names(vorpix.process.processId()).join(u'\n');
                          return asked.contains(QStringLiteral("文件本身留在磁盘上"));
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  qPrintable(asked));
         QVERIFY2(asked.contains(QStringLiteral("~/Pictures/Vorpix/Screenshots/") + QFileInfo(savedPath).fileName()),
                  qPrintable(asked));
         QCOMPARE(test::historyRows(db), 3);
         QVERIFY(test::pressControl(question, QStringLiteral("删除")));
-        QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == 2; }, 10000), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == 2; }, test::scaledMs(10000)), vorpix.out.constData());
         const QList<StoredShot> left = storedShots(db);
         for (const StoredShot &s : left)
             QVERIFY(s.filename != shots.first().filename);
-        QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(internalCopy); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(internalCopy); }, test::scaledMs(5000)));
         QCOMPARE(QDir(vorpix.screenshots()).entryList(QDir::Files).size(), savedFiles);
         // Nothing matches the word any more: no tile is left in the list.
-        QVERIFY(QTest::qWaitFor([&] { return !greenBox(vorpix, listArea).isValid(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !greenBox(vorpix, listArea).isValid(); }, test::scaledMs(5000)));
     }
 
     // The detail pane's Export under a name typed without an extension writes the
@@ -533,7 +533,7 @@ private Q_SLOTS:
         const QRect frame = test::windowGeometry(QString::number(hub));
         const QRect listArea(frame.left(), frame.top(), frame.width() - 340, frame.height());
         QRect tile;
-        QVERIFY(QTest::qWaitFor([&] { return (tile = greenBox(vorpix, listArea)).width() >= 40; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return (tile = greenBox(vorpix, listArea)).width() >= 40; }, test::scaledMs(10000)));
         QVERIFY(test::clickAt(tile.center()));
 
         const auto exportAs = [&](const QString &name) {
@@ -545,14 +545,14 @@ private Q_SLOTS:
         };
         QVERIFY(exportAs(QStringLiteral("exported1")));
         const QString exported = vorpix.home.filePath(QStringLiteral("exported1.png"));
-        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(exported).startsWith("\x89PNG"); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(exported).startsWith("\x89PNG"); }, test::scaledMs(10000)),
                  vorpix.out.constData());
         QCOMPARE(QImage(exported).size(), QImage(savedPath).size());
         QVERIFY(!QFileInfo::exists(vorpix.home.filePath(QStringLiteral("exported1"))));
 
         QVERIFY(QFile::remove(savedPath));
         QVERIFY(exportAs(QStringLiteral("exported2")));
-        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 导出失败", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 导出失败", test::scaledMs(10000)), vorpix.out.constData());
         const QString said = QStringLiteral("没有保存 exported2.png：原文件读不出来（已不在或已损坏）");
         QVERIFY(!test::a11y().waitFor(vorpix.process.processId(), said, QStringLiteral("label")).isNull());
         QVERIFY(!QFileInfo::exists(vorpix.home.filePath(QStringLiteral("exported2.png"))));

@@ -82,7 +82,7 @@ class TestHistoryRoadsE2E : public QObject {
                 }
                 return false;
             },
-            15000);
+            test::scaledMs(15000));
         return found;
     }
 
@@ -102,7 +102,7 @@ private Q_SLOTS:
         db = vorpix->dataDir() + QStringLiteral("/history.db");
 
         QVERIFY2(test::captureWithF6(*vorpix, probeWindow, QPoint(350, 250), QPoint(550, 350)), vorpix->out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 1; }, test::scaledMs(10000)));
         test::readHistory(db, QStringLiteral("SELECT path FROM shots"), [&](const QSqlQuery &q) { shotPath = q.value(0).toString(); });
         QVERIFY(QFileInfo::exists(shotPath));
         probe.reset(); // from here on the green on screen is the program's
@@ -116,7 +116,7 @@ private Q_SLOTS:
                 box = test::boxWhere(QRect(frame.left(), frame.top(), frame.width() - 340, frame.height()), greenTile);
                 return box.width() >= 40;
             },
-            10000));
+            test::scaledMs(10000)));
         tile = box.center();
         QVERIFY(test::clickAt(tile));
         // Selected: the detail pane names the file.
@@ -135,9 +135,9 @@ private Q_SLOTS:
     {
         QCOMPARE(favourite(), 0);
         QVERIFY(test::pressControl(hub, QStringLiteral("收藏")));
-        QVERIFY(QTest::qWaitFor([&] { return favourite() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return favourite() == 1; }, test::scaledMs(10000)));
         QVERIFY(test::pressControl(hub, QStringLiteral("取消收藏")));
-        QVERIFY(QTest::qWaitFor([&] { return favourite() == 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return favourite() == 0; }, test::scaledMs(10000)));
     }
 
     // The detail pane's locate button asks the file manager to show the shot's file.
@@ -177,7 +177,7 @@ private Q_SLOTS:
         const QString pin = newWindowShowingTheShot(before, kShot.width() * kShot.height() * 3 / 4);
         QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
         QCOMPARE(test::windowGeometry(pin).size(), kShot);
-        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db, QStringLiteral("pinned_sessions")) == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db, QStringLiteral("pinned_sessions")) == 1; }, test::scaledMs(10000)));
     }
 };
 

@@ -104,7 +104,7 @@ private Q_SLOTS:
         const QColor desktop(0x6a, 0x3e, 0x95);
         QProcess xsetroot;
         xsetroot.start(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), desktop.name()});
-        QVERIFY(xsetroot.waitForFinished(10000) && xsetroot.exitCode() == 0);
+        QVERIFY(xsetroot.waitForFinished(test::scaledMs(10000)) && xsetroot.exitCode() == 0);
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(test::openTrayMenu(vorpix.process.processId()));
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
                                QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
                                QStringLiteral("Right"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080), 15000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080), test::scaledMs(15000)), vorpix.out.constData());
         QVERIFY(test::dragWithXdotool(QPoint(1400, 900), QPoint(1919, 1079)));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         const QImage shot = vorpix.waitForScreenshot();
@@ -144,7 +144,7 @@ private Q_SLOTS:
                          shown = a11y.names(pid);
                          return shown.contains(QStringLiteral("Vorpix · 部分热键注册失败"));
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  qPrintable(shown.join(u'|')));
         const QStringList notices = shown.filter(QStringLiteral("以下快捷键被占用"));
         QCOMPARE(notices.size(), 1);
@@ -166,17 +166,17 @@ private Q_SLOTS:
         second.env = first.env;
         second.process.setProcessEnvironment(second.env);
         second.process.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--relaunch")});
-        QVERIFY(second.process.waitForStarted());
+        QVERIFY(second.process.waitForStarted(test::scaledMs(30000)));
         QCOMPARE(first.run({QStringLiteral("--quit")}), 0);
-        QVERIFY2(second.waitFor("Vorpix ready", 30000), second.out.constData());
-        QVERIFY(first.process.waitForFinished(15000));
+        QVERIFY2(second.waitFor("Vorpix ready", test::scaledMs(30000)), second.out.constData());
+        QVERIFY(first.process.waitForFinished(test::scaledMs(15000)));
         // The keys the first one held are free before the second is ready, or taken by it
         // once the first is gone: either way each of them is registered in the end.
-        QVERIFY2(second.waitFor("Hotkey registered · id = 1009 · seq = Ctrl+Alt+Esc", 20000), second.out.constData());
+        QVERIFY2(second.waitFor("Hotkey registered · id = 1009 · seq = Ctrl+Alt+Esc", test::scaledMs(20000)), second.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
-        QVERIFY2(second.waitFor("Kill switch pressed", 10000), second.out.constData());
+        QVERIFY2(second.waitFor("Kill switch pressed", test::scaledMs(10000)), second.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-        QVERIFY2(second.waitFor("Region capture · spawning 1 overlay(s)", 10000), second.out.constData());
+        QVERIFY2(second.waitFor("Region capture · spawning 1 overlay(s)", test::scaledMs(10000)), second.out.constData());
         QVERIFY(second.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QVERIFY2(!second.out.contains("Hotkeys not registered"), second.out.constData());
@@ -195,16 +195,16 @@ private Q_SLOTS:
         QVERIFY(staying.ok());
         test::Program vorpix;
         QVERIFY2(vorpix.start({QStringLiteral("--relaunch")}), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("RegisterHotKey FAILED · seq = F6", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("RegisterHotKey FAILED · seq = F6", test::scaledMs(10000)), vorpix.out.constData());
         leaving.reset();
-        QVERIFY2(vorpix.waitFor("Hotkeys not registered at start", 30000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Hotkeys not registered at start", test::scaledMs(30000)), vorpix.out.constData());
         QVERIFY2(vorpix.out.contains("Hotkeys not registered at start · 钉图(F7)\n")
                      || vorpix.out.contains("Hotkeys not registered at start · 钉图(F7)\r"),
                  vorpix.out.right(3000).constData());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
-        QVERIFY2(vorpix.waitFor("Kill switch pressed", 10000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("Kill switch pressed", test::scaledMs(10000)), vorpix.out.right(3000).constData());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", test::scaledMs(10000)), vorpix.out.right(3000).constData());
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     }
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(test::openTrayMenu(vorpix.process.processId()));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")}));
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(vorpix.process.exitCode(), 0);
     }

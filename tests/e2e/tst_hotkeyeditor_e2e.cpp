@@ -42,11 +42,11 @@ class TestHotkeyEditorE2E : public QObject {
         QString shown;
         (void)QTest::qWaitFor(
             [&] {
-                const A11yNode n = m_a11y.waitFor(pid(), A11yQuery{QStringLiteral("hotkey-status-") + row, QString(), false, false}, 2000);
+                const A11yNode n = m_a11y.waitFor(pid(), A11yQuery{QStringLiteral("hotkey-status-") + row, QString(), false, false}, test::scaledMs(2000));
                 shown = n.description;
                 return shown.startsWith(expected);
             },
-            15000);
+            test::scaledMs(15000));
         return shown;
     }
     // Presses a row's key box and waits until it holds the keyboard, then types `keys`.
@@ -54,7 +54,7 @@ class TestHotkeyEditorE2E : public QObject {
     {
         if (!m_a11y.press(pid(), QStringLiteral("hotkey-") + row, QStringLiteral("push button")))
             return false;
-        if (!QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, 10000))
+        if (!QTest::qWaitFor([] { return test::keyboardHeldElsewhere(); }, test::scaledMs(10000)))
             return false;
         return key(keys);
     }
@@ -89,13 +89,13 @@ private Q_SLOTS:
         vorpix.waitFor("\x01", 0);
         QVERIFY(!vorpix.out.contains("Region capture · spawning"));
         // The recorder let go of the keyboard, and the program holds its hotkeys again.
-        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000));
-        QVERIFY(vorpix.waitFor("Hotkeys taken again", 10000));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, test::scaledMs(10000)));
+        QVERIFY(vorpix.waitFor("Hotkeys taken again", test::scaledMs(10000)));
 
         // Ctrl+C is copy everywhere: refused (the page says why), the row keeps the F6 it
         // recorded, and Ctrl+C stays with the programs.
         QVERIFY(record(QStringLiteral("toggleHistory"), QStringLiteral("ctrl+c")));
-        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, test::scaledMs(10000)));
         QVERIFY2(statusOf(QStringLiteral("toggleHistory"), QStringLiteral("⚠ 冲突")).startsWith(QStringLiteral("⚠ 冲突 · F6 也用在「区域截图」上")),
                  qPrintable(statusOf(QStringLiteral("toggleHistory"), QStringLiteral("⚠ 冲突"))));
         QVERIFY(test::keyIsFree(0x63 /* c */, XCB_MOD_MASK_CONTROL));
@@ -127,7 +127,7 @@ private Q_SLOTS:
                 heading = now;
                 return still;
             },
-            10000));
+            test::scaledMs(10000)));
         const A11yNode shownBanner = m_a11y.refresh(banner);
         QVERIFY(shownBanner.has("showing"));
         QVERIFY2(!heading.rect.intersects(shownBanner.rect) && heading.rect.bottom() < shownBanner.rect.top(),
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(m_a11y.press(pid(), QStringLiteral("hotkey-reset-recording"), QStringLiteral("push button")));
         QVERIFY(record(QStringLiteral("captureRegion"), QStringLiteral("F2")));
         QVERIFY(statusOf(QStringLiteral("captureRegion"), QStringLiteral("待应用")).startsWith(QStringLiteral("待应用")));
-        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, test::scaledMs(10000)));
         QVERIFY(m_a11y.press(pid(), QStringLiteral("settings-apply"), QStringLiteral("push button")));
         QCOMPARE(statusOf(QStringLiteral("captureRegion"), QStringLiteral("✓")), QStringLiteral("✓  已注册"));
 
@@ -160,11 +160,11 @@ private Q_SLOTS:
         QVERIFY(key(QStringLiteral("F2")));
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(key(QStringLiteral("Escape")));
-        QVERIFY(vorpix.waitFor("Capture cancelled by user", 10000));
+        QVERIFY(vorpix.waitFor("Capture cancelled by user", test::scaledMs(10000)));
 
         // After a restart the start page shows F2 still.
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(20000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(20000)));
         vorpix.out.clear();
         QVERIFY2(vorpix.start({QStringLiteral("--hub")}), vorpix.out.constData());
         QVERIFY(!m_a11y.waitFor(pid(), QStringLiteral("F2"), QString(), test::kHubOpenMs).isNull());

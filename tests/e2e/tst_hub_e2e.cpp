@@ -55,18 +55,18 @@ private Q_SLOTS:
         QVERIFY(test::xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - 22),
                                QString::number(frame.top() + 28)}));
         QVERIFY(test::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY(QTest::qWaitFor([] { return hubWindows().isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return hubWindows().isEmpty(); }, test::scaledMs(5000)));
         QCOMPARE(vorpix.run({QStringLiteral("--settings"), QStringLiteral("3")}), 0);
         QVERIFY2(vorpix.waitFor("Control center · page settings", test::kHubOpenMs), vorpix.out.constData());
         QCOMPARE(waitForOneHub(test::kHubOpenMs), hub);
         QByteArray active;
         QVERIFY(QTest::qWaitFor(
             [&] { return test::xdotool({QStringLiteral("getactivewindow")}, &active) && active.trimmed() == hub.toLatin1(); },
-            5000));
+            test::scaledMs(5000)));
 
         // Quitting from outside ends the program although the hub is open.
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(vorpix.process.exitCode(), 0);
         QVERIFY2(!vorpix.out.contains("quitting anyway"), vorpix.out.constData());
     }
@@ -84,12 +84,12 @@ private Q_SLOTS:
 
         QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Region capture · spawning 1 overlay(s)", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY(QTest::qWaitFor(
-            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, test::scaledMs(10000)));
         // The probe goes: the only green on screen afterwards is the hub's thumbnail.
         probe.reset();
 
@@ -114,7 +114,7 @@ private Q_SLOTS:
                 // A recent card is some 230 × 160 px.
                 return green > 20000;
             },
-            10000));
+            test::scaledMs(10000)));
         // The card sits in the hub's lower left half, where the recent pane is.
         const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
         const QPoint cardProbe(hub.left() + hub.width() / 6, hub.top() + hub.height() * 6 / 10);
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(test::xdotool({QStringLiteral("mousemove"), QString::number(card.x()), QString::number(card.y())}));
         const QStringList before = test::visibleWindows(vorpix.process.processId());
         QVERIFY(test::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(vorpix.waitFor("Window picker · ", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Window picker · ", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(test::waitForMenu(vorpix.process.processId(), before));
         QVERIFY(test::xdotool({QStringLiteral("type"), QStringLiteral("picker target")}));
         // The menu opens at the pointer: the filter line, then the one entry left.
@@ -158,7 +158,7 @@ private Q_SLOTS:
                          files = QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files);
                          return files.size() == 1 && !QImage(vorpix.screenshots() + u'/' + files.first()).isNull();
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  vorpix.out.constData());
         const QImage saved(vorpix.screenshots() + u'/' + files.first());
         QVERIFY2(saved.width() >= 500 && saved.height() >= 300,

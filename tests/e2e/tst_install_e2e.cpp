@@ -114,8 +114,8 @@ class TestInstallE2E : public QObject {
         QProcess validate;
         validate.start(QStringLiteral("desktop-file-validate"), {prefix + QStringLiteral("/share/applications/vorpix.desktop")});
         validate.setProcessChannelMode(QProcess::MergedChannels);
-        QVERIFY2(validate.waitForStarted(10000), "desktop-file-validate (desktop-file-utils) is needed");
-        QVERIFY(validate.waitForFinished(30000));
+        QVERIFY2(validate.waitForStarted(test::scaledMs(10000)), "desktop-file-validate (desktop-file-utils) is needed");
+        QVERIFY(validate.waitForFinished(test::scaledMs(30000)));
         const QByteArray said = validate.readAll();
         QVERIFY2(validate.exitCode() == 0 && said.trimmed().isEmpty(), said.constData());
     }
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QProcess downgrade;
         downgrade.setProcessEnvironment(env);
         downgrade.start(older, {QStringLiteral("--silent")});
-        QVERIFY(downgrade.waitForFinished(120000));
+        QVERIFY(downgrade.waitForFinished(test::scaledMs(120000)));
         QCOMPARE(downgrade.exitCode(), 3);
         QCOMPARE(release::versionOf(prefix + QStringLiteral("/bin/vorpix"), env), QStringLiteral(VORPIX_VERSION));
 

@@ -46,7 +46,7 @@ private:
         test::switchOffUpdateChecks(env);
         p->setProcessChannelMode(display == "keep" ? QProcess::ForwardedErrorChannel : QProcess::SeparateChannels);
         p->start(test::builtProgram(QStringLiteral("src/vorpix")), args);
-        p->waitForStarted(5000);
+        p->waitForStarted(test::scaledMs(5000));
         p->setProperty("pid", p->processId()); // processId() is 0 once it has ended
         m_started << p;
         return p;
@@ -71,7 +71,7 @@ private:
         const QStringList lines = linesOf(p);
         return lines.sliced(std::max<qsizetype>(0, lines.size() - n)).join(u'\n');
     }
-    bool waitForLine(const QProcess *p, const QString &needle, int timeoutMs = 15000) const
+    bool waitForLine(const QProcess *p, const QString &needle, int timeoutMs = test::scaledMs(15000)) const
     {
         QElapsedTimer t;
         t.start();
@@ -105,13 +105,13 @@ private Q_SLOTS:
         const QByteArray display = qgetenv("DISPLAY");
         QVERIFY(!display.isEmpty());
         QProcess *second = start({}, display);
-        QVERIFY(finishedCleanly(second, 15000));
+        QVERIFY(finishedCleanly(second, test::scaledMs(15000)));
         QVERIFY(!linesOf(second).filter(QStringLiteral("Already running · forwarded command: capture-region")).isEmpty());
         QVERIFY(linesOf(second).filter(QStringLiteral("Tray")).isEmpty());
 
         // A start that hands its command over prints nothing: its lines are in the log.
         QProcess *third = start({QStringLiteral("--settings"), QStringLiteral("3")}, display);
-        QVERIFY(finishedCleanly(third, 15000));
+        QVERIFY(finishedCleanly(third, test::scaledMs(15000)));
         QCOMPARE(QString::fromLocal8Bit(third->readAllStandardError()), QString());
         QCOMPARE(QString::fromLocal8Bit(second->readAllStandardError()), QString());
         QVERIFY(!linesOf(third).filter(QStringLiteral("Already running · forwarded command: settings:3")).isEmpty());
@@ -119,12 +119,12 @@ private Q_SLOTS:
         // "--help" prints the usage and a mistyped option is refused; neither reaches
         // the instance (counted below).
         QProcess *help = start({QStringLiteral("--help")}, qgetenv("DISPLAY"));
-        QVERIFY(finishedCleanly(help, 15000));
+        QVERIFY(finishedCleanly(help, test::scaledMs(15000)));
         const QString usage = QString::fromLocal8Bit(help->readAllStandardOutput());
         QVERIFY2(usage.startsWith(QStringLiteral("Usage: vorpix")) && usage.contains(QStringLiteral("--screenshot full")),
                  qPrintable(usage));
         QProcess *typo = start({QStringLiteral("--hepl")}, qgetenv("DISPLAY"));
-        QVERIFY(typo->waitForFinished(15000));
+        QVERIFY(typo->waitForFinished(test::scaledMs(15000)));
         QCOMPARE(typo->exitCode(), 2);
         QCOMPARE(QString::fromLocal8Bit(typo->readAllStandardError()).count(u'\n'), 1);
         QVERIFY(linesOf(typo).filter(QStringLiteral("forwarded command")).isEmpty());
@@ -133,8 +133,8 @@ private Q_SLOTS:
 
         // "--quit" ends the instance gracefully.
         QProcess *quitter = start({QStringLiteral("--quit")});
-        QVERIFY(finishedCleanly(quitter, 15000));
-        QVERIFY(finishedCleanly(first, 15000));
+        QVERIFY(finishedCleanly(quitter, test::scaledMs(15000)));
+        QVERIFY(finishedCleanly(first, test::scaledMs(15000)));
         QVERIFY(!linesOf(first).filter(QStringLiteral("Quit requested by another start")).isEmpty());
         // Its log is complete now: each of the two earlier commands came once.
         QStringList received = linesOf(first).filter(QStringLiteral("command received"));
@@ -190,7 +190,7 @@ private Q_SLOTS:
             instance = start({QStringLiteral("--minimized")});
             QVERIFY(waitForLine(instance, QStringLiteral("Single instance owner · listening")));
             command = start(args, display);
-            QVERIFY(command->waitForFinished(15000));
+            QVERIFY(command->waitForFinished(test::scaledMs(15000)));
             QCOMPARE(command->exitStatus(), QProcess::NormalExit);
             QCOMPARE(command->exitCode(), 1);
             QCOMPARE(QString::fromLocal8Bit(command->readAllStandardError()), line);
@@ -200,7 +200,7 @@ private Q_SLOTS:
             // log it echoes there).
             instance = command = start(args, display);
             QVERIFY(waitForLine(instance, QStringLiteral("Single instance owner · listening")));
-            QVERIFY(command->waitForFinished(30000));
+            QVERIFY(command->waitForFinished(test::scaledMs(30000)));
             QCOMPARE(command->exitStatus(), QProcess::NormalExit);
             QCOMPARE(command->exitCode(), 1);
             const QString err = QString::fromLocal8Bit(command->readAllStandardError());
@@ -209,8 +209,8 @@ private Q_SLOTS:
         QVERIFY2(waitForLine(instance, QStringLiteral("Open · unreadable · ") + path), qPrintable(lastLinesOf(instance)));
 
         if (handedOver) {
-            QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
-            QVERIFY(finishedCleanly(instance, 15000));
+            QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), test::scaledMs(15000)));
+            QVERIFY(finishedCleanly(instance, test::scaledMs(15000)));
         }
         const QStringList received = linesOf(instance).filter(QStringLiteral("command received"));
         QCOMPARE(received.filter(QStringLiteral("capture-region")), QStringList());
@@ -279,7 +279,7 @@ private Q_SLOTS:
             QVERIFY(waitForLine(instance, QStringLiteral("Single instance owner · listening")));
         }
         QProcess *command = start(args, display);
-        QVERIFY(command->waitForFinished(30000));
+        QVERIFY(command->waitForFinished(test::scaledMs(30000)));
         QCOMPARE(command->exitStatus(), QProcess::NormalExit);
         QCOMPARE(command->exitCode(), exitCode);
         const QString err = QString::fromLocal8Bit(command->readAllStandardError());
@@ -296,8 +296,8 @@ private Q_SLOTS:
         }
         if (!instance)
             return;
-        QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
-        QVERIFY(finishedCleanly(instance, 15000));
+        QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), test::scaledMs(15000)));
+        QVERIFY(finishedCleanly(instance, test::scaledMs(15000)));
         const QStringList received = linesOf(instance).filter(QStringLiteral("command received"));
         QCOMPARE(received.filter(QStringLiteral("capture-region")), QStringList());
         QCOMPARE(linesOf(instance).filter(QStringLiteral("Region capture")), QStringList());
@@ -318,18 +318,18 @@ private Q_SLOTS:
         QVERIFY(test::holdPictureOnClipboard(holder, m_home.filePath(QStringLiteral("pin.png")), QSize(120, 80), Qt::darkCyan));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
         QVERIFY2(waitForLine(owner, QStringLiteral("Pin created · total = 1")), qPrintable(lastLinesOf(owner)));
-        QVERIFY(finishedCleanly(start({QStringLiteral("--hub"), QStringLiteral("settings")}), 15000));
-        QVERIFY(finishedCleanly(start({QStringLiteral("--ai-chat")}), 15000));
+        QVERIFY(finishedCleanly(start({QStringLiteral("--hub"), QStringLiteral("settings")}), test::scaledMs(15000)));
+        QVERIFY(finishedCleanly(start({QStringLiteral("--ai-chat")}), test::scaledMs(15000)));
         QVERIFY(waitForLine(owner, QStringLiteral("Control center · page settings"), test::kHubOpenMs));
         QVERIFY(waitForLine(owner, QStringLiteral("command received · ai-chat")));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
         QVERIFY2(waitForLine(owner, QStringLiteral("Pin created · total = 2")), qPrintable(lastLinesOf(owner)));
 
         QProcess *quitter = start({QStringLiteral("--quit")});
-        QVERIFY(finishedCleanly(quitter, 15000));
-        QVERIFY(finishedCleanly(owner, 15000));
+        QVERIFY(finishedCleanly(quitter, test::scaledMs(15000)));
+        QVERIFY(finishedCleanly(owner, test::scaledMs(15000)));
         holder.kill();
-        holder.waitForFinished(5000);
+        holder.waitForFinished(test::scaledMs(5000));
         QVERIFY(!linesOf(owner).filter(QStringLiteral("Quit requested by another start")).isEmpty());
         const QStringList forced = linesOf(owner).filter(QStringLiteral("quitting anyway"));
         QVERIFY2(forced.isEmpty(), qPrintable(forced.join(u'\n')));
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QProcess *owner = start({QStringLiteral("--minimized")});
         QVERIFY(waitForLine(owner, QStringLiteral("Single instance owner · listening")));
         owner->kill();
-        owner->waitForFinished(5000);
+        owner->waitForFinished(test::scaledMs(5000));
 
         QProcess *next = start({QStringLiteral("--minimized")});
         QVERIFY(waitForLine(next, QStringLiteral("Single instance owner · listening")));
@@ -352,7 +352,7 @@ private Q_SLOTS:
 
         // Logout or Ctrl+C ends it through the event loop, with exit code 0.
         ::kill(pid_t(next->property("pid").toLongLong()), SIGTERM);
-        QVERIFY(finishedCleanly(next, 15000));
+        QVERIFY(finishedCleanly(next, test::scaledMs(15000)));
         QVERIFY(!linesOf(next).filter(QStringLiteral("Signal 15 · quitting")).isEmpty());
     }
 
@@ -390,7 +390,7 @@ private Q_SLOTS:
 
         const QList<QProcess *> later = {start({QStringLiteral("--minimized")}), start({QStringLiteral("--minimized")})};
         for (QProcess *p : later) {
-            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(15000));
+            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(test::scaledMs(15000)));
             QCOMPARE(p->exitCode(), 1);
             QVERIFY(!linesOf(p).filter(QStringLiteral("does not answer")).isEmpty());
         }
@@ -400,18 +400,18 @@ private Q_SLOTS:
         QCOMPARE(after.st_ino, before.st_ino);
 
         ::kill(ownerPid, SIGKILL);
-        QVERIFY(owner->waitForFinished(5000));
+        QVERIFY(owner->waitForFinished(test::scaledMs(5000)));
         const QList<QProcess *> next = {start({QStringLiteral("--minimized")}), start({QStringLiteral("--minimized")}),
                                         start({QStringLiteral("--minimized")})};
-        QTRY_COMPARE_WITH_TIMEOUT(owners(next).size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(owners(next).size(), 1, test::scaledMs(20000));
         QProcess *winner = owners(next).first();
         for (QProcess *p : next) {
             if (p != winner)
-                QVERIFY(finishedCleanly(p, 15000)); // handed "noop" to the winner
+                QVERIFY(finishedCleanly(p, test::scaledMs(15000))); // handed "noop" to the winner
         }
         QCOMPARE(owners(next).size(), 1);
-        QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
-        QVERIFY(finishedCleanly(winner, 15000));
+        QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), test::scaledMs(15000)));
+        QVERIFY(finishedCleanly(winner, test::scaledMs(15000)));
     }
 
     // What travels to the running instance is framed: a 70,000-byte line followed by a
@@ -424,10 +424,10 @@ private Q_SLOTS:
 
         QLocalSocket sender;
         sender.connectToServer(listeningPath(owner));
-        QVERIFY(sender.waitForConnected(5000));
+        QVERIFY(sender.waitForConnected(test::scaledMs(5000)));
         sender.write(QByteArray(70000, 'a') + "quit\ncapture-region\n");
         while (sender.bytesToWrite() > 0)
-            QVERIFY(sender.waitForBytesWritten(5000));
+            QVERIFY(sender.waitForBytesWritten(test::scaledMs(5000)));
         sender.disconnectFromServer();
         QVERIFY(waitForLine(owner, QStringLiteral("connection closed")));
 
@@ -435,7 +435,7 @@ private Q_SLOTS:
         const QString withLineFeed = files.filePath(QStringLiteral("a\nb.png"));
         QVERIFY(test::writeFile(withLineFeed, "x"));
         QProcess *refused = start({QStringLiteral("--edit"), withLineFeed});
-        QVERIFY(refused->waitForFinished(15000));
+        QVERIFY(refused->waitForFinished(test::scaledMs(15000)));
         QCOMPARE(refused->exitCode(), 1);
         QVERIFY(!linesOf(refused).filter(QStringLiteral("cannot be handed over")).isEmpty());
 
@@ -443,14 +443,14 @@ private Q_SLOTS:
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::green);
         QVERIFY(picture.save(withSpaces, "PNG"));
-        QVERIFY(finishedCleanly(start({QStringLiteral("--edit"), withSpaces}), 15000));
+        QVERIFY(finishedCleanly(start({QStringLiteral("--edit"), withSpaces}), test::scaledMs(15000)));
         QVERIFY(waitForLine(owner, QStringLiteral("command received · edit:")));
         const QStringList received = linesOf(owner).filter(QStringLiteral("command received"));
         QCOMPARE(received.size(), 1); // nothing of the long line, nothing of the refused path
         QVERIFY2(received.first().endsWith(QStringLiteral("edit:") + withSpaces), qPrintable(received.first()));
 
-        QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), 15000));
-        QVERIFY(finishedCleanly(owner, 15000));
+        QVERIFY(finishedCleanly(start({QStringLiteral("--quit")}), test::scaledMs(15000)));
+        QVERIFY(finishedCleanly(owner, test::scaledMs(15000)));
     }
 
     // The starts that only hand a command over need no display: from a terminal
@@ -471,15 +471,15 @@ private Q_SLOTS:
         };
         for (const auto &[args, message] : commands) {
             QProcess *p = start(args, QByteArray());
-            QVERIFY2(finishedCleanly(p, 15000), p->readAllStandardError().constData());
+            QVERIFY2(finishedCleanly(p, test::scaledMs(15000)), p->readAllStandardError().constData());
             QVERIFY(!linesOf(p).filter(QStringLiteral("Already running · forwarded command: ") + message).isEmpty());
         }
         QVERIFY(waitForLine(first, QStringLiteral("command received · edit:") + image));
         QVERIFY(!linesOf(first).filter(QStringLiteral("command received · hub:history")).isEmpty());
 
         QProcess *quitter = start({QStringLiteral("--quit")}, QByteArray());
-        QVERIFY(finishedCleanly(quitter, 15000));
-        QVERIFY(finishedCleanly(first, 15000));
+        QVERIFY(finishedCleanly(quitter, test::scaledMs(15000)));
+        QVERIFY(finishedCleanly(first, test::scaledMs(15000)));
         QVERIFY(!linesOf(first).filter(QStringLiteral("Quit requested by another start")).isEmpty());
     }
 
@@ -521,7 +521,7 @@ private Q_SLOTS:
         args.replaceInStrings(QStringLiteral("HOME"), m_home.path());
         QProcess *p = start(args, display);
         p->closeWriteChannel(); // the MCP run reads requests until its input ends
-        QVERIFY(p->waitForFinished(15000));
+        QVERIFY(p->waitForFinished(test::scaledMs(15000)));
         const QString stderrText = QString::fromLocal8Bit(p->readAllStandardError());
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         if (exitCode >= 0)
@@ -537,7 +537,7 @@ private Q_SLOTS:
     {
         QProcess *p = start({QStringLiteral("--screenshot"), QStringLiteral("window")});
         p->setProcessChannelMode(QProcess::SeparateChannels);
-        QVERIFY(p->waitForFinished(15000));
+        QVERIFY(p->waitForFinished(test::scaledMs(15000)));
         QCOMPARE(p->exitCode(), 2);
     }
 
@@ -548,7 +548,7 @@ private Q_SLOTS:
         for (QProcess *p : std::as_const(m_started)) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
-                p->waitForFinished(3000);
+                p->waitForFinished(test::scaledMs(3000));
             }
         }
     }

@@ -33,7 +33,7 @@ QStringList sqlite3(const QString &db, const QString &sql)
 {
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-separator"), QStringLiteral("|"), db, sql});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(test::scaledMs(30000)) || p.exitCode() != 0) {
         qWarning().noquote() << "sqlite3:" << p.readAllStandardError();
         return {};
     }
@@ -45,7 +45,7 @@ QString stat(const QString &format, const QString &path)
 {
     QProcess p;
     p.start(QStringLiteral("stat"), {QStringLiteral("-c"), format, path});
-    return p.waitForFinished(10000) && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()).trimmed() : QString();
+    return p.waitForFinished(test::scaledMs(10000)) && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()).trimmed() : QString();
 }
 
 QByteArray config(const QByteArray &captureFormat, const QByteArray &recordingFormat)
@@ -84,7 +84,7 @@ class TestKeptShotsE2E : public QObject {
         mcp.reset();
         if (vorpix && vorpix->process.state() != QProcess::NotRunning) {
             QCOMPARE(vorpix->run({QStringLiteral("--quit")}), 0);
-            QVERIFY(vorpix->process.waitForFinished(20000));
+            QVERIFY(vorpix->process.waitForFinished(test::scaledMs(20000)));
             vorpix->out.clear();
         }
         if (!vorpix)
@@ -103,12 +103,12 @@ class TestKeptShotsE2E : public QObject {
         const int before = rows(QStringLiteral("1"));
         QVERIFY(test::xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
-        QVERIFY2(vorpix->waitForOverlays(1, QSize(1920, 1080), 60000), vorpix->out.right(3000).constData());
+        QVERIFY2(vorpix->waitForOverlays(1, QSize(1920, 1080), test::scaledMs(60000)), vorpix->out.right(3000).constData());
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(QTest::qWaitFor([&] { return rows(QStringLiteral("1")) == before + 1; }, 60000),
+        QVERIFY2(QTest::qWaitFor([&] { return rows(QStringLiteral("1")) == before + 1; }, test::scaledMs(60000)),
                  vorpix->out.right(3000).constData());
-        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 30000));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, test::scaledMs(30000)));
     }
 
     // The recording hotkey, a region over the probe, `frames` frames (as the program
@@ -117,10 +117,10 @@ class TestKeptShotsE2E : public QObject {
     {
         const int before = rows(QStringLiteral("category = 'recording'"));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY2(vorpix->waitForOverlays(1, QSize(1920, 1080), 60000), vorpix->out.right(3000).constData());
+        QVERIFY2(vorpix->waitForOverlays(1, QSize(1920, 1080), test::scaledMs(60000)), vorpix->out.right(3000).constData());
         QVERIFY(test::dragWithXdotool(QPoint(320, 220), QPoint(641, 461)));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix->waitFor("Recording started", 30000), vorpix->out.right(3000).constData());
+        QVERIFY2(vorpix->waitFor("Recording started", test::scaledMs(30000)), vorpix->out.right(3000).constData());
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const QRegularExpressionMatch running =
@@ -128,12 +128,12 @@ class TestKeptShotsE2E : public QObject {
                         .match(textOf(mcp->call(QStringLiteral("recording_status"))));
                 return running.hasMatch() && running.captured(1).toInt() >= frames;
             },
-            60000));
+            test::scaledMs(60000)));
         const QPoint stop = test::findColour(QColor(0xB7, 0x1C, 0x1C), 200);
         QVERIFY2(!stop.isNull(), "no stop button on the screen");
         QVERIFY(test::clickAt(stop));
-        QVERIFY2(vorpix->waitFor(doneMarker, 120000), vorpix->out.right(3000).constData());
-        QVERIFY(QTest::qWaitFor([&] { return rows(QStringLiteral("category = 'recording'")) == before + 1; }, 30000));
+        QVERIFY2(vorpix->waitFor(doneMarker, test::scaledMs(120000)), vorpix->out.right(3000).constData());
+        QVERIFY(QTest::qWaitFor([&] { return rows(QStringLiteral("category = 'recording'")) == before + 1; }, test::scaledMs(30000)));
     }
 
     // Every name the program shows or holds, read until `wanted` is among them.
@@ -141,7 +141,7 @@ class TestKeptShotsE2E : public QObject {
     {
         QStringList names;
         // After a time-out the names read last are returned; the callers compare them.
-        (void)QTest::qWaitFor([&] { return wanted(names = a11y.names(pid(), false)); }, 30000);
+        (void)QTest::qWaitFor([&] { return wanted(names = a11y.names(pid(), false)); }, test::scaledMs(30000));
         return names;
     }
 
@@ -322,7 +322,7 @@ private Q_SLOTS:
                         return true;
                 return false;
             },
-            15000));
+            test::scaledMs(15000)));
         QCOMPARE(said.captured(2).toInt(), originalFrames);
         const int kept = said.captured(1).toInt();
         QVERIFY(kept > 0 && kept < originalFrames);
@@ -340,7 +340,7 @@ private Q_SLOTS:
                                                .arg(copy));
                          return !row.isEmpty() && row.first().endsWith(QStringLiteral("|mp4"));
                      },
-                     120000),
+                     test::scaledMs(120000)),
                  qPrintable(row.join(u'\n') + QString::fromUtf8(vorpix->out.right(3000))));
 
         // The original: its bytes and its history entry as they were.

@@ -92,7 +92,7 @@ private Q_SLOTS:
         const bool rulesChecked = vorpix.waitFor("AI usage rules · outdated check", test::scaledMs(30000));
 
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(15000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(15000)));
 
         const QDir logs(vorpix.dataDir() + QStringLiteral("/logs"));
         const QStringList files = logs.entryList({QStringLiteral("app-*.log")}, QDir::Files, QDir::Name);
@@ -133,15 +133,15 @@ private Q_SLOTS:
         const test::A11yNode language = m_a11y.waitFor(pid, test::A11yQuery{QStringLiteral("general-language")}, test::kHubOpenMs);
         QVERIFY2(!language.isNull(), qUtf8Printable(m_a11y.names(pid).join(u'|')));
         QStringList names;
-        QVERIFY(QTest::qWaitFor([&] { return (names = m_a11y.names(pid)).contains(QStringLiteral("Interface language")); }));
+        QVERIFY(QTest::qWaitFor([&] { return (names = m_a11y.names(pid)).contains(QStringLiteral("Interface language")); }, test::scaledMs(5000)));
         QVERIFY2(names.contains(QStringLiteral("Settings")), qUtf8Printable(names.join(u'|')));
         QVERIFY2(chineseIn(names).isEmpty(), qUtf8Printable(chineseIn(names).join(u'|')));
 
         // Chinese chosen with the keyboard in the language box, then applied.
         QVERIFY(m_a11y.focus(language));
-        QVERIFY(QTest::qWaitFor([&] { return m_a11y.refresh(language).has("focused"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_a11y.refresh(language).has("focused"); }, test::scaledMs(5000)));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Home")}));
-        QVERIFY(QTest::qWaitFor([&] { return m_a11y.names(pid).contains(QStringLiteral("简体中文")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_a11y.names(pid).contains(QStringLiteral("简体中文")); }, test::scaledMs(5000)));
         QVERIFY(m_a11y.press(pid, QStringLiteral("settings-apply")));
 
         // The open control center speaks Chinese now, on the same page; so does the menu.
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
         // It stays Chinese at the next start in the same English session.
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(15000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(15000)));
         vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const QStringList again = trayMenuNames(vorpix.process.processId());
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QList<test::A11yNode> fields;
         QVERIFY(QTest::qWaitFor(
             [&] { return !(fields = m_a11y.find(pid, test::A11yQuery{QString(), QStringLiteral("text"), false, true, ask.ref})).isEmpty(); },
-            10000));
+            test::scaledMs(10000)));
         QVERIFY(m_a11y.setText(fields.first(), QStringLiteral("DELETE")));
         QVERIFY(m_a11y.press(pid, test::A11yQuery{QStringLiteral("OK"), QStringLiteral("push button"), false, true, ask.ref}));
         const test::A11yNode done = m_a11y.waitFor(

@@ -73,7 +73,7 @@ QList<QPoint> canvasesOf(qint64 pid)
 // Both canvases are up: one on each screen.
 bool canvasesUp(qint64 pid)
 {
-    return QTest::qWaitFor([&] { return canvasesOf(pid) == QList<QPoint>{QPoint(0, 0), QPoint(1920, 0)}; }, 15000);
+    return QTest::qWaitFor([&] { return canvasesOf(pid) == QList<QPoint>{QPoint(0, 0), QPoint(1920, 0)}; }, test::scaledMs(15000));
 }
 
 // Drags across `area`'s middle until a stroke shows there: the first drag can come
@@ -84,7 +84,7 @@ bool drawAcross(const QRect &area)
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (!test::dragWithXdotool(QPoint(area.left() + 50, y), QPoint(area.right() - 50, y)))
             return false;
-        if (QTest::qWaitFor([&] { return redPixels(screenArea(area)) > 100; }, 1000))
+        if (QTest::qWaitFor([&] { return redPixels(screenArea(area)) > 100; }, test::scaledMs(1000)))
             return true;
     }
     return false;
@@ -113,8 +113,8 @@ private Q_SLOTS:
         QVERIFY2(drawAcross(first), vorpix.out.constData());
         QVERIFY(redPixels(screenArea(second)) > 100);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY(QTest::qWaitFor([&] { return canvasesOf(pid).isEmpty(); }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return redPixels(screenArea(first)) == 0 && redPixels(screenArea(second)) == 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return canvasesOf(pid).isEmpty(); }, test::scaledMs(10000)));
+        QVERIFY(QTest::qWaitFor([&] { return redPixels(screenArea(first)) == 0 && redPixels(screenArea(second)) == 0; }, test::scaledMs(10000)));
     }
 
     // What lies under the canvas stays visible, with and without a compositing manager
@@ -132,22 +132,22 @@ private Q_SLOTS:
         QProcess xcompmgr;
         if (compositor) {
             xcompmgr.start(QStringLiteral("xcompmgr"), QStringList());
-            QVERIFY2(xcompmgr.waitForStarted(), "xcompmgr is missing: scripts/setup.sh installs it");
+            QVERIFY2(xcompmgr.waitForStarted(test::scaledMs(30000)), "xcompmgr is missing: scripts/setup.sh installs it");
         }
         const auto stopCompositor = qScopeGuard([&] {
             if (xcompmgr.state() != QProcess::NotRunning) {
                 xcompmgr.terminate();
-                xcompmgr.waitForFinished(5000);
+                xcompmgr.waitForFinished(test::scaledMs(5000));
             }
         });
-        QTRY_COMPARE_WITH_TIMEOUT(test::compositorRunning(), compositor, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::compositorRunning(), compositor, test::scaledMs(10000));
 
         const QColor green(0x20, 0xc0, 0x40);
         test::ProbeProcess probe({QStringLiteral("--rect"), QStringLiteral("2200,300,600,400"), QStringLiteral("--solid"),
                                   QStringLiteral("--colour"), green.name()});
         QVERIFY(probe.waitReady());
         const QRect beside(2250, 350, 80, 60); // inside the probe's window, away from the stroke
-        QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(screenArea(beside), green) == beside.width() * beside.height(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(screenArea(beside), green) == beside.width() * beside.height(), test::scaledMs(10000));
 
         Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
@@ -159,9 +159,9 @@ private Q_SLOTS:
         QVERIFY2(pixelsOf(seen, green) == beside.width() * beside.height(),
                  qPrintable(QStringLiteral("the probe's window shows %1 under the canvas").arg(seen.pixelColor(10, 10).name())));
         // Each way was chosen by what the window system offers.
-        QVERIFY2(vorpix.waitFor(compositor ? "· translucent" : "· frozen screen", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor(compositor ? "· translucent" : "· frozen screen", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY(QTest::qWaitFor([&] { return canvasesOf(vorpix.process.processId()).isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return canvasesOf(vorpix.process.processId()).isEmpty(); }, test::scaledMs(10000)));
     }
 
     // A first start with --annotate begins live annotation at once: the canvases come
@@ -187,12 +187,12 @@ private Q_SLOTS:
         QVERIFY2(canvasesUp(pid), vorpix.out.constData());
         QVERIFY2(drawAcross(first), vorpix.out.constData());
         QCOMPARE(vorpix.run({QStringLiteral("--annotate")}), 0);
-        QVERIFY2(vorpix.waitFor("command received · annotate", 10000, 2), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("command received · annotate", test::scaledMs(10000), 2), vorpix.out.constData());
         QCOMPARE(canvasesOf(pid), (QList<QPoint>{QPoint(0, 0), QPoint(1920, 0)}));
         QVERIFY(redPixels(screenArea(first)) > 100);
         QVERIFY2(!vorpix.out.contains("Region capture"), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY(QTest::qWaitFor([&] { return canvasesOf(pid).isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return canvasesOf(pid).isEmpty(); }, test::scaledMs(10000)));
     }
 };
 

@@ -46,7 +46,7 @@ public:
                     QElapsedTimer clock;
                     clock.start();
                     while (!m_stop && clock.elapsed() < maxMs) {
-                        const int fd = test::connectRawLocal(path, 1000);
+                        const int fd = test::connectRawLocal(path, test::scaledMs(1000));
                         if (fd >= 0) {
                             ++m_connections;
                             ::close(fd);
@@ -115,7 +115,7 @@ private Q_SLOTS:
         int refused = 0;
         for (const QString &path : {bridge, instance}) {
             for (int i = 0; i < perSocket; ++i) {
-                const int fd = test::connectRawLocal(path, 10000, readOutput);
+                const int fd = test::connectRawLocal(path, test::scaledMs(10000), readOutput);
                 if (fd < 0)
                     ++refused;
                 else
@@ -132,7 +132,7 @@ private Q_SLOTS:
                 readOutput();
                 return openDescriptors(pid) <= bound;
             },
-            10000));
+            test::scaledMs(10000)));
         QVERIFY2(openDescriptors(pid) <= bound,
                  qPrintable(QStringLiteral("%1 descriptors open, %2 before the connections").arg(openDescriptors(pid)).arg(baseline)));
         // The flood left a few lines in the log, not one a connection.
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(vorpix.run({QStringLiteral("--ensure-running")}), 0);
         const int shots = test::historyRows(db);
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F6")}));
-        QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == shots + 1; }, 15000), vorpix.out.right(3000).constData());
+        QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == shots + 1; }, test::scaledMs(15000)), vorpix.out.right(3000).constData());
         QCOMPARE(vorpix.process.state(), QProcess::Running);
 
         // The idle ones are closed, none left hanging.
@@ -162,7 +162,7 @@ private Q_SLOTS:
                 readOutput();
                 return std::all_of(clients.begin(), clients.end(), [](int fd) { return test::closedByPeer(fd); });
             },
-            McpBridge::kIdleMs + 20000));
+            McpBridge::kIdleMs + test::scaledMs(20000)));
         int open = 0;
         for (const int fd : clients) {
             open += !test::closedByPeer(fd);

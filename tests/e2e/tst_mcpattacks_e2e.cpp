@@ -209,7 +209,7 @@ Case sidecarCase(CaseRng &rng, const QJsonArray &tools, int number)
     const int shape = int(rng.between(0, 99));
     if (shape < 4) {
         // No JSON object at all: bytes, a broken document, a bare value.
-        c.line = rng.pick({rng.bytes(rng.size(5000), QByteArray("{}[]\",:\\0\x01\xff\xfe\xc3\x28 ab", 20)),
+        c.line = rng.pick({rng.bytes(rng.size(5000), QByteArrayLiteral("{}[]\",:\\0\x01\xff\xfe\xc3\x28 ab")),
                            QByteArray("{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"tools/call\",\"params\":{\"name\":"),
                            QByteArray("42"), QByteArray("null"), QByteArray("\"a string\"")});
         c.summary = QStringLiteral("bytes that are no request");
@@ -381,7 +381,7 @@ private Q_SLOTS:
         QStringList windows;
         QVERIFY(QTest::qWaitFor([&] { return !(windows = test::visibleWindows(pid)).isEmpty(); }, test::kHubOpenMs));
         test::PingWatch pinger(windows.first().toULongLong());
-        QVERIFY(QTest::qWaitFor([&] { return pinger.answered() > 2; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pinger.answered() > 2; }, test::scaledMs(10000)));
 
         const QString token = QString::fromLatin1(test::readFile(dataDir + QStringLiteral("/mcp-bridge.token")).trimmed());
         QJsonArray tools;
@@ -403,14 +403,14 @@ private Q_SLOTS:
         sidecar.setProcessEnvironment(env);
         sidecar.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         sidecar.start(QStringLiteral(VORPIX_SIDECAR), {});
-        QVERIFY(sidecar.waitForStarted(10000));
+        QVERIFY(sidecar.waitForStarted(test::scaledMs(10000)));
         QByteArray pending;
         // The lines the sidecar writes until the reply of id `probeId`, which is kept
         // apart; false when it does not come within the bound.
         const auto readUntil = [&](const QJsonValue &probeId, QList<QByteArray> *lines, QJsonObject *probe, qint64 *ms) {
             QElapsedTimer t;
             t.start();
-            while (t.elapsed() < kRequestBoundMs && sidecar.state() == QProcess::Running) {
+            while (t.elapsed() < test::scaledMs(kRequestBoundMs) && sidecar.state() == QProcess::Running) {
                 sidecar.waitForReadyRead(20);
                 pending += sidecar.readAllStandardOutput();
                 qsizetype lf;
@@ -460,10 +460,10 @@ private Q_SLOTS:
             if (c.toBridge) {
                 QLocalSocket bridge;
                 bridge.connectToServer(bridgeclient::socketPath());
-                QVERIFY2(bridge.waitForConnected(5000), qPrintable(label));
+                QVERIFY2(bridge.waitForConnected(test::scaledMs(5000)), qPrintable(label));
                 bridge.write(c.line + '\n');
                 QByteArray got;
-                while (!got.contains('\n') && clock.elapsed() < kRequestBoundMs
+                while (!got.contains('\n') && clock.elapsed() < test::scaledMs(kRequestBoundMs)
                        && bridge.state() == QLocalSocket::ConnectedState) {
                     bridge.waitForReadyRead(20);
                     got += bridge.readAll();
@@ -496,7 +496,7 @@ private Q_SLOTS:
             QJsonObject probe;
             qint64 endMs = 0;
             QVERIFY2(readUntil(probeId, &replies, &probe, &endMs),
-                     qPrintable(label + QStringLiteral(": nothing answered within %1 ms").arg(kRequestBoundMs)));
+                     qPrintable(label + QStringLiteral(": nothing answered within %1 ms").arg(test::scaledMs(kRequestBoundMs))));
             QVERIFY2(test::textOf(probe.value(QStringLiteral("result")).toObject()).startsWith(QStringLiteral("Total shots in history: ")),
                      qPrintable(label + QStringLiteral(": the next request failed: ") + QString::fromUtf8(compact(probe).left(400))));
             int owed = 0;
@@ -523,12 +523,12 @@ private Q_SLOTS:
             const qint64 guiMs = pinger.longestWaitMs();
             const long kib = test::procStatusKiB(QString::number(pid), "VmRSS:");
             const qint64 logGrowth = logBytes(dataDir) - logBefore;
-            QVERIFY2(guiMs >= 0 && guiMs < kGuiAnswerMs,
+            QVERIFY2(guiMs >= 0 && guiMs < test::scaledMs(kGuiAnswerMs),
                      qPrintable(label + QStringLiteral(": the program's window answered a ping after %1 ms").arg(guiMs)));
             QVERIFY2(kib - baseKiB < kMemoryGrowthKiB,
                      qPrintable(label + QStringLiteral(": %1 MiB resident, %2 MiB at the start").arg(kib / 1024).arg(baseKiB / 1024)));
             QVERIFY2(logGrowth < kLogPerCaseBytes, qPrintable(label + QStringLiteral(": the log grew by %1 bytes").arg(logGrowth)));
-            if (guiMs > kGuiAnswerMs / 4 || clock.elapsed() > kRequestBoundMs / 4)
+            if (guiMs > test::scaledMs(kGuiAnswerMs) / 4 || clock.elapsed() > test::scaledMs(kRequestBoundMs) / 4)
                 qInfo().noquote() << label << QStringLiteral("· window answer %1 ms · time to end %2 ms")
                                                   .arg(guiMs)
                                                   .arg(clock.elapsed());
@@ -550,7 +550,7 @@ private Q_SLOTS:
                                  .arg(toolResults)
                                  .arg(toolErrors);
         sidecar.closeWriteChannel();
-        sidecar.waitForFinished(10000);
+        sidecar.waitForFinished(test::scaledMs(10000));
     }
 };
 

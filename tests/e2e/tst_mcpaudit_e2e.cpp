@@ -46,7 +46,7 @@ private Q_SLOTS:
                 vorpix.out.clear();
                 QVERIFY2(vorpix.start(), vorpix.out.constData());
                 QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dataDir + QStringLiteral("/mcp-bridge.token")); },
-                                        30000));
+                                        test::scaledMs(30000)));
             }
             for (int i = 1; i <= 3; ++i) {
                 const QJsonObject args{{QStringLiteral("count"), round * 10 + i}};
@@ -60,7 +60,7 @@ private Q_SLOTS:
                      qPrintable(textOf(last)));
             // The reply is here: the program dies now, with no chance to write anything more.
             QVERIFY(::kill(pid_t(vorpix.process.processId()), SIGKILL) == 0);
-            QVERIFY(vorpix.process.waitForFinished(10000));
+            QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
             replied << lastTools.at(round) + QStringLiteral(" {}");
 
             QStringList rows;
@@ -142,7 +142,7 @@ private Q_SLOTS:
         env.insert(QStringLiteral("HOME"), vorpix.home.path());
         raw.setProcessEnvironment(env);
         raw.start(QStringLiteral(VORPIX_SIDECAR), {});
-        QVERIFY(raw.waitForStarted(10000));
+        QVERIFY(raw.waitForStarted(test::scaledMs(10000)));
         const auto line = [](const QJsonObject &o) -> QByteArray { return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n'; };
         raw.write(line({{"jsonrpc", "2.0"}, {"id", 1}, {"method", huge}}));
         raw.write(line({{"jsonrpc", "2.0"}, {"id", huge}, {"method", "ping"}}));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         raw.write(line({{"jsonrpc", "2.0"}, {"id", 6}, {"method", "tools/call"},
                         {"params", QJsonObject{{"name", "get_presence_state"}, {"arguments", QJsonObject{}}}}}));
         raw.closeWriteChannel();
-        QVERIFY(raw.waitForFinished(60000));
+        QVERIFY(raw.waitForFinished(test::scaledMs(60000)));
         QStringList answers;
         for (const QByteArray &l : raw.readAllStandardOutput().split('\n')) {
             if (l.isEmpty())
@@ -171,7 +171,7 @@ private Q_SLOTS:
         // Raw lines on the program's own socket, with its token.
         QLocalSocket bridge;
         bridge.connectToServer(bridgeclient::socketPath());
-        QVERIFY(bridge.waitForConnected(5000));
+        QVERIFY(bridge.waitForConnected(test::scaledMs(5000)));
         const QString token = QString::fromLatin1(test::readFile(dataDir + QStringLiteral("/mcp-bridge.token")).trimmed());
         bridge.write(line({{"name", huge}, {"arguments", QJsonObject{}}, {"token", token}}));
         bridge.write(line({{"kind", huge}, {"arguments", QJsonObject{}}, {"token", token}}));
@@ -182,7 +182,7 @@ private Q_SLOTS:
             bridge.waitForReadyRead(50);
             received.append(bridge.readAll());
             return received.count('\n') >= 4;
-        }, 60000));
+        }, test::scaledMs(60000)));
         const QList<QByteArray> replies = received.trimmed().split('\n');
         for (const QByteArray &r : replies)
             QVERIFY2(r.size() < 2000, r.left(200).constData());

@@ -77,7 +77,7 @@ class TestMcpClientsE2E : public QObject {
                                                             dataDir + QStringLiteral("/mcp-tools.json"),
                                                             QStringLiteral(VORPIX_READCONFIG)}
                                                     + clients);
-        QVERIFY(node.waitForFinished(120000));
+        QVERIFY(node.waitForFinished(test::scaledMs(120000)));
         const QByteArray out = node.readAll();
         QVERIFY2(node.exitCode() == 0, out.constData());
         QCOMPARE(out.count("PASS "), 7);
@@ -112,7 +112,7 @@ private Q_SLOTS:
         vorpix.process.setProcessEnvironment(vorpix.env);
         const QString dataDir = vorpix.home.filePath(QStringLiteral(".local/share/VorpixQt/Vorpix-Dev"));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return catalogueSize(dataDir) > 0; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return catalogueSize(dataDir) > 0; }, test::scaledMs(30000)));
         useHomeOf(vorpix, true);
         connectAllAndList(vorpix, dataDir, QStringLiteral("vorpix-dev"));
         const ProbeResult probe = probeMcpServer(6000);

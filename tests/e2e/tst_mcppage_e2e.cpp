@@ -72,7 +72,7 @@ private Q_SLOTS:
         QVERIFY2(vorpix.waitFor("Control center · page mcp", test::kHubOpenMs), vorpix.out.constData());
 
         QStringList names;
-        QVERIFY(QTest::qWaitFor([&] { return (names = a11y.names(pid)).contains(QStringLiteral("Cursor · 一键写入")); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return (names = a11y.names(pid)).contains(QStringLiteral("Cursor · 一键写入")); }, test::scaledMs(20000)));
         const QString sidecar = QFileInfo(QStringLiteral(VORPIX_SIDECAR)).canonicalFilePath();
         const auto shows = [&names](const QString &part) {
             return std::any_of(names.cbegin(), names.cend(), [&](const QString &n) { return n.contains(part); });
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(a11y.press(pid, QStringLiteral("Cursor · 一键写入")));
         QVERIFY(a11y.press(pid, QStringLiteral("接入选中")));
         const QString cursorFile = vorpix.home.filePath(QStringLiteral(".cursor/mcp.json"));
-        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(cursorFile); }, 15000), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(cursorFile); }, test::scaledMs(15000)), vorpix.out.constData());
         QFile file(cursorFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString command =
@@ -107,10 +107,10 @@ private Q_SLOTS:
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
         QVERIFY(a11y.press(pid, QStringLiteral("mcp-tab-audit")));
         int before = -1;
-        QVERIFY(QTest::qWaitFor([&] { return (before = auditBadge(a11y, pid)) >= 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return (before = auditBadge(a11y, pid)) >= 1; }, test::scaledMs(15000)));
         for (int i = 0; i < 3; ++i)
             QVERIFY(!mcp.call(QStringLiteral("get_screen_info")).value(QStringLiteral("isError")).toBool());
-        QVERIFY2(QTest::qWaitFor([&] { return auditBadge(a11y, pid) == before + 3; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return auditBadge(a11y, pid) == before + 3; }, test::scaledMs(15000)),
                  qPrintable(QString::number(auditBadge(a11y, pid))));
     }
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
                          startPage = shown(pid);
                          return startPage.contains(QStringLiteral("MCP 未接入"));
                      },
-                     15000),
+                     test::scaledMs(15000)),
                  qPrintable(startPage));
         QVERIFY2(!startPage.contains(QStringLiteral("MCP 已接入")), qPrintable(startPage));
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
@@ -140,10 +140,10 @@ private Q_SLOTS:
         // Cursor's one-click write and the dialog's confirmation.
         QVERIFY(test::pressControl(hub, QStringLiteral("Cursor · 一键写入")));
         quint64 dialog = 0;
-        QVERIFY(QTest::qWaitFor([&] { return (dialog = windowOf(pid, QStringLiteral("接入 Cursor"))) != 0; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = windowOf(pid, QStringLiteral("接入 Cursor"))) != 0; }, test::scaledMs(15000)));
         QVERIFY(test::pressControl(dialog, QStringLiteral("接入选中")));
         const QString cursorFile = vorpix.home.filePath(QStringLiteral(".cursor/mcp.json"));
-        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(cursorFile); }, 15000), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(cursorFile); }, test::scaledMs(15000)), vorpix.out.constData());
         QFile file(cursorFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QJsonObject entry = QJsonDocument::fromJson(file.readAll())["mcpServers"]["vorpix"].toObject();
@@ -168,11 +168,11 @@ private Q_SLOTS:
                 refused = mcp.call(QStringLiteral("screenshot_fullscreen"));
                 return refused.value(QStringLiteral("isError")).toBool();
             },
-            10000));
+            test::scaledMs(10000)));
         QVERIFY2(textOf(refused).contains(QStringLiteral("\"允许 AI 截屏\"")), qPrintable(textOf(refused)));
         QVERIFY(test::pressControl(hub, QStringLiteral("mcp-tab-audit")));
         QVERIFY(test::pressControl(hub, QStringLiteral("刷新调用审计")));
-        QVERIFY(QTest::qWaitFor([&] { return shown(pid).contains(QStringLiteral("门控拒绝")); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return shown(pid).contains(QStringLiteral("门控拒绝")); }, test::scaledMs(10000)));
 
         // The page's self-test takes the client's road and finds the same tools.
         QVERIFY(test::pressControl(hub, QStringLiteral("开始 MCP 链路自检")));
@@ -183,7 +183,7 @@ private Q_SLOTS:
                          log = shown(pid);
                          return log.contains(QStringLiteral("[OK] MCP 链路往返 OK")) && log.contains(expected);
                      },
-                     20000),
+                     test::scaledMs(20000)),
                  qPrintable(log));
 
         // The start page names Cursor as connected.
@@ -193,7 +193,7 @@ private Q_SLOTS:
                          startPage = shown(pid);
                          return startPage.contains(QStringLiteral("MCP 已接入")) && startPage.contains(QStringLiteral("Cursor"));
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  qPrintable(startPage));
     }
 };

@@ -52,7 +52,7 @@ bool recordsFrames(test::McpDriver &mcp, int frames)
                     .match(textOf(mcp.call(QStringLiteral("recording_status"))));
             return running.hasMatch() && running.captured(1).toInt() >= frames;
         },
-        10000);
+        test::scaledMs(10000));
 }
 
 // recording_stop's reply: the file (1) and the history id (2).
@@ -176,7 +176,7 @@ private Q_SLOTS:
                          return textOf(mcp.call(QStringLiteral("recording_status")))
                              .contains(QStringLiteral("started by the user (from the Vorpix UI / hotkey)"));
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  recordingLog(vorpix).constData());
         const QJsonObject over = mcp.call(QStringLiteral("recording_start"), {{"format", "mp4"}});
         QVERIFY(isError(over));
@@ -208,13 +208,13 @@ private Q_SLOTS:
         const QString db = test::mcpDataDir(vorpix) + QStringLiteral("/history.db");
         for (int i = 1; i <= 20; ++i) {
             QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F6")}));
-            QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == i; }, 20000),
+            QVERIFY2(QTest::qWaitFor([&] { return test::historyRows(db) == i; }, test::scaledMs(20000)),
                      qPrintable(QStringLiteral("%1 rows after capture %2").arg(test::historyRows(db)).arg(i)));
         }
         const auto sqlite = [&db](const QString &sql) {
             QProcess run;
             run.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), db, sql});
-            return run.waitForFinished(30000) && run.exitCode() == 0 ? QString::fromUtf8(run.readAllStandardOutput()).trimmed()
+            return run.waitForFinished(test::scaledMs(30000)) && run.exitCode() == 0 ? QString::fromUtf8(run.readAllStandardOutput()).trimmed()
                                                                      : QStringLiteral("(sqlite3 failed)");
         };
         const QString captures = sqlite(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM shots ORDER BY id)"));

@@ -29,7 +29,7 @@ private Q_SLOTS:
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::SeparateChannels); // stdout carries protocol lines only
         p.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--mcp")});
-        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForStarted(test::scaledMs(30000)));
         p.write("\n"
                 "   \n"
                 "{not json\n"
@@ -42,7 +42,7 @@ private Q_SLOTS:
                 R"({"jsonrpc":"2.0","id":8,"method":"resources/read","params":{"uri":"vorpix://shot/abc"}})" "\n"
                 R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"click","arguments":{}}})");
         p.closeWriteChannel(); // the last line has no line end and is still answered
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(test::scaledMs(20000)));
         QCOMPARE(p.exitCode(), 0);
         const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
         QList<QJsonObject> replies;
@@ -93,7 +93,7 @@ private Q_SLOTS:
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::SeparateChannels);
         p.start(test::builtProgram(program), args);
-        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForStarted(test::scaledMs(30000)));
         p.write(QByteArray(R"({"jsonrpc":"2.0","id":1,"method":"ping"})") + '\0' + "\n"
                 R"({"jsonrpc":"2.0","id":2,"method":"ping"})" "\n"
                 "{not json\n"
@@ -105,7 +105,7 @@ private Q_SLOTS:
         p.write(QByteArray(5 * 1024 * 1024, 'x') + '\n');
         p.write(R"({"jsonrpc":"2.0","id":8,"method":"ping"})" "\n");
         p.closeWriteChannel();
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(test::scaledMs(30000)));
         QCOMPARE(p.exitCode(), 0);
         QList<QJsonDocument> replies;
         for (const QByteArray &line : p.readAllStandardOutput().split('\n'))

@@ -49,9 +49,9 @@ class TestMcpToolsE2E : public QObject {
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(test::dragWithXdotool(region.topLeft(), region.bottomRight()));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(QTest::qWaitFor([&] { return shotsOf(db).size() == rowsAfter; }, 10000), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return shotsOf(db).size() == rowsAfter; }, test::scaledMs(10000)), vorpix.out.constData());
         // The overlay is gone before the next capture starts.
-        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, test::scaledMs(10000)));
     }
 
 private Q_SLOTS:
@@ -105,7 +105,7 @@ private Q_SLOTS:
             return imageOf(mcp.call(QStringLiteral("screenshot_region"), {{"x", 500}, {"y", 350}, {"w", 1}, {"h", 1}}))
                        .pixelColor(0, 0)
                 == red;
-        }, 5000));
+        }, test::scaledMs(5000)));
         captureProbe(vorpix, db, probeWindow, 2);
         if (QTest::currentTestFailed())
             return;
@@ -168,7 +168,7 @@ private Q_SLOTS:
                 return false;
             const QString line = probe.linesStartingWith(QStringLiteral("clipboard png ")).value(0);
             return QImage::fromData(QByteArray::fromBase64(line.mid(14).toLatin1())).pixelColor(100, 50) == green;
-        }, 5000));
+        }, test::scaledMs(5000)));
         // A pin of the first shot in the running program: its green shows on the screen
         // again, most of its 201 × 101 pixels (the probe shows red by now).
         QCOMPARE(textOf(mcp.call(QStringLiteral("pin_shot"), {{"id", shots[0].id}})),
@@ -217,7 +217,7 @@ private Q_SLOTS:
         captureProbe(vorpix, db, probeWindow, 1, QRect(QPoint(420, 290), QPoint(780, 410)));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(QTest::qWaitFor([&] { return !shotsOf(db).value(0).ocrText.isEmpty(); }, 60000),
+        QVERIFY2(QTest::qWaitFor([&] { return !shotsOf(db).value(0).ocrText.isEmpty(); }, test::scaledMs(60000)),
                  vorpix.out.right(4000).constData());
         const Shot shot = shotsOf(db).value(0);
         QVERIFY2(shot.ocrText.contains(QStringLiteral("截图工具")), qPrintable(shot.ocrText));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         const QJsonObject stopped = waiting.receive();
         QVERIFY2(textOf(stopped).startsWith(QStringLiteral("Refused: the user pressed the kill switch (Ctrl+Alt+Esc)")),
                  qPrintable(textOf(stopped)));
-        QVERIFY2(vorpix.waitFor("Kill switch pressed", 10000), vorpix.out.right(2000).constData());
+        QVERIFY2(vorpix.waitFor("Kill switch pressed", test::scaledMs(10000)), vorpix.out.right(2000).constData());
         // The program serves calls again.
         QVERIFY2(textOf(other.call(QStringLiteral("cursor_position"))).startsWith(QStringLiteral("Cursor at")),
                  "served after the stop");
@@ -387,7 +387,7 @@ private Q_SLOTS:
         const QJsonObject drawn = mcp.call(QStringLiteral("annotate_image"), annotate(QJsonArray{rect({{"x", "12"}})}));
         QVERIFY2(!drawn.value(QStringLiteral("isError")).toBool() && textOf(drawn).contains(QStringLiteral("1 rect")),
                  qPrintable(textOf(drawn)));
-        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == shotsBefore + 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == shotsBefore + 1; }, test::scaledMs(10000)));
         // With good arguments the same click meets the grant it lacks.
         const QJsonObject click = mcp.call(QStringLiteral("click"), {{"x", 5}, {"y", 5}});
         QVERIFY2(textOf(click).startsWith(QStringLiteral("Automation is not armed.")), qPrintable(textOf(click)));
@@ -480,7 +480,7 @@ private Q_SLOTS:
         captureProbe(vorpix, db, probeWindow, 1, QRect(QPoint(420, 290), QPoint(780, 410)));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(QTest::qWaitFor([&] { return shotsOf(db).value(0).ocrText.contains(QStringLiteral("截图工具")); }, 60000),
+        QVERIFY2(QTest::qWaitFor([&] { return shotsOf(db).value(0).ocrText.contains(QStringLiteral("截图工具")); }, test::scaledMs(60000)),
                  vorpix.out.right(4000).constData());
         const qint64 id = shotsOf(db).value(0).id;
 
@@ -523,7 +523,7 @@ private Q_SLOTS:
         // What the history holds beside the pictures stays listed: ids, times and sizes.
         QVERIFY2(textOf(mcp.call(QStringLiteral("list_recent_shots"))).contains(QStringLiteral("id=%1 · ").arg(id)),
                  "the shot is listed");
-        QVERIFY(QTest::qWaitFor([&] { return test::auditRows(db).size() == mcp.calls; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return test::auditRows(db).size() == mcp.calls; }, test::scaledMs(5000)));
         for (const test::AuditRow &row : test::auditRows(db))
             QVERIFY2(row.tool == QLatin1String("list_recent_shots") || row.verdict == QLatin1String("denied"),
                      qPrintable(row.tool + u' ' + row.verdict));

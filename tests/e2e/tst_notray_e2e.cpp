@@ -42,11 +42,11 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY(vorpix.waitFor("Capture cancelled by user", 10000));
+        QVERIFY(vorpix.waitFor("Capture cancelled by user", test::scaledMs(10000)));
 
         // Another start's "--quit" ends it.
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(20000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(20000)));
         QCOMPARE(vorpix.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(vorpix.process.exitCode(), 0);
     }
@@ -60,15 +60,15 @@ private Q_SLOTS:
         QProcess holder;
         QVERIFY(test::holdPictureOnClipboard(holder, folder.filePath(QStringLiteral("pin.png")), QSize(160, 90), Qt::darkCyan));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
-        QVERIFY2(vorpix.waitFor("Pin created · total = 1", 15000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Pin created · total = 1", test::scaledMs(15000)), vorpix.out.constData());
         const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
-        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db, QStringLiteral("pinned_sessions")) == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db, QStringLiteral("pinned_sessions")) == 1; }, test::scaledMs(10000)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F8")}));
-        QVERIFY(QTest::qWaitFor([&] { return test::storedPinsHidden(db); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::storedPinsHidden(db); }, test::scaledMs(10000)));
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(20000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(20000)));
         holder.kill();
-        holder.waitForFinished(5000);
+        holder.waitForFinished(test::scaledMs(5000));
 
         // Started again: the one notice there is says the pin is back, hidden, and how
         // to show it.
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QVERIFY2(!notice.isNull(), vorpix.out.constData());
         QVERIFY2(notice.name.contains(QStringLiteral("已还原 1 个钉图 · 都还隐藏着，按 F9 显示")), qPrintable(notice.name));
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(20000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(20000)));
     }
 };
 

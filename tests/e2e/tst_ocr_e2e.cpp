@@ -84,7 +84,7 @@ struct Scene {
     {
         // The text must be on the screen, not only painted into a window being mapped.
         return probe.waitReady()
-            && QTest::qWaitFor([] { return darkPixelsOnScreen(QRect(kFrom, kTo)) > 200; }, 10000)
+            && QTest::qWaitFor([] { return darkPixelsOnScreen(QRect(kFrom, kTo)) > 200; }, test::scaledMs(10000))
             && test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"), config) && vorpix.start();
     }
 };
@@ -106,7 +106,7 @@ public:
     ~Terminal()
     {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(test::scaledMs(5000));
     }
     // Waits until the lines show; false when they do not.
     bool waitReady()
@@ -121,7 +121,7 @@ public:
                 return !m_origin.isNull() && !m_cell.isEmpty()
                     && darkPixelsOnScreen(QRect(m_origin, QSize(200, 60))) > 100;
             },
-            20000);
+            test::scaledMs(20000));
     }
     // The middle of a character cell (both counted from 0) on the screen.
     QPoint cellCentre(int column, int line) const
@@ -153,7 +153,7 @@ private Q_SLOTS:
         // The overlay's OCR action.
         QVERIFY2(openOverlayAndDrag(vorpix), lastOutput(vorpix).constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+c")}));
-        QVERIFY2(vorpix.waitFor("Capture OCR · done", 60000), lastOutput(vorpix).constData());
+        QVERIFY2(vorpix.waitFor("Capture OCR · done", test::scaledMs(60000)), lastOutput(vorpix).constData());
         QVERIFY2(probeClipboardText(probe, kText) == kText, lastOutput(vorpix).constData());
         // The recognised text itself never reaches the log.
         QVERIFY(!vorpix.out.contains(kText.toUtf8()));
@@ -162,10 +162,10 @@ private Q_SLOTS:
         probe.send("clipboard set nothing");
         QVERIFY2(openOverlayAndDrag(vorpix), lastOutput(vorpix).constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
-        QVERIFY2(vorpix.waitFor("Pin created at (", 10000), lastOutput(vorpix).constData());
+        QVERIFY2(vorpix.waitFor("Pin created at (", test::scaledMs(10000)), lastOutput(vorpix).constData());
         const QPoint inPin = (kFrom + kTo) / 2 + QPoint(0, 30);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(inPin.x()), QString::number(inPin.y())}));
-        QVERIFY2(vorpix.waitFor("Pin · text layer · boxes = 1", 60000), lastOutput(vorpix).constData());
+        QVERIFY2(vorpix.waitFor("Pin · text layer · boxes = 1", test::scaledMs(60000)), lastOutput(vorpix).constData());
         // What the layer read is kept on the pinned capture's own row, so History shows
         // it and its search finds it.
         QString stored;
@@ -175,7 +175,7 @@ private Q_SLOTS:
                                QStringLiteral("SELECT COALESCE(ocr_text, '') FROM shots ORDER BY id DESC LIMIT 1"),
                                [&](const QSqlQuery &q) { stored = q.value(0).toString(); }),
              stored.contains(QStringLiteral("HELLO"))),
-            qPrintable(stored), 10000);
+            qPrintable(stored), test::scaledMs(10000));
         QCOMPARE(probeClipboardText(probe, QStringLiteral("nothing")), QStringLiteral("nothing"));
         QVERIFY(test::dragWithXdotool(kFrom + QPoint(3, 30), kTo - QPoint(3, 30)));
         QVERIFY2(probeClipboardText(probe, kText) == kText, lastOutput(vorpix).constData());
@@ -193,11 +193,11 @@ private Q_SLOTS:
 
         QVERIFY2(openOverlayAndDrag(vorpix), lastOutput(vorpix).constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QTRY_COMPARE_WITH_TIMEOUT(test::historyRows(db), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::historyRows(db), 1, test::scaledMs(10000));
 
         QVERIFY2(openOverlayAndDrag(vorpix), lastOutput(vorpix).constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+c")}));
-        QVERIFY2(vorpix.waitFor("Capture OCR · done", 60000), lastOutput(vorpix).constData());
+        QVERIFY2(vorpix.waitFor("Capture OCR · done", test::scaledMs(60000)), lastOutput(vorpix).constData());
         QList<QPair<qint64, QString>> rows;
         QTRY_VERIFY_WITH_TIMEOUT(
             (rows.clear(), test::readHistory(db, QStringLiteral("SELECT id, COALESCE(ocr_text, '') FROM shots ORDER BY id"),
@@ -205,7 +205,7 @@ private Q_SLOTS:
                                                  rows.append({q.value(0).toLongLong(), q.value(1).toString()});
                                              }),
              rows.size() == 2 && !rows.last().second.isEmpty()),
-            10000);
+            test::scaledMs(10000));
         QCOMPARE(rows.first().second, QString());
         QVERIFY2(rows.last().second.contains(QStringLiteral("HELLO")), qPrintable(rows.last().second));
     }
@@ -224,7 +224,7 @@ private Q_SLOTS:
 
         QVERIFY2(openOverlayAndDrag(vorpix, QStringLiteral("ctrl+F9")), lastOutput(vorpix).constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("Capture OCR · done", 60000), lastOutput(vorpix).constData());
+        QVERIFY2(vorpix.waitFor("Capture OCR · done", test::scaledMs(60000)), lastOutput(vorpix).constData());
         QVERIFY2(probeClipboardText(probe, kText) == kText, lastOutput(vorpix).constData());
     }
 
@@ -251,10 +251,10 @@ private Q_SLOTS:
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), lastOutput(vorpix).constData());
         QVERIFY(test::dragWithXdotool(text, end));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("Capture OCR · done", 60000), lastOutput(vorpix).constData());
+        QVERIFY2(vorpix.waitFor("Capture OCR · done", test::scaledMs(60000)), lastOutput(vorpix).constData());
         QProcess clip;
         clip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-        QVERIFY(clip.waitForFinished(10000));
+        QVERIFY(clip.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(QString::fromUtf8(clip.readAllStandardOutput()), lines.join(u'\n'));
     }
 };

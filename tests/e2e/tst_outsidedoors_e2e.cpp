@@ -78,7 +78,7 @@ private Q_SLOTS:
     void aWorkflowNamedWithMillionsOfCharacters()
     {
         test::Program vorpix;
-        QVERIFY2(vorpix.start() && vorpix.run({QStringLiteral("--quit")}) == 0 && vorpix.process.waitForFinished(10000),
+        QVERIFY2(vorpix.start() && vorpix.run({QStringLiteral("--quit")}) == 0 && vorpix.process.waitForFinished(test::scaledMs(10000)),
                  vorpix.out.constData());
         vorpix.out.clear();
         QString name = QStringLiteral("shared-");

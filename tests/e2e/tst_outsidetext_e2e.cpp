@@ -77,7 +77,7 @@ private Q_SLOTS:
     {
         test::A11yClient &a11y = test::a11y();
         test::Program vorpix;
-        QVERIFY2(vorpix.start() && vorpix.run({QStringLiteral("--quit")}) == 0 && vorpix.process.waitForFinished(10000),
+        QVERIFY2(vorpix.start() && vorpix.run({QStringLiteral("--quit")}) == 0 && vorpix.process.waitForFinished(test::scaledMs(10000)),
                  vorpix.out.constData());
         vorpix.out.clear();
         const QString name = hostileName(vorpix);

@@ -25,7 +25,7 @@ const QPoint kTo(550, 350);
 // F6 from outside, then the drag, once the overlay has the keyboard.
 bool openOverlayAndDrag(Program &vorpix)
 {
-    return xdotool({QStringLiteral("key"), QStringLiteral("F6")}) && vorpix.waitFor("Overlay holds the keyboard", 10000)
+    return xdotool({QStringLiteral("key"), QStringLiteral("F6")}) && vorpix.waitFor("Overlay holds the keyboard", test::scaledMs(10000))
         && test::dragWithXdotool(kFrom, kTo);
 }
 
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("hello")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", test::scaledMs(10000)), vorpix.out.constData());
 
         QCOMPARE(test::probeClipboardImage(probe, QStringLiteral("clipboard image 201x101")),
                  QStringLiteral("clipboard image 201x101"));
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(vorpix.out.contains("Hotkey registered · id = 1006 · seq = F7"));
         QVERIFY2(openOverlayAndDrag(vorpix), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F7")}));
-        QVERIFY2(vorpix.waitFor("Pin created at (350,250)", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Pin created at (350,250)", test::scaledMs(10000)), vorpix.out.constData());
 
         // The probe turns red: outside the selection the screen follows it (no frozen
         // overlay is left), inside the pin still shows the green that was selected.
@@ -117,7 +117,7 @@ private Q_SLOTS:
                          return screenPixel(outside) == QColor(0xc0, 0x30, 0x30)
                              && screenPixel(inside) == QColor(0x30, 0xa0, 0x50);
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  qPrintable(screenPixel(outside).name() + u' ' + screenPixel(inside).name()));
         QVERIFY(vorpix.out.contains("size=201x101"));
     }

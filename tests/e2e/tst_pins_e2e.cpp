@@ -51,7 +51,7 @@ QList<QRect> visibleProgramWindows()
 }
 
 // The one visible window of the program with this size; null until it shows.
-QRect waitForWindowOfSize(QSize size, int ms = 10000)
+QRect waitForWindowOfSize(QSize size, int ms = test::scaledMs(10000))
 {
     QRect found;
     // After a time-out the rectangle stays null, which the callers check.
@@ -75,7 +75,7 @@ QColor screenPixel(QPoint p)
     QProcess grab;
     grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
                                          QStringLiteral("1x1+%1+%2").arg(p.x()).arg(p.y()), QStringLiteral("png:-")});
-    if (!grab.waitForFinished(10000))
+    if (!grab.waitForFinished(test::scaledMs(10000)))
         return {};
     return QImage::fromData(grab.readAllStandardOutput()).pixelColor(0, 0);
 }
@@ -181,7 +181,7 @@ bool pinTheRegion(Program &vorpix, QPoint from, QPoint to)
 {
     return key(QStringLiteral("F6")) && vorpix.waitForOverlays(1, QSize(1920, 1080)) && test::dragWithXdotool(from, to)
         && key(QStringLiteral("F7"))
-        && vorpix.waitFor(QStringLiteral("Pin created at (%1,%2)").arg(from.x()).arg(from.y()).toUtf8(), 10000);
+        && vorpix.waitFor(QStringLiteral("Pin created at (%1,%2)").arg(from.x()).arg(from.y()).toUtf8(), test::scaledMs(10000));
 }
 
 } // namespace
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(test::holdPictureOnClipboard(holder, folder.filePath(QStringLiteral("pin.png")), QSize(160, 90),
                                              QColor(0x20, 0x60, 0xc0)));
         QVERIFY(key(QStringLiteral("F7")));
-        QVERIFY2(vorpix.waitFor("Pin created", 15000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Pin created", test::scaledMs(15000)), vorpix.out.constData());
         const QRect pin = waitForWindowOfSize(QSize(160, 90));
         const QRect work = test::workArea();
         QVERIFY2(pin.isValid() && work.isValid(), vorpix.out.constData());
@@ -220,7 +220,7 @@ private Q_SLOTS:
                                  editor = r;
                          return editor.isValid();
                      },
-                     15000),
+                     test::scaledMs(15000)),
                  vorpix.out.constData());
         // Its place settles once the window manager has it.
         QVERIFY2(QTest::qWaitFor(
@@ -230,7 +230,7 @@ private Q_SLOTS:
                                  editor = r;
                          return work.contains(editor);
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  qPrintable(QStringLiteral("editor at %1,%2 %3x%4, work area %5,%6 %7x%8")
                                 .arg(editor.x())
                                 .arg(editor.y())
@@ -241,9 +241,9 @@ private Q_SLOTS:
                                 .arg(work.width())
                                 .arg(work.height())));
         holder.kill();
-        holder.waitForFinished(5000);
+        holder.waitForFinished(test::scaledMs(5000));
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(20000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(20000)));
     }
 
 
@@ -260,30 +260,30 @@ private Q_SLOTS:
 
         // A region of the probe, captured and confirmed with Return.
         QCOMPARE(vorpix.run({}), 0);
-        QVERIFY2(vorpix.waitFor("Region capture · spawning", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Region capture · spawning", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
         QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", test::scaledMs(10000)), vorpix.out.constData());
 
         // F7 pins the clipboard's capture where it was taken, above the probe.
         QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::number(probeWindow)}));
         QVERIFY(key(QStringLiteral("F7")));
-        QVERIFY2(vorpix.waitFor("Pin created at (350,250)", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Pin created at (350,250)", test::scaledMs(10000)), vorpix.out.constData());
         QRect pin = waitForWindowOfSize(QSize(201, 101));
         QCOMPARE(pin.topLeft(), QPoint(350, 250));
-        QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 1; }, test::scaledMs(10000)));
         // Its idle border is drawn over the probe: the pin is in front.
         const quint64 pinWindow = windowIdOfSize(QSize(201, 101));
         QVERIFY(pinWindow);
         QVERIFY(uppermostAt(pinWindow, QPoint(350, 300)));
-        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45), test::scaledMs(10000));
         // The window manager raises and activates the probe (xdotool waits until it is
         // active, so the raise is done): the pin stays in front. The stacking order
         // says so at once; the pixels once the windows have painted what was exposed.
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(probeWindow)}));
         QVERIFY(uppermostAt(pinWindow, QPoint(350, 300)));
-        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(QPoint(350, 300)), QColor(0xFF, 0x9F, 0x45), test::scaledMs(10000));
 
         // One wheel notch up zooms by 5 % around the centre.
         QVERIFY(pointAt(pin.center()));
@@ -307,20 +307,20 @@ private Q_SLOTS:
         QVERIFY(qAbs(turned.center().y() - pin.center().y()) <= 1);
 
         // The stored row follows within its debounce; then the program quits.
-        QVERIFY2(QTest::qWaitFor([&] { return storedPlace(db) == turned; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return storedPlace(db) == turned; }, test::scaledMs(10000)),
                  qPrintable(QStringLiteral("stored %1,%2 %3x%4")
                                 .arg(storedPlace(db).x())
                                 .arg(storedPlace(db).y())
                                 .arg(storedPlace(db).width())
                                 .arg(storedPlace(db).height())));
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(pinRows(db), 1);
 
         // A new start brings it back at the same place, turned.
         vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Restored 1 pin sessions", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Restored 1 pin sessions", test::scaledMs(10000)), vorpix.out.constData());
         const QRect back = waitForWindowOfSize(QSize(106, 211));
         QCOMPARE(back, turned);
         QVERIFY(pointAt(back.center()));
@@ -329,11 +329,11 @@ private Q_SLOTS:
 
         // Closing it by the user forgets it: a click gives it the keyboard, Esc closes it.
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(QTest::qWaitFor([&] { return activeWindowPlace() == back; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return activeWindowPlace() == back; }, test::scaledMs(10000)),
                  "the pin did not become the active window");
         QVERIFY(key(QStringLiteral("Escape")));
-        QVERIFY(QTest::qWaitFor([&] { return visibleProgramWindows().isEmpty() || pinRows(db) == 0; }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return visibleProgramWindows().isEmpty() || pinRows(db) == 0; }, test::scaledMs(10000)));
+        QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 0; }, test::scaledMs(10000)));
     }
 
     // Hiding all pins is the user's state: a capture cancelled with Esc, and a restart,
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QVERIFY2(pinTheRegion(vorpix, QPoint(350, 250), QPoint(550, 350)), vorpix.out.constData());
         const QSize pinSize(201, 101);
         QCOMPARE(waitForWindowOfSize(pinSize).topLeft(), QPoint(350, 250));
-        QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pinRows(db) == 1; }, test::scaledMs(10000)));
         // The control center's window, once it shows.
         const auto hubWindow = [] {
             QByteArray ids;
@@ -374,21 +374,21 @@ private Q_SLOTS:
         };
 
         QVERIFY(key(QStringLiteral("F8")));
-        QVERIFY(QTest::qWaitFor([&] { return waitForWindowOfSize(pinSize, 100).isNull(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return waitForWindowOfSize(pinSize, 100).isNull(); }, test::scaledMs(10000)));
         // A capture cancelled with Esc gives back only what showed before it.
         QVERIFY(key(QStringLiteral("F6")));
         QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
         QVERIFY(key(QStringLiteral("Escape")));
-        QVERIFY(vorpix.waitFor("Capture cancelled by user", 10000));
+        QVERIFY(vorpix.waitFor("Capture cancelled by user", test::scaledMs(10000)));
         QVERIFY(!pinShowsAfterARoundTrip());
 
         // A restart keeps it hidden.
-        QVERIFY(QTest::qWaitFor([&] { return test::storedPinsHidden(db); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::storedPinsHidden(db); }, test::scaledMs(10000)));
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
         vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Restored 1 pin sessions", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Restored 1 pin sessions", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(!pinShowsAfterARoundTrip());
         QVERIFY(key(QStringLiteral("F9")));
         const QRect back = waitForWindowOfSize(pinSize);
@@ -405,12 +405,12 @@ private Q_SLOTS:
         // A point of the hub outside the pin, over the other program.
         const QPoint beside(310, 210);
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(probeWindow)}));
-        QVERIFY(QTest::qWaitFor([&] { return uppermostAt(probeWindow, beside); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return uppermostAt(probeWindow, beside); }, test::scaledMs(10000)));
         QCOMPARE(screenPixel(border), QColor(0xFF, 0x9F, 0x45));
         QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
         hub = hubWindow();
         QVERIFY(test::windowGeometry(hub).contains(border) && test::windowGeometry(hub).contains(beside));
-        QVERIFY(QTest::qWaitFor([&] { return uppermostAt(hub.toULongLong(), beside); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return uppermostAt(hub.toULongLong(), beside); }, test::scaledMs(10000)));
         QVERIFY(uppermostAt(windowIdOfSize(pinSize), border));
         QCOMPARE(screenPixel(border), QColor(0xFF, 0x9F, 0x45));
     }
@@ -437,7 +437,7 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
         QVERIFY(test::waitForMenu(vorpix.process.processId(), before));
         QVERIFY(key(QStringLiteral("Down Down Down Down Down Down Down Down Down Down Return")));
-        QVERIFY2(!waitForWindowOfSize(QSize(480, 380), 60000).isNull(), vorpix.out.constData());
+        QVERIFY2(!waitForWindowOfSize(QSize(480, 380), test::scaledMs(60000)).isNull(), vorpix.out.constData());
         const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
         QStringList kept;
         QVERIFY(test::readHistory(db, QStringLiteral("SELECT COALESCE(ocr_text, '') FROM shots"),
@@ -450,7 +450,7 @@ private Q_SLOTS:
         QCOMPARE(found, 1);
 
         QVERIFY(key(QStringLiteral("F8")));
-        QVERIFY(QTest::qWaitFor([&] { return waitForWindowOfSize(QSize(301, 151), 100).isNull(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return waitForWindowOfSize(QSize(301, 151), 100).isNull(); }, test::scaledMs(10000)));
         QVERIFY(key(QStringLiteral("F9")));
         QCOMPARE(waitForWindowOfSize(QSize(301, 151)).topLeft(), QPoint(350, 250));
 
@@ -469,14 +469,14 @@ private Q_SLOTS:
         const auto dragging = [&] {
             return test::keyboardHeldElsewhere() || waitForWindowOfSize(QSize(301, 151), 100).topLeft() != pin.topLeft();
         };
-        QVERIFY(QTest::qWaitFor(dragging, 3000) || QTest::qWaitFor(
+        QVERIFY(QTest::qWaitFor(dragging, test::scaledMs(3000)) || QTest::qWaitFor(
                                                        [&] {
                                                            if (dragging())
                                                                return true;
                                                            (void)pointAt(from + QPoint(1 + (++nudge % 2), 1));
                                                            return false;
                                                        },
-                                                       20000));
+                                                       test::scaledMs(20000)));
         QVERIFY(pointAt(from + QPoint(41, 31)));
         // The window manager moves the pin by the pointer's way from where it took the
         // drag (a nudge a pixel or two off); a pin whose move request the manager dropped
@@ -488,7 +488,7 @@ private Q_SLOTS:
                 return (moved.topLeft() - QPoint(390, 280)).manhattanLength() <= (nudge > 0 ? 1 : 0)
                        || (nudge > 0 && moved.topLeft() == pin.topLeft() + QPoint(41, 31));
             },
-            5000);
+            test::scaledMs(5000));
         QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
         QVERIFY2(followed, qPrintable(QStringLiteral("the pin is at (%1, %2)").arg(moved.x()).arg(moved.y())));
     }

@@ -51,7 +51,7 @@ class TestPinsPageE2E : public QObject {
     {
         QProcess xprop;
         xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-        if (!xprop.waitForFinished(5000))
+        if (!xprop.waitForFinished(test::scaledMs(5000)))
             return {};
         // _NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x600007, 0xa00003
         QStringList ids;
@@ -80,7 +80,7 @@ class TestPinsPageE2E : public QObject {
     {
         QProcess xprop;
         xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
-        return xprop.waitForFinished(5000) ? QString::fromLatin1(xprop.readAllStandardOutput()).trimmed() : QString();
+        return xprop.waitForFinished(test::scaledMs(5000)) ? QString::fromLatin1(xprop.readAllStandardOutput()).trimmed() : QString();
     }
     // Whether the window manager keeps the window above every other one.
     static bool keptAbove(const QString &id) { return windowState(id).contains(QLatin1String("_NET_WM_STATE_ABOVE")); }
@@ -99,7 +99,7 @@ class TestPinsPageE2E : public QObject {
     {
         QString id;
         // After a time-out the id stays empty, which the callers check.
-        (void)QTest::qWaitFor([&] { return !(id = pinWindow()).isEmpty(); }, 15000);
+        (void)QTest::qWaitFor([&] { return !(id = pinWindow()).isEmpty(); }, test::scaledMs(15000));
         return id;
     }
     // The pin shows the capture: nearly all of it is the probe's blue.
@@ -125,7 +125,7 @@ class TestPinsPageE2E : public QObject {
         if (!openPinsPage() || !test::pressControl(hub, QStringLiteral("从剪贴板钉图")))
             return {};
         const QString pin = waitForPin();
-        return !pin.isEmpty() && QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000) ? pin : QString();
+        return !pin.isEmpty() && QTest::qWaitFor([&] { return showsTheShot(pin); }, test::scaledMs(10000)) ? pin : QString();
     }
 
     bool openPinsPage()
@@ -167,18 +167,18 @@ private Q_SLOTS:
         QVERIFY(test::pressControl(hub, QStringLiteral("从剪贴板钉图")));
         const QString pin = waitForPin();
         QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, test::scaledMs(10000)));
+        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 1; }, test::scaledMs(10000)));
 
         // Hidden, a pin's card offers to show that one pin.
         QVERIFY(test::pressControl(hub, QStringLiteral("全部隐藏钉图")));
-        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, test::scaledMs(10000)));
         QVERIFY(test::pressControl(hub, QStringLiteral("显示钉图 "), true));
-        QVERIFY(QTest::qWaitFor([&] { return pinWindow() == pin && showsTheShot(pin); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow() == pin && showsTheShot(pin); }, test::scaledMs(10000)));
         QVERIFY(test::pressControl(hub, QStringLiteral("全部隐藏钉图")));
-        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, test::scaledMs(10000)));
         QVERIFY(test::pressControl(hub, QStringLiteral("全部显示钉图")));
-        QVERIFY(QTest::qWaitFor([&] { return pinWindow() == pin && showsTheShot(pin); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow() == pin && showsTheShot(pin); }, test::scaledMs(10000)));
 
         // Another program's text on the clipboard first, so the image can only come
         // from the card.
@@ -208,10 +208,10 @@ private Q_SLOTS:
 
         // From another program: the hub comes above it, the pin stays above the hub.
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), probeId}));
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(probeId, hubId) && stackedAbove(pin, probeId); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(probeId, hubId) && stackedAbove(pin, probeId); }, test::scaledMs(10000)),
                  qPrintable(whatShows(pin, hubId)));
         QVERIFY(openPinsPage());
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, probeId); }, 10000), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, probeId); }, test::scaledMs(10000)), qPrintable(whatShows(pin, hubId)));
         QVERIFY2(stackedAbove(pin, hubId), qPrintable(whatShows(pin, hubId)));
         QVERIFY2(!keptAbove(hubId), qPrintable(windowState(hubId)));
 
@@ -224,13 +224,13 @@ private Q_SLOTS:
         const QRect question = test::windowGeometry(confirmId);
         QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QString::number(question.x()),
                          QString::number(question.y())}));
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(confirmId, hubId) && stackedAbove(confirmId, pin); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(confirmId, hubId) && stackedAbove(confirmId, pin); }, test::scaledMs(10000)),
                  qPrintable(whatShows(pin, hubId)));
         QVERIFY2(!keptAbove(hubId), qPrintable(windowState(hubId)));
         // Esc cancels it.
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), confirmId}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY(QTest::qWaitFor([&] { return !test::shownWindows(pid()).contains(confirmId); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !test::shownWindows(pid()).contains(confirmId); }, test::scaledMs(10000)));
 
         // The pin's own "save as" (Ctrl+S on it): its file dialog waits above the pin.
         QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("860"),
@@ -246,24 +246,24 @@ private Q_SLOTS:
                                  saveDialog = id;
                          return !saveDialog.isEmpty();
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  qPrintable(whatShows(pin, hubId)));
         QVERIFY2(test::windowGeometry(saveDialog).intersects(test::windowGeometry(pin)), qPrintable(whatShows(pin, hubId)));
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(saveDialog, pin); }, 10000), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(saveDialog, pin); }, test::scaledMs(10000)), qPrintable(whatShows(pin, hubId)));
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), saveDialog}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY(QTest::qWaitFor([&] { return !test::shownWindows(pid()).contains(saveDialog); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !test::shownWindows(pid()).contains(saveDialog); }, test::scaledMs(10000)));
         QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("1700"),
                          QStringLiteral("960")}));
 
         // Back from the other program with a click into the hub (a card's title, where a
         // click does nothing else): the hub comes above it, under the pin.
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), probeId}));
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(probeId, hubId); }, 10000), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(probeId, hubId); }, test::scaledMs(10000)), qPrintable(whatShows(pin, hubId)));
         const test::A11yNode title = test::waitForControl(hub, QStringLiteral("钉图会话"));
         QVERIFY(!title.isNull());
         QVERIFY(test::clickAt(title.rect.center()));
-        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, probeId); }, 10000), qPrintable(whatShows(pin, hubId)));
+        QVERIFY2(QTest::qWaitFor([&] { return stackedAbove(hubId, probeId); }, test::scaledMs(10000)), qPrintable(whatShows(pin, hubId)));
         QVERIFY2(stackedAbove(pin, hubId) && !keptAbove(hubId), qPrintable(whatShows(pin, hubId) + windowState(hubId)));
 
         // A notice the hub raises stays above it, also after another click into it.
@@ -278,7 +278,7 @@ private Q_SLOTS:
                          }
                          return !notice.isEmpty();
                      },
-                     10000),
+                     test::scaledMs(10000)),
                  qPrintable(whatShows(pin, hubId)));
         QVERIFY(test::clickAt(title.rect.center()));
         QVERIFY2(stackedAbove(notice, hubId), qPrintable(whatShows(pin, hubId)));
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
         QVERIFY(openPinsPage());
         QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("40"), QStringLiteral("800")}));
-        QVERIFY(QTest::qWaitFor([&] { return test::windowGeometry(pin).topLeft() == QPoint(40, 800); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::windowGeometry(pin).topLeft() == QPoint(40, 800); }, test::scaledMs(10000)));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("100")}));
         const QPoint centre = workAreaCentre();
         QVERIFY(!centre.isNull());
@@ -306,7 +306,7 @@ private Q_SLOTS:
         // being replaced (gone before the press came, or pressed on its way out) is
         // made again.
         (void)QTest::qWaitFor(
-            [&] { return test::pressControl(hub, QStringLiteral("定位到屏幕 "), true) && QTest::qWaitFor(centred, 5000); },
+            [&] { return test::pressControl(hub, QStringLiteral("定位到屏幕 "), true) && QTest::qWaitFor(centred, test::scaledMs(5000)); },
             test::scaledMs(30000));
         QVERIFY2(centred(),
                  qPrintable(QStringLiteral("pin at %1,%2, work area centre %3,%4")
@@ -331,16 +331,16 @@ private Q_SLOTS:
                          }
                          return !editor.isEmpty();
                      },
-                     15000),
+                     test::scaledMs(15000)),
                  vorpix->out.constData());
         // Esc leaves the editor (a first one may only end a tool's mode).
         for (int i = 0; i < 3 && test::shownWindows(pid()).contains(editor); ++i) {
             QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor}));
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-            (void)QTest::qWaitFor([&] { return !test::shownWindows(pid()).contains(editor); }, 3000);
+            (void)QTest::qWaitFor([&] { return !test::shownWindows(pid()).contains(editor); }, test::scaledMs(3000));
         }
         QVERIFY(!test::shownWindows(pid()).contains(editor));
-        QVERIFY(QTest::qWaitFor([&] { return pinWindow() == pin && showsTheShot(pin); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow() == pin && showsTheShot(pin); }, test::scaledMs(10000)));
     }
 
     // With the auto-restore switch off a new start shows no pin; "恢复上次会话" brings
@@ -359,10 +359,10 @@ private Q_SLOTS:
                 QFile f(config);
                 return f.open(QIODevice::ReadOnly) && f.readAll().contains("restoreOnStart=false");
             },
-            10000));
-        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 1; }, 10000));
+            test::scaledMs(10000)));
+        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 1; }, test::scaledMs(10000)));
         QCOMPARE(vorpix->run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix->process.waitForFinished(10000));
+        QVERIFY(vorpix->process.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(storedPins(), 1);
 
         // No pin comes back by itself: the button finds the stored pin still to restore
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(!test::a11y().waitFor(pid(), QStringLiteral("正在还原 1 张钉图"), QStringLiteral("label")).isNull());
         const QString pin = waitForPin();
         QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, test::scaledMs(10000)));
 
         // Aside first: the pin stays in front of everything, the question too.
         QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), pin, QStringLiteral("40"), QStringLiteral("800")}));
@@ -395,11 +395,11 @@ private Q_SLOTS:
         // Its default button is "清空记录": Return confirms.
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(confirm)}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 0; }, test::scaledMs(10000)));
         QCOMPARE(pinWindow(), pin);
 
         QVERIFY(test::pressControl(hub, QStringLiteral("关闭钉图 "), true));
-        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, test::scaledMs(10000)));
         vorpix->out.clear();
         QVERIFY(test::pressControl(hub, QStringLiteral("从历史里挑一张钉图")));
         QVERIFY2(vorpix->waitFor("Control center · page history\n", test::kHubOpenMs), vorpix->out.constData());
@@ -420,14 +420,14 @@ private Q_SLOTS:
             QVERIFY(openPinsPage());
             QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(hub)}));
             QVERIFY(test::pressControl(hub, QStringLiteral("启动时自动恢复上次会话")));
-            QVERIFY(QTest::qWaitFor(restoresOnStart, 10000));
+            QVERIFY(QTest::qWaitFor(restoresOnStart, test::scaledMs(10000)));
         }
-        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return storedPins() == 1; }, test::scaledMs(10000)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F8")}));
-        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return test::storedPinsHidden(db); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pinWindow().isEmpty(); }, test::scaledMs(10000)));
+        QVERIFY(QTest::qWaitFor([&] { return test::storedPinsHidden(db); }, test::scaledMs(10000)));
         QCOMPARE(vorpix->run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix->process.waitForFinished(10000));
+        QVERIFY(vorpix->process.waitForFinished(test::scaledMs(10000)));
 
         // A plain start (a start in the background says nothing of the pins).
         vorpix->out.clear();
@@ -436,7 +436,7 @@ private Q_SLOTS:
             pid(), QStringLiteral("按 F6 截图 · 已还原 1 个钉图 · 都还隐藏着，按 F9 显示"), QStringLiteral("label"));
         vorpix->out += vorpix->process.readAll();
         QVERIFY2(!notice.isNull(), vorpix->out.right(3000).constData());
-        QVERIFY2(vorpix->waitFor("Restored 1 pin sessions", 10000), vorpix->out.constData());
+        QVERIFY2(vorpix->waitFor("Restored 1 pin sessions", test::scaledMs(10000)), vorpix->out.constData());
         QVERIFY(pinWindow().isEmpty());
         // The hub counts the pin as hidden and says how to show it.
         const quint64 start = test::showHubPage(*vorpix, QStringLiteral("start"));
@@ -444,13 +444,13 @@ private Q_SLOTS:
         QString startPage;
         QVERIFY2(QTest::qWaitFor(
                      [&] { return (startPage = test::shownIn(start)).contains(QStringLiteral("1 个钉图都隐藏着，按 F9 显示")); },
-                     10000),
+                     test::scaledMs(10000)),
                  qPrintable(startPage));
         QVERIFY2(!startPage.contains(QStringLiteral("在桌面上")), qPrintable(startPage));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F9")}));
         const QString pin = waitForPin();
         QVERIFY2(!pin.isEmpty(), vorpix->out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return showsTheShot(pin); }, test::scaledMs(10000)));
         QVERIFY(openPinsPage());
     }
 };

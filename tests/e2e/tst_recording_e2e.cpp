@@ -44,7 +44,7 @@ QString onlyVisibleWindow(const QString &name)
                                  &out)
                 && !out.trimmed().isEmpty();
         },
-        15000);
+        test::scaledMs(15000));
     return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts).value(0);
 }
 
@@ -64,7 +64,7 @@ QStringList recordings(const test::Program &vorpix, const QString &pattern)
 QString theRecording(const test::Program &vorpix, const QString &pattern)
 {
     QStringList files;
-    (void)QTest::qWaitFor([&] { return (files = recordings(vorpix, pattern)).size() == 1; }, 10000);
+    (void)QTest::qWaitFor([&] { return (files = recordings(vorpix, pattern)).size() == 1; }, test::scaledMs(10000));
     return files.size() == 1 ? files.first() : QString();
 }
 
@@ -110,7 +110,7 @@ void recordThroughTheUi(test::Program &vorpix, int seconds, const QByteArray &do
     QVERIFY2(!dialog.isEmpty(), vorpix.out.constData());
     const QRect frame = test::windowGeometry(dialog);
     QVERIFY(test::clickAt(QPoint(frame.right() - 18 - 24, frame.bottom() - 18 - 14)));
-    QVERIFY2(vorpix.waitFor(doneMarker, 60000), vorpix.out.constData());
+    QVERIFY2(vorpix.waitFor(doneMarker, test::scaledMs(60000)), vorpix.out.constData());
 }
 
 // Starts a GIF recording of the screen from the hotkey, its frames written under `tmp`
@@ -128,7 +128,7 @@ void startGifWithFramesIn(test::Program &vorpix, const QString &tmp)
 
 // The recording's one frame folder under `tmp` once it holds `frames` PNG frames;
 // empty when it does not come to that.
-QString frameFolderWith(const QString &tmp, int frames, int ms = 10000)
+QString frameFolderWith(const QString &tmp, int frames, int ms = test::scaledMs(10000))
 {
     QString folder;
     (void)QTest::qWaitFor(
@@ -229,7 +229,7 @@ private Q_SLOTS:
         const double seconds = test::probedDuration(test::ffprobe(file));
         int durationMs = -1;
         QVERIFY(QTest::qWaitFor(
-            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, test::scaledMs(10000)));
         QVERIFY(test::readHistory(vorpix.dataDir() + QStringLiteral("/history.db"),
                                   QStringLiteral("SELECT duration_ms FROM shots"),
                                   [&](const QSqlQuery &q) { durationMs = q.value(0).toInt(); }));
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(folder + u'/' + placeholders.first()).size(), 0);
 
         vorpix.process.kill();
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
         // The frames that are whole (the one being written may not be).
         int whole = 0;
         for (const QString &name : QDir(tmp + u'/' + frameFolder).entryList({QStringLiteral("frame_*.png")}, QDir::Files))
@@ -301,7 +301,7 @@ private Q_SLOTS:
         const QJsonObject probed = test::ffprobe(gif);
         QCOMPARE(test::probedFrames(test::probedStream(probed, QStringLiteral("video"))), whole);
         QVERIFY(QTest::qWaitFor(
-            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, test::scaledMs(10000)));
         QString row;
         QVERIFY(test::readHistory(vorpix.dataDir() + QStringLiteral("/history.db"),
                                   QStringLiteral("SELECT path, format, category FROM shots"), [&](const QSqlQuery &q) {
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QTest::qWait(6000); // the length of the recording itself
         QVERIFY(::kill(pid_t(vorpix.process.processId()), SIGKILL) == 0);
         const double killedAt = clock.elapsed() / 1000.0;
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
 
         const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
         const QStringList working = QDir(folder).entryList({QStringLiteral(".Vorpix_*.mp4")}, QDir::Files | QDir::Hidden);
@@ -356,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(test::probedFrames(test::probedStream(probed, QStringLiteral("video"))), frames);
         QCOMPARE(test::frameAt(shown, seconds / 2).size(), QSize(1920, 1080));
         QVERIFY(QTest::qWaitFor(
-            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, test::scaledMs(10000)));
         QString row;
         QVERIFY(test::readHistory(vorpix.dataDir() + QStringLiteral("/history.db"),
                                   QStringLiteral("SELECT path, width, height, format, size_bytes, duration_ms FROM shots"),
@@ -485,7 +485,7 @@ private Q_SLOTS:
         }
         QProcess touch; // files a run left a while ago
         touch.start(QStringLiteral("touch"), QStringList{QStringLiteral("-d"), QStringLiteral("2 hours ago")} + paths);
-        QVERIFY(touch.waitForFinished() && touch.exitCode() == 0);
+        QVERIFY(touch.waitForFinished(test::scaledMs(30000)) && touch.exitCode() == 0);
 
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY2(vorpix.waitFor("Start · removed what ended runs left", test::scaledMs(30000)), vorpix.out.constData());
@@ -508,7 +508,7 @@ private Q_SLOTS:
             return;
         QVERIFY(!frameFolderWith(tmp, 60, test::scaledMs(60000)).isEmpty());
         vorpix.process.kill();
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
 
         QVERIFY(test::writeFile(vorpix.dataDir() + QStringLiteral("/config.ini"),
                                 "[recording]\nformat=mp4\naudio=none\nscope=screen\nfps=10\nopenTrim=false\nafterAction=none\n"));
@@ -521,7 +521,7 @@ private Q_SLOTS:
         QVERIFY2(!vorpix.out.contains("Recording stopping"), vorpix.out.right(3000).constData());
         QVERIFY2(loggedAt(vorpix.out, "Recording started") <= loggedAt(vorpix.out, "Start · removed what ended runs left"),
                  vorpix.out.right(3000).constData());
-        QTRY_VERIFY_WITH_TIMEOUT(!test::findColour(QColor(0xB7, 0x1C, 0x1C), 200).isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::findColour(QColor(0xB7, 0x1C, 0x1C), 200).isNull(), test::scaledMs(10000));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
         QVERIFY2(vorpix.waitFor("Recording stopping", test::scaledMs(10000)), vorpix.out.constData());
         const QTime started = loggedAt(vorpix.out, "Recording started");
@@ -563,13 +563,13 @@ private Q_SLOTS:
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
         QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
         // The bar is up before the second press: its stop button is on the screen.
-        QTRY_VERIFY_WITH_TIMEOUT(!test::findColour(QColor(0xB7, 0x1C, 0x1C), 200).isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::findColour(QColor(0xB7, 0x1C, 0x1C), 200).isNull(), test::scaledMs(10000));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
         QVERIFY2(vorpix.waitFor("Recording stopping", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY2(vorpix.waitFor("GIF done", test::scaledMs(60000)), vorpix.out.constData());
         // The refusal's toast is titled "Vorpix" alone.
         QVERIFY2(!vorpix.out.contains("Toast · Vorpix\n"), vorpix.out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return recordings(vorpix, QStringLiteral("Vorpix_*.gif")).size() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return recordings(vorpix, QStringLiteral("Vorpix_*.gif")).size() == 1; }, test::scaledMs(10000)));
     }
 
     void mp4FromTheHotkeyToThePlayer()
@@ -608,7 +608,7 @@ private Q_SLOTS:
         QCOMPARE(middle.size(), QSize(640, 360));
         QVERIFY2(test::nearColour(middle.pixelColor(320, 180), QColor(0x30, 0xa0, 0x50)), qPrintable(middle.pixelColor(320, 180).name()));
         QVERIFY(QTest::qWaitFor(
-            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, test::scaledMs(10000)));
         // The row tells the recording's own size, bytes and format.
         QString row;
         QVERIFY(test::readHistory(vorpix.dataDir() + QStringLiteral("/history.db"),
@@ -636,7 +636,7 @@ private Q_SLOTS:
                 thumb = boxOfColour(test::screenImage(), QColor(0x30, 0xa0, 0x50), test::windowGeometry(hub));
                 return thumb.width() >= 40 && thumb.width() <= 80 && thumb.height() >= 20 && thumb.height() <= 44;
             },
-            10000));
+            test::scaledMs(10000)));
         QVERIFY(test::clickAt(QPoint(thumb.left() + 20, thumb.top() + 40 + 8 + 13)));
         QVERIFY2(vorpix.waitFor("VideoPlayer opened", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(vorpix.out.contains(file.toUtf8()));
@@ -677,7 +677,7 @@ private Q_SLOTS:
                 foreign += test::nearColour(first.pixelColor(x, y), QColor(0x20, 0x60, 0xc0)) ? 0 : 1;
         QVERIFY2(foreign == 0, qPrintable(QStringLiteral("%1 pixels of the first frame are not the probe's").arg(foreign)));
         QVERIFY(QTest::qWaitFor(
-            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, test::scaledMs(10000)));
     }
 };
 

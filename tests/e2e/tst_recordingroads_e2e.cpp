@@ -53,7 +53,7 @@ void stopFromTheBar(Program &vorpix)
     const QPoint stop = test::findColour(QColor(0xB7, 0x1C, 0x1C), 200);
     QVERIFY2(!stop.isNull(), "no stop button on the screen");
     QVERIFY(test::clickAt(stop));
-    QVERIFY2(vorpix.waitFor("Recording finished", 60000), vorpix.out.constData());
+    QVERIFY2(vorpix.waitFor("Recording finished", test::scaledMs(60000)), vorpix.out.constData());
 }
 
 // The one new recording, as ffprobe reads it: H.264 of `size`, its middle frame
@@ -68,7 +68,7 @@ QString checkedRecording(const Program &vorpix, const QStringList &before, QSize
                     fresh.removeAll(old);
                 return fresh.size() == 1;
             },
-            10000)) {
+            test::scaledMs(10000))) {
         qWarning() << "recordings:" << recordings(vorpix);
         return {};
     }
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(test::dragWithXdotool(QPoint(300, 200), QPoint(940, 560)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
         stopFromTheBar(vorpix);
         if (QTest::currentTestFailed())
             return;
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY2(!file.isEmpty(), vorpix.out.constData());
         QVERIFY2(fileManager.waitForShown(file), qPrintable(fileManager.shown().join(u' ')));
         QVERIFY(QTest::qWaitFor([&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; },
-                                10000));
+                                test::scaledMs(10000)));
 
         // The history page lists it (its thumbnail is the probe's green, the probe gone
         // meanwhile); its menu's first row plays it in the built-in player.
@@ -139,17 +139,17 @@ private Q_SLOTS:
         const QRect frame = test::windowGeometry(QString::number(hub));
         const QRect listArea(frame.left(), frame.top(), frame.width() - 340, frame.height());
         QRect tile;
-        QVERIFY(QTest::qWaitFor([&] { return (tile = test::boxWhere(listArea, greenTile)).width() >= 40; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return (tile = test::boxWhere(listArea, greenTile)).width() >= 40; }, test::scaledMs(10000)));
         const QStringList before = test::shownWindows(vorpix.process.processId());
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(tile.center().x()), QString::number(tile.center().y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
         QVERIFY(test::waitForMenu(vorpix.process.processId(), before));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("VideoPlayer opened", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("VideoPlayer opened", test::scaledMs(10000)), vorpix.out.constData());
         const quint64 player = test::waitForWindowTitled(QFileInfo(file).fileName());
         QVERIFY(player);
         const QRect shown = test::windowGeometry(QString::number(player));
-        QVERIFY2(QTest::qWaitFor([&] { return test::pixelsNear(kGreen, shown) >= 20000; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return test::pixelsNear(kGreen, shown) >= 20000; }, test::scaledMs(10000)),
                  qPrintable(QStringLiteral("%1 green pixels in the player").arg(test::pixelsNear(kGreen, shown))));
     }
 
@@ -177,14 +177,14 @@ private Q_SLOTS:
         }
         QVERIFY(overlay);
         QVERIFY(test::pressControl(overlay, QStringLiteral("录制视频 MP4"), true));
-        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
         stopFromTheBar(vorpix);
         if (QTest::currentTestFailed())
             return;
         const QString file = checkedRecording(vorpix, {}, QSize(640, 360), kBlue);
         QVERIFY2(!file.isEmpty(), vorpix.out.constData());
         QVERIFY(recordings(vorpix, QStringLiteral("*.gif")).isEmpty());
-        QVERIFY2(QTest::qWaitFor([&] { return test::openedFiles(opened) == QStringList{file}; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return test::openedFiles(opened) == QStringList{file}; }, test::scaledMs(15000)),
                  qPrintable(test::openedFiles(opened).join(u' ')));
     }
 
@@ -206,14 +206,14 @@ private Q_SLOTS:
         const test::A11yNode button = test::waitForControl(hub, QStringLiteral("开始录制"), false, true);
         QVERIFY(!button.isNull());
         const auto buttonReads = [&](const QString &name) {
-            return QTest::qWaitFor([&] { return test::a11y().refresh(button).name == name; }, 30000);
+            return QTest::qWaitFor([&] { return test::a11y().refresh(button).name == name; }, test::scaledMs(30000));
         };
         QVERIFY(test::a11y().press(button));
-        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
         QTest::qWait(1500); // the length of the recording itself
         QVERIFY(buttonReads(QStringLiteral("停止录制")));
         QVERIFY(test::a11y().press(button));
-        QVERIFY2(vorpix.waitFor("Recording finished", 60000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Recording finished", test::scaledMs(60000)), vorpix.out.constData());
         const QString first = checkedRecording(vorpix, {}, QSize(1920, 1080));
         QVERIFY2(!first.isEmpty(), vorpix.out.constData());
 
@@ -221,12 +221,12 @@ private Q_SLOTS:
         QCOMPARE(test::showHubPage(vorpix, QStringLiteral("start")), hub);
         vorpix.out.clear();
         QVERIFY(test::pressControl(hub, QStringLiteral("开始录制 "), true));
-        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
         QTest::qWait(1500); // the length of the recording itself
         QCOMPARE(test::showHubPage(vorpix, QStringLiteral("record")), hub);
         QVERIFY(buttonReads(QStringLiteral("停止录制")));
         QVERIFY(test::a11y().press(button));
-        QVERIFY2(vorpix.waitFor("Recording finished", 60000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Recording finished", test::scaledMs(60000)), vorpix.out.constData());
         QVERIFY2(!checkedRecording(vorpix, {first}, QSize(1920, 1080)).isEmpty(), vorpix.out.constData());
     }
 
@@ -333,16 +333,16 @@ private Q_SLOTS:
                       QStringLiteral("-i"), QStringLiteral("color=c=0xc05030:s=480x320:r=10:d=2"),
                       QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
                       QStringLiteral("yuv420p"), clip});
-        QVERIFY(ffmpeg.waitForFinished(60000));
+        QVERIFY(ffmpeg.waitForFinished(test::scaledMs(60000)));
         QCOMPARE(ffmpeg.exitCode(), 0);
         QVERIFY2(vorpix.start(), vorpix.out.constData());
 
         QCOMPARE(vorpix.run({QStringLiteral("--edit"), clip}), 0);
-        QVERIFY2(vorpix.waitFor("VideoPlayer opened", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("VideoPlayer opened", test::scaledMs(10000)), vorpix.out.constData());
         const quint64 player = test::waitForWindowTitled(QStringLiteral("clip.mp4"));
         QVERIFY(player);
         const QRect shown = test::windowGeometry(QString::number(player));
-        QVERIFY2(QTest::qWaitFor([&] { return test::pixelsNear(colour, shown) >= 480 * 320 / 2; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return test::pixelsNear(colour, shown) >= 480 * 320 / 2; }, test::scaledMs(10000)),
                  qPrintable(QStringLiteral("%1 pixels of the clip in the player").arg(test::pixelsNear(colour, shown))));
     }
 };

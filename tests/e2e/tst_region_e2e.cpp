@@ -42,7 +42,7 @@ private Q_SLOTS:
 
         // A second start hands its command to the running instance: a region capture.
         QCOMPARE(vorpix.run({}), 0);
-        QVERIFY2(vorpix.waitFor("Region capture · spawning 2 overlay(s)", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Region capture · spawning 2 overlay(s)", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(vorpix.waitForOverlays(2, QSize(1920, 1080)));
 
         // Drag over the probe's window, then give the focus back to the probe: the
@@ -63,13 +63,13 @@ private Q_SLOTS:
         QVERIFY2(vorpix.start(), vorpix.out.constData());
 
         QCOMPARE(vorpix.run({}), 0);
-        QVERIFY2(vorpix.waitFor("Region capture · spawning 2 overlay(s)", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Region capture · spawning 2 overlay(s)", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(vorpix.waitForOverlays(2, QSize(1920, 1080)));
         QVERIFY(test::dragWithXdotool(QPoint(350, 250), QPoint(550, 350)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
 
-        QVERIFY2(vorpix.waitFor("Auto-save FAILED", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 保存失败", 5000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Auto-save FAILED", test::scaledMs(10000)), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 保存失败", test::scaledMs(5000)), vorpix.out.constData());
         QVERIFY(vorpix.out.contains("History copy not written"));
         const auto files = QDir::Files | QDir::Hidden;
         QCOMPARE(QDir(shots.path()).entryList(files), QStringList {QStringLiteral(".filler")});
@@ -100,8 +100,8 @@ private Q_SLOTS:
 
         QVERIFY2(openOverlay(), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(QTest::qWaitFor([&] { return historyRows(db) == 1; }, 20000), vorpix.out.constData());
-        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 20000));
+        QVERIFY2(QTest::qWaitFor([&] { return historyRows(db) == 1; }, test::scaledMs(20000)), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, test::scaledMs(20000)));
 
         // Ctrl+S: the save dialog, once it shows, takes its suggested name with Return.
         QVERIFY2(openOverlay(), vorpix.out.constData());
@@ -114,13 +114,13 @@ private Q_SLOTS:
                                         &dialog)
                              && !dialog.trimmed().isEmpty();
                      },
-                     20000),
+                     test::scaledMs(20000)),
                  vorpix.out.constData());
         const QString dialogId = QString::fromLatin1(dialog.split('\n').value(0).trimmed());
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialogId}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--window"), dialogId, QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("Saved asynchronously to", 20000), vorpix.out.constData());
-        QVERIFY2(QTest::qWaitFor([&] { return historyRows(db) == 2; }, 20000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Saved asynchronously to", test::scaledMs(20000)), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return historyRows(db) == 2; }, test::scaledMs(20000)), vorpix.out.constData());
 
         struct Row {
             QString path, format, sha256;
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("alt")}));
         if (slow) {
             QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("2")}));
-            QVERIFY2(vorpix.waitFor("beginDragFromExternalPress", 10000), vorpix.out.constData());
+            QVERIFY2(vorpix.waitFor("beginDragFromExternalPress", test::scaledMs(10000)), vorpix.out.constData());
             QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2450"), QStringLiteral("400")}));
             QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2549"), QStringLiteral("429")}));
             QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("2")}));
@@ -187,7 +187,7 @@ private Q_SLOTS:
         }
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("alt")}));
         // No Return: the release alone keeps the capture.
-        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", test::scaledMs(10000)), vorpix.out.constData());
         const QImage saved = vorpix.waitForScreenshot();
         QCOMPARE(saved.size(), QSize(200, 80));
         QCOMPARE(saved.pixelColor(100, 40), QColor(0x20, 0x80, 0xc0));

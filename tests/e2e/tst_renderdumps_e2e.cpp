@@ -21,7 +21,7 @@ DumpRun dump(const test::Program &program, const QStringList &args)
     p.setProcessEnvironment(program.env);
     p.start(test::builtProgram(QStringLiteral("src/vorpix")), args);
     DumpRun r;
-    if (p.waitForFinished(120000)) {
+    if (p.waitForFinished(test::scaledMs(120000))) {
         r.code = p.exitCode();
         r.err = p.readAllStandardError();
     }
@@ -177,7 +177,7 @@ private Q_SLOTS:
     {
         test::Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
-        QVERIFY(QTest::qWaitFor([&] { return !configOf(vorpix).isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !configOf(vorpix).isEmpty(); }, test::scaledMs(10000)));
         const QByteArray before = configOf(vorpix);
         const QDateTime modified = QFileInfo(vorpix.dataDir() + QStringLiteral("/config.ini")).lastModified();
         const DumpRun r = dump(vorpix, {QStringLiteral("--dump-softs"), m_out.filePath(QStringLiteral("beside"))});

@@ -47,7 +47,7 @@ QString onHiddenDisplay(qint64 launched, const QString &program, const QStringLi
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);
-    p.waitForFinished(10000);
+    p.waitForFinished(test::scaledMs(10000));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -109,9 +109,9 @@ private Q_SLOTS:
         QVERIFY(a11y.press(pid, QStringLiteral("启动隔离桌面"), QStringLiteral("push button")));
         QVERIFY(!a11y.waitFor(pid, QStringLiteral("停止隔离桌面"), QStringLiteral("push button")).isNull());
         QVERIFY(a11y.press(pid, QStringLiteral("在隔离桌面里打开 计算器")));
-        QVERIFY2(vorpix.waitFor("Sandbox · launched · \"xcalc\"", 20000), vorpix.out.right(2000).constData());
+        QVERIFY2(vorpix.waitFor("Sandbox · launched · \"xcalc\"", test::scaledMs(20000)), vorpix.out.right(2000).constData());
         QVERIFY(a11y.press(pid, QStringLiteral("在隔离桌面里打开 文本编辑器")));
-        QVERIFY2(vorpix.waitFor("Sandbox · launched · \"xedit\"", 20000), vorpix.out.right(2000).constData());
+        QVERIFY2(vorpix.waitFor("Sandbox · launched · \"xedit\"", test::scaledMs(20000)), vorpix.out.right(2000).constData());
         QList<qint64> launched;
         QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("Sandbox · launched · \"[^\"]*\" pid (\\d+)"))
                                                  .globalMatch(QString::fromUtf8(vorpix.out));
@@ -121,7 +121,7 @@ private Q_SLOTS:
 
         // Both are on the hidden desktop's server, and neither names its process there.
         QStringList clients;
-        QVERIFY2(QTest::qWaitFor([&] { return (clients = clientList(launched.first())).size() == 2; }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return (clients = clientList(launched.first())).size() == 2; }, test::scaledMs(20000)),
                  qPrintable(clients.join(u' ')));
         for (const QString &window : std::as_const(clients))
             QVERIFY(!onHiddenDisplay(launched.first(), QStringLiteral("xprop"), {QStringLiteral("-id"), window})
@@ -136,7 +136,7 @@ private Q_SLOTS:
                          return statValue(names, QStringLiteral("个窗口")) == QLatin1String("2")
                              && statValue(names, QStringLiteral("个进程")) == QLatin1String("2");
                      },
-                     20000),
+                     test::scaledMs(20000)),
                  qPrintable(names.join(u'|')));
 
         // So do the background tools of an AI client, with the processes that were started.
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("在隔离桌面启动"), QStringLiteral("push button")}));
         const QString notInstalled = QStringLiteral("启动 x-www-browser 失败。\n\n「x-www-browser」没有安装");
         QStringList names;
-        QVERIFY2(QTest::qWaitFor([&] { return (names = a11y.names(pid)).contains(notInstalled); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return (names = a11y.names(pid)).contains(notInstalled); }, test::scaledMs(15000)),
                  qPrintable(names.join(u'|')));
         QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("确定"), QStringLiteral("push button")}));
 
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(notes, "a line to edit\n"));
         QVERIFY2(a11y.setText(edit, QStringLiteral("xedit \"%1\"").arg(notes)), qPrintable(a11y.lastError()));
         QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("在隔离桌面启动"), QStringLiteral("push button")}));
-        QVERIFY2(vorpix.waitFor("Sandbox · launched · \"xedit\" pid ", 20000), vorpix.out.right(2000).constData());
+        QVERIFY2(vorpix.waitFor("Sandbox · launched · \"xedit\" pid ", test::scaledMs(20000)), vorpix.out.right(2000).constData());
         const qint64 editor = QRegularExpression(QStringLiteral("Sandbox · launched · \"xedit\" pid (\\d+)"))
                                   .match(QString::fromUtf8(vorpix.out))
                                   .captured(1)
@@ -238,11 +238,11 @@ private Q_SLOTS:
                          a11y.press(pid, QStringLiteral("刷新窗口列表"));
                          return statValue(a11y.names(pid), QStringLiteral("个窗口")) == QLatin1String("1");
                      },
-                     20000),
+                     test::scaledMs(20000)),
                  qPrintable(a11y.names(pid).join(u'|')));
         const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
         QVERIFY(a11y.press(pid, test::A11yQuery{QStringLiteral("截取选中的窗口并存进历史"), QStringLiteral("push button")}));
-        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 1; }, test::scaledMs(15000)));
         QString filename, category;
         int byAi = -1;
         QVERIFY(test::readHistory(db, QStringLiteral("SELECT filename, category, by_ai FROM shots"), [&](const QSqlQuery &q) {
@@ -268,7 +268,7 @@ private Q_SLOTS:
         test::A11yClient a11y;
         QVERIFY(a11y.start());
         const test::A11yNode edit =
-            a11y.waitFor(program, test::A11yQuery{QStringLiteral("要在隔离桌面里启动的程序"), QStringLiteral("text")}, 20000);
+            a11y.waitFor(program, test::A11yQuery{QStringLiteral("要在隔离桌面里启动的程序"), QStringLiteral("text")}, test::scaledMs(20000));
         QVERIFY(!edit.isNull());
         QVERIFY2(a11y.setText(edit, QStringLiteral(VORPIX_DESKPEER)), qPrintable(a11y.lastError()));
         QVERIFY(a11y.press(program, test::A11yQuery{QStringLiteral("在隔离桌面启动"), QStringLiteral("push button")}));
@@ -277,10 +277,10 @@ private Q_SLOTS:
         // runs against it (with the key the program wrote into the desktop's runtime folder).
         QList<qint64> servers;
         QVERIFY(QTest::qWaitFor([&] { return !(servers = test::childrenRunning(program, QStringLiteral("Xvfb"))).isEmpty(); },
-                                20000));
+                                test::scaledMs(20000)));
         QCOMPARE(servers.size(), 1);
         QList<qint64> peers;
-        QVERIFY(QTest::qWaitFor([&] { return !(peers = launchedHere(QStringLiteral(VORPIX_DESKPEER))).isEmpty(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !(peers = launchedHere(QStringLiteral(VORPIX_DESKPEER))).isEmpty(); }, test::scaledMs(20000)));
         QCOMPARE(peers.size(), 1);
         const qint64 launched = peers.first();
 
@@ -298,9 +298,9 @@ private Q_SLOTS:
                 search.setProcessEnvironment(hidden);
                 search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                          QStringLiteral("--pid"), QString::number(launched)});
-                return search.waitForFinished(5000) && !search.readAllStandardOutput().trimmed().isEmpty();
+                return search.waitForFinished(test::scaledMs(5000)) && !search.readAllStandardOutput().trimmed().isEmpty();
             },
-            15000));
+            test::scaledMs(15000)));
         // …and not on this one.
         QByteArray found;
         xdotool({QStringLiteral("search"), QStringLiteral("--pid"), QString::number(launched)}, &found);
@@ -308,8 +308,8 @@ private Q_SLOTS:
 
         // Quitting ends the program on the hidden desktop and the desktop's server.
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(15000));
-        QVERIFY(QTest::qWaitFor([&] { return !test::processAlive(launched) && !test::processAlive(servers.first()); }, 10000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(15000)));
+        QVERIFY(QTest::qWaitFor([&] { return !test::processAlive(launched) && !test::processAlive(servers.first()); }, test::scaledMs(10000)));
     }
 };
 

@@ -52,7 +52,7 @@ private:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         p.setProcessEnvironment(env);
         p.start(test::builtProgram(QStringLiteral("src/vorpix")), QStringList{QStringLiteral("--screenshot")} + args);
-        if (!p.waitForFinished(30000))
+        if (!p.waitForFinished(test::scaledMs(30000)))
             return {};
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed(),
                 QString::fromLocal8Bit(p.readAllStandardError())};
@@ -64,7 +64,7 @@ private Q_SLOTS:
     {
         QProcess xsetroot;
         xsetroot.start(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), kRootColour.name()});
-        QVERIFY(xsetroot.waitForFinished(10000));
+        QVERIFY(xsetroot.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(xsetroot.exitCode(), 0);
     }
 
@@ -116,7 +116,7 @@ private Q_SLOTS:
             p->start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--screenshot"), QStringLiteral("full")});
         QStringList written;
         for (QProcess *p : std::as_const(runs)) {
-            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(30000));
+            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(test::scaledMs(30000)));
             QCOMPARE(p->exitCode(), 0);
             written << QString::fromLocal8Bit(p->readAllStandardOutput()).trimmed().mid(4);
         }

@@ -37,9 +37,9 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.write("quit\n");
-            if (!m_process.waitForFinished(2000))
+            if (!m_process.waitForFinished(test::scaledMs(2000)))
                 m_process.kill();
-            m_process.waitForFinished(1000);
+            m_process.waitForFinished(test::scaledMs(1000));
         }
     }
     bool waitReady()
@@ -49,7 +49,7 @@ public:
                 m_out += m_process.readAllStandardOutput();
                 return m_out.contains("ready ");
             },
-            10000);
+            test::scaledMs(10000));
     }
     QByteArray output()
     {
@@ -66,7 +66,7 @@ QImage renderPage(const QStringList &args, const QString &file)
 {
     QProcess p;
     p.start(test::builtProgram(QStringLiteral("tests/capture/scrollpage")), args + QStringList{QStringLiteral("--render"), file});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+    if (!p.waitForFinished(test::scaledMs(20000)) || p.exitCode() != 0)
         return {};
     return QImage(file);
 }
@@ -153,7 +153,7 @@ public:
     ~SeqTerminal()
     {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(test::scaledMs(5000));
     }
     // Waits until the window shows the end of the output; false when it does not.
     bool waitReady()
@@ -163,13 +163,13 @@ public:
                 m_window = test::visibleWindows(m_process.processId()).value(0);
                 return !m_window.isEmpty() && !test::windowOrigin(m_window).isNull();
             },
-            20000);
+            test::scaledMs(20000));
         if (!mapped)
             return false;
         m_origin = test::windowOrigin(m_window) + QPoint(kBorder, kBorder);
         // The last screen: the last 33 lines and the cursor's line; its digits and
         // prefix are the glyphs the test reads later.
-        return QTest::qWaitFor([&] { return learnGlyphs(test::screenImage()); }, 20000);
+        return QTest::qWaitFor([&] { return learnGlyphs(test::screenImage()); }, test::scaledMs(20000));
     }
     QString window() const { return m_window; }
     // The top-left pixel of the first character cell on the screen.
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(test::dragWithXdotool(from, to));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY(vorpix.waitFor("ScrollCapture started", 10000));
+        QVERIFY(vorpix.waitFor("ScrollCapture started", test::scaledMs(10000)));
         // The rectangle the overlay settled on (it may snap to the window's edges).
         const QRegularExpressionMatch started =
             QRegularExpression(QStringLiteral("ScrollCapture started · region = (\\d+),(\\d+) (\\d+)x(\\d+)"))
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(started.hasMatch());
         *region = QRect(started.captured(1).toInt(), started.captured(2).toInt(), started.captured(3).toInt(),
                         started.captured(4).toInt());
-        QVERIFY(vorpix.waitFor("auto scroll button at", 5000));
+        QVERIFY(vorpix.waitFor("auto scroll button at", test::scaledMs(5000)));
 
         // The control bar, where the program placed it, once it shows.
         const QRegularExpression at(QStringLiteral("control bar at QRect\\(-?\\d+,-?\\d+ (\\d+)x(\\d+)\\) · "
@@ -332,7 +332,7 @@ private Q_SLOTS:
         const QRegularExpressionMatch bar = at.match(QString::fromUtf8(vorpix.out));
         QVERIFY(bar.hasMatch());
         const QSize barSize(bar.captured(1).toInt(), bar.captured(2).toInt());
-        QVERIFY(QTest::qWaitFor([&] { return windowShows(vorpix.process.processId(), barSize); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return windowShows(vorpix.process.processId(), barSize); }, test::scaledMs(10000)));
         const QStringList m = bar.capturedTexts().mid(2);
         *autoButton = QPoint(m.at(1).toInt() + m.at(3).toInt() / 2, m.at(2).toInt() + m.at(4).toInt() / 2);
         QVERIFY(!region->contains(*autoButton));
@@ -365,10 +365,10 @@ private Q_SLOTS:
     {
         Program &vorpix = *m_vorpix;
         if (!xdotool({QStringLiteral("mousemove"), QString::number(autoButton.x()), QString::number(autoButton.y())})
-            || !xdotool({QStringLiteral("click"), QStringLiteral("1")}) || !vorpix.waitFor("auto scroll start", 10000)
-            || !vorpix.waitFor("auto scroll stopped · reason = " + QByteArray::number(reason), 120000)
+            || !xdotool({QStringLiteral("click"), QStringLiteral("1")}) || !vorpix.waitFor("auto scroll start", test::scaledMs(10000))
+            || !vorpix.waitFor("auto scroll stopped · reason = " + QByteArray::number(reason), test::scaledMs(120000))
             || !xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")})
-            || !vorpix.waitFor("main · finishedWithImage handler", 10000) || !vorpix.waitFor("Post-capture · clipboard", 20000))
+            || !vorpix.waitFor("main · finishedWithImage handler", test::scaledMs(10000)) || !vorpix.waitFor("Post-capture · clipboard", test::scaledMs(20000)))
             return {};
         QStringList files;
         const bool saved = QTest::qWaitFor(
@@ -376,7 +376,7 @@ private Q_SLOTS:
                 files = QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files);
                 return files.size() == 1 && !QImage(vorpix.screenshots() + u'/' + files.first()).isNull();
             },
-            10000);
+            test::scaledMs(10000));
         return saved ? QImage(vorpix.screenshots() + u'/' + files.first()) : QImage();
     }
 
@@ -400,7 +400,7 @@ private Q_SLOTS:
         const QImage saved = autoScrollAndFinish(button, 1);
         QVERIFY2(!saved.isNull(), vorpix.out.constData());
         // 3000 - 472 rows of page: the end.
-        QVERIFY(QTest::qWaitFor([&] { return page.output().contains("offset 2528"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return page.output().contains("offset 2528"); }, test::scaledMs(5000)));
 
         QTemporaryDir tmp;
         const QImage full = renderPage(pageArgs, tmp.filePath(QStringLiteral("truth.png")));
@@ -436,7 +436,7 @@ private Q_SLOTS:
         const QString expected = QStringLiteral("clipboard image %1x%2").arg(saved.width()).arg(saved.height());
         QCOMPARE(test::probeClipboardImage(probe, expected), expected);
         QVERIFY(QTest::qWaitFor(
-            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, 10000));
+            [&] { return test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")) == 1; }, test::scaledMs(10000)));
     }
 
     // A terminal scrolls by whole lines of one font, so many places of its text look
@@ -484,7 +484,7 @@ private Q_SLOTS:
                     QRect(text, QSize(98 * SeqTerminal::kCell, 34 * SeqTerminal::kLine))));
                 return !shown.isEmpty() && shown.first() == qMakePair(0, top);
             },
-            20000));
+            test::scaledMs(20000)));
 
         QRect region;
         QPoint button;
@@ -532,7 +532,7 @@ private Q_SLOTS:
         const QImage saved = autoScrollAndFinish(button, 1);
         QVERIFY2(!saved.isNull(), m_vorpix->out.constData());
         const int bodyH = 600 - 48 - 40, end = 1500 - bodyH;
-        QVERIFY(QTest::qWaitFor([&] { return m_page->output().contains(QByteArray(QByteArray("offset ") + QByteArray::number(end))); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_page->output().contains(QByteArray(QByteArray("offset ") + QByteArray::number(end))); }, test::scaledMs(5000)));
 
         QTemporaryDir tmp;
         const QImage full = renderPage(pageArgs, tmp.filePath(QStringLiteral("truth.png")));
@@ -573,28 +573,28 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("mousemove"), centre[0], centre[1]}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
                          QStringLiteral("40"), QStringLiteral("5")}));
-        QVERIFY(QTest::qWaitFor([&] { return m_page->output().contains("offset 150"); }, 5000));
-        QVERIFY2(vorpix.waitFor("tracking lost", 10000), vorpix.out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return m_page->output().contains("offset 150"); }, test::scaledMs(5000)));
+        QVERIFY2(vorpix.waitFor("tracking lost", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(test::clickAt(captureButton));
-        QVERIFY2(vorpix.waitFor("ScrollCapture · capture button · result =", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("ScrollCapture · capture button · result =", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY2(vorpix.out.contains("ScrollCapture · capture button · result = 3"), vorpix.out.constData());
 
         // Done now: only the first frame, and the notice says so.
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
-        QVERIFY2(vorpix.waitFor("main · finishedWithImage handler", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 滚动截图只有一屏", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("main · finishedWithImage handler", test::scaledMs(10000)), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Toast · Vorpix · 滚动截图只有一屏", test::scaledMs(10000)), vorpix.out.constData());
 
         // A new session, a notch at a time: each pause of the wheel stitches.
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+s")}));
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(test::dragWithXdotool(topLeft, topLeft + QPoint(788, 202)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY(vorpix.waitFor("ScrollCapture started", 10000, 2));
+        QVERIFY(vorpix.waitFor("ScrollCapture started", test::scaledMs(10000), 2));
         QVERIFY(xdotool({QStringLiteral("mousemove"), centre[0], centre[1]}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
-        QVERIFY2(vorpix.waitFor("ScrollCapture stitched frame 2", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("ScrollCapture stitched frame 2", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
-        QVERIFY2(vorpix.waitFor("main · finishedWithImage handler", 10000, 2), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("main · finishedWithImage handler", test::scaledMs(10000), 2), vorpix.out.constData());
         QCOMPARE(vorpix.out.count("Toast · Vorpix · 滚动截图只有一屏"), 1);
     }
 
@@ -613,16 +613,16 @@ private Q_SLOTS:
         for (const int frame : {2, 3}) {
             QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"),
                              QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("5")}));
-            QVERIFY(vorpix.waitFor("ScrollCapture stitched frame " + QByteArray::number(frame), 10000));
+            QVERIFY(vorpix.waitFor("ScrollCapture stitched frame " + QByteArray::number(frame), test::scaledMs(10000)));
         }
-        QVERIFY(QTest::qWaitFor([&] { return m_page->output().contains("offset 360"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_page->output().contains("offset 360"); }, test::scaledMs(5000)));
 
         QVERIFY(!escapeIsFree()); // the session holds it
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY(vorpix.waitFor("cancel armed · frames = 3", 10000));
+        QVERIFY(vorpix.waitFor("cancel armed · frames = 3", test::scaledMs(10000)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY(vorpix.waitFor("main · cancelled handler", 10000));
-        QVERIFY(vorpix.waitFor("Toast · Vorpix · 滚动截图", 5000)); // "已取消"
+        QVERIFY(vorpix.waitFor("main · cancelled handler", test::scaledMs(10000)));
+        QVERIFY(vorpix.waitFor("Toast · Vorpix · 滚动截图", test::scaledMs(5000))); // "已取消"
         QVERIFY(QDir(vorpix.screenshots()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
         QCOMPARE(test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db")), 0);
         // The session's keys are let go: Esc belongs to the applications again.

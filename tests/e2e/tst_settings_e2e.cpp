@@ -108,7 +108,7 @@ quint64 dialogWindow(const QString &title)
             id = ids.isEmpty() ? 0 : ids.last();
             return id != 0;
         },
-        15000);
+        test::scaledMs(15000));
     if (!shown)
         qWarning().noquote() << "no window" << title << "·" << visibleWindows();
     return id;
@@ -158,7 +158,7 @@ test::A11yNode element(quint64 window, const QString &name, const QString &kind 
                 found = hits.first();
             return !hits.isEmpty();
         },
-        15000);
+        test::scaledMs(15000));
     return seen ? found : test::A11yNode();
 }
 
@@ -187,7 +187,7 @@ bool answerMessage(const QString &title, const QString &button = QString())
     } else {
         press(box, button);
     }
-    const bool gone = QTest::qWaitFor([box] { return !windowsMatching(QStringLiteral(".")).contains(box); }, 10000);
+    const bool gone = QTest::qWaitFor([box] { return !windowsMatching(QStringLiteral(".")).contains(box); }, test::scaledMs(10000));
     if (!gone) {
         QStringList names;
         for (const test::A11yNode &e : controls(box, QString(), QString(), 80))
@@ -207,7 +207,7 @@ bool type(quint64 window, const QString &name, const QString &text)
 // The first text the program shows (a label's text is its name on the accessibility
 // bus) that matches the expression, waited for (a reading of the whole program takes a
 // while on a busy machine, so the wait is long).
-QString shownText(quint64 window, const QRegularExpression &expression, int ms = 60000)
+QString shownText(quint64 window, const QRegularExpression &expression, int ms = test::scaledMs(60000))
 {
     QString text;
     QTest::qWaitFor(
@@ -267,7 +267,7 @@ QString fileType(const QString &path)
 {
     QProcess file;
     file.start(QStringLiteral("file"), {QStringLiteral("-b"), path});
-    return file.waitForFinished(10000) ? QString::fromUtf8(file.readAllStandardOutput()) : QString();
+    return file.waitForFinished(test::scaledMs(10000)) ? QString::fromUtf8(file.readAllStandardOutput()) : QString();
 }
 
 // The items of the named picker's list, read as a user sees them: the picker opened
@@ -301,9 +301,9 @@ QStringList pickerItems(quint64 window, const QString &name)
                 items.removeOne(seen);
             return !items.isEmpty();
         },
-        10000);
+        test::scaledMs(10000));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    if (!QTest::qWaitFor([&] { return shownItems().size() == before.size(); }, 10000))
+    if (!QTest::qWaitFor([&] { return shownItems().size() == before.size(); }, test::scaledMs(10000)))
         qWarning().noquote() << "the list of" << name << "stays open";
     return items;
 }
@@ -319,7 +319,7 @@ QString pickerShows(quint64 window, const QString &name, const QRegularExpressio
             shown = picker.isNull() ? QString() : picker.text;
             return expression.match(shown).hasMatch();
         },
-        15000);
+        test::scaledMs(15000));
     if (!matched)
         qWarning().noquote() << name << "shows" << shown;
     return matched ? shown : QString();
@@ -344,7 +344,7 @@ bool typePathInChooser(const QString &title, const QString &path)
                     edits.append(n);
             return !edits.isEmpty();
         },
-        10000);
+        test::scaledMs(10000));
     if (!found || !test::a11y().setText(edits.last(), path)) {
         QStringList names;
         for (const test::A11yNode &e : edits)
@@ -356,7 +356,7 @@ bool typePathInChooser(const QString &title, const QString &path)
     // window gone before the key was released, so the chooser closing is what counts).
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chooser)});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    return QTest::qWaitFor([chooser] { return !windowsMatching(QStringLiteral(".")).contains(chooser); }, 10000);
+    return QTest::qWaitFor([chooser] { return !windowsMatching(QStringLiteral(".")).contains(chooser); }, test::scaledMs(10000));
 }
 
 } // namespace
@@ -376,17 +376,17 @@ private Q_SLOTS:
         QVERIFY2(vorpix.waitFor("Control center · page settings", test::kHubOpenMs), vorpix.out.constData());
         const quint64 hub = hubWindow();
         QVERIFY(hub);
-        QVERIFY(QTest::qWaitFor([&] { return element(hub, QStringLiteral("暗色")).isChecked(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return element(hub, QStringLiteral("暗色")).isChecked(); }, test::scaledMs(10000)));
 
         QVERIFY(test::chooseTrayRow(test::a11y(), vorpix.process.processId(), {QStringLiteral("主题"), QStringLiteral("亮色")}));
-        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(config).contains("theme=light"); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(config).contains("theme=light"); }, test::scaledMs(10000)),
                  test::readFile(config).constData());
-        QVERIFY2(QTest::qWaitFor([&] { return element(hub, QStringLiteral("亮色")).isChecked(); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return element(hub, QStringLiteral("亮色")).isChecked(); }, test::scaledMs(10000)),
                  vorpix.out.constData());
         QVERIFY(!element(hub, QStringLiteral("暗色")).isChecked());
 
         QVERIFY(press(hub, QStringLiteral("settings-apply")));
-        QVERIFY2(vorpix.waitFor("Settings applied", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Settings applied", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY2(test::readFile(config).contains("theme=light"), test::readFile(config).constData());
     }
 
@@ -415,7 +415,7 @@ private Q_SLOTS:
         const qint64 pid = vorpix.process.processId();
         QVERIFY(QTest::qWaitFor(
             [&] { return test::a11y().find(pid, test::A11yQuery{QStringLiteral("界面语言"), QStringLiteral("push button")}).size() == 1; },
-            15000));
+            test::scaledMs(15000)));
         const QRect searched = test::windowGeometry(id);
         QVERIFY2(work.contains(searched) && searched.height() == height,
                  qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
@@ -428,7 +428,7 @@ private Q_SLOTS:
         QVERIFY(type(hub, QStringLiteral("搜索设置项"), QString()));
         QVERIFY(QTest::qWaitFor(
             [&] { return test::a11y().find(pid, test::A11yQuery{QStringLiteral("界面语言"), QStringLiteral("push button")}).isEmpty(); },
-            15000));
+            test::scaledMs(15000)));
         QCOMPARE(test::windowGeometry(id).height(), height);
         QVERIFY(work.contains(test::windowGeometry(id)));
     }
@@ -451,7 +451,7 @@ private Q_SLOTS:
         QVERIFY(press(hub, QStringLiteral("截图后自动保存到磁盘")));
         QVERIFY(press(hub, QStringLiteral("capture-save-after")));
         QVERIFY(press(hub, QStringLiteral("settings-apply")));
-        QVERIFY2(vorpix.waitFor("Settings applied", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Settings applied", test::scaledMs(10000)), vorpix.out.constData());
         {
             const QSettings stored(config, QSettings::IniFormat);
             QCOMPARE(stored.value(QStringLiteral("capture/defaultFormat")).toString(), QStringLiteral("jpg"));
@@ -464,8 +464,8 @@ private Q_SLOTS:
         QVERIFY2(vorpix.waitForOverlays(1, QSize(1920, 1080)), vorpix.out.constData());
         QVERIFY(test::dragWithXdotool(QPoint(300, 300), QPoint(600, 500)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", 10000), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("Auto-saved to", 15000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Post-capture · clipboard", test::scaledMs(10000)), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Auto-saved to", test::scaledMs(15000)), vorpix.out.constData());
         const QStringList files = QDir(vorpix.screenshots()).entryList({QStringLiteral("Vorpix_Region_*")}, QDir::Files);
         QCOMPARE(files.size(), 1);
         QVERIFY2(files.first().endsWith(QLatin1String(".jpg")), qPrintable(files.first()));
@@ -479,7 +479,7 @@ private Q_SLOTS:
         const test::A11yNode dark = element(hub, QStringLiteral("暗色"));
         QVERIFY(!dark.isNull() && !dark.isChecked());
         QVERIFY(test::a11y().press(dark));
-        QVERIFY(QTest::qWaitFor([&] { return element(hub, QStringLiteral("暗色")).isChecked(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return element(hub, QStringLiteral("暗色")).isChecked(); }, test::scaledMs(10000)));
         QVERIFY(press(hub, QStringLiteral("settings-cancel")));
         // The hub leaves the page: its controls go from the screen.
         QVERIFY(test::a11y().waitGone(vorpix.process.processId(), test::A11yQuery{QStringLiteral("settings-cancel")},
@@ -517,7 +517,7 @@ private Q_SLOTS:
         QVERIFY(press(hub, QStringLiteral("upload-path-style")));
         QVERIFY(press(hub, QStringLiteral("upload-https")));
         QVERIFY(press(hub, QStringLiteral("settings-ok")));
-        QVERIFY2(vorpix.waitFor("Settings applied", 10000), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Settings applied", test::scaledMs(10000)), vorpix.out.constData());
         QVERIFY(QFileInfo::exists(vorpix.dataDir() + QStringLiteral("/upload-secrets.ini")));
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F6")}));
@@ -527,10 +527,10 @@ private Q_SLOTS:
         QVERIFY(!button.isNull());
         const QColor dimmed = test::screenPixel(button);
         QVERIFY(test::dragWithXdotool(selection.topLeft(), selection.bottomRight()));
-        QVERIFY(test::waitForSteadyChange(button, dimmed, 30000));
+        QVERIFY(test::waitForSteadyChange(button, dimmed, test::scaledMs(30000)));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(vorpix.waitFor("S3 upload done", 15000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("S3 upload done", test::scaledMs(15000)), vorpix.out.right(3000).constData());
         const QStringList keys = s3.keys(QStringLiteral("shots"));
         QCOMPARE(keys.size(), 1);
         QVERIFY2(keys.first().startsWith(QStringLiteral("from-settings/")), qPrintable(keys.first()));
@@ -566,12 +566,12 @@ private Q_SLOTS:
             const test::A11yNode recorder = element(hub, QStringLiteral("hotkey-captureRegion"));
             QVERIFY(!recorder.isNull());
             QVERIFY(test::a11y().press(recorder));
-            QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(recorder).has("focused"); }, 10000));
-            QVERIFY(QTest::qWaitFor(test::keyboardHeldElsewhere, 10000)); // recording
+            QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(recorder).has("focused"); }, test::scaledMs(10000)));
+            QVERIFY(QTest::qWaitFor(test::keyboardHeldElsewhere, test::scaledMs(10000))); // recording
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F9")}));
-            QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000)); // recorded
+            QVERIFY(QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, test::scaledMs(10000))); // recorded
             QVERIFY(press(hub, QStringLiteral("settings-apply")));
-            QVERIFY2(first.waitFor("Hotkey registered · id = 1001 · seq = Ctrl+Shift+F9", 10000), qPrintable(linesWith(first.out, "otkey")));
+            QVERIFY2(first.waitFor("Hotkey registered · id = 1001 · seq = Ctrl+Shift+F9", test::scaledMs(10000)), qPrintable(linesWith(first.out, "otkey")));
             QVERIFY(test::keyIsFree(0xffc3 /* F6 */, 0));
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+F9")}));
             QVERIFY(first.waitForOverlays(1, QSize(1920, 1080)));
@@ -582,7 +582,7 @@ private Q_SLOTS:
             QVERIFY(press(hub, QStringLiteral("privacy-export-settings")));
             QVERIFY(typePathInChooser(QStringLiteral("导出设置"), bundle));
             QVERIFY(answerMessage(QStringLiteral("Vorpix · 导出完成")));
-            QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(bundle); }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(bundle); }, test::scaledMs(10000)));
             QVERIFY(test::readFile(bundle).contains("Ctrl+Shift+F9"));
         }
 
@@ -602,7 +602,7 @@ private Q_SLOTS:
                                  review = w;
                          return review != 0;
                      },
-                     15000),
+                     test::scaledMs(15000)),
                  qPrintable(visibleWindows() + u'\n' + [] {
                      QStringList names;
                      for (quint64 w : windowsNamed(QStringLiteral("导入设置")))
@@ -616,8 +616,8 @@ private Q_SLOTS:
         // Its default button is "立即重启" (the message boxes are frameless windows the
         // accessibility lookup by window does not reach; Return is what a user presses).
         QVERIFY(answerMessage(QStringLiteral("导入完成")));
-        QVERIFY2(second.waitFor("Restart requested", 10000), second.out.right(2000).constData());
-        const bool ended = second.process.waitForFinished(15000);
+        QVERIFY2(second.waitFor("Restart requested", test::scaledMs(10000)), second.out.right(2000).constData());
+        const bool ended = second.process.waitForFinished(test::scaledMs(15000));
         second.out += second.process.readAll();
         QVERIFY2(ended, qPrintable(QString::fromUtf8(second.out.right(2500))));
 
@@ -634,16 +634,16 @@ private Q_SLOTS:
                          newPid = m.hasMatch() ? m.captured(1) : QString();
                          return !newPid.isEmpty();
                      },
-                     20000),
+                     test::scaledMs(20000)),
                  qPrintable(linesWith(logOf(second).toUtf8(), "onfig")));
         QVERIFY(newPid != oldPid);
         const auto quitRelaunched = qScopeGuard([&] {
             second.run({QStringLiteral("--quit")});
-            if (!QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + newPid); }, 15000))
+            if (!QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + newPid); }, test::scaledMs(15000)))
                 ::kill(newPid.toInt(), SIGKILL);
         });
         // The settings are read (and logged) just after the staged file is moved in.
-        QVERIFY2(QTest::qWaitFor([&] { return logOf(second).contains(QStringLiteral("hkRegion = Ctrl+Shift+F9")); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return logOf(second).contains(QStringLiteral("hkRegion = Ctrl+Shift+F9")); }, test::scaledMs(20000)),
                  qPrintable(linesWith(logOf(second).toUtf8(), "onfig")));
         // The key is probed once the program says it registered it: a probe takes the
         // key for a moment, and one that met the program's own grab would refuse it.
@@ -655,7 +655,7 @@ private Q_SLOTS:
                                  && line.contains(QStringLiteral("· seq = Ctrl+Shift+F9"));
                          });
                      },
-                     20000),
+                     test::scaledMs(20000)),
                  qPrintable(logOf(second).right(1500)));
         QVERIFY(!test::keyIsFree(0xffc6 /* F9 */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
         QVERIFY(test::keyIsFree(0xffc3 /* F6 */, 0));
@@ -692,7 +692,7 @@ private Q_SLOTS:
         // The chat is open on the hub's AI page before the service exists: its picker
         // lists the default service of a fresh installation alone.
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("ai")}), 0);
-        QVERIFY2(vorpix.waitFor("AI chat window created", 10000), vorpix.out.right(2000).constData());
+        QVERIFY2(vorpix.waitFor("AI chat window created", test::scaledMs(10000)), vorpix.out.right(2000).constData());
         const quint64 hub = hubWindow();
         QVERIFY(hub);
         const QStringList servicesBefore = pickerItems(hub, QStringLiteral("ai-provider-combo"));
@@ -707,7 +707,7 @@ private Q_SLOTS:
         // shows: a probe that met the popup's own grab would leave it without the keyboard.
         const QStringList before = test::visibleWindows(vorpix.process.processId());
         QVERIFY(press(dialog, QStringLiteral("服务商：未选择")));
-        QVERIFY(test::waitForMenu(vorpix.process.processId(), before, 10000));
+        QVERIFY(test::waitForMenu(vorpix.process.processId(), before, test::scaledMs(10000)));
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("compatible_custom")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY(!element(dialog, QStringLiteral("服务商：其它 OpenAI 兼容（自定义接口地址）")).isNull());
@@ -734,7 +734,7 @@ private Q_SLOTS:
         QCOMPARE(service.requests.size(), 2);
         QCOMPARE(service.requests.last().path, QByteArray("/v1/chat/completions"));
         QVERIFY(press(dialog, QStringLiteral("创建")));
-        QVERIFY(QTest::qWaitFor([dialog] { return !windowsMatching(QStringLiteral(".")).contains(dialog); }, 10000));
+        QVERIFY(QTest::qWaitFor([dialog] { return !windowsMatching(QStringLiteral(".")).contains(dialog); }, test::scaledMs(10000)));
 
         // The new row (a fresh installation already lists its default service above it):
         // of the two rows' test buttons, the one nearer its name, once both are laid out.
@@ -750,15 +750,15 @@ private Q_SLOTS:
                 rowTest = distance(buttons.first()) < distance(buttons.last()) ? buttons.first() : buttons.last();
                 return true;
             },
-            15000));
+            test::scaledMs(15000)));
         QVERIFY(test::a11y().press(rowTest));
         const QString row = shownText(hub, QRegularExpression(QStringLiteral("^✓ 可以使用 · \\d+ ms$")));
-        QVERIFY2(!row.isEmpty(), qPrintable(shownText(hub, QRegularExpression(QStringLiteral("^[✓✗]")), 1000)));
+        QVERIFY2(!row.isEmpty(), qPrintable(shownText(hub, QRegularExpression(QStringLiteral("^[✓✗]")), test::scaledMs(1000))));
         QCOMPARE(service.requests.size(), 3);
         QCOMPARE(service.requests.last().headers.value("authorization"), "Bearer " + key.toLatin1());
 
         const QString config = vorpix.dataDir() + QStringLiteral("/config.ini");
-        QVERIFY(QTest::qWaitFor([&] { return test::readFile(config).contains(endpoint.toUtf8()); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(config).contains(endpoint.toUtf8()); }, test::scaledMs(10000)));
         const QByteArray stored = test::readFile(config);
         QVERIFY(stored.contains("e2e-chat"));
         QVERIFY(stored.contains("Loopback E2E"));
@@ -782,7 +782,7 @@ private Q_SLOTS:
             return name;
         };
         QString active;
-        QVERIFY2(QTest::qWaitFor([&] { return (active = activeName()) == QStringLiteral("Loopback E2E"); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return (active = activeName()) == QStringLiteral("Loopback E2E"); }, test::scaledMs(10000)),
                  qPrintable(active));
         QCOMPARE(vorpix.run({QStringLiteral("--ai-chat")}), 0);
         const QString current = pickerShows(hub, QStringLiteral("ai-provider-combo"), QRegularExpression(QStringLiteral("^Loopback E2E · ")));
@@ -801,7 +801,7 @@ private Q_SLOTS:
         Program vorpix;
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(db); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(db); }, test::scaledMs(10000)));
         const QString big = vorpix.home.filePath(QStringLiteral("big"));
         QVERIFY(QDir().mkpath(big));
         QString rows;
@@ -817,7 +817,7 @@ private Q_SLOTS:
         }
         QProcess sqlite;
         sqlite.start(QStringLiteral("sqlite3"), {db, rows});
-        QVERIFY(sqlite.waitForFinished(30000) && sqlite.exitCode() == 0);
+        QVERIFY(sqlite.waitForFinished(test::scaledMs(30000)) && sqlite.exitCode() == 0);
         QCOMPARE(test::historyRows(db), 10);
 
         QTemporaryDir out;
@@ -839,7 +839,7 @@ private Q_SLOTS:
                                  test::scaledMs(60000)),
                  qPrintable(working().join(u' ')));
         QVERIFY(::kill(pid_t(vorpix.process.processId()), SIGKILL) == 0);
-        QVERIFY(vorpix.process.waitForFinished(10000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(working().size(), 1);
         vorpix.out.clear();
         QVERIFY2(vorpix.start(), vorpix.out.constData());
@@ -865,17 +865,17 @@ private Q_SLOTS:
             QVERIFY(vorpix.waitForOverlays(1, QSize(1920, 1080)));
             QVERIFY(test::dragWithXdotool(QPoint(200 + 40 * i, 200), QPoint(500, 420 + 10 * i)));
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-            QVERIFY2(QTest::qWaitFor([&] { return QDir(vorpix.screenshots()).entryList(QDir::Files).size() == i + 1; }, 15000),
+            QVERIFY2(QTest::qWaitFor([&] { return QDir(vorpix.screenshots()).entryList(QDir::Files).size() == i + 1; }, test::scaledMs(15000)),
                      qPrintable(QDir(vorpix.screenshots()).entryList(QDir::Files).join(u' ') + u'\n' + linesWith(vorpix.out, "aved")));
         }
         // The recording hotkey starts and, once the bar shows, stops an MP4 of the screen.
         const QString db = vorpix.dataDir() + QStringLiteral("/history.db");
-        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 3; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 3; }, test::scaledMs(10000)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY2(vorpix.waitFor("Recording started", 10000), vorpix.out.constData());
-        QTRY_VERIFY_WITH_TIMEOUT(!test::findColour(QColor(0xB7, 0x1C, 0x1C), 200).isNull(), 10000);
+        QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!test::findColour(QColor(0xB7, 0x1C, 0x1C), 200).isNull(), test::scaledMs(10000));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")}));
-        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 4; }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return test::historyRows(db) == 4; }, test::scaledMs(60000)));
         QString video;
         test::readHistory(db, QStringLiteral("SELECT path FROM shots WHERE category = 'recording'"),
                           [&](const QSqlQuery &q) { video = q.value(0).toString(); });
@@ -901,14 +901,14 @@ private Q_SLOTS:
         QVERIFY(answerMessage(QStringLiteral("Vorpix · 导出完成")));
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), zip});
-        QVERIFY(unzip.waitForFinished(30000));
+        QVERIFY(unzip.waitForFinished(test::scaledMs(30000)));
         const QByteArray listed = unzip.readAllStandardOutput();
         QCOMPARE(unzip.exitCode(), 0);
         QCOMPARE(listed.count("shots/Vorpix_Region_"), 3);
         QCOMPARE(listed.count("shots/"), 3);
         QVERIFY(listed.contains("manifest.json"));
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QStringLiteral("manifest.json")});
-        QVERIFY(unzip.waitForFinished(30000));
+        QVERIFY(unzip.waitForFinished(test::scaledMs(30000)));
         bool listedWithoutFile = false;
         for (const QJsonValue &item : QJsonDocument::fromJson(unzip.readAllStandardOutput()).object().value(QStringLiteral("items")).toArray()) {
             if (item.toObject().value(QStringLiteral("category")).toString() == QLatin1String("recording"))
@@ -916,7 +916,7 @@ private Q_SLOTS:
         }
         QVERIFY(listedWithoutFile);
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), zip});
-        QVERIFY(unzip.waitForFinished(30000));
+        QVERIFY(unzip.waitForFinished(test::scaledMs(30000)));
         QVERIFY2(unzip.readAllStandardOutput().contains("No errors detected"), listed.constData());
     }
 };

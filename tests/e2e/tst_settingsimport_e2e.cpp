@@ -223,7 +223,7 @@ private Q_SLOTS:
         A11yNode send;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                send = m_a11y.waitFor(next, A11yQuery{QStringLiteral("发送"), QStringLiteral("push button")}, 1000);
+                send = m_a11y.waitFor(next, A11yQuery{QStringLiteral("发送"), QStringLiteral("push button")}, test::scaledMs(1000));
                 return !send.isNull() && send.isEnabled();
             },
             test::scaledMs(15000)));
@@ -294,10 +294,10 @@ private Q_SLOTS:
         terminal.start(QStringLiteral("xterm"), {QStringLiteral("-title"), QStringLiteral("typing here"), QStringLiteral("-e"),
                                                  QStringLiteral("sh"), QStringLiteral("-c"),
                                                  QStringLiteral("read line; printf '%s' \"$line\" > '%1'").arg(typed)});
-        QVERIFY(terminal.waitForStarted());
+        QVERIFY(terminal.waitForStarted(test::scaledMs(30000)));
         const auto closed = qScopeGuard([&terminal] {
             terminal.kill();
-            terminal.waitForFinished(5000);
+            terminal.waitForFinished(test::scaledMs(5000));
         });
         QByteArray window;
         QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), QStringLiteral("typing here")}, &window));
@@ -375,14 +375,14 @@ private Q_SLOTS:
         // Always-allow turned off on the MCP page after the import.
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("mcp")}), 0);
         QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("始终允许 AI 控制鼠键，不限时")}, test::kHubOpenMs));
-        QVERIFY(QTest::qWaitFor([&] { return stored("ai/mcpAutomationAlwaysAllow") == QLatin1String("false"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return stored("ai/mcpAutomationAlwaysAllow") == QLatin1String("false"); }, test::scaledMs(10000)));
 
         // Starts that do not become the running program leave the import staged.
         QCOMPARE(vorpix.run({QStringLiteral("--hub")}), 0);
         QVERIFY(QFileInfo::exists(pending));
         QCOMPARE(stored("ui/theme"), QStringLiteral("light"));
         QCOMPARE(vorpix.run({QStringLiteral("--quit")}), 0);
-        QVERIFY(vorpix.process.waitForFinished(15000));
+        QVERIFY(vorpix.process.waitForFinished(test::scaledMs(15000)));
         QVERIFY(QFileInfo::exists(pending));
 
         vorpix.out.clear();
@@ -478,14 +478,14 @@ private Q_SLOTS:
         QVERIFY(choosePath(m_a11y, pid, QStringLiteral("导入操作流"), file));
         const A11yNode listed = m_a11y.waitFor(pid, QStringLiteral("导入后会执行的步骤"));
         QVERIFY2(!listed.isNull(), qPrintable(m_a11y.names(pid).join(u'|')));
-        QVERIFY2(QTest::qWaitFor([&] { return m_a11y.refresh(listed).text == review; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return m_a11y.refresh(listed).text == review; }, test::scaledMs(10000)),
                  qPrintable(m_a11y.refresh(listed).text));
         QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("否"), QStringLiteral("push button")}));
 
         QVERIFY(chooseOnTheImportButton(vorpix, bundle));
         const A11yNode shown = m_a11y.waitFor(pid, QStringLiteral("import-workflow-steps"));
         QVERIFY(!shown.isNull());
-        QVERIFY2(QTest::qWaitFor([&] { return m_a11y.refresh(shown).text == review; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return m_a11y.refresh(shown).text == review; }, test::scaledMs(10000)),
                  qPrintable(m_a11y.refresh(shown).text));
         QVERIFY(m_a11y.press(pid, A11yQuery{QStringLiteral("取消"), QStringLiteral("push button")}));
         QCOMPARE(test::historyRows(vorpix.dataDir() + QStringLiteral("/history.db"), QStringLiteral("workflows")), 0);

@@ -25,7 +25,7 @@ bool run(const QString &program, const QStringList &args, QByteArray *out = null
 {
     QProcess p;
     p.start(program, args);
-    const bool ok = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool ok = p.waitForFinished(test::scaledMs(20000)) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (out)
         *out = p.readAllStandardOutput();
     return ok;
@@ -47,7 +47,7 @@ QString callOverStdio(QProcess &server, const QString &tool)
     QByteArray buffer;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 60000) {
+    while (t.elapsed() < test::scaledMs(60000)) {
         server.waitForReadyRead(100);
         buffer += server.readAllStandardOutput();
         for (const QByteArray &line : buffer.split('\n')) {
@@ -132,7 +132,7 @@ private Q_SLOTS:
                          out += gui.readAll();
                          return out.contains("Vorpix ready") || gui.state() == QProcess::NotRunning;
                      },
-                     30000)
+                     test::scaledMs(30000))
                      && out.contains("Vorpix ready"),
                  out.constData());
         const QString fallback = m_home + QStringLiteral("/.cache/vorpix-");
@@ -140,7 +140,7 @@ private Q_SLOTS:
                      && out.contains(("using " + fallback).toUtf8()),
                  out.constData());
         const QString token = m_home + QStringLiteral("/.local/share/VorpixQt/Vorpix/mcp-bridge.token");
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(token); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(token); }, test::scaledMs(10000)));
         const QByteArray tokenBefore = test::readFile(token);
 
         // The sidecar, with only the client's six variables, reaches it.
@@ -148,7 +148,7 @@ private Q_SLOTS:
         startAs(sidecar, test::builtProgram(QStringLiteral("src/vorpix-mcp")), {}, clientEnv());
         const QString bySidecar = callOverStdio(sidecar, QStringLiteral("get_presence_state"));
         sidecar.closeWriteChannel();
-        sidecar.waitForFinished(10000);
+        sidecar.waitForFinished(test::scaledMs(10000));
         QVERIFY2(bySidecar.contains(QStringLiteral("\"result\"")) && !bySidecar.contains(QStringLiteral("need_gui")),
                  qPrintable(bySidecar));
 
@@ -158,7 +158,7 @@ private Q_SLOTS:
         startAs(headless, test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--mcp")}, clientEnv());
         const QString byMcp = callOverStdio(headless, QStringLiteral("get_presence_state"));
         headless.closeWriteChannel();
-        headless.waitForFinished(10000);
+        headless.waitForFinished(test::scaledMs(10000));
         QVERIFY2(byMcp.contains(QStringLiteral("\"result\"")) && !byMcp.contains(QStringLiteral("need_gui")), qPrintable(byMcp));
         QCOMPARE(test::readFile(token), tokenBefore);
         // setpriv became the program, so the one process is the one started first.
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(programs.trimmed(), QByteArray::number(gui.processId()));
 
         gui.terminate();
-        QVERIFY(gui.waitForFinished(15000));
+        QVERIFY(gui.waitForFinished(test::scaledMs(15000)));
     }
 
     void cleanupTestCase()

@@ -1,5 +1,6 @@
 // Starts the real program on a private X desktop with a tray host, as a user would,
-// and quits it from its tray menu.
+// and quits it from its tray menu; started with descriptors of its starter open, it
+// hands none of them on.
 #include "e2eprogram.h"
 #include "testsupport.h"
 
@@ -8,9 +9,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,7 +24,7 @@ QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(10000);
+    p.waitForFinished(vorpix::test::scaledMs(10000));
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
@@ -40,13 +46,13 @@ private Q_SLOTS:
         vorpix.setProcessChannelMode(QProcess::MergedChannels);
         QVERIFY(vorpix::test::switchOffUpdateChecks(env));
         vorpix.start(vorpix::test::builtProgram(QStringLiteral("src/vorpix")), {});
-        QVERIFY(vorpix.waitForStarted());
+        QVERIFY(vorpix.waitForStarted(vorpix::test::scaledMs(30000)));
 
         QByteArray out;
         QElapsedTimer t;
         t.start();
-        while (!out.contains("Vorpix ready") && t.elapsed() < 20000 && vorpix.state() == QProcess::Running) {
-            vorpix.waitForReadyRead(100);
+        while (!out.contains("Vorpix ready") && t.elapsed() < vorpix::test::scaledMs(20000) && vorpix.state() == QProcess::Running) {
+            vorpix.waitForReadyRead(vorpix::test::scaledMs(100));
             out += vorpix.readAll();
         }
         QVERIFY2(out.contains("Vorpix ready"), out.constData());
@@ -66,7 +72,7 @@ private Q_SLOTS:
         // The start wrote its settings beside the one line the test gave it.
         QVERIFY(QTest::qWaitFor(
             [&] { return QSettings(data + QStringLiteral("/config.ini"), QSettings::IniFormat).childGroups().size() > 1; },
-            10000));
+            vorpix::test::scaledMs(10000)));
         // The history manager opened the history database at start.
         QVERIFY(QFileInfo::exists(data + QStringLiteral("/history.db")));
         QVERIFY(QFileInfo(data + QStringLiteral("/thumbnails")).isDir());
@@ -83,7 +89,7 @@ private Q_SLOTS:
         // The tray icon is on the tray host; its menu's quit row (the last) ends the program.
         QVERIFY(vorpix::test::openTrayMenu(vorpix.processId()));
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
-        QVERIFY(vorpix.waitForFinished(10000));
+        QVERIFY(vorpix.waitForFinished(vorpix::test::scaledMs(10000)));
         QCOMPARE(vorpix.exitStatus(), QProcess::NormalExit);
         QCOMPARE(vorpix.exitCode(), 0);
 
@@ -91,6 +97,84 @@ private Q_SLOTS:
         QSettings config(data + QStringLiteral("/config.ini"), QSettings::IniFormat);
         QCOMPARE(config.value(QStringLiteral("hotkey/captureRegion")).toString(), QStringLiteral("F6"));
         QCOMPARE(config.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("light"));
+    }
+
+    // What whoever started the program left open for it (the pipe of a terminal or of
+    // a parent program, a file at a high number) stays out of what the program starts,
+    // also of a start a library makes for it: here the desktop's opener, which Qt starts
+    // for a video the built-in player cannot play. The opener is a probe that writes the
+    // descriptors it was given.
+    void inheritedDescriptorsStayOutOfWhatItStarts()
+    {
+        vorpix::test::Program vorpix;
+        const QString bin = vorpix.home.filePath(QStringLiteral("bin"));
+        const QString opener = bin + QStringLiteral("/xdg-open");
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(QFile::copy(QStringLiteral(VORPIX_FDPROBE), opener));
+        QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        vorpix.env.insert(QStringLiteral("PATH"), bin + u':' + vorpix.env.value(QStringLiteral("PATH")));
+        vorpix.process.setProcessEnvironment(vorpix.env);
+
+        // Kept above the numbers they get in the program: a dup2 onto its own number would
+        // leave the descriptor close-on-exec, and one onto the other's would replace it.
+        const auto movedUp = [](int fd) {
+            const int up = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 100);
+            if (fd >= 0)
+                ::close(fd);
+            return up;
+        };
+        int pipe[2];
+        QCOMPARE(::pipe2(pipe, O_CLOEXEC), 0);
+        pipe[0] = movedUp(pipe[0]);
+        pipe[1] = movedUp(pipe[1]);
+        const QString heldPath = vorpix.home.filePath(QStringLiteral("held.txt"));
+        const int held = movedUp(::open(QFile::encodeName(heldPath).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        QVERIFY(pipe[0] >= 0 && pipe[1] >= 0 && held >= 0);
+        const auto closeOurs = qScopeGuard([&] {
+            ::close(pipe[0]);
+            ::close(pipe[1]);
+            ::close(held);
+        });
+        constexpr int kPipeAt = 7, kFileAt = 1500;
+        // In the child before it runs the program: both open across its exec, as a
+        // starter that made them so would leave them.
+        vorpix.process.setChildProcessModifier([writeEnd = pipe[1], held] {
+            rlimit files{};
+            if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur <= rlim_t(kFileAt)
+                && (files.rlim_max == RLIM_INFINITY || files.rlim_max > rlim_t(kFileAt))) {
+                files.rlim_cur = kFileAt + 1;
+                ::setrlimit(RLIMIT_NOFILE, &files);
+            }
+            if (::dup2(writeEnd, kPipeAt) != kPipeAt || ::dup2(held, kFileAt) != kFileAt)
+                ::_exit(127);
+        });
+        QVERIFY2(vorpix.start(), vorpix.out.constData());
+        // What a descriptor is, as the system names it ("pipe:[…]", a file's path).
+        const auto targetOf = [](qint64 pid, int fd) {
+            char target[4096];
+            const ssize_t n = ::readlink(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(fd).toLatin1().constData(), target,
+                                         sizeof target);
+            return n > 0 ? QString::fromLocal8Bit(target, n) : QString();
+        };
+        const QString pipeName = targetOf(::getpid(), pipe[1]);
+        const QString heldName = targetOf(::getpid(), held);
+        QVERIFY(pipeName.startsWith(QLatin1String("pipe:")));
+        // The program holds both (it may use them; it only hands none on).
+        QCOMPARE(targetOf(vorpix.process.processId(), kPipeAt), pipeName);
+        QCOMPARE(targetOf(vorpix.process.processId(), kFileAt), heldName);
+
+        const QString video = vorpix.home.filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(vorpix::test::writeFile(video, QByteArray("not a video at all\n").repeated(64)));
+        QCOMPARE(vorpix.run({video}), 0);
+        const QString listing = opener + QStringLiteral(".fds");
+        QVERIFY2(QTest::qWaitFor([&] { return QFileInfo::exists(listing); }, vorpix::test::scaledMs(20000)),
+                 vorpix.out.constData());
+        const QStringList given = QString::fromLocal8Bit(vorpix::test::readFile(listing)).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(given.size() >= 3, qPrintable(given.join(u'\n'))); // its standard streams
+        for (const QString &line : given) {
+            const QString target = line.section(u' ', 1);
+            QVERIFY2(target != pipeName && target != heldName, qPrintable(line));
+        }
     }
 };
 

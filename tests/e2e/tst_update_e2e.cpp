@@ -56,7 +56,7 @@ QStringList namesStarting(A11yClient &a11y, qint64 pid, const QString &prefix)
 // The first such name once one shows (the test's event loop serving meanwhile).
 // How long a package's download, check and installation may take at most: a whole
 // program tree, which in an instrumented build is many times the size of a release.
-constexpr int kPackageMs = 300000;
+const int kPackageMs = test::scaledMs(300000);
 
 QString waitForName(A11yClient &a11y, qint64 pid, const QString &prefix, int ms = test::scaledMs(30000))
 {

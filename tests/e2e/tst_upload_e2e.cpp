@@ -51,10 +51,10 @@ bool setUpUploads(Program &vorpix, const QString &endpoint, const QString &key, 
 
 bool uploadARegion(Program &vorpix, int times)
 {
-    if (!xdotool({QStringLiteral("key"), QStringLiteral("F6")}) || !vorpix.waitFor("Region capture · spawning", 10000, times))
+    if (!xdotool({QStringLiteral("key"), QStringLiteral("F6")}) || !vorpix.waitFor("Region capture · spawning", test::scaledMs(10000), times))
         return false;
     // The overlay is up once it dims the probe's window.
-    if (!QTest::qWaitFor([] { return screenPixel(QPoint(1600, 775)) != QColor(0x30, 0x60, 0xa0); }, 10000))
+    if (!QTest::qWaitFor([] { return screenPixel(QPoint(1600, 775)) != QColor(0x30, 0x60, 0xa0); }, test::scaledMs(10000)))
         return false;
     const QRect selection(QPoint(300, 200), QPoint(700, 500));
     const QPoint button = uploadButtonFor(selection);
@@ -62,7 +62,7 @@ bool uploadARegion(Program &vorpix, int times)
         return false;
     const QColor dimmed = screenPixel(button);
     // The tool bar shows under the selection.
-    if (!test::dragWithXdotool(selection.topLeft(), selection.bottomRight()) || !test::waitForSteadyChange(button, dimmed, 10000))
+    if (!test::dragWithXdotool(selection.topLeft(), selection.bottomRight()) || !test::waitForSteadyChange(button, dimmed, test::scaledMs(10000)))
         return false;
     return xdotool({QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())})
            && xdotool({QStringLiteral("click"), QStringLiteral("1")});
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QVERIFY2(vorpix.start(), vorpix.out.constData());
 
         QVERIFY2(uploadARegion(vorpix, 1), vorpix.out.right(3000).constData());
-        QVERIFY2(vorpix.waitFor("S3 upload done", 15000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("S3 upload done", test::scaledMs(15000)), vorpix.out.right(3000).constData());
 
         // The object in s3rver's folder: the 401 x 301 region as a PNG.
         const QStringList keys = s3.keys(kBucket);
@@ -189,17 +189,17 @@ private Q_SLOTS:
         const test::MemoryGuard killer(pid, guard);
 
         QVERIFY2(uploadARegion(vorpix, 1), vorpix.out.right(3000).constData());
-        QVERIFY2(vorpix.waitFor("S3 upload failed", 30000), vorpix.out.right(3000).constData());
+        QVERIFY2(vorpix.waitFor("S3 upload failed", test::scaledMs(30000)), vorpix.out.right(3000).constData());
         QVERIFY2(vorpix.out.contains(QStringLiteral("服务器的回答超过了 1 MB 还没有结束，上传已停止").toUtf8()),
                  vorpix.out.right(3000).constData());
-        QVERIFY(service.waitFor(QStringLiteral("CLOSED"), 10000));
+        QVERIFY(service.waitFor(QStringLiteral("CLOSED"), test::scaledMs(10000)));
         const long peak = test::procStatusKiB(QString::number(pid), "VmHWM:");
         QVERIFY2(!killer.tripped() && peak <= guard, qPrintable(QStringLiteral("grew from %1 MiB to %2 MiB").arg(before / 1024).arg(peak / 1024)));
 
         // The next upload has a connection of its own and succeeds.
         QVERIFY2(uploadARegion(vorpix, 2), vorpix.out.right(3000).constData());
-        QVERIFY2(vorpix.waitFor("S3 upload done", 30000), vorpix.out.right(3000).constData());
-        QVERIFY2(service.waitFor(QStringLiteral("REQUEST PUT /e2e/"), 10000, 2), qPrintable(service.lines().join(u'|')));
+        QVERIFY2(vorpix.waitFor("S3 upload done", test::scaledMs(30000)), vorpix.out.right(3000).constData());
+        QVERIFY2(service.waitFor(QStringLiteral("REQUEST PUT /e2e/"), test::scaledMs(10000), 2), qPrintable(service.lines().join(u'|')));
     }
 };
 

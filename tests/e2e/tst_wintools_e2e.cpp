@@ -29,7 +29,7 @@ QString run(const QString &program, const QStringList &args, int *exitCode = nul
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(10000);
+    p.waitForFinished(test::scaledMs(10000));
     if (exitCode)
         *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -59,7 +59,7 @@ quint64 findWindow(const QString &name)
     return QString::fromUtf8(ids).section(u'\n', 0, 0).trimmed().toULongLong();
 }
 
-quint64 waitForWindow(const QString &name, int ms = 20000)
+quint64 waitForWindow(const QString &name, int ms = test::scaledMs(20000))
 {
     quint64 id = 0;
     (void)QTest::qWaitFor([&] { return (id = findWindow(name)) != 0; }, ms);
@@ -115,16 +115,16 @@ public:
         process.setProcessEnvironment(e);
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start(program, args);
-        process.waitForStarted(10000);
+        process.waitForStarted(test::scaledMs(10000));
     }
     ~Peer()
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(5000);
+            process.waitForFinished(test::scaledMs(5000));
         }
     }
-    bool waitForExit(int ms = 10000) { return process.waitForFinished(ms); }
+    bool waitForExit(int ms = test::scaledMs(10000)) { return process.waitForFinished(ms); }
     QString out() { return m_out += QString::fromUtf8(process.readAllStandardOutput()); }
     QProcess process;
 
@@ -151,28 +151,28 @@ public:
                        QStringLiteral("-c"),
                        QStringLiteral("exec \"$0\" \"$1\" \"$2\" < \"$3\" > \"$4\""), QStringLiteral(VORPIX_NODE),
                        QStringLiteral(VORPIX_MCP_DRIVER), QStringLiteral(VORPIX_SIDECAR), m_in, m_outPath});
-        m_xterm.waitForStarted(10000);
+        m_xterm.waitForStarted(test::scaledMs(10000));
         // Opening the pipe for writing succeeds once the client reads from it.
         (void)QTest::qWaitFor(
             [&] { return (m_fd = ::open(QFile::encodeName(m_in).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
-            20000);
+            test::scaledMs(20000));
     }
     ~XtermClient()
     {
         if (m_fd >= 0)
             ::close(m_fd);
         m_xterm.terminate();
-        if (!m_xterm.waitForFinished(5000))
+        if (!m_xterm.waitForFinished(test::scaledMs(5000)))
             m_xterm.kill();
     }
-    bool ready() { return m_fd >= 0 && !nextLine(30000).isEmpty(); } // the "tools" line
+    bool ready() { return m_fd >= 0 && !nextLine(test::scaledMs(30000)).isEmpty(); } // the "tools" line
     QJsonObject call(const QString &name, const QJsonObject &args)
     {
         const QByteArray line =
             QJsonDocument(QJsonObject{{"name", name}, {"arguments", args}}).toJson(QJsonDocument::Compact) + '\n';
         if (::write(m_fd, line.constData(), size_t(line.size())) != line.size())
             return {};
-        return QJsonDocument::fromJson(nextLine(60000)).object();
+        return QJsonDocument::fromJson(nextLine(test::scaledMs(60000))).object();
     }
     qint64 pid() const { return m_xterm.processId(); }
 
@@ -222,7 +222,7 @@ class TestWinToolsE2E : public QObject {
     bool activate(quint64 id)
     {
         return test::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)})
-            && QTest::qWaitFor([&] { return activeWindow() == id; }, 5000);
+            && QTest::qWaitFor([&] { return activeWindow() == id; }, test::scaledMs(5000));
     }
 
 private Q_SLOTS:
@@ -286,16 +286,16 @@ private Q_SLOTS:
         QVERIFY2(!isError(maximized), qPrintable(textOf(maximized)));
         QCOMPARE(answeredFrame(maximized), frameOnScreen(id));
         QVERIFY2(frameOnScreen(id) != normal, qPrintable(textOf(maximized)));
-        QVERIFY2(QTest::qWaitFor([&] { return state().contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")); }, 15000), qPrintable(state()));
+        QVERIFY2(QTest::qWaitFor([&] { return state().contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")); }, test::scaledMs(15000)), qPrintable(state()));
         const QJsonObject restored = call(QStringLiteral("window_control"), {{"action", "restore"}, {"hwnd", double(id)}});
         QVERIFY2(!isError(restored), qPrintable(textOf(restored)));
         QCOMPARE(answeredFrame(restored), frameOnScreen(id));
         QCOMPARE(frameOnScreen(id), normal);
-        QVERIFY2(QTest::qWaitFor([&] { return !state().contains(QStringLiteral("MAXIMIZED")); }, 15000), qPrintable(state()));
+        QVERIFY2(QTest::qWaitFor([&] { return !state().contains(QStringLiteral("MAXIMIZED")); }, test::scaledMs(15000)), qPrintable(state()));
         QVERIFY(!isError(call(QStringLiteral("window_control"), {{"action", "topmost"}, {"hwnd", double(id)}})));
-        QVERIFY2(QTest::qWaitFor([&] { return state().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, 15000), qPrintable(state()));
+        QVERIFY2(QTest::qWaitFor([&] { return state().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, test::scaledMs(15000)), qPrintable(state()));
         QVERIFY(!isError(call(QStringLiteral("window_control"), {{"action", "untopmost"}, {"hwnd", double(id)}})));
-        QVERIFY2(QTest::qWaitFor([&] { return !state().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, 15000), qPrintable(state()));
+        QVERIFY2(QTest::qWaitFor([&] { return !state().contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, test::scaledMs(15000)), qPrintable(state()));
         // A minimise and the restore out of it (openbox animates both, the frame going
         // to the bottom of the screen and back): each answer is the frame xwininfo reads
         // once it is here, the minimised window's being the one it comes back to.
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(frameOnScreen(id), QRect(200, 150, 820, 760));
         // Closed through the window manager: the probe's window goes and the program ends.
         QVERIFY(!isError(call(QStringLiteral("window_control"), {{"action", "close"}, {"hwnd", double(otherId)}})));
-        QVERIFY(QTest::qWaitFor([&] { return findWindow(QStringLiteral("Other Window")) == 0; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return findWindow(QStringLiteral("Other Window")) == 0; }, test::scaledMs(15000)));
     }
 
     // A terminal sizes itself in whole character cells: a move_resize to a size between
@@ -429,11 +429,11 @@ private Q_SLOTS:
 
         // A minimised window: captured, then minimised again.
         QVERIFY(!isError(call(QStringLiteral("window_control"), {{"action", "minimize"}, {"hwnd", double(id)}})));
-        QVERIFY(QTest::qWaitFor([&] { return xprop(id, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("HIDDEN")); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return xprop(id, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("HIDDEN")); }, test::scaledMs(15000)));
         const QJsonObject minimised = call(QStringLiteral("screenshot_window"), {{"hwnd", double(id)}, {"force", true}});
         QVERIFY2(textOf(minimised).contains(QStringLiteral("minimised again")), qPrintable(textOf(minimised)));
         QCOMPARE(imageOf(minimised).pixelColor(image.width() / 2, image.height() - 20), green);
-        QVERIFY(QTest::qWaitFor([&] { return xprop(id, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("HIDDEN")); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return xprop(id, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("HIDDEN")); }, test::scaledMs(15000)));
     }
 
     // The numbers screenshot_with_marks draws are the ones click_mark clicks: each named
@@ -456,9 +456,9 @@ private Q_SLOTS:
         QVERIFY2(press >= 0 && openDialog >= 0 && press != openDialog, qPrintable(textOf(shot)));
 
         QVERIFY(!isError(call(QStringLiteral("click_mark"), {{"index", press}})));
-        QVERIFY(QTest::qWaitFor([&] { return peer.out().contains(QStringLiteral("clicked Press me")); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return peer.out().contains(QStringLiteral("clicked Press me")); }, test::scaledMs(10000)));
         QVERIFY(!isError(call(QStringLiteral("click_mark"), {{"index", openDialog}})));
-        QVERIFY(QTest::qWaitFor([&] { return peer.out().contains(QStringLiteral("dialog shown")); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return peer.out().contains(QStringLiteral("dialog shown")); }, test::scaledMs(10000)));
         QCOMPARE(peer.out().count(QStringLiteral("clicked Press me")), 1);
     }
 
@@ -473,7 +473,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
                      qt = textOf(call(QStringLiteral("read_window_text"), {{"title_contains", "A11y Peer"}}));
                      return qt.contains(QStringLiteral("Press me"));
-                 }, 20000),
+                 }, test::scaledMs(20000)),
                  qPrintable(qt));
         QVERIFY2(qt.contains(QStringLiteral("Remember me")), qPrintable(qt));
         QVERIFY2(!qt.contains(QStringLiteral("hunter2")), qPrintable(qt));
@@ -483,13 +483,13 @@ private Q_SLOTS:
         // A GTK form whose password fields hand the bus their mask and their typed text:
         // the fields are read by their names, their contents never.
         Peer form(QStringLiteral(VORPIX_GTK_SIGNIN_PEER), {QStringLiteral("GTK Sign-in")});
-        QVERIFY2(QTest::qWaitFor([&] { return form.out().contains(QStringLiteral("ready")); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return form.out().contains(QStringLiteral("ready")); }, test::scaledMs(20000)),
                  qPrintable(form.process.readAllStandardError()));
         QString signin;
         QVERIFY2(QTest::qWaitFor([&] {
                      signin = textOf(call(QStringLiteral("read_window_text"), {{"title_contains", "GTK Sign-in"}}));
                      return signin.contains(QStringLiteral("alice@example.com"));
-                 }, 20000),
+                 }, test::scaledMs(20000)),
                  qPrintable(signin));
         QVERIFY2(signin.contains(QStringLiteral("Edit: Password")) && signin.contains(QStringLiteral("Edit: PIN")), qPrintable(signin));
         for (const QString &secret : {QStringLiteral("hunter2-gtk"), QStringLiteral("8642-secret"), QStringLiteral("\u25cf")})
@@ -505,12 +505,12 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] {
                 r = call(QLatin1String(tool), args);
                 return isError(r);
-            }, 5000));
+            }, test::scaledMs(5000)));
             QVERIFY2(textOf(r).startsWith(QStringLiteral("Refused: reading what is on the screen via AI is disabled")),
                      qPrintable(textOf(r)));
         }
         setScreenshots(true);
-        QVERIFY(QTest::qWaitFor([&] { return !isError(call(QStringLiteral("clipboard_get"))); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !isError(call(QStringLiteral("clipboard_get"))); }, test::scaledMs(5000)));
     }
 
     void mousepadTextAndClipboard()
@@ -525,7 +525,7 @@ private Q_SLOTS:
             return textOf(call(QStringLiteral("wait_for_element"), {{"title_contains", "Mousepad"}, {"control_type", "Edit"},
                                                                     {"timeout_ms", 500}}))
                 .startsWith(QStringLiteral("Condition 'appear' met"));
-        }, 20000));
+        }, test::scaledMs(20000)));
 
         // Selected by the tool, read back by the tool.
         const QString selected = textOf(call(QStringLiteral("select_text"), {{"text", "BROWN fox"}, {"hwnd", double(id)}}));
@@ -536,7 +536,7 @@ private Q_SLOTS:
         QCOMPARE(textOf(call(QStringLiteral("press_key"), {{"key", "ctrl+c"}, {"hwnd", double(id)}, {"focus_confirmed", true}})),
                  QStringLiteral("Pressed ctrl+c"));
         QString clip;
-        QVERIFY2(QTest::qWaitFor([&] { return (clip = textOf(call(QStringLiteral("clipboard_get")))).contains(QStringLiteral("Text: brown fox")); }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return (clip = textOf(call(QStringLiteral("clipboard_get")))).contains(QStringLiteral("Text: brown fox")); }, test::scaledMs(5000)),
                  qPrintable(clip));
 
         // The clipboard shared with another program, both ways.
@@ -549,9 +549,9 @@ private Q_SLOTS:
             probe.clearLines();
             probe.send("clipboard");
             return probe.waitForLine(QStringLiteral("clipboard text")) && probe.linesStartingWith(QStringLiteral("clipboard text ")).value(0) == QStringLiteral("clipboard text ") + hex;
-        }, 5000));
+        }, test::scaledMs(5000)));
         probe.send("clipboard set copied by another program");
-        QVERIFY2(QTest::qWaitFor([&] { return (clip = textOf(call(QStringLiteral("clipboard_get")))).contains(QStringLiteral("Text: copied by another program")); }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return (clip = textOf(call(QStringLiteral("clipboard_get")))).contains(QStringLiteral("Text: copied by another program")); }, test::scaledMs(5000)),
                  qPrintable(clip));
 
         // Ctrl+A selects everything in the editor.
@@ -559,7 +559,7 @@ private Q_SLOTS:
         QCOMPARE(textOf(call(QStringLiteral("press_key"), {{"key", "a"}, {"modifiers", QJsonArray{"ctrl"}}, {"focus_confirmed", true}})),
                  QStringLiteral("Pressed ctrl+a"));
         QString all;
-        QVERIFY2(QTest::qWaitFor([&] { return (all = textOf(call(QStringLiteral("get_selected_text"), {{"hwnd", double(id)}}))).contains(QStringLiteral("lazy dog")); }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return (all = textOf(call(QStringLiteral("get_selected_text"), {{"hwnd", double(id)}}))).contains(QStringLiteral("lazy dog")); }, test::scaledMs(5000)),
                  qPrintable(all));
         QVERIFY(all.startsWith(QStringLiteral("Selected text (44 chars):\nThe quick brown fox\njumps over the lazy dog")));
 
@@ -593,7 +593,7 @@ private Q_SLOTS:
                                            {{"title_contains", "Opened Later"}, {"text", "OK"}, {"timeout_ms", 15000}}));
         QVERIFY2(dialog.startsWith(QStringLiteral("Condition 'appear' met after ")), qPrintable(dialog));
         later.kill();
-        later.waitForFinished();
+        later.waitForFinished(test::scaledMs(30000));
     }
 
     void dialogsDismissed()
@@ -633,7 +633,7 @@ private Q_SLOTS:
                 {QStringLiteral("--file-dialog"), QStringLiteral("save"), QStringLiteral("--title"), QStringLiteral("Export"),
                  QStringLiteral("--log"), log});
         // Qt names its save dialog "Save As".
-        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("pid ") && findWindow(QStringLiteral("Save As")); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return test::readFile(log).contains("pid ") && findWindow(QStringLiteral("Save As")); }, test::scaledMs(20000)));
         const QString qtAnswer = textOf(call(QStringLiteral("handle_file_dialog"), {{"path", qtPath}, {"timeout_ms", 10000}}));
         QVERIFY2(qtAnswer.startsWith(QStringLiteral("File dialog: set path to '%1', clicked \"Save\" — the dialog closed.").arg(qtPath)),
                  qPrintable(qtAnswer));
@@ -685,7 +685,7 @@ private Q_SLOTS:
         const QString focused = textOf(call(QStringLiteral("launch_app"), {{"target", "mousepad"}}));
         QVERIFY2(focused.startsWith(QStringLiteral("Focused existing window for 'mousepad'")), qPrintable(focused));
         QCOMPARE(mousepads(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return activeWindow() == first; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return activeWindow() == first; }, test::scaledMs(5000)));
         QCOMPARE(editorWindows(), 1);
 
         // An argument with blanks, quotes and shell characters arrives as one, and no
@@ -700,7 +700,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             pid = processesHere({QStringLiteral("-f"), QStringLiteral("inputprobe --caption two words")}).value(0);
             return !pid.isEmpty();
-        }, 10000));
+        }, test::scaledMs(10000)));
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
         QVERIFY(cmdline.open(QIODevice::ReadOnly));
         const QList<QByteArray> argv = cmdline.readAll().split('\0');
@@ -716,13 +716,13 @@ private Q_SLOTS:
         const QByteArray parentName = parent.open(QIODevice::ReadOnly) ? parent.readAll().trimmed() : QByteArray();
         QVERIFY2(parentName != "sh" && parentName != "bash" && parentName != "dash", parentName.constData());
         run(QStringLiteral("kill"), {pid});
-        QVERIFY(QTest::qWaitFor([&] { return findWindow(QStringLiteral("two words")) == 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return findWindow(QStringLiteral("two words")) == 0; }, test::scaledMs(10000)));
         QVERIFY(activate(first));
 
         // force_new starts another editor.
         const QString fresh = textOf(call(QStringLiteral("launch_app"), {{"target", "mousepad"}, {"force_new", true}}));
         QVERIFY2(fresh.startsWith(QStringLiteral("Launched: mousepad")), qPrintable(fresh));
-        QVERIFY(QTest::qWaitFor([&] { return mousepads() == 2 && editorWindows() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return mousepads() == 2 && editorWindows() == 2; }, test::scaledMs(15000)));
         for (const QString &p : processesHere({QStringLiteral("-x"), QStringLiteral("mousepad")}))
             if (p.toLongLong() != editor.process.processId())
                 run(QStringLiteral("kill"), {p});

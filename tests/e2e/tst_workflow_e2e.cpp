@@ -46,7 +46,7 @@ quint64 activeWindowId()
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
-    if (!xprop.waitForFinished(5000))
+    if (!xprop.waitForFinished(test::scaledMs(5000)))
         return 0;
     bool ok = false;
     const quint64 id = QString::fromLatin1(xprop.readAllStandardOutput())
@@ -130,10 +130,10 @@ bool recordKeys(const test::A11yNode &field, const QStringList &keys)
     // The field takes the focus right before it takes the keyboard: a keyboard probe
     // made earlier could hold it just then.
     return test::a11y().press(field)
-        && QTest::qWaitFor([&] { return test::a11y().refresh(field).has("focused"); }, 10000)
-        && QTest::qWaitFor(test::keyboardHeldElsewhere, 10000)
+        && QTest::qWaitFor([&] { return test::a11y().refresh(field).has("focused"); }, test::scaledMs(10000))
+        && QTest::qWaitFor(test::keyboardHeldElsewhere, test::scaledMs(10000))
         && test::xdotool(QStringList{QStringLiteral("key")} + keys)
-        && QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, 10000);
+        && QTest::qWaitFor([] { return !test::keyboardHeldElsewhere(); }, test::scaledMs(10000));
 }
 
 QString storedSteps(const QString &db, const QString &name)
@@ -170,7 +170,7 @@ int replayedCalls(const QString &db)
 // then be written into the database before the next start. The database's path.
 QString databaseOfAStoppedProgram(test::Program &vorpix)
 {
-    if (!vorpix.start() || vorpix.run({QStringLiteral("--quit")}) != 0 || !vorpix.process.waitForFinished(10000))
+    if (!vorpix.start() || vorpix.run({QStringLiteral("--quit")}) != 0 || !vorpix.process.waitForFinished(test::scaledMs(10000)))
         return {};
     vorpix.out.clear();
     return vorpix.dataDir() + QStringLiteral("/history.db");
@@ -211,7 +211,7 @@ private Q_SLOTS:
         const QJsonObject second = mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("slow")}});
         QCOMPARE(textOf(second), QStringLiteral("Another workflow (\"slow\") is already replaying. Wait for it to finish — two "
                                                 "flows would fight over the mouse."));
-        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("slow")) == 1; }, 20000), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("slow")) == 1; }, test::scaledMs(20000)), vorpix.out.constData());
         QCOMPARE(replayedCalls(db), 3);
         const QJsonObject third = mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("slow")}});
         QCOMPARE(textOf(third), QStringLiteral("Workflow \"slow\" finished: All 3 steps completed"));
@@ -239,15 +239,15 @@ private Q_SLOTS:
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         QVERIFY(test::xdotool({QStringLiteral("windowactivate"), QString::number(probeWindow)}));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
-        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed")) == 1; }, 10000), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed")) == 1; }, test::scaledMs(10000)), vorpix.out.constData());
 
         QCOMPARE(vorpix.run({QStringLiteral("--run-workflow"), QStringLiteral("keyed")}), 0);
-        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed")) == 2; }, 10000), vorpix.out.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed")) == 2; }, test::scaledMs(10000)), vorpix.out.constData());
         QCOMPARE(replayedCalls(db), 2);
 
         for (int run = 1; run <= 2; ++run) {
             QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")}));
-            QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed moves")) == run; }, 30000),
+            QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("keyed moves")) == run; }, test::scaledMs(30000)),
                      vorpix.out.right(2000).constData());
         }
         QStringList yielded;
@@ -284,7 +284,7 @@ private Q_SLOTS:
                                    QStringLiteral("y"), QStringLiteral("sleep"), QStringLiteral("0.25"),
                                    QStringLiteral("keyup"), QStringLiteral("y"), QStringLiteral("keyup"),
                                    QStringLiteral("ctrl+alt")}));
-            QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("typed")) == run; }, 20000),
+            QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("typed")) == run; }, test::scaledMs(20000)),
                      vorpix.out.right(3000).constData());
             QString typed;
             QStringList withModifiers;
@@ -302,7 +302,7 @@ private Q_SLOTS:
                              }
                              return typed.size() >= text.size();
                          },
-                         10000),
+                         test::scaledMs(10000)),
                      qPrintable(probe.lines().join(u'\n')));
             QCOMPARE(typed, text);
             QVERIFY2(withModifiers.isEmpty(), qPrintable(withModifiers.join(u'\n')));
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(activate(probeWindow));
 
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
-        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("move")) == 1; }, 30000), vorpix.out.right(2000).constData());
+        QVERIFY2(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("move")) == 1; }, test::scaledMs(30000)), vorpix.out.right(2000).constData());
         QByteArray where;
         QVERIFY(test::xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, &where));
         QVERIFY2(where.startsWith("X=555\nY=333\n"), where.constData());
@@ -351,7 +351,7 @@ private Q_SLOTS:
         // The failure as the user reads it: the step, and why in the user's language.
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F10")}));
         const test::A11yNode failed = shownOrSaid(
-            a11y, vorpix, test::A11yQuery{QStringLiteral("第 1/1 步失败(click_element_by_id):"), QString(), true}, 30000);
+            a11y, vorpix, test::A11yQuery{QStringLiteral("第 1/1 步失败(click_element_by_id):"), QString(), true}, test::scaledMs(30000));
         QVERIFY(!failed.isNull());
         const QString why = failed.name.mid(QStringLiteral("第 1/1 步失败(click_element_by_id):").size());
         // No English sentence written for an AI (two Latin words in a row) in it.
@@ -360,9 +360,9 @@ private Q_SLOTS:
 
         // The kill switch ends a replay the user started.
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("shift+F11")}));
-        QVERIFY2(vorpix.waitFor("Workflow playback started · \"long\"", 20000), vorpix.out.right(2000).constData());
+        QVERIFY2(vorpix.waitFor("Workflow playback started · \"long\"", test::scaledMs(20000)), vorpix.out.right(2000).constData());
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Escape")}));
-        QVERIFY2(!a11y.waitFor(pid, test::A11yQuery{QStringLiteral("已被用户停止(第 0/1 步)"), QString(), true}, 20000).isNull(),
+        QVERIFY2(!a11y.waitFor(pid, test::A11yQuery{QStringLiteral("已被用户停止(第 0/1 步)"), QString(), true}, test::scaledMs(20000)).isNull(),
                  qPrintable(a11y.names(pid).join(u'|')));
         QCOMPARE(runCount(db, QStringLiteral("long")), 0);
     }
@@ -425,14 +425,14 @@ private Q_SLOTS:
         test::A11yNode hotkeyField;
         quint64 hub = 0;
         QVERIFY(QTest::qWaitFor([&] { return !(hotkeyField = programControl(pid, QStringLiteral("流程热键"), &hub)).isNull(); },
-                                20000));
+                                test::scaledMs(20000)));
         QVERIFY(windowText(hub).contains(QStringLiteral("fill search")));
         QVERIFY(activate(hub));
         QVERIFY(recordKeys(hotkeyField, {QStringLiteral("ctrl+alt+k")}));
         const test::A11yNode save = programControl(pid, QStringLiteral("保存改动"));
         QVERIFY(!save.isNull());
         QVERIFY(test::a11y().press(save));
-        QVERIFY2(QTest::qWaitFor([&] { return storedHotkey(db, QStringLiteral("fill search")) == QLatin1String("Ctrl+Alt+K"); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return storedHotkey(db, QStringLiteral("fill search")) == QLatin1String("Ctrl+Alt+K"); }, test::scaledMs(10000)),
                  qPrintable(storedHotkey(db, QStringLiteral("fill search"))));
 
         peer = std::make_unique<test::A11yPeer>(QStringList{QStringLiteral("--workflow")});
@@ -447,12 +447,12 @@ private Q_SLOTS:
                      [&] {
                          ++presses;
                          return test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")})
-                             && peer->waitForLine(QStringLiteral("clicked OK"), 10000);
+                             && peer->waitForLine(QStringLiteral("clicked OK"), test::scaledMs(10000));
                      },
-                     60000),
+                     test::scaledMs(60000)),
                  qPrintable(QStringLiteral("%1 presses").arg(presses)));
         QVERIFY(peer->waitForLine(QStringLiteral("search=quarterly report")));
-        QVERIFY(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("fill search")) == 2; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return runCount(db, QStringLiteral("fill search")) == 2; }, test::scaledMs(10000)));
     }
 
     // A step on a GTK dialog's button (zenity) replays on the next such dialog.
@@ -466,7 +466,7 @@ private Q_SLOTS:
             return p;
         };
         auto dialog = zenity();
-        QVERIFY(dialog->waitForStarted());
+        QVERIFY(dialog->waitForStarted(test::scaledMs(30000)));
         quint64 window = test::waitForAccessibleWindow(QStringLiteral("Vorpix Zenity"));
         QVERIFY(window);
         test::Program vorpix;
@@ -479,19 +479,19 @@ private Q_SLOTS:
         QVERIFY2(ids.contains(QStringLiteral("Yes")), qPrintable(QStringList(ids.keys()).join(u',')));
         const QJsonObject click = mcp.call(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), ids.value(QStringLiteral("Yes"))}});
         QVERIFY2(!click.value(QStringLiteral("isError")).toBool(), qPrintable(textOf(click)));
-        QVERIFY(dialog->waitForFinished(10000));
+        QVERIFY(dialog->waitForFinished(test::scaledMs(10000)));
         QCOMPARE(dialog->exitCode(), 0); // Yes
         const QJsonObject saved = mcp.call(QStringLiteral("workflow_record_stop"));
         QVERIFY2(textOf(saved).contains(QStringLiteral("with 1 step(s)")), qPrintable(textOf(saved)));
 
         dialog = zenity();
-        QVERIFY(dialog->waitForStarted());
+        QVERIFY(dialog->waitForStarted(test::scaledMs(30000)));
         window = test::waitForAccessibleWindow(QStringLiteral("Vorpix Zenity"));
         QVERIFY(window);
         QVERIFY(activate(window));
         QCOMPARE(textOf(mcp.call(QStringLiteral("workflow_run"), {{QStringLiteral("name"), QStringLiteral("confirm")}})),
                  QStringLiteral("Workflow \"confirm\" finished: 1 step completed"));
-        QVERIFY(dialog->waitForFinished(10000));
+        QVERIFY(dialog->waitForFinished(test::scaledMs(10000)));
         QCOMPARE(dialog->exitCode(), 0);
     }
 
@@ -528,26 +528,26 @@ private Q_SLOTS:
         QVERIFY(insertWorkflow(db, QStringLiteral("Type echo"), {step(QStringLiteral("get_screen_info"))}));
         QVERIFY2(vorpix.start(), vorpix.out.constData());
         const qint64 pid = vorpix.process.processId();
-        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc5 /* F8 */, 0); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc5 /* F8 */, 0); }, test::scaledMs(10000)));
         QCOMPARE(vorpix.run({QStringLiteral("--workflows")}), 0);
         quint64 hub = 0;
         test::A11yNode field;
         QVERIFY(QTest::qWaitFor([&] { return !(field = programControl(pid, QStringLiteral("流程热键"), &hub)).isNull(); },
                                 test::kHubOpenMs));
         QVERIFY(activate(hub));
-        QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(field).isEnabled(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(field).isEnabled(); }, test::scaledMs(10000)));
         // The field takes the keyboard's keys while it records (the program lets its own
         // keys go meanwhile).
         QVERIFY(recordKeys(field, {QStringLiteral("F8")}));
         QVERIFY(test::a11y().press(pid, test::A11yQuery{QStringLiteral("保存改动"), QStringLiteral("push button")}));
         const test::A11yNode said = shownOrSaid(
             test::a11y(), vorpix,
-            test::A11yQuery{QStringLiteral("快捷键 F8 已被占用：隐藏钉图。请换一组按键再保存。"), QString()}, 15000);
+            test::A11yQuery{QStringLiteral("快捷键 F8 已被占用：隐藏钉图。请换一组按键再保存。"), QString()}, test::scaledMs(15000));
         QVERIFY(!said.isNull());
         QCOMPARE(storedHotkey(db, QStringLiteral("Type echo")), QString());
         QVERIFY(test::a11y().press(pid, test::A11yQuery{QStringLiteral("确定"), QStringLiteral("push button")}));
         QCOMPARE(vorpix.run({QStringLiteral("--hub"), QStringLiteral("start")}), 0);
-        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc5 /* F8 */, 0); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc5 /* F8 */, 0); }, test::scaledMs(10000)));
     }
 
     // Keys programs use for everyday work never become a workflow's hotkey. A key an
@@ -580,7 +580,7 @@ private Q_SLOTS:
             test::A11yQuery{QStringLiteral("以下快捷键是打字或日常操作要用的键，没有注册成全局热键，请在设置中换一组键：\n"
                                            "文字识别(Ctrl+A)\n操作流「Click」(Ctrl+V)"),
                             QString()},
-            20000);
+            test::scaledMs(20000));
         QVERIFY(!notice.isNull());
         QVERIFY(test::keyIsFree(0x61 /* a */, ctrl));
         QVERIFY(test::keyIsFree(0x76 /* v */, ctrl));
@@ -591,22 +591,22 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !(field = programControl(pid, QStringLiteral("流程热键"), &hub)).isNull(); },
                                 test::kHubOpenMs));
         QVERIFY(activate(hub));
-        QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(field).isEnabled(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(field).isEnabled(); }, test::scaledMs(10000)));
         QCOMPARE(test::a11y().refresh(field).description, QStringLiteral("Ctrl+V"));
         QVERIFY(recordKeys(field, {QStringLiteral("ctrl+a")}));
         QVERIFY(!shownOrSaid(test::a11y(), vorpix,
-                             test::A11yQuery{QStringLiteral("Ctrl+A 是各个程序日常要用的「全选」"), QString(), true}, 15000)
+                             test::A11yQuery{QStringLiteral("Ctrl+A 是各个程序日常要用的「全选」"), QString(), true}, test::scaledMs(15000))
                      .isNull());
         QVERIFY(test::a11y().press(pid, test::A11yQuery{QStringLiteral("确定"), QStringLiteral("push button")}));
         QCOMPARE(test::a11y().refresh(field).description, QStringLiteral("Ctrl+V"));
 
         // One combination, and a slip after it goes where it would.
         QVERIFY(recordKeys(field, {QStringLiteral("ctrl+shift+l"), QStringLiteral("ctrl+v")}));
-        QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(field).description == QLatin1String("Ctrl+Shift+L"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return test::a11y().refresh(field).description == QLatin1String("Ctrl+Shift+L"); }, test::scaledMs(10000)));
         QVERIFY(test::a11y().press(pid, test::A11yQuery{QStringLiteral("保存改动"), QStringLiteral("push button")}));
-        QVERIFY2(QTest::qWaitFor([&] { return storedHotkey(db, QStringLiteral("Click")) == QLatin1String("Ctrl+Shift+L"); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return storedHotkey(db, QStringLiteral("Click")) == QLatin1String("Ctrl+Shift+L"); }, test::scaledMs(10000)),
                  qPrintable(storedHotkey(db, QStringLiteral("Click"))));
-        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0x6c /* l */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT); }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0x6c /* l */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT); }, test::scaledMs(10000)));
 
         // A terminal in front takes Ctrl+A and Ctrl+V as its own (bytes 01 and 16).
         QTemporaryDir dir;
@@ -615,17 +615,17 @@ private Q_SLOTS:
         terminal.start(QStringLiteral("xterm"),
                        {QStringLiteral("-title"), QStringLiteral("everyday keys"), QStringLiteral("-e"), QStringLiteral("sh"),
                         QStringLiteral("-c"), QStringLiteral("stty raw -echo; head -c 2 | od -An -tx1 > '%1'").arg(read)});
-        QVERIFY(terminal.waitForStarted());
+        QVERIFY(terminal.waitForStarted(test::scaledMs(30000)));
         const auto closed = qScopeGuard([&terminal] {
             terminal.kill();
-            terminal.waitForFinished(5000);
+            terminal.waitForFinished(test::scaledMs(5000));
         });
         QByteArray window;
         QVERIFY(test::xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), QStringLiteral("everyday keys")},
                               &window));
         QVERIFY(activate(window.trimmed().split('\n').first().toULongLong()));
         QVERIFY(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")}));
-        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(read).simplified() == "01 16"; }, 15000), test::readFile(read).constData());
+        QVERIFY2(QTest::qWaitFor([&] { return test::readFile(read).simplified() == "01 16"; }, test::scaledMs(15000)), test::readFile(read).constData());
         QCOMPARE(runCount(db, QStringLiteral("Click")), 0);
         vorpix.out += vorpix.process.readAll();
         QVERIFY2(!vorpix.out.contains("run-workflow"), vorpix.out.right(2000).constData());
@@ -646,7 +646,7 @@ private Q_SLOTS:
         test::A11yNode record;
         quint64 hub = 0;
         QVERIFY(QTest::qWaitFor([&] { return !(record = programControl(pid, QStringLiteral("录制新操作流"), &hub)).isNull(); },
-                                20000));
+                                test::scaledMs(20000)));
         QVERIFY(activate(hub));
         QTRY_COMPARE(activeWindowId(), hub);
 
@@ -654,7 +654,7 @@ private Q_SLOTS:
         test::A11yNode stop;
         quint64 badge = 0;
         QVERIFY2(QTest::qWaitFor([&] { return !(stop = programControl(pid, QStringLiteral("停止并保存操作流录制"), &badge)).isNull(); },
-                                 10000),
+                                 test::scaledMs(10000)),
                  vorpix.out.constData());
         QVERIFY(badge != hub);
         // Shown, mapped and managed: the active window is still the hub.
@@ -679,7 +679,7 @@ private Q_SLOTS:
         // The toast says so (looked for by what it reads: walking every window of the
         // program once per look takes longer than the toast stays on a busy machine).
         const test::A11yNode saved =
-            shownOrSaid(test::a11y(), vorpix, test::A11yQuery{QStringLiteral("已保存 · 2 步"), QString()}, 20000);
+            shownOrSaid(test::a11y(), vorpix, test::A11yQuery{QStringLiteral("已保存 · 2 步"), QString()}, test::scaledMs(20000));
         QVERIFY(!saved.isNull());
         // The hub opens on the new workflow, named after the time of the recording;
         // its steps show the texts they will put on the clipboard.

@@ -251,7 +251,7 @@ private Q_SLOTS:
                 return false;
             QFile::rename(pathB + QStringLiteral(".away"), pathB);
             panel.reload();
-            return QTest::qWaitFor([&] { return !panel.thumbFailed(b) && panel.runningDecodes() == 0; });
+            return QTest::qWaitFor([&] { return !panel.thumbFailed(b) && panel.runningDecodes() == 0; }, test::scaledMs(5000));
         };
         panel.removeBrokenRecords();
         QCOMPARE(store().findShot(a).id, -1);
@@ -469,7 +469,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("magic"); // empty: byte-for-byte copy
-        QTest::newRow("png to JPG re-encodes") << QStringLiteral("e.png") << QStringLiteral("out.JPG") << QByteArray("\xFF\xD8\xFF", 3);
+        QTest::newRow("png to JPG re-encodes") << QStringLiteral("e.png") << QStringLiteral("out.JPG") << QByteArrayLiteral("\xFF\xD8\xFF");
         QTest::newRow("png to png copies") << QStringLiteral("e.png") << QStringLiteral("out.png") << QByteArray();
         QTest::newRow("jpeg to jpg copies") << QStringLiteral("e.jpeg") << QStringLiteral("out.jpg") << QByteArray();
     }
@@ -606,7 +606,7 @@ private Q_SLOTS:
         HistoryPanel panel;
         panel.resize(1200, 800);
         panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(QTest::qWaitForWindowExposed(&panel, test::scaledMs(5000)));
         panel.selectId(id);
         QCOMPARE(recognisedText(panel), address);
         auto *box = panel.findChild<QTextEdit *>(QStringLiteral("OcrBox"));

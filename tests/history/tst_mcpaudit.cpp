@@ -51,7 +51,7 @@ private Q_SLOTS:
         const qint64 plain = store().insertMcpAudit("external_mcp", "click", "{\"x\":1}", "done", "auto", {},
                                                     {QStringLiteral("local"), false, 0});
         const qint64 preview = store().insertMcpAudit("external_mcp", "screen_preview", {}, "frame", "auto",
-                                                      QByteArray("\x89PNG", 4), {QStringLiteral("remote"), true, 3});
+                                                      QByteArrayLiteral("\x89PNG"), {QStringLiteral("remote"), true, 3});
         QVERIFY(plain > 0 && preview > plain);
 
         const QList<McpAuditRow> rows = store().listMcpAudit(10);
@@ -66,7 +66,7 @@ private Q_SLOTS:
         QCOMPARE(v.endedAt, v.createdAt);
         QCOMPARE(v.frames, 3);
         QVERIFY(v.locked);
-        QCOMPARE(v.thumb, QByteArray("\x89PNG", 4));
+        QCOMPARE(v.thumb, QByteArrayLiteral("\x89PNG"));
 
         const StorageService::McpAuditStats stats = store().mcpAuditStats();
         QCOMPARE(stats.rows, 2);

@@ -130,7 +130,7 @@ private Q_SLOTS:
         m_deps.refreshSummaries();
         // The files are read off the GUI thread; the line follows once they are.
         QTRY_COMPARE_WITH_TIMEOUT(app::connectedMcpClientNames(), (QStringList{QStringLiteral("Cursor"), QStringLiteral("Zed Editor")}),
-                                  30000);
+                                  test::scaledMs(30000));
         QVERIFY(hubShows(hub, QStringLiteral("Cursor · Zed Editor")));
         // Written, and no outside client has called: configured, not connected.
         QVERIFY(StorageService::instance().mcpAuditStats().external == 0);
@@ -166,11 +166,11 @@ private Q_SLOTS:
         // A removed entry drops out at the next refresh.
         QVERIFY(mcpsetup::removeFromFile(mcpsetup::zedConfigPath(), mcpsetup::ClientFormat::Zed).ok);
         m_deps.refreshSummaries();
-        QTRY_COMPARE_WITH_TIMEOUT(app::connectedMcpClientNames(), QStringList{QStringLiteral("Cursor")}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(app::connectedMcpClientNames(), QStringList{QStringLiteral("Cursor")}, test::scaledMs(30000));
         // With no client's file pointing here any more, recent calls connect nothing.
         QVERIFY(mcpsetup::removeFromFile(mcpsetup::cursorConfigPath(), mcpsetup::ClientFormat::Json).ok);
         m_deps.refreshSummaries();
-        QTRY_VERIFY_WITH_TIMEOUT(app::connectedMcpClientNames().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(app::connectedMcpClientNames().isEmpty(), test::scaledMs(30000));
         QTRY_VERIFY(hubShows(hub, QStringLiteral("没有哪个客户端的配置还指向 Vorpix（最近一次调用：刚刚）")));
         QTRY_VERIFY(!hubShows(hub, QStringLiteral("MCP 已接入")));
     }

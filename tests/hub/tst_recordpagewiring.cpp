@@ -222,7 +222,7 @@ private Q_SLOTS:
                 if (r.path == copy && r.format == QLatin1String("mp4"))
                     trimmed = r;
             return trimmed.id > 0;
-        }(), 60000);
+        }(), test::scaledMs(60000));
         QCOMPARE(test::readFile(original), bytes);
         const ShotRecord after = StorageService::instance().findShot(id);
         QCOMPARE(after.path, before.path);

@@ -23,7 +23,7 @@ bool xdotool(const QStringList &args, QByteArray *out = nullptr)
 {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    const bool ok = p.waitForFinished(10000) && p.exitCode() == 0;
+    const bool ok = p.waitForFinished(test::scaledMs(10000)) && p.exitCode() == 0;
     if (out)
         *out = p.readAllStandardOutput();
     return ok;
@@ -70,7 +70,7 @@ private Q_SLOTS:
     void iconShowsAndAClickAsksForARegion()
     {
         ConfigManager::instance().load();
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), test::scaledMs(5000));
         TrayService &tray = TrayService::instance();
         tray.initialize();
         QVERIFY(tray.isVisible());
@@ -81,7 +81,7 @@ private Q_SLOTS:
         // 200 x 24) and is on the screen.
         QPoint centre;
         const QRect strip(1920 - 200, 0, 200, 24);
-        QTRY_VERIFY_WITH_TIMEOUT(strip.contains(centre = iconCentre()) && iconExposed(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(strip.contains(centre = iconCentre()) && iconExposed(), test::scaledMs(20000));
         QSignalSpy region(&tray, &TrayService::captureRegionRequested);
         // The single click and the double click land 8 pixels apart, too far to make
         // one double click of the three presses, however slowly they come.

@@ -184,7 +184,7 @@ private Q_SLOTS:
             const QString pasted = it.next().captured(1);
             QProcess sh;
             sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + pasted});
-            QVERIFY(sh.waitForFinished(10000));
+            QVERIFY(sh.waitForFinished(test::scaledMs(10000)));
             seen << QString::fromUtf8(sh.readAllStandardOutput());
         }
         QCOMPARE(seen, (QStringList{program + u'\n', program + QStringLiteral("\n--mcp\n")}));

@@ -28,7 +28,7 @@ private Q_SLOTS:
     // Lines come out whole however the bytes are cut, NUL bytes inside them.
     void linesByBytes()
     {
-        const QByteArray stream = QByteArray("{\"a\":1}\r\nab\0cd\n\n", 16) + "tail";
+        const QByteArray stream = QByteArrayLiteral("{\"a\":1}\r\nab\0cd\n\n") + "tail";
         for (int cut = 0; cut <= stream.size(); ++cut) {
             jsonrpc::LineBuffer buffer;
             QList<jsonrpc::Line> lines = jsonrpc::takeLines(buffer, QByteArrayView(stream).first(cut));
@@ -37,7 +37,7 @@ private Q_SLOTS:
                 lines << *last;
             QCOMPARE(lines.size(), 4);
             QCOMPARE(lines[0].bytes, QByteArray("{\"a\":1}"));
-            QCOMPARE(lines[1].bytes, QByteArray("ab\0cd", 5));
+            QCOMPARE(lines[1].bytes, QByteArrayLiteral("ab\0cd"));
             QCOMPARE(lines[2].bytes, QByteArray());
             QCOMPARE(lines[3].bytes, QByteArray("tail"));
         }

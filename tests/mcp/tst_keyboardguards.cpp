@@ -53,14 +53,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-        QVERIFY(m_other.waitForStarted());
+        QVERIFY(m_other.waitForStarted(test::scaledMs(30000)));
         UserPresenceService::setClockForTesting([this] { return m_now; });
     }
     void cleanupTestCase()
     {
         UserPresenceService::setClockForTesting({});
         m_other.kill();
-        m_other.waitForFinished();
+        m_other.waitForFinished(test::scaledMs(30000));
     }
     void init()
     {

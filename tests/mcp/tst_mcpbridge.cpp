@@ -55,7 +55,7 @@ class TestMcpBridge : public QObject {
     {
         auto socket = std::make_unique<QLocalSocket>();
         socket->connectToServer(McpBridge::socketPath());
-        if (!socket->waitForConnected(2000))
+        if (!socket->waitForConnected(test::scaledMs(2000)))
             return nullptr;
         return socket;
     }
@@ -76,7 +76,7 @@ class TestMcpBridge : public QObject {
         QList<QJsonObject> out;
         QElapsedTimer clock;
         clock.start();
-        while (out.size() < count && clock.elapsed() < 5000) {
+        while (out.size() < count && clock.elapsed() < test::scaledMs(5000)) {
             QTest::qWait(5);
             received.append(socket.readAll());
             qsizetype lf;
@@ -292,7 +292,7 @@ private Q_SLOTS:
             socket->write(chunk);
         // The bridge stops buffering past its limit and hangs up (the client, still
         // writing, may lose the refusal line with the connection).
-        QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, test::scaledMs(10000));
         QVERIFY(log.contains(QStringLiteral("McpBridge · request line too long, connection closed")));
         auto next = connectClient();
         QVERIFY(next);
@@ -319,7 +319,7 @@ private Q_SLOTS:
                                              [&](const std::unique_ptr<QLocalSocket> &s) {
                                                  return s->state() == QLocalSocket::UnconnectedState;
                                              }),
-                                 10000);
+                                 test::scaledMs(10000));
         QVERIFY(log.contains(QStringLiteral("McpBridge · too much unanswered input, connection closed")));
         QVERIFY(std::count_if(senders.begin(), senders.end(), [](const std::unique_ptr<QLocalSocket> &s) {
                     return s->state() == QLocalSocket::ConnectedState;
@@ -343,7 +343,7 @@ private Q_SLOTS:
         waiting->write(request(QStringLiteral("wait_a_while"), token()));
         piling->write(request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("later")}}));
         piling->write(QByteArray(4 * 1024 * 1024 + 4096, 'y'));
-        QTRY_COMPARE_WITH_TIMEOUT(piling->state(), QLocalSocket::UnconnectedState, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(piling->state(), QLocalSocket::UnconnectedState, test::scaledMs(10000));
         QCOMPARE(text(replies(*waiting, 1).value(0)), QStringLiteral("waited"));
         QCOMPARE(log.matching(QStringLiteral("McpBridge · too much unanswered input, connection closed")).size(), 1);
         auto next = connectClient();
@@ -401,7 +401,7 @@ private Q_SLOTS:
         QVERIFY(again >= 0 && ::send(again, "{", 1, MSG_NOSIGNAL) == 1);
         begun.push_back(again);
         auto second = ask(1500);
-        QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), test::scaledMs(10000));
         const auto [busy, busyEnding, waited] = second.result();
         QCOMPARE(busyEnding, int(bridgeclient::Ending::Reply));
         QVERIFY2(mcpproto::isBridgeBusyLine(busy), busy.constData());
@@ -420,7 +420,7 @@ private Q_SLOTS:
                     QTest::qWait(10);
                 return text(QJsonDocument::fromJson(std::get<0>(again.result())).object()) == QLatin1String("through");
             }(),
-            10000);
+            test::scaledMs(10000));
     }
 
     void lineStates_data()
@@ -509,7 +509,7 @@ private Q_SLOTS:
         aishot::setBeforeWriteForTesting([&written] {
             QElapsedTimer held;
             held.start();
-            while (!written && held.elapsed() < 5000)
+            while (!written && held.elapsed() < test::scaledMs(5000))
                 QThread::msleep(5);
         });
         reply = call(QStringLiteral("grab_picture"));
@@ -554,13 +554,13 @@ private Q_SLOTS:
         QFuture<QJsonObject> call = QtConcurrent::run([] {
             return callThroughBridge(QStringLiteral("echo"), {{QStringLiteral("say"), QStringLiteral("hi")}}, false);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(call.isFinished(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(call.isFinished(), test::scaledMs(5000));
         QVERIFY(text(call.result()).startsWith(QStringLiteral("[need_gui]")));
         McpBridge::clearExpectedPeerUidForTesting();
         QFuture<QJsonObject> ok = QtConcurrent::run([] {
             return callThroughBridge(QStringLiteral("echo"), {{QStringLiteral("say"), QStringLiteral("hi")}}, false);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(ok.isFinished(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ok.isFinished(), test::scaledMs(5000));
         QCOMPARE(text(ok.result()), QStringLiteral("hi"));
     }
 };

@@ -77,7 +77,7 @@ public:
     ~Sidecar()
     {
         process.closeWriteChannel();
-        process.waitForFinished(5000);
+        process.waitForFinished(test::scaledMs(5000));
     }
     void send(const QByteArray &line) { process.write(line + '\n'); }
     // Waits for the answer to a ping with `id`, sent last: everything before it is in `lines`.

@@ -31,7 +31,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-        QVERIFY(m_other.waitForStarted());
+        QVERIFY(m_other.waitForStarted(test::scaledMs(30000)));
         // Below the two windows the tests act on: the near misses of a title search.
         const auto otherPid = quint32(m_other.processId());
         test::addAppWindow(300, QStringLiteral("Quarterly report 2026 — final version for the board meeting - Sheets"),
@@ -46,7 +46,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_other.kill();
-        m_other.waitForFinished();
+        m_other.waitForFinished(test::scaledMs(30000));
     }
 
     void targetWindows_data()

@@ -180,7 +180,7 @@ private slots:
                 outcome.boxes = boxes;
             },
             [&](const QString &error) { outcome.error = error; });
-        QTRY_VERIFY_WITH_TIMEOUT(ended(outcome), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(outcome), test::scaledMs(60000));
         QVERIFY2(outcome.done, qPrintable(outcome.error));
         QCOMPARE(outcome.text, text);
         QCOMPARE(outcome.boxes.size(), 1);
@@ -223,7 +223,7 @@ private slots:
                 outcome.boxes = boxes;
             },
             [&](const QString &error) { outcome.error = error; });
-        QTRY_VERIFY_WITH_TIMEOUT(ended(outcome), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(outcome), test::scaledMs(60000));
         QVERIFY2(outcome.done, qPrintable(outcome.error));
         QCOMPARE(outcome.text, lines.join(u'\n'));
     }
@@ -240,7 +240,7 @@ private slots:
         OcrService::instance().recognizeWithBoxes(
             image, [&](const QList<OcrService::TextBox> &b) { boxes = b, done = true; },
             [&](const QString &e) { error = e; });
-        QTRY_VERIFY_WITH_TIMEOUT(done || !error.isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(done || !error.isEmpty(), test::scaledMs(60000));
         QVERIFY2(done, qPrintable(error));
         QCOMPARE(boxes.size(), 1);
         const QRect logical(drawn.topLeft() / 2, drawn.size() / 2);
@@ -324,7 +324,7 @@ private slots:
         Outcome first, second;
         submit(&first);
         submit(&second);
-        QTRY_VERIFY_WITH_TIMEOUT(ended(second), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(second), test::scaledMs(30000));
         QVERIFY2(first.error.contains(QStringLiteral("超出上限")), qPrintable(first.error));
         QVERIFY(second.done);
         QCOMPARE(second.text, QStringLiteral("A"));
@@ -538,13 +538,13 @@ private slots:
         host.setProcessChannelMode(QProcess::ForwardedChannels);
         host.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--host-engine"), file(QStringLiteral("RapidOCR-json"))});
-        QVERIFY(host.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(fileLines(file(QStringLiteral("requests"))).size(), 1, 15000);
+        QVERIFY(host.waitForStarted(test::scaledMs(30000)));
+        QTRY_COMPARE_WITH_TIMEOUT(fileLines(file(QStringLiteral("requests"))).size(), 1, test::scaledMs(15000));
         const qint64 pid = fileLines(file(QStringLiteral("pids"))).first().toLongLong();
         QVERIFY(processAlive(pid));
         ::kill(pid_t(host.processId()), SIGKILL);
-        QVERIFY(host.waitForFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 5000);
+        QVERIFY(host.waitForFinished(test::scaledMs(30000)));
+        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), test::scaledMs(5000));
     }
 };
 

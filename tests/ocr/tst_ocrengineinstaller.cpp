@@ -140,7 +140,7 @@ class TestOcrEngineInstaller : public QObject {
     {
         QSignalSpy finished(&installer(), &OcrEngineInstaller::finished);
         installer().installFromNetwork();
-        if (finished.isEmpty() && !finished.wait(15000))
+        if (finished.isEmpty() && !finished.wait(test::scaledMs(15000)))
             return QStringLiteral("<no finished signal>");
         if (ok)
             *ok = finished.first().at(0).toBool();
@@ -400,7 +400,7 @@ private slots:
         QVERIFY2(got.startsWith(QStringLiteral("获取引擎清单失败：")) && got.contains(reason), qPrintable(got));
         QVERIFY2(peak <= guardKiB, qPrintable(QStringLiteral("grew by %1 MiB").arg(peak / 1024)));
         QCOMPARE(installer().state(), OcrEngineInstaller::Idle);
-        QVERIFY(peer.waitFor(QStringLiteral("CLOSED"), 10000));
+        QVERIFY(peer.waitFor(QStringLiteral("CLOSED"), test::scaledMs(10000)));
 
         ConfigManager::instance().setOcrEngineManifestUrl(m_server->url(QString::fromLatin1(kDir + "manifest.json")));
         publish();

@@ -91,7 +91,7 @@ private Q_SLOTS:
         hub.setWindowTitle(QStringLiteral("hub"));
         hub.resize(200, 100);
         hub.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&hub));
+        QVERIFY(QTest::qWaitForWindowExposed(&hub, test::scaledMs(5000)));
         const auto onTop = [](const QWidget &w) { return w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
         hub.raise();
         hub.activateWindow();
@@ -165,7 +165,7 @@ private Q_SLOTS:
         m_manager->restoreAll();
         QVERIFY(a->isVisible());
         QVERIFY(!b->isVisible());
-        QVERIFY(changed.wait(5000));
+        QVERIFY(changed.wait(test::scaledMs(5000)));
         QCOMPARE(changed.size(), 1);
     }
 
@@ -270,13 +270,13 @@ private Q_SLOTS:
     {
         PinWindow *pin = m_manager->createPin(QPixmap::fromImage(test::solidImage({20, 20}, Qt::red)), {}, {});
         QSignalSpy changed(m_manager, &PinManager::pinsChanged);
-        QVERIFY(changed.wait(1000)); // the creation's own signal
+        QVERIFY(changed.wait(test::scaledMs(1000))); // the creation's own signal
         changed.clear();
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < 50; ++i)
             pin->move(pin->pos() + QPoint(1, 0));
-        QVERIFY(changed.wait(1000));
+        QVERIFY(changed.wait(test::scaledMs(1000)));
         QVERIFY(clock.elapsed() >= 170);
         // Another quiet period of the 180 ms debounce: no second signal for the same moves.
         QVERIFY(test::passTimersDueWithin(180));

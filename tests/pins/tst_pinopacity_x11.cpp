@@ -26,7 +26,7 @@ QStringList shownRows(PinWindow *pin)
         return {QStringLiteral("no opacity menu")};
     menu->popup(pin->mapToGlobal(QPoint(10, 10)));
     const auto close = qScopeGuard([menu] { menu->close(); });
-    if (!QTest::qWaitForWindowExposed(menu))
+    if (!QTest::qWaitForWindowExposed(menu, test::scaledMs(5000)))
         return {QStringLiteral("menu not shown")};
     QStringList rows;
     for (QAction *action : menu->actions()) {
@@ -48,23 +48,23 @@ private slots:
         QVERIFY(!test::compositorRunning());
         PinWindow pin(QPixmap::fromImage(test::solidImage(QSize(200, 120), Qt::red)));
         pin.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&pin));
+        QVERIFY(QTest::qWaitForWindowExposed(&pin, test::scaledMs(5000)));
         const QStringList levels{"100%", "80%", "60%", "40%", "20%"};
         QCOMPARE(shownRows(&pin), levels + QStringList{QStringLiteral("{%1}").arg(kNote)});
 
         QProcess xcompmgr;
         xcompmgr.start(QStringLiteral("xcompmgr"), QStringList());
-        QVERIFY2(xcompmgr.waitForStarted(), "xcompmgr is missing: scripts/setup.sh installs it");
+        QVERIFY2(xcompmgr.waitForStarted(test::scaledMs(30000)), "xcompmgr is missing: scripts/setup.sh installs it");
         const auto stopCompositor = qScopeGuard([&xcompmgr] {
             xcompmgr.terminate();
-            xcompmgr.waitForFinished(5000);
+            xcompmgr.waitForFinished(test::scaledMs(5000));
         });
-        QTRY_VERIFY_WITH_TIMEOUT(test::compositorRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::compositorRunning(), test::scaledMs(10000));
         QCOMPARE(shownRows(&pin), levels);
 
         xcompmgr.terminate();
-        QVERIFY(xcompmgr.waitForFinished(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(!test::compositorRunning(), 10000);
+        QVERIFY(xcompmgr.waitForFinished(test::scaledMs(5000)));
+        QTRY_VERIFY_WITH_TIMEOUT(!test::compositorRunning(), test::scaledMs(10000));
         QCOMPARE(shownRows(&pin), levels + QStringList{QStringLiteral("{%1}").arg(kNote)});
     }
 };

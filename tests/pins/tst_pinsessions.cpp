@@ -73,7 +73,7 @@ private:
             return {};
         }
         // Waited by polling: after the quit test no nested event loop runs any more.
-        if (count > 0 && !QTest::qWaitFor([&] { return !done.isEmpty(); }, 5000))
+        if (count > 0 && !QTest::qWaitFor([&] { return !done.isEmpty(); }, test::scaledMs(5000)))
             return {};
         return m_manager->livePins();
     }
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(m_manager->applyPinAction(shown->id(), PinManager::Show));
         m_manager->hideForCapture(); // a capture's hiding is no change of the user's
         // The row is written after a short pause, which a busy machine can stretch.
-        QTRY_VERIFY_WITH_TIMEOUT(!rowOf(shownRow).hidden, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rowOf(shownRow).hidden, test::scaledMs(30000));
         QVERIFY(test::passTimersDueWithin(350));
         QVERIFY(rowOf(hiddenRow).hidden && !rowOf(shownRow).hidden);
 

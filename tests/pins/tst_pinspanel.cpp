@@ -139,7 +139,7 @@ private Q_SLOTS:
         page.resize(1000, 700);
         page.setPins({p});
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, test::scaledMs(5000)));
         auto *card = page.findChild<QFrame *>(QStringLiteral("PinCard"));
         QVERIFY(card);
         const QWidget *shot = card->findChild<QLabel *>(QStringLiteral("PinShot"));
@@ -194,7 +194,7 @@ private Q_SLOTS:
         p.zoom = 2.0;
         page.setPins({p});
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test::scaledMs(5000)));
         auto *label = page.findChild<QLabel *>(QStringLiteral("PinTitle"));
         QVERIFY(label);
         if (!family.isEmpty())

@@ -605,7 +605,7 @@ private Q_SLOTS:
         QCOMPARE(toastText(), QStringLiteral("Vorpix · 已存为 PDF|%1 · 点击打开位置").arg(pathdisplay::forDisplay(pdf)));
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(10000));
+        QVERIFY(info.waitForFinished(test::scaledMs(10000)));
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(out);

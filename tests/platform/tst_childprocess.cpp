@@ -265,7 +265,7 @@ private Q_SLOTS:
         QProcess child;
         platform::prepareChild(child);
         child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -n")});
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("1024"));
         const QString out = m_dir.filePath(QStringLiteral("limit.txt"));
         platform::DetachedStart detached;
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QProcess process;
         platform::prepareChild(process);
         process.start(path, {});
-        QVERIFY(!process.waitForStarted(10000));
+        QVERIFY(!process.waitForStarted(test::scaledMs(10000)));
         QCOMPARE(process.error(), QProcess::FailedToStart);
         QCOMPARE(platform::startFailureText(process), expected);
     }

@@ -111,7 +111,7 @@ private Q_SLOTS:
         const platform::ClipboardContent read = readWith(1024, 800);
         QCOMPARE(int(read.status), int(Status::TimedOut));
         QVERIFY(read.text.isEmpty());
-        QVERIFY2(took.elapsed() < 5000, QByteArray::number(took.elapsed()).constData());
+        QVERIFY2(took.elapsed() < test::scaledMs(5000), QByteArray::number(took.elapsed()).constData());
     }
 
     // A picture is taken within its own bound: past it nothing is kept, and it says so.
@@ -151,19 +151,19 @@ private Q_SLOTS:
         QProcess xclip;
         xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                               QStringLiteral("-loops"), QStringLiteral("3"), QStringLiteral("-quiet")});
-        QVERIFY2(xclip.waitForStarted(), "xclip did not start");
+        QVERIFY2(xclip.waitForStarted(test::scaledMs(30000)), "xclip did not start");
         xclip.write(sent);
         xclip.closeWriteChannel();
         platform::ClipboardContent read;
         QVERIFY(QTest::qWaitFor([&] {
             read = readWith(8 * 1024 * 1024, 20000);
             return read.status == Status::Read && !read.text.isEmpty();
-        }, 20000));
+        }, test::scaledMs(20000)));
         QVERIFY(!read.textCut);
         QVERIFY2(read.text == QString::fromUtf8(sent),
                  qPrintable(QStringLiteral("%1 of %2 characters").arg(read.text.size()).arg(QString::fromUtf8(sent).size())));
         xclip.kill();
-        xclip.waitForFinished();
+        xclip.waitForFinished(test::scaledMs(30000));
     }
 
     // Nobody holds the clipboard: nothing to read, at once.

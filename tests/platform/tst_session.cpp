@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                     QStringLiteral("--print-address")});
-        QVERIFY(m_bus.waitForReadyRead(5000));
+        QVERIFY(m_bus.waitForReadyRead(test::scaledMs(5000)));
         const QByteArray address = m_bus.readLine().trimmed();
         QVERIFY(!address.isEmpty());
         // The program asks the system bus: here it is the private one.
@@ -108,7 +108,7 @@ private Q_SLOTS:
         delete m_session;
         delete m_manager;
         m_bus.kill();
-        m_bus.waitForFinished();
+        m_bus.waitForFinished(test::scaledMs(30000));
     }
 
     void init()
@@ -158,7 +158,7 @@ private Q_SLOTS:
         // heard. A repeated lock is the same transition and reported once.
         for (int attempt = 0; attempt < 20 && m_events.isEmpty(); ++attempt) {
             sessionSignal("Lock");
-            QTest::qWaitFor([this] { return !m_events.isEmpty(); }, 500);
+            QTest::qWaitFor([this] { return !m_events.isEmpty(); }, test::scaledMs(500));
         }
         QTRY_COMPARE(m_events, QStringList{QStringLiteral("lock 1")});
         // The locker then sets the hint: the same transition, reported once.
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(server.listen(QStringLiteral("vorpix-session-test-%1").arg(QCoreApplication::applicationPid())));
         QLocalSocket client;
         client.connectToServer(server.fullServerName());
-        QVERIFY(server.waitForNewConnection(2000));
+        QVERIFY(server.waitForNewConnection(test::scaledMs(2000)));
         QLocalSocket *accepted = server.nextPendingConnection();
         QVERIFY(accepted);
         const platform::LocalSocketPeer peer = platform::localSocketPeer(accepted->socketDescriptor());

@@ -128,7 +128,7 @@ private Q_SLOTS:
         platform::setExcludedFromCapture(hud, true);
         QVERIFY(platform::visibleExcludedWindows().isEmpty()); // not shown yet
         hud->show();
-        QVERIFY(QTest::qWaitForWindowExposed(hud));
+        QVERIFY(QTest::qWaitForWindowExposed(hud, test::scaledMs(5000)));
         const QList<platform::ExcludedWindow> list = platform::visibleExcludedWindows();
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first().id, quint64(hud->winId()));

@@ -49,11 +49,11 @@ private Q_SLOTS:
         test::Swatch below(Qt::green);
         below.setGeometry(100, 100, 300, 200);
         below.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&below, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&below, test::scaledMs(20000)));
         test::Swatch hud(Qt::magenta);
         hud.setGeometry(150, 150, 100, 50);
         hud.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&hud, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&hud, test::scaledMs(20000)));
         const QPoint probe(200, 175);
         QTRY_COMPARE(screenPixel(probe), QColor(Qt::magenta));
         platform::setExcludedFromCapture(&hud, true);
@@ -91,11 +91,11 @@ private Q_SLOTS:
         test::Swatch below(Qt::green);
         below.setGeometry(100, 100, 300, 200);
         below.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&below, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&below, test::scaledMs(20000)));
         test::Swatch bar(Qt::magenta);
         bar.setGeometry(150, 150, 100, 50);
         bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&bar, test::scaledMs(20000)));
         const QPoint onBar(200, 175), besideBar(350, 175);
         QTRY_COMPARE(screenPixel(onBar), QColor(Qt::magenta));
         platform::setExcludedFromCapture(&bar, true);
@@ -127,7 +127,7 @@ private Q_SLOTS:
         test::Swatch hud(Qt::magenta);
         hud.setGeometry(950, 150, 100, 80);
         hud.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&hud, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&hud, test::scaledMs(20000)));
         QTRY_COMPARE(screenPixel(QPoint(1000, 190)), QColor(Qt::magenta));
         platform::setExcludedFromCapture(&hud, true);
         QCOMPARE(screenPixel(QPoint(1000, 190)), QColor(Qt::cyan));
@@ -143,7 +143,7 @@ private Q_SLOTS:
         PressCounter presses;
         overlay.installEventFilter(&presses);
         overlay.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&overlay, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay, test::scaledMs(20000)));
         QTRY_COMPARE(screenPixel(QPoint(600, 400)), QColor(0, 0, 255));
         automation::moveCursorTo(600, 400);
         QVERIFY(automation::clickAtCursor(QStringLiteral("left"), false));

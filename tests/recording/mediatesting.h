@@ -31,7 +31,7 @@ inline QJsonObject ffprobe(const QString &path)
             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
              QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
              QStringLiteral("-of"), QStringLiteral("json"), path});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+    if (!p.waitForFinished(test::scaledMs(120000)) || p.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }

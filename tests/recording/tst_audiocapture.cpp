@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(format.channels, 1);
         Capture capture;
         QVERIFY(mic->start(capture.callback(), &error));
-        QTRY_VERIFY_WITH_TIMEOUT(capture.bytes() >= 48000 * 2 / 2, 10000); // half a second
+        QTRY_VERIFY_WITH_TIMEOUT(capture.bytes() >= 48000 * 2 / 2, test::scaledMs(10000)); // half a second
         mic->stop();
         QVERIFY(capture.timestampsFollowTheFrames(48000, 1));
         QVERIFY2(capture.rms() > 1000, qPrintable(QString::number(capture.rms())));
@@ -119,11 +119,11 @@ private slots:
         }
         QProcess pacat;
         pacat.start("pacat", {"--playback", "--format=s16le", "--rate=48000", "--channels=2"});
-        QVERIFY(pacat.waitForStarted());
+        QVERIFY(pacat.waitForStarted(test::scaledMs(30000)));
         pacat.write(wave);
         pacat.closeWriteChannel();
-        QVERIFY(pacat.waitForFinished(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(capture.peak > 8000, 10000);
+        QVERIFY(pacat.waitForFinished(test::scaledMs(20000)));
+        QTRY_VERIFY_WITH_TIMEOUT(capture.peak > 8000, test::scaledMs(10000));
         system->stop();
         QVERIFY(capture.timestampsFollowTheFrames(48000, 2));
     }
@@ -136,7 +136,7 @@ private slots:
     {
         QProcess other;
         other.start("parec", {"--raw", "--format=s16le", "--rate=48000", "--channels=1", "-d", "vorpix_sine"});
-        QVERIFY(other.waitForStarted());
+        QVERIFY(other.waitForStarted(test::scaledMs(30000)));
         qint64 heard = 0;
         const auto hear = [&] {
             other.waitForReadyRead(20);
@@ -153,11 +153,11 @@ private slots:
         mic->setPaused(true);
         const qint64 atPause = capture.bytes();
         const qint64 heardAtPause = hear();
-        QVERIFY(QTest::qWaitFor([&] { return hear() >= heardAtPause + 48000 * 2 * 3; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return hear() >= heardAtPause + 48000 * 2 * 3; }, test::scaledMs(30000)));
         const qint64 atResume = capture.bytes();
         mic->setPaused(false);
         other.kill();
-        other.waitForFinished();
+        other.waitForFinished(test::scaledMs(30000));
         // At most a block that was on its way when the pause began.
         QVERIFY2(atResume - atPause <= 48000 * 2 / 100, qPrintable(QString::number(atResume - atPause)));
         QTRY_VERIFY(capture.bytes() >= atResume + 48000 * 2 / 5);

@@ -178,7 +178,7 @@ private slots:
         }));
         a->start();
         b->start();
-        QVERIFY(a->wait(30000) && b->wait(30000));
+        QVERIFY(a->wait(test::scaledMs(30000)) && b->wait(test::scaledMs(30000)));
         mixed->stop();
         QVERIFY(!overlapped);
         QVERIFY(!backwards);

@@ -29,9 +29,9 @@ QByteArray square(int ms, int amplitude = 12000)
 bool listen(QProcess &parec, QByteArray *heard)
 {
     parec.start("parec", {"--raw", "--format=s16le", "--rate=48000", "--channels=2", "-d", "vorpix_null.monitor"});
-    if (!parec.waitForStarted())
+    if (!parec.waitForStarted(test::scaledMs(30000)))
         return false;
-    if (!QTest::qWaitFor([&] { return parec.bytesAvailable() > 0 || parec.state() != QProcess::Running; }, 30000))
+    if (!QTest::qWaitFor([&] { return parec.bytesAvailable() > 0 || parec.state() != QProcess::Running; }, test::scaledMs(30000)))
         return false;
     *heard = parec.readAllStandardOutput();
     return !heard->isEmpty();
@@ -67,7 +67,7 @@ private slots:
         QVERIFY(renderer->isOpen());
         for (int i = 0; i < 20; ++i)
             renderer->write(square(50));
-        QTRY_COMPARE_WITH_TIMEOUT(renderer->framesRendered(), qint64(48000), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(renderer->framesRendered(), qint64(48000), test::scaledMs(10000));
         int peak = 0;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -75,9 +75,9 @@ private slots:
                     peak = qMax(peak, qAbs(s));
                 return peak > 8000;
             }(),
-            10000);
+            test::scaledMs(10000));
         parec.kill();
-        parec.waitForFinished();
+        parec.waitForFinished(test::scaledMs(30000));
 
         // Paused: writes are ignored and nothing more is handed to the device. What is
         // played goes out in the order written, so once the quieter block written after
@@ -99,11 +99,11 @@ private slots:
                 }
                 return quiet > 2000;
             }(),
-            10000);
+            test::scaledMs(10000));
         after.kill();
-        after.waitForFinished();
+        after.waitForFinished(test::scaledMs(30000));
         QCOMPARE(loud, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(renderer->framesRendered(), qint64(48000 + 4800), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(renderer->framesRendered(), qint64(48000 + 4800), test::scaledMs(10000));
         renderer->close();
         QVERIFY(!renderer->isOpen());
         QCOMPARE(renderer->framesRendered(), qint64(48000 + 4800));

@@ -209,7 +209,7 @@ private slots:
         ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
                                                 QStringLiteral("color=c=0x3060C0:s=%1x120:r=30:d=0.2").arg(width),
                                                 "-pix_fmt", "yuv420p", "-c:v", "libx264", path});
-        QVERIFY2(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
+        QVERIFY2(ffmpeg.waitForFinished(test::scaledMs(60000)) && ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
         std::unique_ptr<TrimFrameSource> source = makeVideoFrameSource(path, 30);
         QVERIFY(source->frameCount() > 0);
         const QImage image = source->frameAt(0).toImage();
@@ -288,7 +288,7 @@ private slots:
                     args << frames.filePath(QStringLiteral("frame_%1.png").arg(i, 6, 10, QLatin1Char('0')));
                 QProcess run;
                 run.start(gifski, args);
-                QVERIFY2(run.waitForFinished(60000) && run.exitCode() == 0, run.readAllStandardError().constData());
+                QVERIFY2(run.waitForFinished(test::scaledMs(60000)) && run.exitCode() == 0, run.readAllStandardError().constData());
             }
         } else {
             // Sixty-four frames at 30 a second, written in fragments as a recording is.

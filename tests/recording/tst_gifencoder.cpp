@@ -117,13 +117,13 @@ private slots:
         }
         const QByteArray d = readAll(path);
         QCOMPARE(d.size(), 13 + 768 + 19 + 1);
-        QCOMPARE(d.left(13), QByteArray("GIF89a\x34\x01\xC9\x00\xF7\x00\x00", 13));
+        QCOMPARE(d.left(13), QByteArrayLiteral("GIF89a\x34\x01\xC9\x00\xF7\x00\x00"));
         auto entry = [&](int i) { return d.mid(13 + 3 * i, 3); };
-        QCOMPARE(entry(0), QByteArray("\x00\x00\x00", 3));
-        QCOMPARE(entry(0xE0), QByteArray("\xFF\x00\x00", 3));
-        QCOMPARE(entry(0x49), QByteArray("\x49\x49\x55", 3));
-        QCOMPARE(entry(0xFF), QByteArray("\xFF\xFF\xFF", 3));
-        QCOMPARE(d.mid(781, 19), QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19));
+        QCOMPARE(entry(0), QByteArrayLiteral("\x00\x00\x00"));
+        QCOMPARE(entry(0xE0), QByteArrayLiteral("\xFF\x00\x00"));
+        QCOMPARE(entry(0x49), QByteArrayLiteral("\x49\x49\x55"));
+        QCOMPARE(entry(0xFF), QByteArrayLiteral("\xFF\xFF\xFF"));
+        QCOMPARE(d.mid(781, 19), QByteArrayLiteral("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00"));
         QCOMPARE(d.back(), char(0x3B));
     }
 
@@ -180,7 +180,7 @@ private slots:
         }
         const GifInfo info = walkGif(readAll(path));
         QCOMPARE(info.frames.size(), 1);
-        QCOMPARE(info.frames[0].localTable.left(3), QByteArray("\x0C\xC8\x4D", 3));
+        QCOMPARE(info.frames[0].localTable.left(3), QByteArrayLiteral("\x0C\xC8\x4D"));
         QCOMPARE(info.frames[0].localTable.mid(3), QByteArray(765, '\0'));
         const QList<QImage> decoded = decodeWithQMovie(path);
         QCOMPARE(decoded.size(), 1);
@@ -274,7 +274,7 @@ private slots:
     void emptyIndexStreamIsClearThenEnd()
     {
         // 9-bit clear (256) then 9-bit end (257), least significant bit first.
-        QCOMPARE(gifLzwCodes(QByteArray()), QByteArray("\x00\x03\x02", 3));
+        QCOMPARE(gifLzwCodes(QByteArray()), QByteArrayLiteral("\x00\x03\x02"));
     }
 
     void framesOnlyBetweenOpenAndClose()

@@ -72,14 +72,14 @@ class TestRecordingCaptureX11 : public QObject
         if (!s.start(kRegion, m_dir.filePath("x11.gif"), RecordingService::Format::Gif,
                      RecordingService::Audio::ForceOff, origin))
             return out;
-        if (!QTest::qWaitFor([&] { return s.framesRecorded() >= 3; }, 10000))
+        if (!QTest::qWaitFor([&] { return s.framesRecorded() >= 3; }, test::scaledMs(10000)))
             return out;
         act();
         const int now = s.framesRecorded();
         // Too few frames after the act shows in the frames checked by the caller.
-        (void)QTest::qWaitFor([&] { return s.framesRecorded() >= now + 4; }, 10000);
+        (void)QTest::qWaitFor([&] { return s.framesRecorded() >= now + 4; }, test::scaledMs(10000));
         s.stop();
-        if (!QTest::qWaitFor([&] { return !ready.isEmpty(); }, 20000))
+        if (!QTest::qWaitFor([&] { return !ready.isEmpty(); }, test::scaledMs(20000)))
             return out;
         out.framesDir = ready.at(0).at(0).toString();
         for (const QString &name : QDir(out.framesDir).entryList({"frame_*.png"}, QDir::Files, QDir::Name))
@@ -99,7 +99,7 @@ private slots:
         cfg.setRecordingShowKeys(true);
         cfg.setRecordingShowCursor(true);
         m_backdrop.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_backdrop));
+        QVERIFY(QTest::qWaitForWindowExposed(&m_backdrop, test::scaledMs(5000)));
         // The backdrop is on screen once the desktop shows its colour there.
         QVERIFY(xdotool({"mousemove", "20", "20"}));
     }
@@ -115,7 +115,7 @@ private slots:
             // Held over several frames: still one ring.
             RecordingService &s = RecordingService::instance();
             const int held = s.framesRecorded();
-            QVERIFY(QTest::qWaitFor([&] { return s.framesRecorded() >= held + 3; }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return s.framesRecorded() >= held + 3; }, test::scaledMs(10000)));
             QVERIFY(xdotool({"mouseup", "1"}));
         });
         QVERIFY2(r.frames.size() >= 7, qPrintable(QString::number(r.frames.size())));

@@ -149,7 +149,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), test::scaledMs(30000));
         ToastNotification::dismissPersistent();
     }
 
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(toastBody(), QStringLiteral("已在录屏中，先停止再开始新录制"));
         QCOMPARE(workingFiles(), working);
 
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 3, test::scaledMs(10000));
         QSignalSpy finished(&service(), &RecordingService::recordingFinished);
         ConfigManager::instance().setRecordingAfterAction(QStringLiteral("copy"));
         service().stop();
@@ -183,7 +183,7 @@ private Q_SLOTS:
         m_flow->startScoped(QStringLiteral("screen"));
         QCOMPARE(toastBody(), QStringLiteral("已在录屏中，先停止再开始新录制"));
         QVERIFY(!service().isRecording());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(30000));
         QVERIFY(!m_flow->isBusy());
         QVERIFY(!m_flow->indicator()->isVisible());
         QVERIFY(workingFiles().isEmpty());
@@ -208,22 +208,22 @@ private Q_SLOTS:
         QVERIFY(service().isRecording());
         QCOMPARE(service().recordedRegion(), QRect(0, 0, 1280, 720));
         QSignalSpy finished(&service(), &RecordingService::recordingFinished);
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 1, test::scaledMs(10000));
         service().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), test::scaledMs(30000));
         // Any other word (the same one in capitals too) asks for a region pick, which
         // needs the overlay: nothing records meanwhile.
         m_flow->startScoped(QStringLiteral("Screen"));
         QVERIFY(!service().isRecording());
         // An empty scope follows the setting.
         ConfigManager::instance().setRecordingScope(QStringLiteral("screen"));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_flow->isBusy(), test::scaledMs(30000));
         m_flow->startScoped(QString());
         QVERIFY(service().isRecording());
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 1, test::scaledMs(10000));
         service().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, test::scaledMs(30000));
         ConfigManager::instance().setRecordingScope(QStringLiteral("region"));
     }
 
@@ -233,10 +233,10 @@ private Q_SLOTS:
         m_trimAsked.clear();
         m_flow->launch(QRect(0, 0, 320, 240), QStringLiteral("MP4"), false, 0);
         QVERIFY(service().isRecording());
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 6, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 6, test::scaledMs(10000));
         QSignalSpy finished(&service(), &RecordingService::recordingFinished);
         service().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(30000));
         QCOMPARE(m_trimAsked.size(), 1);
         QVERIFY(m_trimAsked.first().first.endsWith(QStringLiteral(".mp4")));
         QVERIFY(m_trimAsked.first().second >= 6);
@@ -283,9 +283,9 @@ private Q_SLOTS:
         QSignalSpy finished(&service(), &RecordingService::recordingFinished);
         m_flow->launch(QRect(0, 0, 320, 240), format, false, 0);
         QVERIFY(service().isRecording());
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 3, test::scaledMs(10000));
         service().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(discarded.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(discarded.size(), 1, test::scaledMs(30000));
         QCOMPARE(m_trimAsked.size(), 1);
         QCOMPARE(m_shownWhileAsked, before);
         QCOMPARE(recordings(), before);
@@ -303,11 +303,11 @@ private Q_SLOTS:
     {
         ConfigManager::instance().setRecordingAfterAction(QStringLiteral("none"));
         m_flow->launch(QRect(0, 0, 200, 200), QStringLiteral("gif"), false, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 2, test::scaledMs(10000));
         ToastNotification::notify(QStringLiteral("marker"), QStringLiteral("marker"), 60000);
         QSignalSpy finished(&service(), &RecordingService::recordingFinished);
         service().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(30000));
         QCOMPARE(toastTitle(), QStringLiteral("marker"));
         QVERIFY(m_flow->lastHistoryId() > 0);
         ConfigManager::instance().setRecordingAfterAction(QStringLiteral("copy"));
@@ -363,21 +363,21 @@ private Q_SLOTS:
         // The toast shown while the recording runs, and the recorded file.
         const auto record = [this](const QString &audio, QString *file) {
             ConfigManager::instance().setRecordingAudio(audio);
-            if (!QTest::qWaitFor([this] { return !m_flow->isBusy(); }, 30000))
+            if (!QTest::qWaitFor([this] { return !m_flow->isBusy(); }, test::scaledMs(30000)))
                 return QStringLiteral("still busy");
             ToastNotification::notify(QStringLiteral("marker"), QStringLiteral("marker"), 60000);
             QSignalSpy finished(&service(), &RecordingService::recordingFinished);
             m_flow->launch(QRect(0, 0, 1280, 720), QStringLiteral("mp4"), false, 0);
             if (!service().isRecording())
                 return QStringLiteral("not recording");
-            (void)QTest::qWaitFor([] { return service().framesRecorded() >= 3; }, 10000);
+            (void)QTest::qWaitFor([] { return service().framesRecorded() >= 3; }, test::scaledMs(10000));
             QString shown = toastTitle() + u'|' + toastBody();
             const QWidget *bar = m_flow->indicator();
             if (toastTitle() != QLatin1String("marker") && bar && bar->isVisible()
                 && ToastNotification::current()->frameGeometry().intersects(bar->frameGeometry()))
                 shown += QStringLiteral(" (under the recording bar)");
             service().stop();
-            if (!QTest::qWaitFor([&finished] { return !finished.isEmpty(); }, 30000))
+            if (!QTest::qWaitFor([&finished] { return !finished.isEmpty(); }, test::scaledMs(30000)))
                 return QStringLiteral("not finished");
             *file = finished.first().at(0).toString();
             return shown;
@@ -431,7 +431,7 @@ private Q_SLOTS:
         QVERIFY(log.contains(QStringLiteral("showKeys = false")));
         QVERIFY(!m_flow->mcpStart(QRect(0, 0, 320, 240), false, 0, &error));
         QCOMPARE(error, QStringLiteral("A recording is already running."));
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 3, test::scaledMs(10000));
         QVERIFY(m_flow->mcpStatus(&elapsed, &frames, &paused, &byMcp));
         QVERIFY(byMcp);
         QVERIFY(frames >= 3);
@@ -474,7 +474,7 @@ private Q_SLOTS:
         QCOMPARE(error, QStringLiteral("Not recording."));
         QVERIFY(hooks.start(QRect(0, 0, 320, 240), false, 0, &error));
         QVERIFY(hooks.status(nullptr, nullptr, nullptr, nullptr));
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 2, test::scaledMs(10000));
         QString path;
         QVERIFY2(hooks.stop(60000, &path, nullptr, nullptr, nullptr, &error), qPrintable(error));
         QVERIFY(path.endsWith(QStringLiteral(".gif")));
@@ -497,7 +497,7 @@ private Q_SLOTS:
         const qint64 historyBefore = m_flow->lastHistoryId();
         QString error;
         QVERIFY(m_flow->mcpStart(QRect(0, 0, 320, 240), false, 0, &error));
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 2, test::scaledMs(10000));
         QSignalSpy finished(&service(), &RecordingService::recordingFinished);
         // The encoder finishes on its own thread and reports back later: the stop comes
         // first, in the tool's wait (or just before it).
@@ -515,7 +515,7 @@ private Q_SLOTS:
         QCOMPARE(audit.value(1).toString(), QStringLiteral("stopped by the kill switch"));
         QCOMPARE(audit.value(2).toString(), QStringLiteral("denied"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(60000));
         QVERIFY(QFileInfo::exists(finished.first().first().toString()));
         QTRY_VERIFY(m_flow->lastHistoryId() > historyBefore);
         QVERIFY(!service().isRecording());
@@ -527,7 +527,7 @@ private Q_SLOTS:
         QString error;
         QSignalSpy finished(&service(), &RecordingService::recordingFinished);
         QVERIFY(m_flow->mcpStart(QRect(0, 0, 320, 240), false, 1, &error));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(15000));
         QVERIFY(!service().isRecording());
     }
 

@@ -184,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(sink->open(nullptr));
         for (int i = 0; i < 4; ++i)
             sink->writeFrame(colourFrame(i), 100 * (i + 1));
-        QVERIFY(test::writeFile(frames.filePath(QStringLiteral("frame_000004.png")), QByteArray("\x89PNG\r\n\x1a\n", 8)));
+        QVERIFY(test::writeFile(frames.filePath(QStringLiteral("frame_000004.png")), QByteArrayLiteral("\x89PNG\r\n\x1a\n")));
         if (!listed)
             QVERIFY(QFile::remove(frames.filePath(QLatin1String(recordingfiles::kFrameDelaysFile))));
 
@@ -202,7 +202,7 @@ private Q_SLOTS:
     void noFrameNoGif()
     {
         QTemporaryDir frames;
-        QVERIFY(test::writeFile(frames.filePath(QStringLiteral("frame_000000.png")), QByteArray("\x89PNG", 4)));
+        QVERIFY(test::writeFile(frames.filePath(QStringLiteral("frame_000000.png")), QByteArrayLiteral("\x89PNG")));
         const QString gif = m_dir.filePath(QStringLiteral("nothing.gif"));
         QVERIFY(test::writeFile(gif, QByteArray()));
         QString error;

@@ -41,7 +41,7 @@ struct Outcome {
     QSignalSpy finished{&service(), &RecordingService::recordingFinished};
     QSignalSpy failed{&service(), &RecordingService::recordingFailed};
     int count() const { return int(ready.count() + finished.count() + failed.count()); }
-    bool waitOne(int timeoutMs = 30000)
+    bool waitOne(int timeoutMs = test::scaledMs(30000))
     {
         return QTest::qWaitFor([this] { return count() > 0; }, timeoutMs);
     }
@@ -95,7 +95,7 @@ class TestRecordingService : public QObject
     void recordFrames(Outcome &o, const QRect &region, const QString &path, Format format, int frames)
     {
         QVERIFY(service().start(region, path, format, Audio::ForceOff));
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= frames, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= frames, test::scaledMs(30000));
         service().stop();
         QVERIFY(o.waitOne());
     }
@@ -287,7 +287,7 @@ private slots:
         QVERIFY(service().start(QRect(20, 20, 200, 100), path, Format::Gif, Audio::ForceOff));
         service().resume(); // not paused: nothing
         QCOMPARE(pauses.count(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(service().recordedMs() >= 1000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().recordedMs() >= 1000, test::scaledMs(5000));
         service().pause();
         service().pause();
         QCOMPARE(pauses.count(), 1);
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(service().framesRecorded(), framesAtPause);
         service().resume();
         QCOMPARE(pauses.count(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(service().recordedMs() >= 2000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().recordedMs() >= 2000, test::scaledMs(5000));
         const qint64 recorded = service().recordedMs();
         const int sent = service().framesRecorded();
         service().stop();
@@ -395,7 +395,7 @@ private slots:
         QVERIFY(service().start(QRect(0, 0, 100, 100), m_dir.filePath("after-full.gif"), Format::Gif, Audio::ForceOff));
         QTRY_VERIFY(service().framesRecorded() >= 1);
         service().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(o.finished.count(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(o.finished.count(), 1, test::scaledMs(30000));
         QCOMPARE(o.finished.at(0).at(0).toString(), m_dir.filePath("after-full.gif"));
         QCOMPARE(o.failed.count(), 1);
     }
@@ -523,12 +523,12 @@ private slots:
         QCOMPARE(o.ready.at(0).at(3).toString(), working);
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(n >= 55);
-        QVERIFY2(rate >= 20 && rate <= 30, qPrintable(QString::number(rate)));
+        QVERIFY2(rate >= test::scaledRate(20) && rate <= 30, qPrintable(QString::number(rate)));
 
         QSignalSpy progress(&service(), &RecordingService::trimProgress);
         Outcome e;
         service().exportSegments({{10, 19}, {40, 49}});
-        QVERIFY(e.waitOne(60000));
+        QVERIFY(e.waitOne(test::scaledMs(60000)));
         QCOMPARE(e.failed.count(), 0);
         QCOMPARE(e.finished.count(), 1);
         QCOMPARE(e.finished.at(0).at(0).toString(), path);
@@ -564,7 +564,7 @@ private slots:
         QCOMPARE(o.ready.count(), 1);
         Outcome e;
         service().exportSegments({{10, 49}, {60, 79}});
-        QVERIFY(e.waitOne(60000));
+        QVERIFY(e.waitOne(test::scaledMs(60000)));
         QCOMPARE(e.failure(), QString());
         QCOMPARE(e.finished.at(0).at(0).toString(), path);
         QCOMPARE(test::probedFrames(test::probedStream(test::ffprobe(path), QStringLiteral("video"))), 60);
@@ -597,7 +597,7 @@ private slots:
 
         Outcome e;
         service().exportSegments({{1, 2}, {5, 6}});
-        QVERIFY(e.waitOne(60000));
+        QVERIFY(e.waitOne(test::scaledMs(60000)));
         QCOMPARE(e.failure(), QString());
         const QJsonObject probed = test::ffprobe(path);
         QCOMPARE(test::probedFrames(test::probedStream(probed, QStringLiteral("video"))), 4);
@@ -633,9 +633,9 @@ private slots:
         const QString path = m_dir.filePath(Format(format) == Format::Gif ? "first.gif" : "first.mp4");
         Outcome o;
         QVERIFY(service().start(QRect(0, 0, 320, 240), path, Format(format), Audio::ForceOff));
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 10, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 10, test::scaledMs(30000));
         display.desktop.fill(QColor(200, 30, 30));
-        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 40, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(service().framesRecorded() >= 40, test::scaledMs(30000));
         service().stop();
         QVERIFY(o.waitOne());
         display.desktop = desktop;
@@ -648,7 +648,7 @@ private slots:
 
         Outcome e;
         service().exportSegments({{30, n - 1}});
-        QVERIFY(e.waitOne(60000));
+        QVERIFY(e.waitOne(test::scaledMs(60000)));
         QCOMPARE(e.failure(), QString());
         const QColor first = service().firstFrame().pixelColor(160, 120);
         QVERIFY2(near(first, QColor(200, 30, 30)), qPrintable(first.name()));
@@ -817,7 +817,7 @@ private slots:
         display.desktop = still;
         Outcome e;
         service().exportSegments({{first, last}});
-        QVERIFY(e.waitOne(60000));
+        QVERIFY(e.waitOne(test::scaledMs(60000)));
         QCOMPARE(e.failure(), QString());
         QCOMPARE(e.finished.count(), 1);
         QMovie movie(out);

@@ -31,7 +31,7 @@ double soundRms(const QString &path)
 {
     QProcess p;
     p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-vn", "-f", "s16le", "-ac", "1", "-"});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!p.waitForFinished(test::scaledMs(60000)) || p.exitCode() != 0)
         return -1;
     const QList<int> samples = test::samplesOf(p.readAllStandardOutput());
     if (samples.isEmpty())
@@ -60,9 +60,9 @@ class TestRecordingSound : public QObject
         if (!service().start(QRect(0, 0, 320, 240), path, RecordingService::Format::Mp4, audio))
             return {QStringLiteral("start failed")};
         // A recording cut short shows in the duration the callers check.
-        (void)QTest::qWaitFor([&] { return service().recordedMs() >= ms; }, ms + 10000);
+        (void)QTest::qWaitFor([&] { return service().recordedMs() >= ms; }, ms + test::scaledMs(10000));
         service().stop();
-        if (!QTest::qWaitFor([&] { return !ready.isEmpty(); }, 30000))
+        if (!QTest::qWaitFor([&] { return !ready.isEmpty(); }, test::scaledMs(30000)))
             return {QStringLiteral("no outcome")};
         QStringList reasons;
         for (const QList<QVariant> &args : std::as_const(degraded))
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(levels.count(), 0);
         QVERIFY(service().startInputMonitor(AudioSourceKind::Microphone));
         QVERIFY(service().startInputMonitor(AudioSourceKind::Microphone));
-        QTRY_VERIFY_WITH_TIMEOUT(!levels.isEmpty() && levels.last().at(0).toDouble() > 0.3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!levels.isEmpty() && levels.last().at(0).toDouble() > 0.3, test::scaledMs(10000));
         service().stopInputMonitor();
         QCOMPARE(levels.last().at(0).toDouble(), 0.0);
         const auto afterStop = levels.count();
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(!service().startInputMonitor(AudioSourceKind::Microphone));
         QTRY_VERIFY(service().framesRecorded() >= 2);
         service().stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty(), test::scaledMs(30000));
         service().exportSegments({});
     }
 };

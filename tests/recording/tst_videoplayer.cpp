@@ -158,7 +158,7 @@ private Q_SLOTS:
     {
         VideoPlayerWindow window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test::scaledMs(5000)));
         QTest::mouseDClick(window.findChild<QWidget *>(QStringLiteral("PlayerTitleBar")), Qt::LeftButton, {},
                            QPoint(100, 20));
         QVERIFY(!window.isMaximized());

@@ -28,7 +28,7 @@ QRgb colorAt(const QString &path, double seconds)
     QProcess p;
     p.start("ffmpeg", {"-v", "error", "-i", path, "-ss", QString::number(seconds), "-frames:v", "1",
                        "-vf", "crop=2:2:159:119", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(test::scaledMs(60000)))
         return 0;
     const QByteArray rgb = p.readAllStandardOutput();
     return rgb.size() >= 3 ? qRgb(uchar(rgb[0]), uchar(rgb[1]), uchar(rgb[2])) : 0;

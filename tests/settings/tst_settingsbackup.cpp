@@ -62,8 +62,8 @@ private Q_SLOTS:
                                  [received](const QString &message) { received->append(message); });
             vorpix.start(test::builtProgram(QStringLiteral("src/vorpix")), arguments);
             // This process answers the hand-over meanwhile.
-            if (!vorpix.waitForStarted(10000)
-                || !QTest::qWaitFor([&vorpix] { return vorpix.state() == QProcess::NotRunning; }, 60000))
+            if (!vorpix.waitForStarted(test::scaledMs(10000))
+                || !QTest::qWaitFor([&vorpix] { return vorpix.state() == QProcess::NotRunning; }, test::scaledMs(60000)))
                 return -1;
             return vorpix.exitStatus() == QProcess::NormalExit ? vorpix.exitCode() : -1;
         };

@@ -142,7 +142,7 @@ int sendThroughEveryService(int argc, char **argv)
                 ended = true;
                 error = text;
             });
-        if (!QTest::qWaitFor([&ended] { return ended; }, 20000))
+        if (!QTest::qWaitFor([&ended] { return ended; }, test::scaledMs(20000)))
             error = QStringLiteral("no answer within 20 s");
         std::printf("%s\t%s\t%s\n", qPrintable(profile.name), qPrintable(profile.endpoint), qPrintable(error));
     }
@@ -712,7 +712,7 @@ private Q_SLOTS:
                            });
         panel.onImportSettings();
         // The file is read off the GUI thread: the review comes once it is.
-        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), test::scaledMs(10000));
         QVERIFY2(review.contains(QStringLiteral("截图后运行的程序改为 /usr/bin/evil")), qPrintable(review));
         QVERIFY(review.contains(QStringLiteral("每次截图后都会运行 /usr/bin/evil {path}")));
         QVERIFY(review.contains(QStringLiteral("⚠ 「新的」· 1 步")));
@@ -752,7 +752,7 @@ private Q_SLOTS:
                                d->accept();
                            });
         panel.onImportSettings();
-        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), test::scaledMs(10000));
         QVERIFY2(said.contains(QStringLiteral("Vorpix · 导入失败")) && said.contains(text), qPrintable(said));
         QVERIFY(!settingsbackup::hasPendingImport());
     }
@@ -819,8 +819,8 @@ private Q_SLOTS:
         env.insert(QLatin1String(kChildEnv), QStringLiteral("1"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted(10000));
-        QVERIFY(QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 60000));
+        QVERIFY(child.waitForStarted(test::scaledMs(10000)));
+        QVERIFY(QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, test::scaledMs(60000)));
         const QString report = QString::fromUtf8(child.readAllStandardOutput());
         QCOMPARE(child.exitCode(), 0);
         QVERIFY2(report.contains(QStringLiteral("Imported\t") + address), qPrintable(report));
@@ -904,7 +904,7 @@ private Q_SLOTS:
                            },
                            &reviewed);
         panel.onImportSettings();
-        QTRY_VERIFY_WITH_TIMEOUT(reviewed, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(reviewed, test::scaledMs(10000));
         QCOMPARE(offered, (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
         QVERIFY2(rows.contains(QStringLiteral("「Greet」· 1 步 · 原来的热键 Space 不随导入生效")), qPrintable(rows));
 
@@ -961,7 +961,7 @@ private Q_SLOTS:
         test::chooseFileInNextDialog(same);
         test::readNextMessage(&said);
         panel.onImportSettings();
-        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), test::scaledMs(10000));
         QVERIFY2(said.contains(QStringLiteral("这个文件里的设置和现在用的一样，里面的操作流这里也都已经有了：导入不会改动任何东西。")),
                  qPrintable(said));
         QVERIFY(!said.contains(QStringLiteral("导入只改下面列出的设置")));
@@ -978,7 +978,7 @@ private Q_SLOTS:
                            &reviewed);
         QTRY_VERIFY(!panel.property("importBusy").toBool());
         panel.onImportSettings();
-        QTRY_VERIFY_WITH_TIMEOUT(reviewed, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(reviewed, test::scaledMs(10000));
         QVERIFY2(review.contains(QStringLiteral("这个文件里的设置和现在用的一样，导入不会改动任何设置。")), qPrintable(review));
         QVERIFY(!review.contains(QStringLiteral("导入只改下面列出的设置")));
     }
@@ -1000,7 +1000,7 @@ private Q_SLOTS:
         // Holds the calling thread until the GUI loop has turned a few times, or 20 s.
         const auto holdUntilTheLoopTurns = [&ticks] {
             const int from = ticks.load();
-            QDeadlineTimer deadline(20000);
+            QDeadlineTimer deadline(test::scaledMs(20000));
             while (ticks.load() < from + 3 && !deadline.hasExpired())
                 QThread::msleep(2);
             return ticks.load() >= from + 3;
@@ -1042,7 +1042,7 @@ private Q_SLOTS:
                                d->reject();
                            });
         panel.onImportSettings();
-        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), test::scaledMs(60000));
         QVERIFY2(turnedWhileReading, "the GUI thread's loop stood still while the bundle was read");
         QVERIFY2(turnedWhileStoring, "the GUI thread's loop stood still while the workflows were stored");
         QVERIFY(storedOn.load() && storedOn.load() != QThread::currentThread());
@@ -1354,7 +1354,7 @@ private Q_SLOTS:
                            });
         test::readNextMessage(&said);
         panel.onImportSettings();
-        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), test::scaledMs(20000));
         QVERIFY2(said.contains(QStringLiteral("加上之前等重启生效的导入")) && said.contains(QStringLiteral("超过了 2512 项的上限")),
                  qPrintable(said));
         QCOMPARE(test::readFile(settingsbackup::pendingConfigPath()), stagedByA);
@@ -1476,7 +1476,7 @@ private Q_SLOTS:
         });
         // The GUI thread waits without turning its loop (and without taking the work
         // over itself): the review needs nothing of it.
-        QDeadlineTimer deadline(30000);
+        QDeadlineTimer deadline(test::scaledMs(30000));
         while (!there.isFinished() && !deadline.hasExpired())
             QThread::msleep(2);
         QVERIFY(there.isFinished());
@@ -1595,7 +1595,7 @@ private Q_SLOTS:
                            },
                            &reviewed);
         panel.onImportSettings();
-        QTRY_VERIFY_WITH_TIMEOUT(reviewed, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(reviewed, test::scaledMs(10000));
         QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
         QVERIFY(buttonInside);
         QCOMPARE(others.size(), 300);

@@ -391,7 +391,7 @@ private Q_SLOTS:
         LocalOcrEngine::instance().recognize(
             QPixmap::fromImage(image), [&](const QString &t, const QList<LocalOcrEngine::Box> &) { text = t, done = true; },
             [&](const QString &e) { error = e, done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(done, test::scaledMs(60000));
         QCOMPARE(text, QStringLiteral("HELLO 123"));
         LocalOcrEngine::instance().shutdown();
 

@@ -69,7 +69,7 @@ QString sqlite3(const QString &file, const QString &sql)
 {
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, sql});
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(test::scaledMs(30000)))
         return QStringLiteral("(sqlite3 did not finish)");
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
 }
@@ -260,7 +260,7 @@ private Q_SLOTS:
         panel.onExportDatabase();
         // Copied off the GUI thread: the message comes once the copy is done.
         QVERIFY2(said.isEmpty(), qPrintable(said));
-        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), test::scaledMs(30000));
         QVERIFY2(said.contains(QStringLiteral("已导出到\n") + target), qPrintable(said));
         QCOMPARE(sqlite3(target, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     }
@@ -436,7 +436,7 @@ private Q_SLOTS:
         env.insert(QLatin1String(kChildEnv), QStringLiteral("1"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(child.waitForFinished(test::scaledMs(60000)));
         QCOMPARE(child.exitCode(), 0);
         const QString log = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
         QVERIFY2(log.startsWith(logs + u'/'), qPrintable(log));
@@ -509,7 +509,7 @@ private Q_SLOTS:
         // The archive is written off the GUI thread: the page's action returns at once,
         // and the message comes once the archive is done.
         QVERIFY2(said.isEmpty(), qPrintable(said));
-        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), test::scaledMs(30000));
         // The file that is missing is named, so the user can look for it.
         QVERIFY2(said.contains(QStringLiteral("已导出 2 张到")) && said.contains(QStringLiteral("另有 1 条记录的文件没有打进包里"))
                      && said.contains(QStringLiteral("· /nowhere/gone_0.png"))

@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         SettingsPanel panel;
         panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(QTest::qWaitForWindowExposed(&panel, test::scaledMs(5000)));
         std::unique_ptr<platform::xcb::Connection> other = holdKeyboardElsewhere();
         QVERIFY(other);
         auto *button = test::named<QPushButton>(&panel, QStringLiteral("hotkey-ocr"));

@@ -270,7 +270,7 @@ private Q_SLOTS:
         // comes and goes.
         panel.resize(1100, 800);
         panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(QTest::qWaitForWindowExposed(&panel, test::scaledMs(5000)));
         QTRY_VERIFY(panel.allGroupsShown());
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::sendPostedEvents();

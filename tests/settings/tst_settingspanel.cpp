@@ -113,7 +113,7 @@ private Q_SLOTS:
         SettingsPanel panel;
         panel.resize(1000, 700);
         panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(QTest::qWaitForWindowExposed(&panel, test::scaledMs(5000)));
         auto *scale = test::named<QComboBox>(&panel, QStringLiteral("general-scale"));
         QVERIFY(scale);
         QCOMPARE(scale->focusPolicy(), Qt::StrongFocus);
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QComboBox outside;
         outside.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         outside.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&outside));
+        QVERIFY(QTest::qWaitForWindowExposed(&outside, test::scaledMs(5000)));
         sendWheel(&outside, -120);
         QCOMPARE(outside.currentIndex(), 1);
     }
@@ -205,7 +205,7 @@ private Q_SLOTS:
         SettingsPanel panel;
         panel.resize(1100, 800);
         panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(QTest::qWaitForWindowExposed(&panel, test::scaledMs(5000)));
         QScrollBar *bar = panel.scrollArea()->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0 && !panel.isScrollAnimating());
         bar->setValue(bar->maximum());
@@ -230,7 +230,7 @@ private Q_SLOTS:
         SettingsPanel panel;
         panel.resize(1100, 800);
         panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(QTest::qWaitForWindowExposed(&panel, test::scaledMs(5000)));
         auto *box = panel.findChild<QLineEdit *>(QStringLiteral("SettingsSearch"));
         QVERIFY(box);
         QWidget *groupList = panel.findChild<QPushButton *>(QStringLiteral("SettingsNavGroup"))->parentWidget();
@@ -281,7 +281,7 @@ private Q_SLOTS:
                 highlight = t;
         QVERIFY(highlight);
         QPointer<ui::FormRow> row = panel.highlightedRow();
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.highlightedRow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.highlightedRow(), test::scaledMs(5000));
         QVERIFY(row);
         // …and it was scrolled into view.
         const QRect view = panel.scrollArea()->viewport()->rect();

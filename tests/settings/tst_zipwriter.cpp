@@ -44,7 +44,7 @@ QJsonObject readWithPython(const QString &zip)
 {
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kPythonReader), zip});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+    if (!python.waitForFinished(test::scaledMs(60000)) || python.exitCode() != 0) {
         qWarning().noquote() << python.readAllStandardError();
         return {};
     }
@@ -56,9 +56,9 @@ bool unzipAccepts(const QString &zip, QString *output = nullptr)
 {
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), zip});
-    if (!unzip.waitForStarted(10000))
+    if (!unzip.waitForStarted(test::scaledMs(10000)))
         return false;
-    unzip.waitForFinished(120000);
+    unzip.waitForFinished(test::scaledMs(120000));
     const QString out = QString::fromLocal8Bit(unzip.readAllStandardOutput() + unzip.readAllStandardError());
     if (output)
         *output = out;
@@ -427,7 +427,7 @@ private Q_SLOTS:
         const auto unzipped = [&](const QString &entry) {
             QProcess unzip;
             unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), target, entry});
-            return unzip.waitForFinished(10000) ? unzip.readAllStandardOutput() : QByteArray();
+            return unzip.waitForFinished(test::scaledMs(10000)) ? unzip.readAllStandardOutput() : QByteArray();
         };
         QCOMPARE(unzipped(QStringLiteral("shots/Vorpix_20260301_092800_000.png")), QByteArray("BB from the internal copy"));
         QCOMPARE(unzipped(QStringLiteral("shots/rec (2).gif")), QByteArray("GIF89a two"));

@@ -5,6 +5,8 @@
 // connection kept silent or closed early, or a redirect). Every request is kept with
 // its headers and the time it arrived. With a certificate it speaks HTTPS (QSslServer).
 
+#include "testsupport.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -144,7 +146,7 @@ public:
                        dir.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"), QStringLiteral("2"),
                        QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                        QStringLiteral("subjectAltName=IP:127.0.0.1")});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        if (!openssl.waitForFinished(test::scaledMs(30000)) || openssl.exitCode() != 0)
             return false;
         QFile certFile(dir.filePath(QStringLiteral("cert.pem")));
         QFile keyFile(dir.filePath(QStringLiteral("key.pem")));

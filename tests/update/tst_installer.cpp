@@ -64,9 +64,9 @@ Run runScript(const QString &program, const QStringList &args, const QProcessEnv
     // A process group of its own, which a step may end whole.
     p.start(QStringLiteral("setsid"), QStringList{program} + args);
     Run r;
-    if (!p.waitForFinished(180000)) {
+    if (!p.waitForFinished(vorpix::test::scaledMs(180000))) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(vorpix::test::scaledMs(30000));
     }
     r.out = p.readAll();
     r.killed = p.exitStatus() != QProcess::NormalExit || p.exitCode() == 128 + 9;
@@ -78,7 +78,7 @@ QString versionAt(const QString &program)
 {
     QProcess p;
     p.start(program, {});
-    if (!p.waitForFinished(10000))
+    if (!p.waitForFinished(vorpix::test::scaledMs(10000)))
         return {};
     return QString::fromUtf8(p.readAll()).trimmed();
 }
@@ -107,7 +107,7 @@ class TestInstaller : public QObject {
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("/bin/sh"), {kScripts + QStringLiteral("make-installer.sh"), tree,
                                             m_dir.filePath(QStringLiteral("packages")), version});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        if (!p.waitForFinished(vorpix::test::scaledMs(60000)) || p.exitCode() != 0) {
             qWarning() << p.readAllStandardError();
             return {};
         }
@@ -209,7 +209,7 @@ private Q_SLOTS:
         tar.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
                                               QStringLiteral("cd \"$1\" && tar --owner=1002 --group=1002 --numeric-owner -cf - . | xz -0 -c"),
                                               QStringLiteral("sh"), tree});
-        QVERIFY(tar.waitForFinished(60000) && tar.exitCode() == 0);
+        QVERIFY(tar.waitForFinished(vorpix::test::scaledMs(60000)) && tar.exitCode() == 0);
         const QByteArray bytes = vorpix::test::readFile(payload);
         QByteArray header = vorpix::test::readFile(kScripts + QStringLiteral("installer.sh"));
         header.replace("@VERSION@", "3.0.0").replace("@PLATFORM@", "linux-x86_64").replace("@DEPENDS@", "");

@@ -40,7 +40,7 @@ QString outputOf(const QString &program, const QStringList &args, const QProcess
         p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    return p.waitForFinished(60000) ? QString::fromUtf8(p.readAll()) : QString();
+    return p.waitForFinished(test::scaledMs(60000)) ? QString::fromUtf8(p.readAll()) : QString();
 }
 
 // The version in the file name of a shared library this process has loaded.
@@ -89,7 +89,7 @@ bool git(const QString &tree, const QStringList &args)
     p.start(QStringLiteral("git"), QStringList{QStringLiteral("-c"), QStringLiteral("user.name=t"), QStringLiteral("-c"),
                                                QStringLiteral("user.email=t@example.com")}
                                        + args);
-    return p.waitForFinished(30000) && p.exitCode() == 0;
+    return p.waitForFinished(test::scaledMs(30000)) && p.exitCode() == 0;
 }
 
 void pressOn(QWidget *w, QPoint at, Qt::MouseButton button = Qt::LeftButton)
@@ -409,7 +409,7 @@ private Q_SLOTS:
         std::unique_ptr<QDialog> dialog(promo::createDetailDialogForTest(0, nullptr));
         dialog->move(100, 100);
         dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get(), test::scaledMs(5000)));
         const QPoint start = dialog->frameGeometry().topLeft();
         const auto drag = [&](QPoint from, QPoint by) {
             QMouseEvent press(QEvent::MouseButtonPress, from, dialog->mapToGlobal(QPointF(from)), Qt::LeftButton,

@@ -314,7 +314,7 @@ private Q_SLOTS:
         QString asked;
         QTimer::singleShot(0, [&] {
             QDialog *box = nullptr;
-            QVERIFY(QTest::qWaitFor([&] { return (box = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }));
+            QVERIFY(QTest::qWaitFor([&] { return (box = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, test::scaledMs(5000)));
             for (QLabel *l : box->findChildren<QLabel *>())
                 asked += l->text() + u'\n';
             box->reject(); // 稍后

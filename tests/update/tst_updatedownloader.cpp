@@ -117,7 +117,7 @@ private Q_SLOTS:
         QSignalSpy failed(&downloader, &UpdateDownloader::failed);
         QSignalSpy progress(&downloader, &UpdateDownloader::progress);
         downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), content.size()});
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(20000));
         QCOMPARE(failed.size(), 0);
         QCOMPARE(finished.first().first().toString(), partPath());
         QCOMPARE(server.requests.size(), 2);
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
         test::MessageCapture log;
         downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), 0});
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(20000));
         QCOMPARE(test::readFile(partPath()), content);
         QCOMPARE(server.requests.size(), requests);
         QCOMPARE(server.requests.first().header("range"), QByteArray("bytes=1000-"));
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QSignalSpy failed(&downloader, &UpdateDownloader::failed);
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
         downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), 500});
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, test::scaledMs(20000));
         QCOMPARE(failed.first().first().toString(), reason);
         QCOMPARE(finished.size(), 0);
         QCOMPARE(server.requests.size(), attempts);
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
         QSignalSpy progress(&downloader, &UpdateDownloader::progress);
         downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), 0});
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, test::scaledMs(20000));
         QCOMPARE(failed.first().first().toString(), QStringLiteral("安装包超过 256.0 KB 仍未结束，已停止下载并删除已下载的部分"));
         QCOMPARE(finished.size(), 0);
         QCOMPARE(server.requests.size(), 1);
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QSignalSpy failed(&downloader, &UpdateDownloader::failed);
         QSignalSpy switched(&downloader, &UpdateDownloader::sourceSwitched);
         downloader.start({{first.url(QStringLiteral("/a.run")), second.url(QStringLiteral("/b.run"))}, partPath(), 0});
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, test::scaledMs(20000));
         QCOMPARE(switched.size(), 1);
         QCOMPARE(switched.first().at(0).toInt(), 1);
         QCOMPARE(switched.first().at(1).toString(), second.url(QStringLiteral("/b.run")));
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QSignalSpy finished(&downloader, &UpdateDownloader::finished);
         test::MessageCapture log;
         downloader.start({{server.url(QStringLiteral("/pkg.run"))}, partPath(), content.size()});
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, test::scaledMs(20000));
         QVERIFY(log.contains(QStringLiteral("source 1 interrupted: 1 秒没有收到数据")));
         QCOMPARE(server.requests.size(), 2);
         QCOMPARE(server.requests.at(1).header("range"), QByteArray("bytes=3000-"));

@@ -73,10 +73,10 @@ class TestUpdateService : public QObject {
         m_server->offer(QStringLiteral("3.9.6"));
         auto service = makeService();
         service->checkManually();
-        if (!QTest::qWaitFor([&] { return service->phase() == UpdateService::Available; }))
+        if (!QTest::qWaitFor([&] { return service->phase() == UpdateService::Available; }, test::scaledMs(5000)))
             return {};
         service->downloadUpdate();
-        if (!QTest::qWaitFor([&] { return service->phase() == UpdateService::Ready; }))
+        if (!QTest::qWaitFor([&] { return service->phase() == UpdateService::Ready; }, test::scaledMs(5000)))
             return {};
         return service;
     }
@@ -281,7 +281,7 @@ private Q_SLOTS:
         service->checkManually();
         QTRY_COMPARE(service->phase(), UpdateService::Available);
         service->downloadUpdate();
-        QTRY_COMPARE_WITH_TIMEOUT(downloadFailed.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(downloadFailed.size(), 1, test::scaledMs(20000));
         QCOMPARE(m_server->packageRequests(), 0);
     }
 
@@ -295,7 +295,7 @@ private Q_SLOTS:
         service->setManifestTimeoutMs(1000);
         QSignalSpy failed(service.get(), &UpdateService::checkFailed);
         service->checkManually();
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, test::scaledMs(10000));
         QCOMPARE(failed.first().first().toString(),
                  QStringLiteral("网络异常，无法连接更新服务器：1 秒内没有答复"));
         QCOMPARE(service->lastCheckFailure(), failed.first().first().toString());
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QSignalSpy available(service.get(), &UpdateService::updateAvailable);
         QSignalSpy failed(service.get(), &UpdateService::checkFailed);
         service->checkManually();
-        QTRY_COMPARE_WITH_TIMEOUT(available.size() + failed.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(available.size() + failed.size(), 1, test::scaledMs(20000));
         if (read) {
             QCOMPARE(available.first().first().toString(), QStringLiteral("3.9.6"));
         } else {
@@ -393,7 +393,7 @@ private Q_SLOTS:
         QSignalSpy failed(service.get(), &UpdateService::checkFailed);
         service->checkManually();
         QCOMPARE(service->phase(), UpdateService::Checking);
-        QTRY_COMPARE_WITH_TIMEOUT(available.size() + failed.size(), 1, 90000);
+        QTRY_COMPARE_WITH_TIMEOUT(available.size() + failed.size(), 1, test::scaledMs(90000));
         if (outcome == QLatin1String("available")) {
             QCOMPARE(available.first().first().toString(), QStringLiteral("3.9.6"));
             QCOMPARE(service->phase(), UpdateService::Available);
@@ -478,7 +478,7 @@ private Q_SLOTS:
         QTRY_COMPARE(service->phase(), UpdateService::Available);
         service->downloadUpdate();
         QVERIFY(service->downloadRequestedByUser());
-        QTRY_VERIFY_WITH_TIMEOUT(service->phase() == UpdateService::Ready || !failed.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service->phase() == UpdateService::Ready || !failed.isEmpty(), test::scaledMs(10000));
         const QString name = QStringLiteral("Vorpix-Setup-v%1-linux-x86_64.run").arg(version.startsWith(u'v') ? version.mid(1) : version);
         if (reason.isEmpty()) {
             QCOMPARE(failed.size(), 0);
@@ -809,7 +809,7 @@ private Q_SLOTS:
         marker.setSingleShot(true);
         QSignalSpy markerSpy(&marker, &QTimer::timeout);
         marker.start(1700);
-        QVERIFY(markerSpy.wait(5000));
+        QVERIFY(markerSpy.wait(test::scaledMs(5000)));
         QVERIFY(!quitAgain);
     }
 
@@ -1008,7 +1008,7 @@ private Q_SLOTS:
         QProcess child;
         child.setProcessEnvironment(env);
         child.start(test::builtProgram(QStringLiteral("src/vorpix")), {QStringLiteral("--update-manifest")});
-        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForStarted(test::scaledMs(30000)));
         QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, test::scaledMs(60000));
         const QByteArray out = child.readAllStandardOutput();
         const QByteArray err = child.readAllStandardError();
@@ -1037,7 +1037,7 @@ private Q_SLOTS:
     {
         QProcess probe;
         probe.start(test::builtProgram(QStringLiteral("tests/update/updateexitprobe")), {});
-        QVERIFY(probe.waitForFinished(60000));
+        QVERIFY(probe.waitForFinished(test::scaledMs(60000)));
         const QByteArray out = probe.readAllStandardOutput();
         const QByteArray err = probe.readAllStandardError();
         QCOMPARE(probe.exitCode(), 0);

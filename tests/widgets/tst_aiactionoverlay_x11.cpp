@@ -21,14 +21,14 @@ private Q_SLOTS:
         QPushButton below(QStringLiteral("Below"));
         below.setGeometry(300, 250, 400, 200);
         below.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&below));
+        QVERIFY(QTest::qWaitForWindowExposed(&below, test::scaledMs(5000)));
         QSignalSpy clicked(&below, &QPushButton::clicked);
         const QRect target(below.mapToGlobal(QPoint(0, 0)), below.size());
         const QPoint centre = target.center();
 
         AiActionOverlay overlay;
         overlay.showAction(target.adjusted(100, 50, -100, -50), QStringLiteral("点击"), QStringLiteral("Below"));
-        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay, test::scaledMs(5000)));
         QVERIFY(overlay.geometry().contains(centre));
 
         QTRY_COMPARE(platform::windows().windowAt(centre), quint64(below.winId()));

@@ -125,7 +125,7 @@ private Q_SLOTS:
         AiChatBubble bubble(picture());
         bubble.showNextTo(QPoint(40, 40));
         bubble.launchPreset(QStringLiteral("explain"));
-        QTRY_VERIFY_WITH_TIMEOUT(!bubble.isBusy(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bubble.isBusy(), test::scaledMs(120000));
         QString shown = shownText(&bubble);
         // The note names who cut it: this program, at its own bound.
         const QString note = QStringLiteral("说明：回答超过了 Vorpix 单次接收的上限（%1 字），后面的内容 Vorpix 没有接收。").arg(bound);

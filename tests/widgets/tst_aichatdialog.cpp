@@ -151,7 +151,7 @@ class TestAiChatDialog : public QObject {
         d.openEmpty();
         type(d, text);
         pressEnter(d);
-        if (!QTest::qWaitFor([&] { return !d.activeBusy(); }, 10000))
+        if (!QTest::qWaitFor([&] { return !d.activeBusy(); }, test::scaledMs(10000)))
             return -1;
         settle();
         return d.currentConversationId();
@@ -500,7 +500,7 @@ private Q_SLOTS:
                 always = b;
         QVERIFY(always);
         always->click();
-        QVERIFY(QTest::qWaitFor([&] { return !d->activeBusy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !d->activeBusy(); }, test::scaledMs(10000)));
         settle();
         QVERIFY(config.mcpAutomationAlwaysAllow());
 
@@ -528,7 +528,7 @@ private Q_SLOTS:
         latest(*d)->grantQuestion()->findChild<QPushButton *>(QStringLiteral("TurnBtnPrimary"))->click();
         QTRY_VERIFY(m_server->requests.size() > sent);
         QVERIFY(m_server->requests.at(sent).body.contains(QStringLiteral("已授权操作电脑，请继续。").toUtf8()));
-        QVERIFY(QTest::qWaitFor([&] { return !d->activeBusy(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !d->activeBusy(); }, test::scaledMs(10000)));
         m_server->responder = nullptr;
         config.setMcpAutomationAlwaysAllow(false);
     }
@@ -710,7 +710,7 @@ private Q_SLOTS:
         const auto renameTo = [&d, id](const QString &text) {
             QTimer::singleShot(0, [text] {
                 QInputDialog *ask = nullptr;
-                if (!QTest::qWaitFor([&] { return (ask = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())); }, 5000))
+                if (!QTest::qWaitFor([&] { return (ask = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())); }, test::scaledMs(5000)))
                     return;
                 ask->setTextValue(text);
                 ask->accept();
@@ -935,7 +935,7 @@ private Q_SLOTS:
         QVERIFY(StorageService::instance().insertShot(green, path, QStringLiteral("T"), QStringLiteral("screenshot")) > 0);
         QTimer::singleShot(0, [] {
             QDialog *picker = nullptr;
-            if (!QTest::qWaitFor([&] { return (picker = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, 5000))
+            if (!QTest::qWaitFor([&] { return (picker = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, test::scaledMs(5000)))
                 return;
             if (auto *strip = picker->findChild<ThumbnailStrip *>())
                 Q_EMIT strip->activated(0);

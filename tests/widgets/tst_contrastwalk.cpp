@@ -195,7 +195,7 @@ public:
     {
         QVERIFY2(window && window->isVisible(), qUtf8Printable(name + QStringLiteral(" is not on the screen")));
         QStringList found;
-        (void)QTest::qWaitFor([&] { return (found = unreadable(window, name)).isEmpty(); }, 1500);
+        (void)QTest::qWaitFor([&] { return (found = unreadable(window, name)).isEmpty(); }, test::scaledMs(1500));
         // A picture of what failed, for a person to look at.
         if (!found.isEmpty() && QDir().mkpath(QStringLiteral(VORPIX_BINARY_DIR "/gallery")))
             window->grab().save(QStringLiteral(VORPIX_BINARY_DIR "/gallery/walk-%1-%2.png")
@@ -240,7 +240,7 @@ public:
                 return;
             // A series that stalls inside a modal window's own loop would hold the walk
             // until the test's time runs out: the window is closed and the stop fails.
-            if (clock.elapsed() > kSeriesMs) {
+            if (clock.elapsed() > test::scaledMs(kSeriesMs)) {
                 if (QWidget *modal = QApplication::activeModalWidget()) {
                     qWarning().noquote() << "Closed, the series stalled:" << modal->metaObject()->className()
                                          << modal->windowTitle();
@@ -268,7 +268,7 @@ public:
         });
         poll.start();
         open();
-        (void)QTest::qWaitFor([&] { return next >= names.size(); }, kSeriesMs);
+        (void)QTest::qWaitFor([&] { return next >= names.size(); }, test::scaledMs(kSeriesMs));
         poll.stop();
         return next >= names.size();
     }
@@ -281,7 +281,7 @@ private:
 void showAndRead(Walk &walk, QWidget *window, const QString &name)
 {
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, test::scaledMs(5000)));
     walk.readWindow(window, name);
 }
 
@@ -422,7 +422,7 @@ private:
     {
         request();
         QList<CaptureOverlay *> overlays;
-        if (!QTest::qWaitFor([&] { return !(overlays = test::openOverlays()).isEmpty(); }, 10000))
+        if (!QTest::qWaitFor([&] { return !(overlays = test::openOverlays()).isEmpty(); }, test::scaledMs(10000)))
             return nullptr;
         CaptureOverlay *overlay = overlays.constFirst();
         test::drag(overlay, QPoint(500, 300), QPoint(1100, 700));
@@ -606,7 +606,7 @@ private:
                          QVERIFY(chat);
                          chat->resize(1200, 800);
                          chat->present();
-                         QVERIFY(QTest::qWaitForWindowExposed(chat));
+                         QVERIFY(QTest::qWaitForWindowExposed(chat, test::scaledMs(5000)));
                          walk.readWindow(chat, QStringLiteral("AI chat"));
                          chat->buildProbeStateForDump();
                          QTRY_VERIFY(!chat->findChildren<TurnCard *>().isEmpty());
@@ -721,7 +721,7 @@ private:
                          PinWindow *pin = m_pins->livePins().constFirst();
                          QVERIFY(pin);
                          pin->show();
-                         QVERIFY(QTest::qWaitForWindowExposed(pin));
+                         QVERIFY(QTest::qWaitForWindowExposed(pin, test::scaledMs(5000)));
                          QEnterEvent enter(QPointF(40, 40), QPointF(pin->mapToGlobal(QPoint(40, 40))),
                                            QPointF(pin->mapToGlobal(QPoint(40, 40))));
                          QCoreApplication::sendEvent(pin, &enter);
@@ -1023,7 +1023,7 @@ private Q_SLOTS:
         button->setIconSize(QSize(19, 19));
         button->setStyleSheet(QStringLiteral("QToolButton { background: #c7752c; border: none; }"));
         root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QVERIFY(QTest::qWaitForWindowExposed(&root, test::scaledMs(5000)));
         const auto check = [&](const QColor &text, const QColor &icon) {
             label->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
             button->setIcon(IconFactory::make(IconFactory::Square, icon, 24));

@@ -189,7 +189,7 @@ private Q_SLOTS:
         VorpixMessageBox box(nullptr, VorpixMessageBox::Question, QStringLiteral("导入操作流"), body.join(u'\n'),
                              QStringLiteral("是"), QStringLiteral("否"));
         box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(QTest::qWaitForWindowExposed(&box, test::scaledMs(5000)));
         const QRect room = box.screen()->availableGeometry();
         QVERIFY2(box.height() <= room.height(), qPrintable(QString::number(box.height())));
         for (QPushButton *button : box.findChildren<QPushButton *>()) {

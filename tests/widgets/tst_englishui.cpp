@@ -269,7 +269,7 @@ private Q_SLOTS:
         // Summaries and lists arrive from the services after the page shows; what is
         // still wrong once the layouts have settled is what the user sees.
         QStringList faults;
-        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); });
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); }, test::scaledMs(5000));
         QVERIFY(savePicture(hub, QStringLiteral("hub-") + QString::fromLatin1(QMetaEnum::fromType<Page>().valueToKey(int(page))).toLower()));
         QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
     }
@@ -335,7 +335,7 @@ private Q_SLOTS:
         const int rows = fromHistory ? int(added.size()) + 1 : clips;
         QTRY_VERIFY(recordRowsShown(record, rows));
         QStringList faults;
-        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); });
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); }, test::scaledMs(5000));
         QVERIFY(savePicture(hub, QStringLiteral("hub-record-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',')));
 
         // Each recording's duration, whole on its thumbnail (the history's first recording
@@ -389,7 +389,7 @@ private Q_SLOTS:
         QVERIFY(settings);
         settings->showTab(group);
         QStringList faults;
-        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); });
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); }, test::scaledMs(5000));
         QVERIFY(savePicture(hub, QStringLiteral("settings-")
                                      + QString::fromLatin1(QMetaEnum::fromType<SettingsPanel::Tab>().valueToKey(group)).toLower()));
         QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
@@ -410,7 +410,7 @@ private Q_SLOTS:
         field->click();
         QTRY_VERIFY(field->property("recording").toBool());
         QStringList faults;
-        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); });
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(hub)).isEmpty(); }, test::scaledMs(5000));
         QVERIFY(savePicture(hub, QStringLiteral("settings-hotkey-recording")));
         QTest::keyClick(field, Qt::Key_Escape);
         QTRY_VERIFY(!field->property("recording").toBool());
@@ -496,7 +496,7 @@ private Q_SLOTS:
         const std::unique_ptr<CaptureOverlay> owner(overlay);
         overlay->setGeometry(screen->geometry());
         overlay->show();
-        QVERIFY(QTest::qWaitForWindowExposed(overlay));
+        QVERIFY(QTest::qWaitForWindowExposed(overlay, test::scaledMs(5000)));
         CaptureOverlayTestAccess access{*overlay};
         test::drag(overlay, QPoint(500, 300), QPoint(1100, 700));
         QTRY_VERIFY(access.toolbar() && access.toolbar()->isVisible());
@@ -527,7 +527,7 @@ private Q_SLOTS:
         const std::unique_ptr<CaptureOverlay> secondOwner(second);
         second->setGeometry(screen->geometry());
         second->show();
-        QVERIFY(QTest::qWaitForWindowExposed(second));
+        QVERIFY(QTest::qWaitForWindowExposed(second, test::scaledMs(5000)));
         test::move(second, QPoint(400, 400), Qt::NoButton);
         faults += allFaults(second, QStringLiteral("overlay magnifier"));
         QVERIFY(savePicture(second, QStringLiteral("overlay-magnifier")));
@@ -572,9 +572,9 @@ private Q_SLOTS:
         const std::unique_ptr<EditorWindow> owner(window);
         window->resize(1280, 860);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, test::scaledMs(5000)));
         QStringList faults;
-        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(window, QStringLiteral("editor"))).isEmpty(); });
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(window, QStringLiteral("editor"))).isEmpty(); }, test::scaledMs(5000));
         QVERIFY(savePicture(window, QStringLiteral("editor")));
         QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
     }
@@ -695,19 +695,19 @@ private Q_SLOTS:
         AiChatDialog *chat = aichatwiring::chatWindow();
         chat->resize(1200, 800);
         chat->present();
-        QVERIFY(QTest::qWaitForWindowExposed(chat));
+        QVERIFY(QTest::qWaitForWindowExposed(chat, test::scaledMs(5000)));
         chat->sendText(QStringLiteral("What is on my screen?"));
         QTRY_VERIFY(!server.requests.isEmpty());
         QTRY_VERIFY(!chat->activeBusy());
         QStringList faults;
-        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(chat, QStringLiteral("chat"))).isEmpty(); });
+        const bool settled = QTest::qWaitFor([&] { return (faults = allFaults(chat, QStringLiteral("chat"))).isEmpty(); }, test::scaledMs(5000));
         QVERIFY(savePicture(chat, QStringLiteral("chat")));
         // With the computer handed to the AI, the allow button says so, and its tool
         // tip how to take it back, in English too.
         AutomationArmer::instance().arm(60);
         QStringList armedFaults;
         const bool armedSettled = QTest::qWaitFor(
-            [&] { return (armedFaults = allFaults(chat, QStringLiteral("chat, computer handed over"))).isEmpty(); });
+            [&] { return (armedFaults = allFaults(chat, QStringLiteral("chat, computer handed over"))).isEmpty(); }, test::scaledMs(5000));
         AutomationArmer::instance().disarm();
         chat->hide();
         QVERIFY2(settled, qUtf8Printable(faults.join(u'\n')));
@@ -789,7 +789,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ToastNotification::current());
         QStringList faults;
         const bool settled = QTest::qWaitFor(
-            [&] { return (faults = allFaults(ToastNotification::current(), QStringLiteral("toast"))).isEmpty(); });
+            [&] { return (faults = allFaults(ToastNotification::current(), QStringLiteral("toast"))).isEmpty(); }, test::scaledMs(5000));
         QVERIFY(savePicture(ToastNotification::current(), QStringLiteral("toast-") + QString::number(road)));
         for (const QString &text : std::as_const(m_toastTexts)) {
             if (hasChinese(text))
@@ -838,7 +838,7 @@ private Q_SLOTS:
         label->setGeometry(0, 0, 300, 30);
         button->setGeometry(0, 40, 300, 30);
         root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root) || root.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&root, test::scaledMs(5000)) || root.isVisible());
         QVERIFY2(allFaults(&root).isEmpty(), qUtf8Printable(allFaults(&root).join(u'\n')));
         label->setFixedWidth(label->fontMetrics().horizontalAdvance(label->text()) - 10);
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) / 2);

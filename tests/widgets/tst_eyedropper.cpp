@@ -49,8 +49,8 @@ private Q_SLOTS:
         const QColor blue(0x20, 0x40, 0xD0);
         std::unique_ptr<QWidget> left(colourWindow(red, QRect(100, 100, 200, 200)));
         std::unique_ptr<QWidget> right(colourWindow(blue, QRect(primary->geometry().x() + 100, 100, 200, 200)));
-        QVERIFY(QTest::qWaitForWindowExposed(left.get(), 20000));
-        QVERIFY(QTest::qWaitForWindowExposed(right.get(), 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(left.get(), test::scaledMs(20000)));
+        QVERIFY(QTest::qWaitForWindowExposed(right.get(), test::scaledMs(20000)));
 
         const QPoint onLeft(200, 200);
         QTRY_COMPARE(ColorPickerDialog::screenColorAt(onLeft), red);
@@ -60,7 +60,7 @@ private Q_SLOTS:
         ColorPickerDialog dialog(QColor(10, 10, 10, 90), nullptr, QString(), true);
         dialog.move(primary->geometry().x() + 400, 50);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, test::scaledMs(20000)));
         QCursor::setPos(onLeft);
         QTRY_COMPARE(QCursor::pos(), onLeft);
         dialog.startEyedropper();

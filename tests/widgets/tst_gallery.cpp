@@ -872,9 +872,9 @@ private Q_SLOTS:
                                      QStringLiteral("#35618e")},
                                     &err),
                  qPrintable(err));
-        QTRY_VERIFY_WITH_TIMEOUT(!desk.listWindowsSync().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!desk.listWindowsSync().isEmpty(), test::scaledMs(30000));
         hub.show();
-        QTRY_VERIFY_WITH_TIMEOUT((page->refreshWindows(), page->previewIsLive()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((page->refreshWindows(), page->previewIsLive()), test::scaledMs(10000));
         QPixmap running;
         QVERIFY(shoot(&hub, QStringLiteral("hub-sandbox"), dark, &running));
         // The program's window shows in the preview.
@@ -996,7 +996,7 @@ private Q_SLOTS:
         QVERIFY(shoot(&hub, QStringLiteral("hub-workflow-replaying"), dark));
         QSignalSpy finished(&player, &WorkflowPlayer::finished);
         player.stop();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(test::scaledMs(5000)));
     }
 
     // The AI service dialog empty, after a model list and after a failed fetch; the
@@ -1145,7 +1145,7 @@ private Q_SLOTS:
         McpPanel page;
         page.resize(1300, 1000);
         page.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.clientWorkRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.clientWorkRunning(), test::scaledMs(30000));
         const QStringList states{QStringLiteral("已接入 · 指向当前程序"), QStringLiteral("已接入 · 指向旧程序"),
                                  QStringLiteral("配置文件无法解析"), QStringLiteral("未接入"), QStringLiteral("未安装")};
         QWidget *clients = nullptr; // the card that holds the rows

@@ -17,7 +17,7 @@ private Q_SLOTS:
         combo.setAccessibleName(QStringLiteral("ai-provider-combo"));
         combo.addItems({QStringLiteral("Home · 自定义"), QStringLiteral("Loopback E2E · 自定义")});
         combo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        QVERIFY(QTest::qWaitForWindowExposed(&combo, vorpix::test::scaledMs(5000)));
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&combo);
         QVERIFY(iface);
         QCOMPARE(iface->role(), QAccessible::ComboBox);

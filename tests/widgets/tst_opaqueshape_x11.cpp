@@ -90,20 +90,20 @@ private Q_SLOTS:
         QProcess xcompmgr;
         if (compositor) {
             xcompmgr.start(QStringLiteral("xcompmgr"), QStringList());
-            QVERIFY2(xcompmgr.waitForStarted(), "xcompmgr is missing: scripts/setup.sh installs it");
+            QVERIFY2(xcompmgr.waitForStarted(test::scaledMs(30000)), "xcompmgr is missing: scripts/setup.sh installs it");
         }
         const auto stopCompositor = qScopeGuard([&] {
             if (xcompmgr.state() != QProcess::NotRunning) {
                 xcompmgr.terminate();
-                xcompmgr.waitForFinished(5000);
+                xcompmgr.waitForFinished(test::scaledMs(5000));
             }
         });
-        QTRY_COMPARE_WITH_TIMEOUT(test::compositorRunning(), compositor, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::compositorRunning(), compositor, test::scaledMs(10000));
 
         Backdrop backdrop;
         backdrop.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
-        QTRY_VERIFY_WITH_TIMEOUT(isGreen(screenPixel(QPoint(500, 350))), 15000);
+        QVERIFY(QTest::qWaitForWindowExposed(&backdrop, test::scaledMs(5000)));
+        QTRY_VERIFY_WITH_TIMEOUT(isGreen(screenPixel(QPoint(500, 350))), test::scaledMs(15000));
 
         // The message box's rounded corner.
         VorpixMessageBox box(nullptr, VorpixMessageBox::Info, QStringLiteral("标题"), QStringLiteral("正文"),
@@ -111,9 +111,9 @@ private Q_SLOTS:
         box.setModal(false);
         box.move(100, 100);
         box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(QTest::qWaitForWindowExposed(&box, test::scaledMs(5000)));
         const QPoint boxCorner = box.geometry().topLeft();
-        QTRY_VERIFY2_WITH_TIMEOUT(!isGreen(screenPixel(box.geometry().center())), "the box is not on the screen", 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!isGreen(screenPixel(box.geometry().center())), "the box is not on the screen", test::scaledMs(15000));
         QTRY_VERIFY2(isGreen(screenPixel(boxCorner)), qPrintable(screenPixel(boxCorner).name()));
         QCOMPARE(box.mask().isEmpty(), compositor);
         // The box stays: hiding it would hand the focus back to the backdrop, which the
@@ -127,19 +127,19 @@ private Q_SLOTS:
         const auto closePin = qScopeGuard([pin] { pin->close(); });
         pin->move(600, 360);
         pin->show();
-        QVERIFY(QTest::qWaitForWindowExposed(pin));
+        QVERIFY(QTest::qWaitForWindowExposed(pin, test::scaledMs(5000)));
         const QRect frame = pin->geometry();
         QTRY_VERIFY2_WITH_TIMEOUT(screenPixel(frame.center()).blue() > 200, qPrintable(screenPixel(frame.center()).name()),
-                                  15000);
+                                  test::scaledMs(15000));
         QTRY_VERIFY2(isGreen(screenPixel(frame.topLeft() + QPoint(1, frame.height() / 2))),
                      qPrintable(screenPixel(frame.topLeft() + QPoint(1, frame.height() / 2)).name()));
 
         // Inside the AI action ring the marked control stays visible.
         AiActionOverlay overlay;
         overlay.showAction(QRect(200, 400, 300, 150), QStringLiteral("点击"), QStringLiteral("按钮"));
-        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay, test::scaledMs(5000)));
         QTRY_VERIFY2(isGreen(screenPixel(QPoint(350, 475))), qPrintable(screenPixel(QPoint(350, 475)).name()));
-        QTRY_VERIFY_WITH_TIMEOUT(!isGreen(screenPixel(overlay.globalRing().topLeft() + QPoint(1, 20))), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isGreen(screenPixel(overlay.globalRing().topLeft() + QPoint(1, 20))), test::scaledMs(15000));
     }
 };
 

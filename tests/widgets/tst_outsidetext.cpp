@@ -84,7 +84,7 @@ void readTip(QWidget *target, QPoint at, const QString &what, Walk *walk)
     QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
     QCoreApplication::sendEvent(target, &help);
     QWidget *tip = nullptr;
-    if (!QTest::qWaitFor([&] { return (tip = shownTip()) != nullptr; }, 3000)) {
+    if (!QTest::qWaitFor([&] { return (tip = shownTip()) != nullptr; }, test::scaledMs(3000))) {
         walk->faults << QStringLiteral("no tool tip opened over %1").arg(what);
         return;
     }
@@ -407,7 +407,7 @@ private Q_SLOTS:
             page.show();
             page.selectWorkflow(record.id);
             page.runButton()->click();
-            QTRY_VERIFY_WITH_TIMEOUT(page.statusLabel()->text().contains(kName), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(page.statusLabel()->text().contains(kName), test::scaledMs(10000));
             QTRY_VERIFY(!WorkflowPlayer::instance().isRunning());
             walks << walkWindow(&page);
             QTRY_VERIFY(shownNotice());
@@ -461,7 +461,7 @@ private Q_SLOTS:
                                    d->reject();
                                });
             panel.onImportSettings();
-            QTRY_VERIFY_WITH_TIMEOUT(reviewed, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(reviewed, test::scaledMs(10000));
             walks << review;
             break;
         }

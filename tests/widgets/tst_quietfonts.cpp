@@ -83,7 +83,7 @@ struct TextWindow {
     QImage shown()
     {
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
+        if (!QTest::qWaitForWindowExposed(&window, test::scaledMs(5000)))
             return {};
         return window.grab().toImage();
     }
@@ -126,7 +126,7 @@ private slots:
         {
             PaintedText painted;
             painted.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&painted));
+            QVERIFY(QTest::qWaitForWindowExposed(&painted, test::scaledMs(5000)));
             painted.grab();
             QVERIFY(!mappedFontFiles().isEmpty());
         }
@@ -138,7 +138,7 @@ private slots:
     {
         PaintedText painted;
         painted.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&painted));
+        QVERIFY(QTest::qWaitForWindowExposed(&painted, test::scaledMs(5000)));
         const int releases = quietfonts::releasesForTesting();
         quietfonts::release();
         QVERIFY(quietfonts::windowShowing());
@@ -153,7 +153,7 @@ private slots:
         QMenu menu;
         menu.addAction(QStringLiteral("区域截图 Region"));
         menu.popup(QPoint(40, 40));
-        QVERIFY(QTest::qWaitForWindowExposed(&menu, 30000));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu, test::scaledMs(30000)));
         QTRY_VERIFY(!mappedFontFiles().isEmpty());
         menu.hide();
         QTRY_COMPARE(quietfonts::releasesForTesting(), releases + 2);

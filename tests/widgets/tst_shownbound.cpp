@@ -81,7 +81,7 @@ QString tipAt(QWidget *target, QPoint at)
     QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
     QCoreApplication::sendEvent(target, &help);
     QWidget *tip = nullptr;
-    if (!QTest::qWaitFor([&] { return (tip = shownTip()) != nullptr; }, 3000))
+    if (!QTest::qWaitFor([&] { return (tip = shownTip()) != nullptr; }, test::scaledMs(3000)))
         return QStringLiteral("(no tool tip)");
     const QString text = static_cast<QLabel *>(tip)->text();
     QToolTip::hideText();
@@ -426,7 +426,7 @@ private Q_SLOTS:
             const QString before = megabytes(rng);
             control.fill(before);
             m_window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), test::scaledMs(5000)));
             const bool textView = kind == TextEdit || kind == TextBrowser || kind == PlainTextEdit || kind == PagedView;
             const qsizetype limit = kind == RichLabel ? ui::kShownRichChars
                                     : textView        ? ui::kShownTextViewChars

@@ -51,7 +51,7 @@ QList<quint64> stacking()
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    xprop.waitForFinished(5000);
+    xprop.waitForFinished(test::scaledMs(5000));
     const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
     QList<quint64> ids;
     const qsizetype hash = out.indexOf(u'#');
@@ -178,7 +178,7 @@ private Q_SLOTS:
         const QRect a = area();
         window->move(a.right() - 60, a.bottom() - 60);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), test::scaledMs(5000)));
         QTRY_VERIFY2(a.contains(frameOf(window.get())),
                      qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 on %6x%7")
                                     .arg(QLatin1String(window->metaObject()->className()))
@@ -202,7 +202,7 @@ private Q_SLOTS:
         window.setMinimumSize(area().width() + 100, area().height() + 100);
         window.move(area().center());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test::scaledMs(5000)));
         QTRY_COMPARE(frameOf(&window).topLeft(), area().topLeft());
     }
 
@@ -215,7 +215,7 @@ private Q_SLOTS:
         layout->addWidget(new QLabel(QStringLiteral("起始")));
         window.move(area().left() + 200, area().bottom() - 300);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test::scaledMs(5000)));
         QTRY_VERIFY(frameOf(&window) != window.geometry()); // the window manager's frame is there
         const int left = frameOf(&window).left();
         for (int i = 0; i < 14; ++i) {
@@ -238,13 +238,13 @@ private Q_SLOTS:
     {
         std::unique_ptr<QWidget> first(pinAt(QRect(area().center() - QPoint(300, 200), QSize(600, 400))));
         first->show();
-        QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(first.get(), test::scaledMs(5000)));
 
         VorpixMessageBox question(nullptr, VorpixMessageBox::Question, QStringLiteral("导出"), QStringLiteral("要导出吗？"),
                                   QStringLiteral("保存"), QStringLiteral("取消"));
         question.setWindowModality(Qt::ApplicationModal);
         question.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&question));
+        QVERIFY(QTest::qWaitForWindowExposed(&question, test::scaledMs(5000)));
         // The windows as the window system knows them.
         const auto above = [&question](QWidget *pin) {
             const QList<quint64> order = stacking();
@@ -255,7 +255,7 @@ private Q_SLOTS:
 
         std::unique_ptr<QWidget> second(pinAt(question.frameGeometry()));
         second->show();
-        QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(second.get(), test::scaledMs(5000)));
         QTRY_VERIFY2_WITH_TIMEOUT(above(second.get()), "the question is under a pin shown while it waits", test::scaledMs(5000));
 
         // A click on the part of the first pin the question leaves free: the window
@@ -274,7 +274,7 @@ private Q_SLOTS:
     {
         std::unique_ptr<QWidget> pin(pinAt(QRect(area().center() - QPoint(300, 200), QSize(600, 400))));
         pin->show();
-        QVERIFY(QTest::qWaitForWindowExposed(pin.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(pin.get(), test::scaledMs(5000)));
         QMessageBox prompt(QMessageBox::Information, QStringLiteral("Vorpix · AI 规则有新版本"), QStringLiteral("要更新吗？"),
                            QMessageBox::NoButton, nullptr);
         prompt.addButton(QStringLiteral("立即更新"), QMessageBox::AcceptRole);
@@ -282,7 +282,7 @@ private Q_SLOTS:
         prompt.setAttribute(Qt::WA_ShowWithoutActivating);
         prompt.setWindowModality(Qt::NonModal);
         prompt.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+        QVERIFY(QTest::qWaitForWindowExposed(&prompt, test::scaledMs(5000)));
         QTRY_VERIFY2_WITH_TIMEOUT(
             [&] {
                 const QList<quint64> order = stacking();

@@ -91,7 +91,7 @@ inline void answerNextMessageBox(bool primary, bool *asked = nullptr, QString *t
 {
     QTimer::singleShot(0, [primary, asked, text] {
         QDialog *box = nullptr;
-        if (!QTest::qWaitFor([&box] { return (box = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, 5000))
+        if (!QTest::qWaitFor([&box] { return (box = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, test::scaledMs(5000)))
             return;
         if (asked)
             *asked = true;
@@ -114,7 +114,7 @@ inline void answerNextMessageBox(bool primary, bool *asked = nullptr, QString *t
 // The window may be modal: it is read and closed from within its own event loop. False
 // when no window showed.
 inline bool readNextWindow(const std::function<void()> &open, const std::function<bool(QWidget *, bool)> &read,
-                           int settleMs = 1500)
+                           int settleMs = scaledMs(1500))
 {
     const auto shown = [] {
         QList<QWidget *> windows;
@@ -158,7 +158,7 @@ inline bool readNextWindow(const std::function<void()> &open, const std::functio
     });
     poll.start();
     open();
-    (void)QTest::qWaitFor([&] { return done; }, 15000);
+    (void)QTest::qWaitFor([&] { return done; }, test::scaledMs(15000));
     poll.stop();
     return done;
 }

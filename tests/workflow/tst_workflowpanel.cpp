@@ -469,7 +469,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page()->statusLabel()->text(), QStringLiteral("第 1/1 步 · click_element_by_id"));
         QSignalSpy finished(&WorkflowPlayer::instance(), &WorkflowPlayer::finished);
         page()->runButton()->click();
-        QVERIFY(finished.wait(3000));
+        QVERIFY(finished.wait(test::scaledMs(3000)));
         QCOMPARE(page()->statusLabel()->text(), QStringLiteral("回放中断 · 已被用户停止(第 0/1 步)"));
         QCOMPARE(ToastNotification::current()->title(), QStringLiteral("Vorpix · 回放中断"));
         QCOMPARE(page()->runButton()->text(), QStringLiteral("▶ 运行"));
@@ -481,7 +481,7 @@ private Q_SLOTS:
         const qint64 quick = save(QStringLiteral("Quick"), {step(QStringLiteral("click_element_by_id"))});
         selectByName(QStringLiteral("Quick"));
         page()->runButton()->click();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(test::scaledMs(5000)));
         QCOMPARE(page()->statusLabel()->text(), QStringLiteral("回放完成 · 1 步全部完成"));
         QCOMPARE(store().find(quick)->runCount, 1);
         QVERIFY(page()->metaLine()->text().endsWith(QStringLiteral("共运行 1 次")));

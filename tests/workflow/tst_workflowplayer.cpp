@@ -98,7 +98,7 @@ class TestWorkflowPlayer : public QObject {
         QSignalSpy finished(&player(), &WorkflowPlayer::finished);
         if (!player().start(id))
             return {false, QStringLiteral("(not started)")};
-        if (!finished.wait(20000))
+        if (!finished.wait(test::scaledMs(20000)))
             return {false, QStringLiteral("(did not finish)")};
         return {finished.first().at(0).toBool(), finished.first().at(1).toString()};
     }
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(started.first(), (QList<QVariant>{id, QStringLiteral("three"), 3}));
         QVERIFY(player().isRunning());
         QCOMPARE(m_calls.size(), 0); // the first step waits for the event loop
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(test::scaledMs(10000)));
         QCOMPARE(finished.first(), (QList<QVariant>{true, QStringLiteral("3 步全部完成")}));
         QVERIFY(!player().isRunning());
         QCOMPARE(stepStarted.size(), 3);
@@ -405,11 +405,11 @@ private Q_SLOTS:
         QSignalSpy stepStarted(&player(), &WorkflowPlayer::stepStarted);
         QSignalSpy finished(&player(), &WorkflowPlayer::finished);
         // Runs out before the step's 60 s delay would, which starts after this.
-        const QDeadlineTimer delayEnd(60000);
+        const QDeadlineTimer delayEnd(test::scaledMs(60000));
         QVERIFY(player().start(id));
         QTRY_COMPARE(stepStarted.size(), 2);
         player().stop();
-        QVERIFY(finished.wait(120000));
+        QVERIFY(finished.wait(test::scaledMs(120000)));
         QVERIFY2(!delayEnd.hasExpired(), "the replay ended only with the step's delay");
         QCOMPARE(finished.first(), (QList<QVariant>{false, QStringLiteral("已被用户停止(第 1/2 步)")}));
         QCOMPARE(toolsCalled(), QStringList{QStringLiteral("ok_tool")});
@@ -425,7 +425,7 @@ private Q_SLOTS:
         QVERIFY(player().start(id));
         QTRY_COMPARE(m_calls.size(), 1);
         player().stop();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(test::scaledMs(5000)));
         QCOMPARE(finished.first(),
                  (QList<QVariant>{false, QStringLiteral("第 1/1 步失败(flaky):flaky failure 1")}));
         QCOMPARE(toolsCalled(), (QStringList{QStringLiteral("flaky"), QStringLiteral("screenshot_fullscreen")}));
@@ -464,7 +464,7 @@ private Q_SLOTS:
         QVERIFY(player().start(id));
         QTRY_COMPARE(m_calls.size(), 1);
         player().stop();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(test::scaledMs(5000)));
         QCOMPARE(finished.first(), (QList<QVariant>{false, QStringLiteral("已被用户停止(第 0/1 步)")}));
         QCOMPARE(toolsCalled(), QStringList{QStringLiteral("busy_user")});
     }
@@ -491,7 +491,7 @@ private Q_SLOTS:
         QTRY_VERIFY(input.heldQueries >= 3);
         QCOMPARE(toolsCalled(), QStringList{QStringLiteral("ok_tool")});
         input.held.clear();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(test::scaledMs(5000)));
         QCOMPARE(finished.first(), (QList<QVariant>{true, QStringLiteral("2 步全部完成")}));
         QCOMPARE(toolsCalled(), (QStringList{QStringLiteral("ok_tool"), QStringLiteral("acting_tool")}));
         QSqlQuery refusals(QSqlDatabase::database(StorageService::dbConnectionName()));

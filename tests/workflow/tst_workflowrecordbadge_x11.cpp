@@ -24,7 +24,7 @@ quint64 activeWindowId()
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
-    if (!xprop.waitForFinished(5000))
+    if (!xprop.waitForFinished(test::scaledMs(5000)))
         return 0;
     const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
     bool ok = false;
@@ -45,7 +45,7 @@ private Q_SLOTS:
         editor.resize(400, 60);
         editor.show();
         editor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, test::scaledMs(5000)));
         const quint64 editorId = editor.winId();
         QTRY_COMPARE(activeWindowId(), editorId);
 
@@ -54,7 +54,7 @@ private Q_SLOTS:
         badge.setStepCount(2);
         badge.setLastTool(QStringLiteral("click_element_by_id"));
         badge.showAtCorner();
-        QVERIFY(QTest::qWaitForWindowExposed(&badge));
+        QVERIFY(QTest::qWaitForWindowExposed(&badge, test::scaledMs(5000)));
         QVERIFY(badge.stopButton()->isVisible());
         QCOMPARE(badge.statusLabel()->text(), QStringLiteral("正在录制操作流 · 已记 2 步"));
 

@@ -64,7 +64,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_home.dataDir()));
         QProcess shell;
         shell.start(QStringLiteral("sqlite3"), {m_home.dataDir() + QStringLiteral("/history.db")});
-        QVERIFY(shell.waitForStarted());
+        QVERIFY(shell.waitForStarted(test::scaledMs(30000)));
         shell.write("CREATE TABLE workflows (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, "
                     "description TEXT NOT NULL DEFAULT '', steps_json TEXT NOT NULL, created_at TEXT NOT NULL, "
                     "updated_at TEXT NOT NULL, last_run_at TEXT, run_count INTEGER NOT NULL DEFAULT 0);\n"
@@ -72,7 +72,7 @@ private Q_SLOTS:
                     "('old one', '[{\"tool\":\"press_key\",\"args\":{\"key\":\"enter\"}}]', '2024-01-02T03:04:05', "
                     "'2024-01-02T03:04:05', 4);\n");
         shell.closeWriteChannel();
-        QVERIFY(shell.waitForFinished());
+        QVERIFY(shell.waitForFinished(test::scaledMs(30000)));
         QCOMPARE(shell.exitCode(), 0);
         WorkflowStore::setClockForTesting([this] { return m_now; });
         QVERIFY(StorageService::instance().initialize());
@@ -107,7 +107,7 @@ private Q_SLOTS:
         walsync::setDelayForTesting(10);
         const auto checkpointFollows = [](const std::function<bool()> &write) {
             const int before = walsync::checkpointsForTesting();
-            return write() && QTest::qWaitFor([before] { return walsync::checkpointsForTesting() > before; }, 5000);
+            return write() && QTest::qWaitFor([before] { return walsync::checkpointsForTesting() > before; }, test::scaledMs(5000));
         };
         WorkflowRecord r = record(QStringLiteral("Durable"));
         QVERIFY(checkpointFollows([&] { return store().save(r); }));
@@ -220,7 +220,7 @@ private Q_SLOTS:
         bool refusedThere = true;
         QThread *worker = QThread::create([&] { refusedThere = store().saveAll(refused); });
         worker->start();
-        QVERIFY(worker->wait(20000));
+        QVERIFY(worker->wait(test::scaledMs(20000)));
         delete worker;
         QVERIFY(!refusedThere); // "old one" is taken: nothing is stored
         QCOMPARE(store().count(), before);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         connect(&store(), &WorkflowStore::workflowsChanged, this, [&announcedOn] { announcedOn = QThread::currentThread(); });
         worker = QThread::create([&] { storedThere = store().saveAll(stored); });
         worker->start();
-        QVERIFY(worker->wait(20000));
+        QVERIFY(worker->wait(test::scaledMs(20000)));
         delete worker;
         QVERIFY(storedThere);
         QVERIFY(stored[0].id > 0 && stored[1].id > stored[0].id);

@@ -2,6 +2,7 @@
 
 // What the workflow tests share.
 
+#include "testsupport.h"
 #include "platform/fake/fakeaccessibility.h"
 #include "platform/fake/fakeplatform.h"
 #include "workflow/workflowplayer.h"
@@ -18,7 +19,7 @@ inline bool endReplay()
         return true;
     QSignalSpy finished(&player, &WorkflowPlayer::finished);
     player.stop();
-    return finished.wait(5000);
+    return finished.wait(test::scaledMs(5000));
 }
 
 // The stand-in desktop with one window, id 10 (800 × 600, another program's, in

@@ -36,7 +36,7 @@ QString preview(const AiImportDialog &d)
 bool paste(AiImportDialog &d, const QString &text)
 {
     d.pasteEdit()->setPlainText(text);
-    return QTest::qWaitFor([&d] { return !d.debounceTimer()->isActive(); }, 5000);
+    return QTest::qWaitFor([&d] { return !d.debounceTimer()->isActive(); }, test::scaledMs(5000));
 }
 
 ui::Button *previewButton(const AiImportDialog &d)

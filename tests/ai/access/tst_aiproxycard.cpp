@@ -201,7 +201,7 @@ private Q_SLOTS:
             std::optional<TestOutcome> outcome;
             tester.test(profile, QStringLiteral("sk-x"), [&outcome](const TestOutcome &o) { outcome = o; });
             // After a time-out the outcome stays empty, which the callers check.
-            (void)QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 30000);
+            (void)QTest::qWaitFor([&outcome] { return outcome.has_value(); }, test::scaledMs(30000));
             return outcome;
         };
 

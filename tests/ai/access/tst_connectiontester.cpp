@@ -36,7 +36,7 @@ bool barrier(LoopbackAiServer &server)
     ConnectionTester tester;
     bool done = false;
     tester.fetch(serviceAt(server), QString(), [&done](const aiprofile::VerifyResult &) { done = true; });
-    return QTest::qWaitFor([&done] { return done; }, 10000);
+    return QTest::qWaitFor([&done] { return done; }, test::scaledMs(10000));
 }
 
 int countPath(const LoopbackAiServer &server, const QByteArray &path)

@@ -22,7 +22,7 @@ private Q_SLOTS:
         clock.start();
         tester.test(accesstest::profile(QStringLiteral("p"), QStringLiteral("p"), server.url(QStringLiteral("/v1"))), QString(),
                     [&outcome](const TestOutcome &o) { outcome = o; });
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), test::scaledMs(60000));
         QVERIFY2(clock.elapsed() >= ConnectionTester::kProbeTimeoutMs, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(ConnectionTester::kProbeTimeoutMs, 30000);
         QVERIFY(!outcome->ok);

@@ -201,7 +201,7 @@ private Q_SLOTS:
         window.resize(300, 34);
         window.move(area.left() + 20, nearBottom ? area.bottom() - 60 : area.top() + 20);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, test::scaledMs(5000)));
         picker->openPopup();
         const QRect popup = picker->popup()->geometry();
         const QRect button(picker->mapToGlobal(QPoint(0, 0)), picker->size());

@@ -48,11 +48,11 @@ QByteArray readClipboardElsewhere(const QString &target)
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                           QStringLiteral("-t"), target, QStringLiteral("-o")});
-    if (!xclip.waitForStarted())
+    if (!xclip.waitForStarted(test::scaledMs(30000)))
         return {};
     QEventLoop loop;
     QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(test::scaledMs(20000), &loop, &QEventLoop::quit);
     if (xclip.state() != QProcess::NotRunning)
         loop.exec();
     if (xclip.state() != QProcess::NotRunning || xclip.exitCode() != 0)
@@ -86,7 +86,7 @@ private:
             if (expected.isEmpty() || (seen.contains(expected) && seen.value(0).contains(expectedFormat)))
                 return seen;
             QTest::qWait(50);
-        } while (t.elapsed() < 3000);
+        } while (t.elapsed() < test::scaledMs(3000));
         return seen;
     }
 

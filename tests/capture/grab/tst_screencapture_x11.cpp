@@ -181,7 +181,7 @@ private Q_SLOTS:
         const QRect area(right->geometry().topLeft() + QPoint(40, 50), QSize(200, 100));
         m_swatch->setGeometry(area);
         m_swatch->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_swatch, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(m_swatch, test::scaledMs(20000)));
         m_probe = area.center();
         QTRY_COMPARE(pixelAtLogical(service().grabAllScreens().at(1), m_probe), QColor(Qt::red));
     }
@@ -336,7 +336,7 @@ private Q_SLOTS:
         PatternWindow pattern(native.size());
         pattern.setGeometry(left->geometry());
         pattern.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&pattern, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&pattern, test::scaledMs(20000)));
         QImage shown;
         QTRY_VERIFY((shown = platform::display().readScreenRect(native)).pixel(1919, 2159) == patternAt(1919, 2159));
         for (const QPoint p : {QPoint(0, 0), QPoint(1023, 269), QPoint(1024, 270), QPoint(700, 1080), QPoint(5, 2158)})

@@ -101,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(log.contains(QStringLiteral("captureWindow: target window is hung, skip the window paint")));
         QVERIFY(!log.contains(QStringLiteral("window paint timed out")));
         QVERIFY(log.contains(QStringLiteral("captureWindow: target window not responding, giving up on window")));
-        QTRY_VERIFY_WITH_TIMEOUT(!service().captureWindow(id, nullptr, FramePolicy::SingleFrame).isNull(), 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(!service().captureWindow(id, nullptr, FramePolicy::SingleFrame).isNull(), test::scaledMs(6000));
     }
 
     void activationReportsTheResult()

@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(automation::typeText(text));
         // A marker typed next arrives right after the first 1000.
         QVERIFY(automation::typeText(QStringLiteral("#")));
-        QTRY_VERIFY_WITH_TIMEOUT(typedText(m_probe->lines()).endsWith(u'#'), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(typedText(m_probe->lines()).endsWith(u'#'), test::scaledMs(20000));
         QCOMPARE(typedText(m_probe->lines()), text.left(1000) + u'#');
     }
 

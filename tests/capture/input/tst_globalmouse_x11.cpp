@@ -45,7 +45,7 @@ private Q_SLOTS:
                 platform::windows().requestActivate(m_id);
                 return false;
             },
-            15000));
+            test::scaledMs(15000)));
         automation::moveCursorTo(300, 300);
     }
     void cleanupTestCase() { m_probe.reset(); }

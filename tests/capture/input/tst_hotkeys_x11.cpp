@@ -34,8 +34,8 @@ public:
     {
         setGeometry(100, 100, 200, 150);
         show();
-        return QTest::qWaitForWindowExposed(this)
-            && QTest::qWaitFor([&] { return windowHandle()->setKeyboardGrabEnabled(true); }, 5000);
+        return QTest::qWaitForWindowExposed(this, test::scaledMs(5000))
+            && QTest::qWaitFor([&] { return windowHandle()->setKeyboardGrabEnabled(true); }, test::scaledMs(5000));
     }
 
 protected:
@@ -114,7 +114,7 @@ private Q_SLOTS:
             QVERIFY(automation::pressKey(QStringLiteral("f8"), {}, 1));
             QVERIFY(automation::pressKey(QStringLiteral("j"), {QStringLiteral("ctrl"), QStringLiteral("alt")}, 1));
         });
-        QTimer::singleShot(20000, &wait, &QEventLoop::quit); // only a failure ends it this way
+        QTimer::singleShot(test::scaledMs(20000), &wait, &QEventLoop::quit); // only a failure ends it this way
         wait.exec(QEventLoop::ExcludeUserInputEvents);
         QCOMPARE(pressed.size(), 1);
         QCOMPARE(pressed.at(0).at(0).toInt(), 21);

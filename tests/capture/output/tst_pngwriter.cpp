@@ -55,7 +55,7 @@ QByteArray decodeWithImageMagick(const QString &path, QString *complaint)
     QProcess convert;
     convert.start(QStringLiteral("convert"), {QStringLiteral("-regard-warnings"), path, QStringLiteral("-depth"),
                                              QStringLiteral("8"), QStringLiteral("rgba:-")});
-    if (!convert.waitForFinished(120000) || convert.exitCode() != 0) {
+    if (!convert.waitForFinished(test::scaledMs(120000)) || convert.exitCode() != 0) {
         *complaint = QString::fromLocal8Bit(convert.readAllStandardError());
         return {};
     }
@@ -94,7 +94,7 @@ QString checkWithPython(const QString &path)
 {
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kPythonCheck), path});
-    if (!python.waitForFinished(120000))
+    if (!python.waitForFinished(test::scaledMs(120000)))
         return QStringLiteral("python3 did not finish");
     return QString::fromLocal8Bit(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
 }

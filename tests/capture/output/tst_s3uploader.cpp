@@ -87,7 +87,7 @@ struct Outcome {
 };
 
 Outcome runUpload(S3Uploader &uploader, const S3Config &config, const QString &name, const QByteArray &data,
-                  int waitMs = 15000)
+                  int waitMs = test::scaledMs(15000))
 {
     Outcome out;
     QObject::connect(&uploader, &S3Uploader::succeeded, &uploader, [&out](const QString &url) {
@@ -420,12 +420,12 @@ private Q_SLOTS:
         QSignalSpy failed(uploader, &S3Uploader::failed);
         QSignalSpy succeeded(uploader, &S3Uploader::succeeded);
         uploader->upload(configFor(server.endpoint()), QStringLiteral("a.png"), "data", QStringLiteral("image/png"));
-        QVERIFY(QTest::qWaitFor([&] { return server.received.contains("\r\n\r\n"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return server.received.contains("\r\n\r\n"); }, test::scaledMs(5000)));
         QCOMPARE(failed.size() + succeeded.size(), 0);
         delete uploader;
         // The request is given up (the connection ends) and nothing is reported after
         // the uploader is gone: the spies keep what they recorded.
-        QTRY_COMPARE_WITH_TIMEOUT(server.closed, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.closed, 1, test::scaledMs(5000));
         QCOMPARE(failed.size() + succeeded.size(), 0);
     }
 };

@@ -65,7 +65,7 @@ private:
         m_overlay = new CaptureOverlay({solidSnapshot(QRect(0, 0, 800, 600), Qt::white)});
         Access{*m_overlay}.selection() = kSelection;
         m_overlay->show();
-        if (!QTest::qWaitForWindowExposed(m_overlay))
+        if (!QTest::qWaitForWindowExposed(m_overlay, test::scaledMs(5000)))
             return nullptr;
         m_overlay->activateForInput();
         return m_overlay;

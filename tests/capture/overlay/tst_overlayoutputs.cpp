@@ -151,7 +151,7 @@ private Q_SLOTS:
         paints.size = o->size();
         o->installEventFilter(&paints);
         o->show();
-        QVERIFY(QTest::qWaitForWindowExposed(o.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(o.get(), test::scaledMs(5000)));
         QTRY_COMPARE(paints.whole, 1);
         // The focus goes to another window and comes back.
         QWidget other;
@@ -194,7 +194,7 @@ private Q_SLOTS:
         } paints;
         o->installEventFilter(&paints);
         o->show();
-        QVERIFY(QTest::qWaitForWindowExposed(o.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(o.get(), test::scaledMs(5000)));
         QTRY_COMPARE(paints.painted, QRegion(o->rect()));
         const auto shown = [&o] { return o->screen()->grabWindow(o->winId()).toImage(); };
         const auto area = [](const QRegion &r) {
@@ -753,7 +753,7 @@ private Q_SLOTS:
         MessageCapture log;
         jank::probeMainThread(QStringLiteral("blocked"), 400);
         QThread::msleep(200);
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Main thread stalls · blocked")), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Main thread stalls · blocked")), test::scaledMs(3000));
         const QString line = log.matching(QStringLiteral("Main thread stalls · blocked")).first();
         // The block right after the start is a stall that begins at 0 ms.
         const QRegularExpression first(QStringLiteral("within 400ms, stalls over 40ms = (\\d+) · longest (\\d+)ms .* · @0ms stalled (\\d+)ms"));

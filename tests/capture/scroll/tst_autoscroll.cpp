@@ -53,7 +53,7 @@ class TestAutoScroll : public QObject {
         return service().start(QRect(0, 0, win.doc.width(), win.height));
     }
 
-    int runToEnd(int ms = 20000)
+    int runToEnd(int ms = test::scaledMs(20000))
     {
         QSignalSpy stopped(&service(), &ScrollCaptureService::autoScrollStopped);
         if (!service().startAutoScroll())

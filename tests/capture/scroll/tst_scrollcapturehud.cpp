@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(hud.isCancelArmed());
         QVERIFY(button(&hud, QStringLiteral("确认放弃")));
         QCOMPARE(hud.statusText(), QStringLiteral("再按一次 Esc 或点「确认放弃」，已拼的 5 帧会丢掉"));
-        QTRY_VERIFY_WITH_TIMEOUT(!hud.isCancelArmed(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!hud.isCancelArmed(), test::scaledMs(5000));
         QVERIFY(button(&hud, QStringLiteral("取消")));
         QCOMPARE(hud.statusText(), QStringLiteral("已截 5 帧 · 累积 640 × 2400 px"));
         QVERIFY(cancel.isEmpty());

@@ -2,7 +2,20 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
+
+// A time bound of a plain build on a quiet machine, in this run's time, counted as the
+// C++ tests count it (test::scaledMs): the build's factor (VORPIX_TEST_TIME_SCALE, 3 with
+// the sanitizers) times the machine's load where more tasks want to run than it has
+// processors (the last minute's load average over the processors this process may use,
+// counted up to 4).
+export function scaledMs(ms) {
+  const build = Math.max(1, parseInt(process.env.VORPIX_TEST_TIME_SCALE || "1", 10) || 1);
+  const processors = os.availableParallelism();
+  const load = processors > 0 ? os.loadavg()[0] / processors : 1;
+  return Math.ceil(ms * build * Math.min(Math.max(load, 1), 4));
+}
 
 export const textOf = (result) => (result.content || []).filter((c) => c.type === "text").map((c) => c.text).join("\n");
 
@@ -37,12 +50,12 @@ export function loggedLines(dataDir) {
   return fs.readdirSync(logs).flatMap((f) => fs.readFileSync(path.join(logs, f), "utf8").split("\n"));
 }
 
-// Waits up to 30 s for the running program's bridge token and tool catalogue in
-// `dataDir`; their paths.
+// Waits up to 30 s (scaledMs) for the running program's bridge token and tool catalogue
+// in `dataDir`; their paths.
 export async function waitForBridgeFiles(dataDir) {
   const tokenFile = path.join(dataDir, "mcp-bridge.token");
   const catalogFile = path.join(dataDir, "mcp-tools.json");
-  const deadline = Date.now() + 30000;
+  const deadline = Date.now() + scaledMs(30000);
   while (!(fs.existsSync(tokenFile) && fs.existsSync(catalogFile)) && Date.now() < deadline)
     await new Promise((r) => setTimeout(r, 100));
   assert.ok(fs.existsSync(tokenFile), "the running program wrote its bridge token");

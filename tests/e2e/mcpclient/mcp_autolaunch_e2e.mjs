@@ -10,7 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import assert from "node:assert/strict";
-import { switchOffUpdateChecks, textOf } from "./common.mjs";
+import { scaledMs, switchOffUpdateChecks, textOf } from "./common.mjs";
 
 const vorpix = process.argv[2];
 const modules = process.env.VORPIX_MCP_CLIENT_MODULES;
@@ -52,7 +52,7 @@ if (process.argv[3] === "client") {
   const call = await client.callTool({ name: "get_presence_state", arguments: {} });
   assert.notEqual(call.isError, true, textOf(call));
   assert.match(textOf(call), /^(CLEAR|YIELDING|BLOCKED|LOCKED)/);
-  await within(client.close(), 10000, "the client closes");
+  await within(client.close(), scaledMs(10000), "the client closes");
   console.log("client closed");
 } else {
   try {
@@ -60,7 +60,7 @@ if (process.argv[3] === "client") {
                         { env: process.env, stdio: ["ignore", "pipe", "inherit"] });
     let out = "";
     child.stdout.on("data", (d) => { out += d; });
-    const code = await within(new Promise((r) => child.once("exit", r)), 60000, "the client process ends");
+    const code = await within(new Promise((r) => child.once("exit", r)), scaledMs(60000), "the client process ends");
     assert.equal(code, 0, out);
     assert.match(out, /client closed/);
     assert.ok(fs.existsSync(path.join(dataDir, "mcp-bridge.token")), "the program was started");
@@ -75,7 +75,7 @@ if (process.argv[3] === "client") {
     // it is gone, "--quit" finds no instance and fails (30 s at most on a busy machine:
     // its files are removed only after it stopped writing them).
     const quitOnce = () => new Promise((r) => spawn(vorpix, ["--quit"], { env, stdio: "ignore" }).once("exit", r));
-    const until = Date.now() + 30000;
+    const until = Date.now() + scaledMs(30000);
     while ((await quitOnce()) === 0 && Date.now() < until)
       await new Promise((r) => setTimeout(r, 200));
     try {

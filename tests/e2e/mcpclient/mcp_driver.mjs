@@ -11,6 +11,7 @@ import net from "node:net";
 import path from "node:path";
 import readline from "node:readline";
 import { pathToFileURL } from "node:url";
+import { scaledMs } from "./common.mjs";
 
 const [sidecar, ...serverArgs] = process.argv.slice(2);
 const modules = process.env.VORPIX_MCP_CLIENT_MODULES;
@@ -39,7 +40,7 @@ for await (const line of lines) {
   if (!line.trim()) continue;
   const { name, arguments: args } = JSON.parse(line);
   try {
-    const result = await client.callTool({ name, arguments: args || {} }, undefined, { timeout: 120000 });
+    const result = await client.callTool({ name, arguments: args || {} }, undefined, { timeout: scaledMs(120000) });
     print(JSON.stringify(result));
   } catch (e) {
     print(JSON.stringify({ error: String(e && e.message ? e.message : e) }));

@@ -111,7 +111,7 @@ private slots:
         const QString zh = currentSignature();
         QVERIFY2(QRegularExpression(QStringLiteral("^v7-[0-9a-f]{8}$")).match(zh).hasMatch(), qPrintable(zh));
         QCOMPARE(signatureOf(6, {QStringLiteral("a"), QStringLiteral("b")}),
-                 QStringLiteral("v6-") + QString::fromLatin1(QCryptographicHash::hash(QByteArray("a\0b\0", 4),
+                 QStringLiteral("v6-") + QString::fromLatin1(QCryptographicHash::hash(QByteArrayLiteral("a\0b\0"),
                                                                                       QCryptographicHash::Sha256)
                                                                  .toHex()
                                                                  .left(8)));

@@ -41,7 +41,7 @@ void answerNextBox(QString *text)
 {
     QTimer::singleShot(0, [text] {
         QDialog *box = nullptr;
-        if (!QTest::qWaitFor([&] { return (box = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, 5000))
+        if (!QTest::qWaitFor([&] { return (box = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, test::scaledMs(5000)))
             return;
         QStringList parts;
         for (QLabel *l : box->findChildren<QLabel *>())

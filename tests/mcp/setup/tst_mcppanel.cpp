@@ -88,7 +88,7 @@ ui::Button *removeOf(QFrame *row)
 // GUI thread.
 bool settled(const McpPanel &page)
 {
-    return QTest::qWaitFor([&page] { return !page.clientWorkRunning(); }, 30000);
+    return QTest::qWaitFor([&page] { return !page.clientWorkRunning(); }, test::scaledMs(30000));
 }
 
 // Runs `act` on the next modal dialog once it is up (it may come up after a file was
@@ -246,7 +246,7 @@ private slots:
         McpPanel page;
         page.resize(1000, 900);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, test::scaledMs(5000)));
         auto *body = page.findChild<QScrollArea *>(QStringLiteral("McpScroll"));
         QVERIFY(body);
         // Where the page's content lies in the window, and what of it can be seen.
@@ -266,7 +266,7 @@ private slots:
         };
         QVERIFY2(page.rect().contains(shown), qPrintable(where(shown)));
         QVERIFY2(!viewAt().intersects(shown), qPrintable(where(shown) + QStringLiteral(" over ") + where(viewAt())));
-        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), test::scaledMs(8000));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(contentAt(), before);
     }
@@ -584,7 +584,7 @@ private slots:
         QVERIFY(test::writeFile(home("copied.toml"), tomlText.toUtf8()));
         QProcess python;
         python.start(QStringLiteral(VORPIX_PYTHON), {QStringLiteral(VORPIX_READCONFIG), QStringLiteral("toml"), home("copied.toml")});
-        QVERIFY(python.waitForFinished(30000));
+        QVERIFY(python.waitForFinished(test::scaledMs(30000)));
         QCOMPARE(python.exitCode(), 0);
         QCOMPARE(QJsonDocument::fromJson(python.readAllStandardOutput())["mcp_servers"]["vorpix"]["command"].toString(), m_sidecar);
         QCOMPARE(toastOf(page), QStringLiteral("已复制 TOML 片段到剪贴板"));
@@ -862,7 +862,7 @@ private slots:
                      {QStringLiteral("-c"), QStringLiteral("import csv,json,sys\nrows=list(csv.reader(open(sys.argv[1],encoding='utf-8-sig',newline='')))\n"
                                                            "print(json.dumps(rows))"),
                       path});
-        QVERIFY(python.waitForFinished(30000));
+        QVERIFY(python.waitForFinished(test::scaledMs(30000)));
         QCOMPARE(python.exitCode(), 0);
         const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
         QCOMPARE(rows.size(), 1 + 1000);

@@ -42,7 +42,7 @@ QJsonValue readIndependently(const QString &kind, const QString &path, QString *
     } else {
         p.start(QStringLiteral(VORPIX_PYTHON), {QStringLiteral(VORPIX_READCONFIG), kind, path});
     }
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(test::scaledMs(120000)) || p.exitCode() != 0) {
         *error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
         return {};
     }
@@ -279,7 +279,7 @@ private slots:
         QProcess sh;
         sh.start(QStringLiteral("/bin/sh"),
                  {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + command.mid(QStringLiteral("claude ").size())});
-        QVERIFY(sh.waitForFinished(10000));
+        QVERIFY(sh.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(QString::fromUtf8(sh.readAllStandardOutput()),
                  QStringLiteral("mcp\nadd\nvorpix\n--\n") + sidecar + u'\n');
     }

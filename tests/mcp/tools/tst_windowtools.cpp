@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.5);
         QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 2000, 1200));
         m_other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-        QVERIFY(m_other.waitForStarted());
+        QVERIFY(m_other.waitForStarted(test::scaledMs(30000)));
         platform::fake::display().monitorList = {{QRect(0, 0, 3000, 1800), QStringLiteral("main")}};
         platform::setSessionLockOverrideForTesting(platform::SessionLockState::Unlocked);
         QVERIFY(StorageService::instance().initialize());
@@ -178,7 +178,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_other.kill();
-        m_other.waitForFinished();
+        m_other.waitForFinished(test::scaledMs(30000));
     }
 
     void init()
