@@ -373,7 +373,7 @@ private Q_SLOTS:
     }
 
     // A stalled owner (stopped, its connection queue full) stays the one instance:
-    // later starts neither take over nor remove its socket, and exit 1 saying so.
+    // later starts neither take over nor remove its socket, and exit 1 saying it is busy.
     // Once it is killed, of several starts at once exactly one becomes the owner.
     void stalledOwnerKeepsTheInstance()
     {
@@ -392,7 +392,8 @@ private Q_SLOTS:
         for (QProcess *p : later) {
             QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(test::scaledMs(15000)));
             QCOMPARE(p->exitCode(), 1);
-            QVERIFY(!linesOf(p).filter(QStringLiteral("does not answer")).isEmpty());
+            QVERIFY2(!linesOf(p).filter(QStringLiteral("busy with other connections")).isEmpty(),
+                     qPrintable(linesOf(p).join(QLatin1Char('\n'))));
         }
         QVERIFY(owners(later).isEmpty());
         struct stat after {};

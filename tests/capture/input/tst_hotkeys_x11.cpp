@@ -1,6 +1,7 @@
-// Global hotkeys on a real X server: a combination pressed through XTest reaches the
-// program while another program is in front; one that another client holds fails.
-#include "capture/input/automation.h"
+// Global hotkeys on a real X server: a combination pressed by another program (xdotool,
+// as a person's keyboard would) reaches the program while another program is in front;
+// one that another client holds fails. The program's own input never presses them, so
+// the keys come from outside.
 #include "capture/input/hotkeyservice.h"
 #include "platform/backend.h"
 #include "platform/inputinjector.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
@@ -47,6 +49,18 @@ protected:
 class TestHotkeysX11 : public QObject {
     Q_OBJECT
 private:
+    // Presses `key` with `modifiers` `times` times from another process.
+    static bool pressFromOutside(const QString &key, const QStringList &modifiers, int times)
+    {
+        QString name = key;
+        if (name.size() > 1)
+            name = name.toUpper(); // f9 → F9
+        const QString combo = (QStringList(modifiers) << name).join(QLatin1Char('+'));
+        return QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("key"), QStringLiteral("--repeat"), QString::number(times), combo})
+            == 0;
+    }
+
     static void toggleCapsLock()
     {
         std::unique_ptr<platform::xcb::Connection> c = platform::xcb::Connection::open();
@@ -71,26 +85,26 @@ private Q_SLOTS:
         QVERIFY(s.registerHotkey(7, QKeySequence(QStringLiteral("Ctrl+Alt+H"))));
         QVERIFY(s.registerHotkey(8, QKeySequence(Qt::Key_F9)));
         probe.clearLines();
-        QVERIFY(automation::pressKey(QStringLiteral("h"), {QStringLiteral("ctrl"), QStringLiteral("alt")}, 1));
+        QVERIFY(pressFromOutside(QStringLiteral("h"), {QStringLiteral("ctrl"), QStringLiteral("alt")}, 1));
         QTRY_COMPARE(pressed.size(), 1);
         QCOMPARE(pressed.at(0).at(0).toInt(), 7);
-        QVERIFY(automation::pressKey(QStringLiteral("f9"), {}, 2));
+        QVERIFY(pressFromOutside(QStringLiteral("f9"), {}, 2));
         QTRY_COMPARE(pressed.size(), 3);
         QCOMPARE(pressed.at(2).at(0).toInt(), 8);
         // The program in front saw the modifiers at most, never the keys themselves: a
         // plain key typed after them reaches it, and nothing of theirs came first.
-        QVERIFY(automation::pressKey(QStringLiteral("x"), {}, 1));
+        QVERIFY(pressFromOutside(QStringLiteral("x"), {}, 1));
         QVERIFY(probe.waitForLine(QStringLiteral("key X")));
         for (const QString &l : probe.linesStartingWith(QStringLiteral("key")))
             QVERIFY2(!l.startsWith(QLatin1String("key H")) && !l.startsWith(QLatin1String("key F9")), qPrintable(l));
         // With Caps Lock on it is still the hotkey.
         toggleCapsLock();
-        QVERIFY(automation::pressKey(QStringLiteral("h"), {QStringLiteral("ctrl"), QStringLiteral("alt")}, 1));
+        QVERIFY(pressFromOutside(QStringLiteral("h"), {QStringLiteral("ctrl"), QStringLiteral("alt")}, 1));
         QTRY_COMPARE(pressed.size(), 4);
         QCOMPARE(pressed.at(3).at(0).toInt(), 7);
         toggleCapsLock();
         s.unregisterHotkey(8);
-        QVERIFY(automation::pressKey(QStringLiteral("f9"), {}, 1));
+        QVERIFY(pressFromOutside(QStringLiteral("f9"), {}, 1));
         QVERIFY(probe.waitForLine(QStringLiteral("key F9")));
         QCOMPARE(pressed.size(), 4);
         s.unregisterAll();
@@ -111,8 +125,8 @@ private Q_SLOTS:
                 wait.quit();
         });
         QTimer::singleShot(0, &wait, [] {
-            QVERIFY(automation::pressKey(QStringLiteral("f8"), {}, 1));
-            QVERIFY(automation::pressKey(QStringLiteral("j"), {QStringLiteral("ctrl"), QStringLiteral("alt")}, 1));
+            QVERIFY(pressFromOutside(QStringLiteral("f8"), {}, 1));
+            QVERIFY(pressFromOutside(QStringLiteral("j"), {QStringLiteral("ctrl"), QStringLiteral("alt")}, 1));
         });
         QTimer::singleShot(test::scaledMs(20000), &wait, &QEventLoop::quit); // only a failure ends it this way
         wait.exec(QEventLoop::ExcludeUserInputEvents);
@@ -145,14 +159,14 @@ private Q_SLOTS:
         QVERIFY(s.registerHotkey(11, QKeySequence(Qt::Key_F7)));
         QVERIFY(s.registerHotkey(12, QKeySequence(QStringLiteral("Ctrl+F7"))));
 
-        QVERIFY(automation::pressKey(QStringLiteral("f7"), {}, 1));
+        QVERIFY(pressFromOutside(QStringLiteral("f7"), {}, 1));
         QTRY_COMPARE(pressed.size(), 1);
         QCOMPARE(pressed.at(0).at(0).toInt(), 11);
-        QVERIFY(automation::pressKey(QStringLiteral("f7"), {QStringLiteral("ctrl")}, 1));
+        QVERIFY(pressFromOutside(QStringLiteral("f7"), {QStringLiteral("ctrl")}, 1));
         QTRY_COMPARE(pressed.size(), 2);
         QCOMPARE(pressed.at(1).at(0).toInt(), 12);
         // Other keys are the window's, and it saw neither hotkey.
-        QVERIFY(automation::pressKey(QStringLiteral("x"), {}, 1));
+        QVERIFY(pressFromOutside(QStringLiteral("x"), {}, 1));
         QTRY_VERIFY(window.keys.contains(Qt::Key_X));
         QVERIFY(!window.keys.contains(Qt::Key_F7));
         QCOMPARE(pressed.size(), 2);
@@ -187,13 +201,13 @@ private Q_SLOTS:
 
         s.suspend();
         QVERIFY(freeForOthers());
-        QVERIFY(automation::pressKey(QStringLiteral("f6"), {}, 1));
+        QVERIFY(pressFromOutside(QStringLiteral("f6"), {}, 1));
         QTRY_VERIFY(window.keys.contains(Qt::Key_F6));
         s.resume();
         QVERIFY(s.isRegistered(13));
         QVERIFY(!freeForOthers());
         QVERIFY(pressed.isEmpty());
-        QVERIFY(automation::pressKey(QStringLiteral("f6"), {}, 1));
+        QVERIFY(pressFromOutside(QStringLiteral("f6"), {}, 1));
         QTRY_COMPARE(pressed.size(), 1);
 
         window.windowHandle()->setKeyboardGrabEnabled(false);
@@ -206,12 +220,12 @@ private Q_SLOTS:
         QSignalSpy pressed(&s, &HotkeyService::hotkeyPressed);
         QVERIFY(s.registerHotkey(14, QKeySequence(Qt::CTRL | Qt::Key_F9), HotkeyService::Delivery::Immediate));
         s.suspend();
-        QVERIFY(automation::pressKey(QStringLiteral("f9"), {QStringLiteral("ctrl")}, 1));
+        QVERIFY(pressFromOutside(QStringLiteral("f9"), {QStringLiteral("ctrl")}, 1));
         QTRY_COMPARE(pressed.size(), 1);
         QCOMPARE(pressed.at(0).at(0).toInt(), 14);
         s.resume();
         QVERIFY(s.isRegistered(14));
-        QVERIFY(automation::pressKey(QStringLiteral("f9"), {QStringLiteral("ctrl")}, 1));
+        QVERIFY(pressFromOutside(QStringLiteral("f9"), {QStringLiteral("ctrl")}, 1));
         QTRY_COMPARE(pressed.size(), 2);
         s.unregisterAll();
     }
