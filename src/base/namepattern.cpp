@@ -1,5 +1,7 @@
 #include "base/namepattern.h"
 
+#include <algorithm>
+
 namespace vorpix::namepattern {
 
 namespace {
@@ -40,6 +42,17 @@ QFileInfoList entries(const QString &folder, QStringView pattern, QDir::Filters 
 {
     QFileInfoList all = QDir(folder).entryInfoList(filters, sort);
     all.removeIf([pattern](const QFileInfo &info) { return !matches(pattern, info.fileName()); });
+    return all;
+}
+
+QFileInfoList entries(const QString &folder, const QStringList &patterns, QDir::Filters filters, QDir::SortFlags sort)
+{
+    QFileInfoList all = QDir(folder).entryInfoList(filters, sort);
+    all.removeIf([&patterns](const QFileInfo &info) {
+        const QString name = info.fileName();
+        return std::none_of(patterns.begin(), patterns.end(),
+                            [&name](const QString &pattern) { return matches(pattern, name); });
+    });
     return all;
 }
 
