@@ -40,9 +40,7 @@ bool matches(QStringView pattern, QStringView name)
 
 QFileInfoList entries(const QString &folder, QStringView pattern, QDir::Filters filters, QDir::SortFlags sort)
 {
-    QFileInfoList all = QDir(folder).entryInfoList(filters, sort);
-    all.removeIf([pattern](const QFileInfo &info) { return !matches(pattern, info.fileName()); });
-    return all;
+    return entries(folder, QStringList{pattern.toString()}, filters, sort);
 }
 
 QFileInfoList entries(const QString &folder, const QStringList &patterns, QDir::Filters filters, QDir::SortFlags sort)
