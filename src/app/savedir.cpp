@@ -1,6 +1,7 @@
 #include "app/savedir.h"
 
 #include "base/logger.h"
+#include "base/namepattern.h"
 #include "base/writtenfiles.h"
 #include "config/configmanager.h"
 #include "history/bytesize.h"
@@ -103,10 +104,9 @@ Found collect(const QList<SweepFolder> &folders)
     QFileInfoList files;
     for (const SweepFolder &folder : folders) {
         // Links are never candidates: what they point at may lie outside the folder.
-        const QFileInfoList entries = QDir(folder.canonical)
-                                          .entryInfoList(ownImageFilters(), QDir::Files | QDir::NoSymLinks |
-                                                                                QDir::Hidden | QDir::System,
-                                                         QDir::Unsorted);
+        const QFileInfoList entries =
+            namepattern::entries(folder.canonical, ownImageFilters(),
+                                 QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System, QDir::Unsorted);
         for (const QFileInfo &entry : entries) {
             if (!ledger.shows(entry.absoluteFilePath())) {
                 ++found.notShown;

@@ -1,5 +1,7 @@
 #include "base/namepattern.h"
 
+#include <algorithm>
+
 namespace vorpix::namepattern {
 
 namespace {
@@ -38,8 +40,17 @@ bool matches(QStringView pattern, QStringView name)
 
 QFileInfoList entries(const QString &folder, QStringView pattern, QDir::Filters filters, QDir::SortFlags sort)
 {
+    return entries(folder, QStringList{pattern.toString()}, filters, sort);
+}
+
+QFileInfoList entries(const QString &folder, const QStringList &patterns, QDir::Filters filters, QDir::SortFlags sort)
+{
     QFileInfoList all = QDir(folder).entryInfoList(filters, sort);
-    all.removeIf([pattern](const QFileInfo &info) { return !matches(pattern, info.fileName()); });
+    all.removeIf([&patterns](const QFileInfo &info) {
+        const QString name = info.fileName();
+        return std::none_of(patterns.begin(), patterns.end(),
+                            [&name](const QString &pattern) { return matches(pattern, name); });
+    });
     return all;
 }
 

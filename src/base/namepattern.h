@@ -17,6 +17,9 @@ bool matches(QStringView pattern, QStringView name);
 // whose names fit `pattern`, in the same order.
 QFileInfoList entries(const QString &folder, QStringView pattern, QDir::Filters filters,
                       QDir::SortFlags sort = QDir::NoSort);
+// The same for several patterns: an entry is kept when its name fits any of them.
+QFileInfoList entries(const QString &folder, const QStringList &patterns, QDir::Filters filters,
+                      QDir::SortFlags sort = QDir::NoSort);
 
 // Plain checks for the shapes of the program's own names.
 bool isAsciiAlnum(QStringView text);   // non-empty, only A-Z, a-z, 0-9

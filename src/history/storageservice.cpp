@@ -4,6 +4,7 @@
 #include "base/checkedfile.h"
 #include "capture/output/pngwriter.h"
 #include "base/logger.h"
+#include "base/namepattern.h"
 #include "base/usernotice.h"
 #include "history/searchtext.h"
 #include "history/sqlitememory.h"
@@ -377,7 +378,11 @@ QStringList StorageService::keptAsideHistories() const
 {
     const QFileInfo db(dbPath());
     QStringList kept;
-    for (QString name : QDir(db.absolutePath()).entryList({db.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files)) {
+    // Matched by hand: this runs at every start, and a name filter compiles an expression.
+    const QString pattern = db.fileName() + QStringLiteral(".unreadable-*");
+    const QFileInfoList aside = namepattern::entries(db.absolutePath(), QStringView(pattern), QDir::Files);
+    for (const QFileInfo &entry : aside) {
+        QString name = entry.fileName();
         // A history's log and its index kept aside with it, or alone (its database lost).
         for (const char *part : {"-wal", "-shm", "-journal"}) {
             if (name.endsWith(QLatin1String(part)))

@@ -40,7 +40,7 @@ private Q_SLOTS:
     }
 
     // The listing keeps QDir's filters and order: hidden files only when asked for,
-    // folders apart from files, newest first.
+    // folders apart from files, newest first, for one pattern or several.
     void listsLikeQDir()
     {
         QTemporaryDir root;
@@ -62,6 +62,15 @@ private Q_SLOTS:
             for (const QFileInfo &info : namepattern::entries(root.path(), u"app-*.log", filters, QDir::Time))
                 listed << info.fileName();
             QCOMPARE(listed, expected);
+
+            // Several patterns keep what fits any of them, in QDir's default order too.
+            const QStringList patterns{QStringLiteral("app-*.log"), QStringLiteral("*.TXT")};
+            const QStringList expectedAny = QDir(root.path()).entryList(patterns, filters);
+            QVERIFY(expectedAny.contains(QStringLiteral("app-4.txt")));
+            QStringList listedAny;
+            for (const QFileInfo &info : namepattern::entries(root.path(), patterns, filters))
+                listedAny << info.fileName();
+            QCOMPARE(listedAny, expectedAny);
         }
     }
 };
