@@ -492,6 +492,18 @@ def case_body(p, case, deadline):
             yield bytes(piece)
 
 
+def end_chunked(out, framing, deadline):
+    """Ends a chunked body as `framing` asks: "open" holds the connection until the
+    deadline without the last chunk, "early" leaves it out, any other writes it."""
+    out.flush()
+    if framing == "open":
+        while time.time() < deadline:
+            time.sleep(0.2)
+    if framing not in ("early", "open"):
+        out.write(b"0\r\n\r\n")
+        out.flush()
+
+
 def generated_case(handler, p, case, deadline):
     p.sep = {"lf": b"\n", "crlf": b"\r\n", "cr": b"\r"}.get(case.get("sep"), b"\n")
     out = handler.wfile
@@ -532,14 +544,7 @@ def generated_case(handler, p, case, deadline):
     if packer:
         tail = packer.flush()
         out.write(b"%x\r\n%s\r\n" % (len(tail), tail))
-    if framing in ("early", "open"):
-        out.flush()
-        if framing == "open":
-            while time.time() < deadline:
-                time.sleep(0.2)
-        return
-    out.write(b"0\r\n\r\n")
-    out.flush()
+    end_chunked(out, framing, deadline)
 
 
 def queued_case(server):
@@ -617,12 +622,7 @@ def generated_models(out, m, deadline):
         written += len(piece)
         if framing == "early" and written >= m.get("cutAt", 0):
             return
-    if framing == "open":
-        while time.time() < deadline:
-            time.sleep(0.2)
-        return
-    out.write(b"0\r\n\r\n")
-    out.flush()
+    end_chunked(out, framing, deadline)
 
 
 class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
