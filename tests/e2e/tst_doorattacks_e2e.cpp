@@ -135,12 +135,14 @@ struct Outcome {
 };
 
 // One door: its name, the suite's count of cases, the time within which a case ends,
-// and what makes and runs case N.
+// what makes and runs case N, and whether each case meets a program of its own (a door
+// reached through windows that a case before may have left open).
 struct Door {
     const char *name;
     int suiteCases;
     int endWithinMs;
     std::function<Outcome(Bench &, CaseRng &, QString *summary)> run;
+    bool fresh = false;
 };
 
 QString compact(const QJsonObject &o)
@@ -279,7 +281,9 @@ Outcome recognisedText(Bench &b, CaseRng &rng, QString *summary)
             xdotool({QStringLiteral("getwindowname"), id}, &name);
             shown << QString::fromUtf8(name.trimmed());
         }
-        o.reason = QStringLiteral("(the editor did not show; windows: %1)").arg(shown.join(QStringLiteral(" | ")));
+        b.vorpix.out += b.vorpix.process.readAll();
+        o.reason = QStringLiteral("(the editor did not show; windows: %1; said: %2; the program's last lines: %3)")
+                       .arg(shown.join(QStringLiteral(" | ")), said, QString::fromUtf8(b.vorpix.out.right(600)));
         closeNewWindows(b, before);
         return o;
     }
@@ -654,11 +658,9 @@ Outcome socketLoops(Bench &b, CaseRng &rng, QString *summary)
 }
 
 const Door kDoors[] = {
-    // The model list first: once the chat has shown its messages on the AI page, their
-    // own "编辑" buttons stand beside the service card's.
-    {"model list", 2, 90000, modelList},
+    {"model list", 2, 90000, modelList, true},
     {"chat turn", 3, 150000, chatTurn},
-    {"recognised text", 1, 180000, recognisedText},
+    {"recognised text", 1, 180000, recognisedText, true},
     {"opened file", 4, 90000, openedFile},
     {"client files", 2, 120000, clientFiles},
     {"crafted stores", 2, 240000, craftedStores},
@@ -726,6 +728,10 @@ private Q_SLOTS:
         QFETCH(int, door);
         QFETCH(int, caseNumber);
         const Door &d = kDoors[door];
+        if (d.fresh && m_bench) {
+            m_bench->stop();
+            m_bench.reset();
+        }
         Bench *b = bench();
         QVERIFY2(b, "the program did not start");
         b->number = caseNumber;
