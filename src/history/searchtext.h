@@ -17,6 +17,13 @@ namespace vorpix::searchtext {
 // with the name of the file it points at.)
 inline constexpr int kIndexVersion = 2;
 
+// The most of a shot's recognised text the index holds (its start): far above any page
+// a recognition gives, so that a text the program stored whole is found whole, while a
+// field of hundreds of megabytes is not read whole to index it.
+inline constexpr qsizetype kMaxIndexedChars = 1024 * 1024;
+// The most of a shot's name and of the file name it points at the index holds.
+inline constexpr qsizetype kMaxIndexedNameChars = 4096;
+
 // True for Han ideographs and Japanese kana (scripts written without spaces).
 bool isUnspacedScript(char32_t codePoint);
 

@@ -129,30 +129,42 @@ QString indexedNames(const QString &filename, const QString &path)
     return searchtext::searchableText(shown.isEmpty() || shown == filename ? filename : filename + u' ' + shown);
 }
 
-QString textPrefix(const char *table, const char *column, qint64 rowid, qsizetype maxChars, bool *cut)
+QByteArray bytesPrefix(const char *table, const char *column, qint64 rowid, qint64 maxBytes, qint64 *wholeBytes)
 {
-    *cut = false;
+    if (wholeBytes)
+        *wholeBytes = 0;
     const QVariant handle = db().driver()->handle();
     sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
                               ? *static_cast<sqlite3 *const *>(handle.constData())
                               : nullptr;
     sqlite3_blob *blob = nullptr;
-    // A NULL field, or a row that is gone, opens no handle: it holds no text.
+    // A NULL field, or a row that is gone, opens no handle: it holds nothing.
     if (!connection || sqlite3_blob_open(connection, "main", table, column, rowid, 0, &blob) != SQLITE_OK) {
         if (blob)
             sqlite3_blob_close(blob);
         return {};
     }
     const qint64 bytes = sqlite3_blob_bytes(blob);
-    // A character takes at most four bytes of UTF-8.
-    const qint64 wanted = std::min<qint64>(bytes, qint64(maxChars) * 4);
+    const qint64 wanted = std::min<qint64>(bytes, std::max<qint64>(maxBytes, 0));
     QByteArray data(qsizetype(wanted), Qt::Uninitialized);
     const bool read = wanted == 0 || sqlite3_blob_read(blob, data.data(), int(wanted), 0) == SQLITE_OK;
     sqlite3_blob_close(blob);
     if (!read)
         return {};
-    QString text = wanted < bytes ? outsidetext::fromUtf8Prefix(data) : QString::fromUtf8(data);
-    *cut = wanted < bytes;
+    if (wholeBytes)
+        *wholeBytes = bytes;
+    return data;
+}
+
+QString textPrefix(const char *table, const char *column, qint64 rowid, qsizetype maxChars, bool *cut)
+{
+    *cut = false;
+    qint64 bytes = 0;
+    // A character takes at most four bytes of UTF-8.
+    const QByteArray data = bytesPrefix(table, column, rowid, qint64(maxChars) * 4, &bytes);
+    const bool partial = data.size() < bytes;
+    QString text = partial ? outsidetext::fromUtf8Prefix(data) : QString::fromUtf8(data);
+    *cut = partial;
     if (text.size() > maxChars) {
         text.truncate(maxChars > 0 && text.at(maxChars - 1).isHighSurrogate() ? maxChars - 1 : maxChars);
         *cut = true;
@@ -310,13 +322,19 @@ void rebuildSearchIndexIfStale()
     ok = clear.exec(QStringLiteral("DELETE FROM shot_search"));
     QSqlQuery read(d);
     read.setForwardOnly(true);
-    ok = ok && read.exec(QStringLiteral("SELECT id, filename, ocr_text, path FROM shots"));
+    // The shots' fields are read in place, each up to what the index holds of it: a
+    // crafted row of hundreds of megabytes costs no more than one the program wrote.
+    ok = ok && read.exec(QStringLiteral("SELECT id FROM shots"));
     QSqlQuery insert(d);
     ok = ok && insert.prepare(QStringLiteral("INSERT INTO shot_search(rowid, filename, ocr_text) VALUES (?, ?, ?)"));
+    bool cut = false;
     while (ok && read.next()) {
-        insert.addBindValue(read.value(0).toLongLong());
-        insert.addBindValue(indexedNames(read.value(1).toString(), read.value(3).toString()));
-        insert.addBindValue(searchtext::searchableText(read.value(2).toString()));
+        const qint64 id = read.value(0).toLongLong();
+        const QString filename = textPrefix("shots", "filename", id, searchtext::kMaxIndexedNameChars, &cut);
+        const QString path = textPrefix("shots", "path", id, searchtext::kMaxIndexedNameChars * 4, &cut);
+        insert.addBindValue(id);
+        insert.addBindValue(indexedNames(filename, path));
+        insert.addBindValue(searchtext::searchableText(textPrefix("shots", "ocr_text", id, searchtext::kMaxIndexedChars, &cut)));
         ok = insert.exec();
         ++rows;
     }

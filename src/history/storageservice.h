@@ -85,6 +85,15 @@ struct HistoryFilter {
     int limit = 200;
 };
 
+// What a conversation's stored fields are read with: far above what the chat stores
+// (a turn's text is kept to 256 K characters), so a field past it was not written by the
+// program and is read no further than its start.
+inline constexpr qsizetype kMaxConversationTitleChars = 1024;
+inline constexpr qsizetype kMaxMessageTextChars = 1024 * 1024;
+inline constexpr qint64 kMaxTurnJsonBytes = 16 * 1024 * 1024;
+inline constexpr qint64 kMaxMessageImageBytes = 64 * 1024 * 1024;
+
+// A conversation as listed; a title past its bound ends with "…".
 struct ConversationRow {
     qint64 id = -1;
     QString title;
@@ -93,6 +102,8 @@ struct ConversationRow {
     int messageCount = 0;
 };
 
+// One stored message as read back. A text past its bound is its start followed by
+// "…"; a turn record or a picture past its bound is not read (empty), and the log says so.
 struct MessageRow {
     qint64 id = -1;
     qint64 conversationId = -1;

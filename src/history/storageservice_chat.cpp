@@ -33,6 +33,45 @@ QVariantList sessionLooks(const StorageService::PinSession &s)
             s.opacity,      s.onTop ? 1 : 0, s.border ? 1 : 0,   s.hidden ? 1 : 0};
 }
 
+// A stored text field of a message or a conversation up to `maxChars`, "…" after a
+// start that was cut.
+QString shownField(const char *table, const char *column, qint64 id, qsizetype maxChars)
+{
+    bool cut = false;
+    const QString text = textPrefix(table, column, id, maxChars, &cut);
+    return cut ? text + u'\u2026' : text;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'f', 1);
+}
+
+// A message's stored turn record, empty when it has none or one past its bound (a
+// record cut short would not parse; the card then shows the message's text).
+QString boundedTurnJson(qint64 messageId)
+{
+    qint64 bytes = 0;
+    bytesPrefix("messages", "turn_json", messageId, 0, &bytes);
+    if (bytes <= kMaxTurnJsonBytes)
+        return QString::fromUtf8(bytesPrefix("messages", "turn_json", messageId, bytes));
+    qCWarning(vpService).noquote() << QStringLiteral("Chat history · a stored turn of %1 MB is not read (more than %2 MB); its text is shown")
+                                          .arg(megabytes(bytes), megabytes(kMaxTurnJsonBytes));
+    return {};
+}
+
+// A message's stored picture, empty when it has none or one past its bound.
+QByteArray boundedImage(qint64 messageId)
+{
+    qint64 bytes = 0;
+    bytesPrefix("messages", "image_bytes", messageId, 0, &bytes);
+    if (bytes <= kMaxMessageImageBytes)
+        return bytes > 0 ? bytesPrefix("messages", "image_bytes", messageId, bytes) : QByteArray();
+    qCWarning(vpService).noquote() << QStringLiteral("Chat history · a stored picture of %1 MB is not read (more than %2 MB)")
+                                          .arg(megabytes(bytes), megabytes(kMaxMessageImageBytes));
+    return {};
+}
+
 const char *const kSessionColumns = "SELECT id,image_bytes,x,y,w,h,zoom,opacity,on_top,border,hidden "
                                     "FROM pinned_sessions ORDER BY created_at ASC, id ASC";
 
@@ -88,7 +127,7 @@ QList<ConversationRow> StorageService::listConversations() const
     if (!m_ready)
         return {};
     QSqlQuery q(db());
-    if (!q.exec(QStringLiteral("SELECT c.id, c.title, c.created_at, c.updated_at, "
+    if (!q.exec(QStringLiteral("SELECT c.id, c.created_at, c.updated_at, "
                                "(SELECT COUNT(*) FROM messages m WHERE m.conversation_id = c.id) "
                                "FROM conversations c ORDER BY c.updated_at DESC")))
         return {};
@@ -96,10 +135,10 @@ QList<ConversationRow> StorageService::listConversations() const
     while (q.next()) {
         ConversationRow r;
         r.id = q.value(0).toLongLong();
-        r.title = q.value(1).toString();
-        r.createdAt = q.value(2).toDateTime();
-        r.updatedAt = q.value(3).toDateTime();
-        r.messageCount = q.value(4).toInt();
+        r.title = shownField("conversations", "title", r.id, kMaxConversationTitleChars);
+        r.createdAt = q.value(1).toDateTime();
+        r.updatedAt = q.value(2).toDateTime();
+        r.messageCount = q.value(3).toInt();
         rows.append(r);
     }
     return rows;
@@ -138,9 +177,9 @@ QString StorageService::assistantTurn(qint64 messageId) const
     if (!m_ready)
         return {};
     QSqlQuery q(db());
-    if (!run(q, QStringLiteral("SELECT turn_json FROM messages WHERE id = ? AND role = 'assistant'"), {messageId}) || !q.next())
+    if (!run(q, QStringLiteral("SELECT id FROM messages WHERE id = ? AND role = 'assistant'"), {messageId}) || !q.next())
         return {};
-    return q.value(0).isNull() ? QString() : q.value(0).toString();
+    return boundedTurnJson(messageId);
 }
 
 bool StorageService::setAssistantTurn(qint64 messageId, const QString &turnJson)
@@ -161,20 +200,22 @@ QList<MessageRow> StorageService::listMessages(qint64 conversationId) const
         return {};
     QSqlQuery q(db());
     if (!run(q,
-             QStringLiteral("SELECT id, conversation_id, role, text, image_bytes, created_at, turn_json "
+             QStringLiteral("SELECT id, conversation_id, created_at "
                             "FROM messages WHERE conversation_id = ? ORDER BY created_at ASC"),
              {conversationId}))
         return {};
+    // Each message's fields are read in place up to their bounds: a crafted field of
+    // hundreds of megabytes is not loaded to show its start.
     QList<MessageRow> rows;
     while (q.next()) {
         MessageRow r;
         r.id = q.value(0).toLongLong();
         r.conversationId = q.value(1).toLongLong();
-        r.role = q.value(2).toString();
-        r.text = q.value(3).toString();
-        r.imageBytes = q.value(4).toByteArray();
-        r.createdAt = q.value(5).toDateTime();
-        r.turnJson = q.value(6).isNull() ? QString() : q.value(6).toString();
+        r.createdAt = q.value(2).toDateTime();
+        r.role = shownField("messages", "role", r.id, 64);
+        r.text = shownField("messages", "text", r.id, kMaxMessageTextChars);
+        r.imageBytes = boundedImage(r.id);
+        r.turnJson = boundedTurnJson(r.id);
         rows.append(r);
     }
     return rows;

@@ -474,7 +474,7 @@ bool StorageService::setOcrText(qint64 id, const QString &text, bool replace)
         return false;
     QSqlQuery search(db());
     run(search, QStringLiteral("UPDATE shot_search SET ocr_text = ? WHERE rowid = ?"),
-        {searchtext::searchableText(text), id});
+        {searchtext::searchableText(text.left(searchtext::kMaxIndexedChars)), id});
     Q_EMIT historyChanged();
     return true;
 }

@@ -49,9 +49,14 @@ inline QString textOrEmpty(const QString &text)
 // recording), that name too, so a search finds the name the user sees.
 QString indexedNames(const QString &filename, const QString &path);
 
-// The start of a text field of one row, read in place without loading the rest: at
-// most `maxChars` characters of `column` in `table`'s row `rowid` (empty for a NULL
-// field or a missing row); *cut says whether the field holds more.
+// The start of a field of one row, read in place without loading the rest: at most
+// `maxBytes` bytes of `column` in `table`'s row `rowid` (empty for a NULL field or a
+// missing row); *wholeBytes, when given, is the size of the whole field.
+QByteArray bytesPrefix(const char *table, const char *column, qint64 rowid, qint64 maxBytes, qint64 *wholeBytes = nullptr);
+
+// The start of a text field of one row, read in place as bytesPrefix: at most
+// `maxChars` characters (empty for a NULL field or a missing row); *cut says whether the
+// field holds more.
 QString textPrefix(const char *table, const char *column, qint64 rowid, qsizetype maxChars, bool *cut);
 
 // Logs "<operation> failed: <driver text>" on the service category.

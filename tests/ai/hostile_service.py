@@ -41,6 +41,11 @@ and the framing of HTTP itself, whatever the protocol (tests/common/hostile_http
   trailers     a chunked body, its last chunk, then trailer lines without end
   gzip         a gzip body that unpacks to zeros without end
 
+With --case-file, "case" answers a request that names no case by the case the file holds
+as it is read then, once (the test writes the next case there before the program asks):
+a stream for a POST, and for a GET of the model list the list its "models" member
+describes (see generated_models below).
+
 "script" answers every request by the mode named last in its body as "hostile:MODE"
 (each request carries the conversation before it, so the newest message decides), and
 with the short plain answer when none is named or the last name is no mode
@@ -85,7 +90,7 @@ class Protocol:
         self.sep = sep
 
     def event(self, obj):
-        data = json.dumps(obj, separators=(",", ":")).encode()
+        data = json.dumps(obj, separators=(",", ":")).encode("utf-8", "surrogatepass")
         if self.kind == "chat":
             return b"data: " + data + self.sep * 2
         return b"event: " + obj["type"].encode() + self.sep + b"data: " + data + self.sep * 2
@@ -183,11 +188,12 @@ class Handler(BaseHTTPRequestHandler):
         if mode in FRAMING:
             self.framing(mode, server.started + server.seconds)
             return
-        if mode == "case" or (server.mode == "case" and b"attack-case:" in body):
+        if mode == "case" or (server.mode == "case" and (b"attack-case:" in body or server.case_file)):
             found = re.findall(rb"attack-case:([A-Za-z0-9+/=]+)", body)
-            if found:
+            case = json.loads(base64.b64decode(found[-1])) if found else queued_case(server)
+            if case is not None:
                 try:
-                    generated_case(self, p, json.loads(base64.b64decode(found[-1])), server.started + server.seconds)
+                    generated_case(self, p, case, case.get("deadline", server.started + server.seconds))
                 except (BrokenPipeError, ConnectionResetError):
                     pass
                 self.close_connection = True
@@ -209,6 +215,14 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         server = self.server
+        case = queued_case(server) if server.mode == "case" else None
+        if case is not None and "models" in case:
+            try:
+                generated_models(self.wfile, case["models"], case.get("deadline", server.started + server.seconds))
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
+            return
         self.send_response(200)
         self.send_header("Content-Type", "application/json")
         self.send_header("Transfer-Encoding", "chunked")
@@ -370,10 +384,30 @@ def strip_keys(value, drop, null):
     return value
 
 
+# What a field of `size` characters holds ("chars" of an event): "x" (one letter), "lines"
+# (lines of every length), "cjk" (Chinese without spaces), "marks" (a letter under
+# hundreds of combining marks), "bidi" (turns of direction), "controls" (control
+# characters and escapes a text view may stumble on), "surrogates" (halves of pairs
+# alone, as JSON escapes).
+def field_of(size, chars):
+    if chars == "lines":
+        line, out, n = "", [], 0
+        while n < size:
+            line = "w" * (len(out) * 37 % 3000) + "\n"
+            out.append(line)
+            n += len(line)
+        return "".join(out)[:size]
+    unit = {"cjk": "识别文字中的一行", "marks": "a" + "\u0301" * 300, "bidi": "\u202e\u2067abc\u2069\u200f",
+            "controls": "\t\r\x00\x1b[2J\x08\x7f\u2028", "surrogates": "\ud800x\udfff"}.get(chars)
+    if unit is None:
+        return "x" * size
+    return (unit * (size // len(unit) + 1))[:size]
+
+
 def case_event(p, e, n):
     """The bytes of generated event `e`, the `n`th of its kind."""
     kind, size = e["kind"], e.get("size", 0)
-    field = "x" * size
+    field = field_of(size, e.get("chars", "x"))
     if kind == "comment":
         return b":" + field.encode() + p.sep * 2
     if kind == "keepalive":
@@ -429,7 +463,7 @@ def case_event(p, e, n):
             obj = {"object": "chat.completion.chunk",
                    "choices": [{"index": 0, "delta": delta, "finish_reason": ("stop" + field) if kind == "finish" else None}]}
     obj = strip_keys(obj, set(e.get("drop", [])), set(e.get("null", [])))
-    data = json.dumps(obj, separators=(",", ":")).encode()
+    data = json.dumps(obj, separators=(",", ":")).encode("utf-8", "surrogatepass")
     if p.kind == "chat":
         return b"data: " + data + p.sep * 2
     return b"event: " + str(obj.get("type", "x")).encode()[:64] + p.sep + b"data: " + data + p.sep * 2
@@ -456,6 +490,18 @@ def case_body(p, case, deadline):
             n += 1
         while time.time() < deadline:
             yield bytes(piece)
+
+
+def end_chunked(out, framing, deadline):
+    """Ends a chunked body as `framing` asks: "open" holds the connection until the
+    deadline without the last chunk, "early" leaves it out, any other writes it."""
+    out.flush()
+    if framing == "open":
+        while time.time() < deadline:
+            time.sleep(0.2)
+    if framing not in ("early", "open"):
+        out.write(b"0\r\n\r\n")
+        out.flush()
 
 
 def generated_case(handler, p, case, deadline):
@@ -498,14 +544,85 @@ def generated_case(handler, p, case, deadline):
     if packer:
         tail = packer.flush()
         out.write(b"%x\r\n%s\r\n" % (len(tail), tail))
-    if framing in ("early", "open"):
+    end_chunked(out, framing, deadline)
+
+
+def queued_case(server):
+    """The case the case file holds now, taken (the file is removed: a case answers one
+    request, and the requests after it in a turn are answered "done"); None without one.
+    A case's "seconds" ends its answer that long after it began."""
+    if not server.case_file:
+        return None
+    with server.lock:
+        try:
+            with open(server.case_file, "rb") as f:
+                case = json.loads(f.read())
+            os.remove(server.case_file)
+        except (OSError, ValueError):
+            return None
+    if "seconds" in case:
+        case["deadline"] = time.time() + case["seconds"]
+    return case
+
+
+# A generated model list ("models" of a queued case):
+#   count     how many entries, up to millions
+#   idSize    the length of each id past its number
+#   dupes     every how many entries one repeats the first (0: none)
+#   shape     "data" ({"data": [...]}), "models" ({"models": [...]}, as Ollama names
+#             them), "bare" (the array alone), "nested" (entries inside arrays inside
+#             arrays), "types" (ids of other types: numbers, objects, null), "junk" (no JSON)
+#   framing   "length", "chunked", "early" (closed within the body), "open" (the body,
+#             then the connection held open without its end)
+def generated_models(out, m, deadline):
+    count, id_size, dupes = m.get("count", 1), m.get("idSize", 0), m.get("dupes", 0)
+    shape, framing = m.get("shape", "data"), m.get("framing", "chunked")
+    pad = "x" * id_size
+
+    def entry(i):
+        if dupes and i % dupes == 0:
+            i = 0
+        if shape == "types":
+            return json.dumps([i, {"id": {"n": i}}, None, True][i % 4])
+        if shape == "nested":
+            return "[" * (i % 40) + json.dumps({"id": "m%d%s" % (i, pad)}) + "]" * (i % 40)
+        return json.dumps({"id": "m%d%s" % (i, pad), "object": "model"})
+
+    def pieces():
+        if shape == "junk":
+            yield b"<html>" + b"j" * (count * (id_size + 8)) + b"</html>"
+            return
+        head = {"data": '{"object":"list","data":[', "models": '{"models":['}.get(shape, "[")
+        tail = "]}" if shape in ("data", "models") else "]"
+        batch = [head]
+        size = len(head)
+        for i in range(count):
+            if time.time() > deadline:
+                return
+            piece = ("," if i else "") + entry(i)
+            batch.append(piece)
+            size += len(piece)
+            if size >= 1 << 20:
+                yield "".join(batch).encode()
+                batch, size = [], 0
+        batch.append(tail)
+        yield "".join(batch).encode()
+
+    head = b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+    if framing == "length":
+        whole = b"".join(pieces())
+        out.write(head + b"Content-Length: %d\r\n\r\n" % len(whole) + whole)
         out.flush()
-        if framing == "open":
-            while time.time() < deadline:
-                time.sleep(0.2)
         return
-    out.write(b"0\r\n\r\n")
-    out.flush()
+    out.write(head + b"Transfer-Encoding: chunked\r\n\r\n")
+    written = 0
+    for piece in pieces():
+        out.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+        out.flush()
+        written += len(piece)
+        if framing == "early" and written >= m.get("cutAt", 0):
+            return
+    end_chunked(out, framing, deadline)
 
 
 class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
@@ -519,9 +636,10 @@ def main():
     parser.add_argument("count", nargs="?", type=int, default=0)
     parser.add_argument("--seconds", type=float, default=120)
     parser.add_argument("--sep", choices=["lf", "crlf", "cr"], default="lf")
+    parser.add_argument("--case-file", default="")
     a = parser.parse_args()
     server = Server(("127.0.0.1", 0), Handler)
-    server.mode, server.count, server.seconds = a.mode, a.count, a.seconds
+    server.mode, server.count, server.seconds, server.case_file = a.mode, a.count, a.seconds, a.case_file
     server.sep = {"lf": b"\n", "crlf": b"\r\n", "cr": b"\r"}[a.sep]
     server.started, server.requests, server.lock = time.time(), 0, threading.Lock()
     print("PORT %d" % server.server_address[1], flush=True)

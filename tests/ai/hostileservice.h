@@ -30,13 +30,17 @@ class HostileAiService {
 public:
     // The service in `mode` ("script": each request by the "hostile:MODE" named last in
     // it), its lines ending in `sep` ("lf", "crlf" or "cr"), for `seconds`; false when it
-    // did not start.
-    bool start(const QString &mode, int count = 0, const QString &sep = QStringLiteral("lf"), int seconds = 240)
+    // did not start. In "case" mode with `caseFile`, a request that names no case is
+    // answered by the case that file holds.
+    bool start(const QString &mode, int count = 0, const QString &sep = QStringLiteral("lf"), int seconds = 240,
+               const QString &caseFile = {})
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("python3"), {QStringLiteral(VORPIX_SOURCE_DIR "/tests/ai/hostile_service.py"), mode,
-                                                    QString::number(count), QStringLiteral("--sep"), sep,
-                                                    QStringLiteral("--seconds"), QString::number(seconds)});
+        QStringList args{QStringLiteral(VORPIX_SOURCE_DIR "/tests/ai/hostile_service.py"), mode, QString::number(count),
+                         QStringLiteral("--sep"), sep, QStringLiteral("--seconds"), QString::number(seconds)};
+        if (!caseFile.isEmpty())
+            args << QStringLiteral("--case-file") << caseFile;
+        m_process.start(QStringLiteral("python3"), args);
         if (!m_process.waitForStarted(test::scaledMs(10000)))
             return false;
         // The service prints its port once it listens.

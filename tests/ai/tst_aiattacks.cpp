@@ -5,15 +5,19 @@
 // Anthropic), its events (text, reasoning, tool calls and their arguments, failures,
 // unknown kinds, comments, keep-alive lines, ends of a choice or a response, usage),
 // the size of the field each event carries (empty to tens of megabytes) and keys left
-// out or set to null. The service (tests/ai/hostile_service.py, its own process on
-// loopback) renders each case; a chat turn runs it as the chat window does. For every
-// case the same holds: the memory stays within its bound, the event loop never waits a
-// second, the turn ends in bounded time and, when it fails, with a reason the user can
-// read in full, the day's log grows by little, and the next turn is answered.
+// out or set to null (tests/ai/hostilecases.h). The service (tests/ai/hostile_service.py,
+// its own process on loopback) renders each case; a chat turn runs it in this process as
+// the chat window does, with short time limits and each of the three protocols. For
+// every case the same holds: the memory stays within its bound, this process's event
+// loop never waits a second, the turn ends in bounded time and, when it fails, with a
+// reason the user can read in full, the day's log grows by little, and the next turn is
+// answered. The same grammar reaches the running program's chat window in
+// tests/e2e/tst_doorattacks_e2e.cpp, where the window's answer is measured from outside.
 #include "ai/aiapiservice.h"
 #include "aitestutil.h"
 #include "generatedcases.h"
 #include "history/storageservice.h"
+#include "hostilecases.h"
 #include "hostileturn.h"
 
 #include <QScopeGuard>
@@ -43,12 +47,6 @@ constexpr qint64 kLogBytesPerCase = 256 * 1024;
 // to its bound, with the note of its length.
 constexpr qsizetype kMaxErrorChars = aiprovider::kMaxServiceMessageChars + 1000;
 
-const QStringList kFramings{"chunked", "chunked", "length", "chunkext", "headers", "gzip", "early", "open"};
-const QStringList kKinds{"text", "reasoning", "toolstart", "toolargs", "error", "unknown",
-                         "comment", "keepalive", "finish", "done", "usage"};
-const QStringList kKeys{"finish_reason", "delta", "index", "id", "name", "type", "choices", "content", "message",
-                        "error", "usage", "item", "arguments", "content_block", "stop_reason", "response", "call_id"};
-
 struct Case {
     AiRequest::Provider provider = AiRequest::Custom;
     QJsonObject spec;
@@ -58,30 +56,7 @@ Case makeCase(test::CaseRng &rng)
 {
     Case c;
     c.provider = rng.pick({AiRequest::Custom, AiRequest::OpenAi, AiRequest::Anthropic});
-    QJsonArray events;
-    const int n = int(rng.between(1, 6));
-    for (int i = 0; i < n; ++i) {
-        QJsonObject e{{"kind", rng.pick(kKinds)}};
-        // Most fields small, every order of magnitude up to tens of megabytes as likely.
-        e.insert("size", double(rng.chance(70) ? rng.size(4096) : rng.size(40 * 1024 * 1024)));
-        e.insert("count", double(rng.chance(80) ? rng.between(1, 3) : rng.between(4, 200)));
-        for (const char *which : {"drop", "null"}) {
-            if (!rng.chance(30))
-                continue;
-            QJsonArray keys;
-            for (int k = int(rng.between(1, 2)); k > 0; --k)
-                keys.append(rng.pick(kKeys));
-            e.insert(QLatin1String(which), keys);
-        }
-        events.append(e);
-    }
-    const QString framing = rng.pick(kFramings);
-    c.spec = QJsonObject{{"framing", framing},
-                         {"sep", rng.pick<QString>({"lf", "crlf", "cr"})},
-                         {"events", events},
-                         {"endless", rng.chance(40)},
-                         {"extSize", double(rng.size(1024 * 1024))},
-                         {"cutAt", double(rng.size(4 * 1024 * 1024))}};
+    c.spec = test::streamCase(rng);
     return c;
 }
 

@@ -20,4 +20,16 @@ inline long procStatusKiB(const QString &pid, const char *field)
     return 0;
 }
 
+// Starts the peak resident size (VmHWM) of process `pid` ("self" for this one) afresh
+// from its resident size now, and returns that size in KiB: VmHWM read later, less
+// this, is how much the process grew at its peak in between.
+inline long restartPeakKiB(const QString &pid)
+{
+    QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+    refs.close();
+    return procStatusKiB(pid, "VmRSS:");
+}
+
 } // namespace vorpix::test

@@ -26,4 +26,13 @@ inline QByteArray loopbackAiConfig(const LoopbackAiServer &server)
     return loopbackAiConfig(server.url(QStringLiteral("/v1")));
 }
 
+// A message typed into the chat window `chat` (its input has the focus once the window
+// is active) and sent.
+inline bool sendMessage(quint64 chat, const QString &text)
+{
+    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)})
+        && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
+        && xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
 } // namespace vorpix::test

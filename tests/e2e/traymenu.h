@@ -1,9 +1,10 @@
 #pragma once
 
-// The rows of the program's tray menu as a screen reader reads them.
+// The rows of the program's menus (its tray menu, a window's context menu) as a screen
+// reader reads them, chosen with the keyboard.
 
 #include "a11yclient.h"
-#include "e2eprogram.h"
+#include "e2edesktop.h"
 
 namespace vorpix::test {
 
@@ -28,13 +29,13 @@ inline QStringList trayMenuNames(A11yClient &a11y, qint64 pid)
     return names;
 }
 
-// Opens the tray menu and chooses the row at `path` (a submenu's name, then the row in
-// it) with the keyboard, as a user does: each row is reached with Down, a submenu is
-// opened with Right and the last row chosen with Return. False when a row of the path
+// Chooses the row at `path` (a submenu's name, then the row in it) of the menu that is
+// open and holds the keyboard, as a user does: each row is reached with Down, a submenu
+// is opened with Right and the last row chosen with Return. False when a row of the path
 // was not found (the menu is closed again).
-inline bool chooseTrayRow(A11yClient &a11y, qint64 pid, const QStringList &path)
+inline bool chooseOpenMenuRow(A11yClient &a11y, qint64 pid, const QStringList &path)
 {
-    if (path.isEmpty() || !openTrayMenu(pid))
+    if (path.isEmpty())
         return false;
     // The menu row that has the keyboard, once it differs from `previous`.
     const auto focusedRow = [&](int previous) {
@@ -65,6 +66,25 @@ inline bool chooseTrayRow(A11yClient &a11y, qint64 pid, const QStringList &path)
         }
     }
     return xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+// Opens the tray menu and chooses the row at `path` (see chooseOpenMenuRow).
+inline bool chooseTrayRow(A11yClient &a11y, qint64 pid, const QStringList &path)
+{
+    return !path.isEmpty() && openTrayMenu(pid) && chooseOpenMenuRow(a11y, pid, path);
+}
+
+// Opens the context menu of `window` (the right button in its middle) and chooses the
+// row named `row` with the keyboard.
+inline bool chooseContextMenuRow(A11yClient &a11y, quint64 window, const QString &row)
+{
+    const qint64 pid = processOfWindow(window);
+    const QRect frame = windowGeometry(QString::number(window));
+    const QStringList before = visibleWindows(pid);
+    return pid && frame.isValid()
+        && xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())})
+        && xdotool({QStringLiteral("click"), QStringLiteral("3")}) && waitForMenu(pid, before)
+        && chooseOpenMenuRow(a11y, pid, {row});
 }
 
 } // namespace vorpix::test

@@ -34,6 +34,7 @@
 using namespace vorpix;
 
 using test::Program;
+using test::sendMessage;
 using test::xdotool;
 
 namespace {
@@ -79,15 +80,6 @@ quint64 startChat(Program &vorpix, const LoopbackAiServer &server, const QByteAr
     if (!chat)
         qWarning().noquote() << vorpix.out.right(3000);
     return chat;
-}
-
-// A message typed into the chat (its input has the focus once the window is active) and
-// sent.
-bool sendMessage(quint64 chat, const QString &text)
-{
-    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(chat)})
-        && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
-        && xdotool({QStringLiteral("key"), QStringLiteral("Return")});
 }
 
 // What the program shows, as a screen reader reads it from the accessibility bus (the

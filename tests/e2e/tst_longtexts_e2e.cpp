@@ -12,6 +12,7 @@
 #include "mcpe2e.h"
 #include "pingwatch.h"
 #include "procstatus.h"
+#include "traymenu.h"
 
 #include "../ai/chatscript.h"
 
@@ -40,10 +41,7 @@ QString pid(const Program &vorpix)
 // The program's resident memory now, its peak (VmHWM) started afresh from it.
 long residentNow(const Program &vorpix)
 {
-    QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid(vorpix)));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-    return test::procStatusKiB(pid(vorpix), "VmRSS:");
+    return test::restartPeakKiB(pid(vorpix));
 }
 
 // `text` as one streamed answer of an OpenAI-compatible service, or a whole one.
@@ -111,24 +109,7 @@ private Q_SLOTS:
         test::PingWatch watch(editor);
         QVERIFY(QTest::qWaitFor([&] { return watch.answered() > 0; }, test::scaledMs(10000)));
 
-        const QRect frame = test::windowGeometry(QString::number(editor));
-        const QStringList before = test::visibleWindows(vorpix.process.processId());
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())}));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QVERIFY(test::waitForMenu(vorpix.process.processId(), before));
-        // Down through the menu's rows until the screen reader is told of the one wanted.
-        QString row;
-        for (int downs = 0; downs < 20 && row != QStringLiteral("AI 识别文字"); ++downs) {
-            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
-            (void)QTest::qWaitFor([&] {
-                const QString now = test::a11y().lastFocused(vorpix.process.processId()).name;
-                const bool moved = now != row && !now.isEmpty();
-                row = now;
-                return moved;
-            }, test::scaledMs(3000));
-        }
-        QCOMPARE(row, QStringLiteral("AI 识别文字"));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(test::chooseContextMenuRow(test::a11y(), editor, QStringLiteral("AI 识别文字")));
         QVERIFY2(test::waitOutServing(vorpix, "OCR · done · chars = 828", test::scaledMs(60000)), vorpix.out.right(700).constData());
 
         // The result: its first page of the text, and how many there are.

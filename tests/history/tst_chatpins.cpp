@@ -2,6 +2,7 @@
 
 #include "history/storageservice.h"
 #include "historytest.h"
+#include "procstatus.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -81,6 +82,42 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^appendMessage failed:")));
         QCOMPARE(store().appendMessage(4242, QStringLiteral("user"), QStringLiteral("x"), {}), -1);
         QCOMPARE(sqlValue(QStringLiteral("SELECT COUNT(*) FROM messages")).toInt(), 0);
+    }
+
+    // A conversation another program wrote into the store with fields of megabytes (a
+    // title, a message's text, its turn record and its picture): listing and opening it
+    // reads each field no further than its bound, and what passed one says so.
+    void craftedFieldsAreReadToTheirBounds()
+    {
+        const qint64 conversation = store().createConversation(QStringLiteral("c"));
+        const qint64 message = store().appendAssistantTurn(conversation, QStringLiteral("x"), QStringLiteral("{}"));
+        const QString chars = QStringLiteral("'head ' || replace(hex(zeroblob(%1)), '0', 'x')");
+        QVERIFY(sqlExec(QStringLiteral("UPDATE conversations SET title = %1 WHERE id = ?").arg(chars.arg(4000000)), {conversation}));
+        QVERIFY(sqlExec(QStringLiteral("UPDATE messages SET text = %1, turn_json = %2, image_bytes = zeroblob(%3) WHERE id = ?")
+                            .arg(chars.arg(4000000), chars.arg(12 * 1024 * 1024))
+                            .arg(kMaxMessageImageBytes + 1),
+                        {message}));
+        const QString self = QStringLiteral("self");
+        const long before = restartPeakKiB(self);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a stored turn of 24\\.0 MB is not read")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a stored picture of 64\\.0 MB is not read")));
+        const QList<MessageRow> messages = store().listMessages(conversation);
+        const QList<ConversationRow> conversations = store().listConversations();
+        const long grown = procStatusKiB(self, "VmHWM:") - before;
+        // The fields whole would take some 150 MB on their way in.
+        QVERIFY2(grown < 24 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+
+        QCOMPARE(conversations.size(), 1);
+        QCOMPARE(conversations.first().title.size(), kMaxConversationTitleChars + 1);
+        QVERIFY(conversations.first().title.startsWith(QStringLiteral("head xx")) && conversations.first().title.endsWith(u'\u2026'));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().role, QStringLiteral("assistant"));
+        QCOMPARE(messages.first().text.size(), kMaxMessageTextChars + 1);
+        QVERIFY(messages.first().text.startsWith(QStringLiteral("head xx")) && messages.first().text.endsWith(u'\u2026'));
+        QVERIFY(messages.first().turnJson.isEmpty());
+        QVERIFY(messages.first().imageBytes.isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a stored turn of 24\\.0 MB is not read")));
+        QVERIFY(store().assistantTurn(message).isEmpty());
     }
 
     void pinSessionRoundTrip()

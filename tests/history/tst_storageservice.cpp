@@ -7,6 +7,7 @@
 #include "base/usernotice.h"
 #include "history/storageservice.h"
 #include "historytest.h"
+#include "procstatus.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,39 @@ private Q_SLOTS:
         QCOMPARE(store.listShots(f).first().id, 4);
         QCOMPARE(sqlValue(QStringLiteral("SELECT COUNT(*) FROM shot_search")).toInt(), 5);
         QCOMPARE(sqlValue(QStringLiteral("PRAGMA user_version")).toInt(), searchtext::kIndexVersion);
+    }
+
+    // An index of another form rebuilt over a shot whose recognised text and names
+    // another program made tens of megabytes long: each field is read to what the index
+    // holds of it, and the rebuild still ends with the shot found by its text's start.
+    void indexRebuildReadsEachFieldToItsBound()
+    {
+        ScopedDataHome home;
+        {
+            StorageService store;
+            QVERIFY(store.initialize());
+            const qint64 id = addShot(store, {}, {}, QStringLiteral("short"));
+            QVERIFY(id > 0);
+            const QString chars = QStringLiteral("replace(hex(zeroblob(%1)), '0', '%2')");
+            QVERIFY(sqlExec(QStringLiteral("UPDATE shots SET ocr_text = 'head ' || %1 || ' tailword', "
+                                           "filename = 'name' || %2, path = '/p/' || %3 WHERE id = ?")
+                                .arg(chars.arg(20000000).arg(QStringLiteral("x")), chars.arg(4000000).arg(QStringLiteral("n")), chars.arg(4000000).arg(QStringLiteral("p"))),
+                            {id}));
+            QVERIFY(sqlExec(QStringLiteral("PRAGMA user_version = 1")));
+        }
+        const QString self = QStringLiteral("self");
+        const long before = restartPeakKiB(self);
+        StorageService store;
+        QVERIFY(store.initialize());
+        const long grown = procStatusKiB(self, "VmHWM:") - before;
+        // Read whole, the fields would take some 300 MB on their way into the index.
+        QVERIFY2(grown < 48 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+        QCOMPARE(sqlValue(QStringLiteral("PRAGMA user_version")).toInt(), searchtext::kIndexVersion);
+        HistoryFilter f;
+        f.text = QStringLiteral("head");
+        QCOMPARE(store.listShots(f).size(), 1);
+        f.text = QStringLiteral("tailword");
+        QCOMPARE(store.listShots(f).size(), 0);
     }
 
     void auditTableGetsOnlyMissingColumns()

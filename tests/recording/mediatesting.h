@@ -81,6 +81,17 @@ inline bool writeColourClip(const QString &path, int frames, int fps, const std:
     return sink->close(nullptr);
 }
 
+// A Matroska video of a few kilobytes whose pictures claim `claimed` × `claimed` pixels
+// (tests/common/craftedfile.py: FFV1, a codec that takes its size from the container,
+// written by ffmpeg at 1000 × 1000 and its container's size then set to the claimed one).
+inline bool writeClaimingMkv(const QString &path, int claimed)
+{
+    QProcess maker;
+    maker.start(QStringLiteral("python3"), {QStringLiteral(VORPIX_SOURCE_DIR "/tests/common/craftedfile.py"),
+                                           QStringLiteral("mkvclaim"), QString::number(claimed), path});
+    return maker.waitForFinished(scaledMs(60000)) && maker.exitStatus() == QProcess::NormalExit && maker.exitCode() == 0;
+}
+
 // A file that holds `bytes` and is no media of any kind.
 inline bool writeJunkFile(const QString &path, const QByteArray &bytes = "this is no video")
 {

@@ -4,7 +4,9 @@
 
 #include "app/videoplayeropener.h"
 #include "mediatesting.h"
+#include "platform/mediafile.h"
 #include "playbackfakes.h"
+#include "procstatus.h"
 #include "recording/videoplayback.h"
 #include "recording/videoplayerwindow.h"
 #include "testsupport.h"
@@ -21,6 +23,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+
+#include <cerrno>
 
 using namespace vorpix;
 using namespace vorpix::test;
@@ -213,6 +217,30 @@ private Q_SLOTS:
         app::openVideoInPlayer(m_dir.filePath(QStringLiteral("gone.mp4")), 30);
         QVERIFY(ToastNotification::current()->body().startsWith(QStringLiteral("文件不在了：")));
         QCOMPARE(VideoPlayerWindow::liveInstanceCount(), 0);
+    }
+
+    // A Matroska file of a few kilobytes whose pictures claim 16000 × 16000 pixels (a
+    // gigabyte each, decoded): the reader refuses it as too large before it decodes a
+    // picture, and the player hands it to the system without growing; the same file
+    // claiming 1000 × 1000 opens.
+    void picturesPastTheBoundAreNeverDecoded()
+    {
+        m_opener.opened.clear();
+        const QString fits = m_dir.filePath(QStringLiteral("fits.mkv"));
+        const QString huge = m_dir.filePath(QStringLiteral("huge.mkv"));
+        QVERIFY(writeClaimingMkv(fits, 1000));
+        QVERIFY(writeClaimingMkv(huge, 16000));
+        QVERIFY(QFileInfo(huge).size() < 64 * 1024);
+        QCOMPARE(platform::makeMediaFileReader()->open(fits), platform::MediaStatus(0));
+
+        const QString self = QStringLiteral("self");
+        const long before = restartPeakKiB(self);
+        QCOMPARE(platform::makeMediaFileReader()->open(huge), platform::MediaStatus(-EFBIG));
+        app::openVideoInPlayer(huge, 25);
+        const long grown = procStatusKiB(self, "VmHWM:") - before;
+        QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+        QCOMPARE(m_opener.opened, (QList<QUrl>{QUrl::fromLocalFile(huge)}));
+        QTRY_COMPARE(VideoPlayerWindow::liveInstanceCount(), 0);
     }
 };
 

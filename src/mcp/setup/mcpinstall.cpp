@@ -91,8 +91,9 @@ QString writeBackup(const QString &path, const QByteArray &data, int mode, QStri
 }
 
 // The largest client configuration file read (Claude Code's keeps its projects' history
-// and grows to tens of megabytes); one larger, or one that is no plain file, is
-// unreadable and left as it is.
+// and grows to tens of megabytes); one larger, or one that is no plain file (a folder, a
+// pipe, a device behind a link), is unreadable and left as it is: neither read nor
+// replaced.
 constexpr qint64 kMaxClientFileBytes = 64 * 1024 * 1024;
 
 struct FileRead {
@@ -108,7 +109,7 @@ FileRead readFile(const QString &path)
     FileRead r;
     r.target = fileBehind(path);
     const QFileInfo info(r.target);
-    if (!info.exists() || info.size() == 0)
+    if (!info.exists() || (info.isFile() && info.size() == 0))
         return r;
     r.present = true;
     r.mode = unixMode(info.permissions());

@@ -49,7 +49,7 @@ struct IntegrationStatus {
         NotConnected = 0,    // no file, an empty one, or no entry of this program's name
         PointsHere = 1,      // the entry starts this installation's sidecar, which exists
         PointsElsewhere = 2, // an entry whose command is empty, another file or a missing one
-        Unreadable = 3,      // the file exists, is not empty, and cannot be read or parsed
+        Unreadable = 3,      // the file exists, is no empty plain file, and cannot be read or parsed
     };
     State state = NotConnected;
     QString command;

@@ -512,6 +512,50 @@ private slots:
         QCOMPARE(checkIntegration(path, format).state, IntegrationStatus::PointsElsewhere);
     }
 
+    // A client's file past the bound of what is read (a JSON that parses, padded to
+    // just over 64 MB), or a name that is no plain file (a pipe another program listens
+    // on): the state says it cannot be read, and neither an install nor a removal reads,
+    // backs up or replaces it.
+    void filesPastTheBoundAreLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("over 64 MB") << QStringLiteral("large");
+        QTest::newRow("a pipe") << QStringLiteral("pipe");
+    }
+    void filesPastTheBoundAreLeftAlone()
+    {
+        QFETCH(QString, kind);
+        const QString folder = home(QStringLiteral("bound/%1").arg(kind));
+        const QString file = folder + QStringLiteral("/config.json");
+        QVERIFY(QDir().mkpath(folder));
+        const qint64 large = 64LL * 1024 * 1024 + 1;
+        if (kind == QLatin1String("large")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray entry = "{\"mcpServers\": {\"vorpix\": {\"command\": \"/opt/old/vorpix-mcp\"}}}";
+            QVERIFY(f.write(entry) == entry.size());
+            const QByteArray blanks(1024 * 1024, ' ');
+            while (f.size() + blanks.size() <= large)
+                QVERIFY(f.write(blanks) == blanks.size());
+            QVERIFY(f.write(QByteArray(large - f.size(), '\n')) >= 0);
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        }
+        QCOMPARE(int(checkIntegration(file, ClientFormat::Json).state), int(IntegrationStatus::Unreadable));
+        for (const InstallResult &r : {installToFile(file, ClientFormat::Json), removeFromFile(file, ClientFormat::Json)}) {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.error.contains(QStringLiteral("无法读取")), qPrintable(r.error));
+            QVERIFY(r.backupPath.isEmpty());
+        }
+        const QFileInfo after(file);
+        if (kind == QLatin1String("large"))
+            QCOMPARE(after.size(), large);
+        else
+            QVERIFY(!after.isFile() && after.exists());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 1);
+        QFile::remove(file);
+    }
+
     void writeFailuresAreReported()
     {
         // Root writes anywhere, so a failed write is forced by a name: the checked
