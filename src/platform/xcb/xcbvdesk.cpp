@@ -697,7 +697,7 @@ DeskHandle create(const QString &name, QString *err)
         QMutexLocker lock(&g_registryMutex);
         g_desks[desk.get()] = desk;
     }
-    logInfo(QStringLiteral("VDesk · created \"%1\" display %2").arg(name, QString::fromLatin1(desk->display)));
+    logInfo(QStringLiteral("VDesk · created a hidden desktop on display %1").arg(QString::fromLatin1(desk->display)));
     return desk.get();
 }
 
