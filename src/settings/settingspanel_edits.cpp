@@ -8,6 +8,7 @@
 #include "settings/settingswrite_p.h"
 #include "widgets/keyfield.h"
 #include "widgets/segment.h"
+#include "widgets/switch.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
