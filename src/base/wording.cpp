@@ -37,7 +37,7 @@ std::optional<Wording> fromJson(const QJsonValue &value, int depth)
 {
     if (value.isString())
         return Wording::plain(value.toString());
-    if (!value.isObject() || depth > Wording::kMaxDepth)
+    if (!value.isObject() || depth >= Wording::kMaxDepth)
         return std::nullopt;
     const QJsonObject o = value.toObject();
     const QString context = o.value(QLatin1String("c")).toString();

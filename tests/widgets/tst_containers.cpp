@@ -32,6 +32,14 @@ QLayoutItem *stretchy(int w, int h)
     return new QSpacerItem(w, h, QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
+// A part of a row or a tile, shown as a widget would be (a spacer counts as empty and
+// takes no room in layouts that skip hidden parts).
+class Part final : public QSpacerItem {
+public:
+    Part(int w, int h, QSizePolicy::Policy horizontal) : QSpacerItem(w, h, horizontal, QSizePolicy::Fixed) {}
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
 
 class TestContainers : public QObject {
@@ -440,8 +448,8 @@ private Q_SLOTS:
         QFETCH(QRect, side);
         QFETCH(int, height);
         ReflowRow row(nullptr, 8);
-        row.addItem(stretchy(100, 20));
-        row.addItem(box(60, 20));
+        row.addItem(new Part(100, 20, QSizePolicy::Minimum));
+        row.addItem(new Part(60, 20, QSizePolicy::Fixed));
         QCOMPARE(row.heightForWidth(width), height);
         QCOMPARE(row.sideBySide(width), side.top() == 0);
         row.setGeometry(QRect(0, 0, width, height));
@@ -482,7 +490,7 @@ private Q_SLOTS:
         QFETCH(int, height);
         TileGrid grid(3, 12);
         for (int i = 0; i < 5; ++i)
-            grid.addItem(stretchy(i == 2 ? 100 : 60, 30));
+            grid.addItem(new Part(i == 2 ? 100 : 60, 30, QSizePolicy::Minimum));
         QCOMPARE(grid.heightForWidth(width), height);
         grid.setGeometry(QRect(0, 0, width, height));
         for (int i = 0; i < cells.size(); ++i)
