@@ -111,7 +111,8 @@ void fetchInChild(const QString &program, const QStringList &arguments, int time
             if (line.startsWith(kChildErrorPrefix))
                 said = Wording::plain(QString::fromUtf8(line.mid(qsizetype(sizeof kChildErrorPrefix) - 1)).trimmed());
             else if (line.startsWith(kChildReasonPrefix))
-                failed.error = Wording::fromStored(line.mid(qsizetype(sizeof kChildReasonPrefix) - 1).trimmed());
+                failed.error = Wording::fromStored(
+                    QByteArray::fromBase64(line.mid(qsizetype(sizeof kChildReasonPrefix) - 1).trimmed(), QByteArray::Base64UrlEncoding));
             else if (line == kChildTooLargeLine)
                 failed.tooLarge = true;
         }
@@ -151,7 +152,7 @@ int runChild(const QString &url, int timeoutMs)
     }
     if (!result.error.isEmpty()) {
         const QByteArray line = kChildErrorPrefix + result.error.text().simplified().toUtf8() + '\n' + kChildReasonPrefix
-                                + result.error.stored() + '\n';
+                                + result.error.stored().toBase64(QByteArray::Base64UrlEncoding) + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         std::fflush(stderr);
         return 1;

@@ -41,8 +41,9 @@ inline constexpr char kChildOption[] = "--update-manifest";
 // The line on the child's standard error that carries the request's error, in the
 // child's language (for a person who runs it)…
 inline constexpr char kChildErrorPrefix[] = "update-manifest-error: ";
-// … and the line after it with the same error kept by what it says (Wording::stored),
-// which the parent words in its own language when it shows it.
+// … and the line after it with the same error kept by what it says (Wording::stored, in
+// base64url: no words of any language on a terminal), which the parent words in its own
+// language when it shows it.
 inline constexpr char kChildReasonPrefix[] = "update-manifest-reason: ";
 // The line on the child's standard error that says the body was too large.
 inline constexpr char kChildTooLargeLine[] = "update-manifest-too-large";
