@@ -118,7 +118,7 @@ Wording sizeWording(qint64 bytes)
         return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "%1 MB")).arg(bytes / (1024 * 1024));
     if (bytes >= 1024)
         return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "%1 KB")).arg(bytes / 1024);
-    return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "%n 字节"), int(bytes));
+    return said(QT_TRANSLATE_N_NOOP("vorpix::http::Exchange", "%n 字节"), int(bytes));
 }
 
 Wording spanWording(int ms)
@@ -127,8 +127,8 @@ Wording spanWording(int ms)
     const int minutes = ms / 60000;
     const int seconds = std::max(1, ms / 1000);
     if (minutes > 0)
-        return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "%n 分钟"), minutes);
-    return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "%n 秒"), seconds);
+        return said(QT_TRANSLATE_N_NOOP("vorpix::http::Exchange", "%n 分钟"), minutes);
+    return said(QT_TRANSLATE_N_NOOP("vorpix::http::Exchange", "%n 秒"), seconds);
 }
 
 QString sizeText(qint64 bytes)
@@ -537,7 +537,7 @@ bool Exchange::onHead()
     if (m_request.redirects != Redirects::None && isRedirect(status) && !location.isEmpty()) {
         const QUrl next = m_url.resolved(QUrl::fromEncoded(location.trimmed(), QUrl::StrictMode));
         if (++m_hops > kMaxRedirects) {
-            finish(Failure::Redirect, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "服务器转了 %n 次地址还没有给出回答，已停止"), kMaxRedirects));
+            finish(Failure::Redirect, said(QT_TRANSLATE_N_NOOP("vorpix::http::Exchange", "服务器转了 %n 次地址还没有给出回答，已停止"), kMaxRedirects));
             return false;
         }
         const QString scheme = next.scheme();

@@ -397,7 +397,7 @@ void UpdateService::onManifest(const manifestfetch::Answer &answer, const QStrin
     }
     if (!answer.error.isEmpty() || answer.timedOut) {
         const Wording detail = answer.timedOut
-                                   ? said(QT_TRANSLATE_NOOP("vorpix::UpdateService", "%n 秒内没有答复"), m_manifestTimeoutMs / 1000)
+                                   ? said(QT_TRANSLATE_N_NOOP("vorpix::UpdateService", "%n 秒内没有答复"), m_manifestTimeoutMs / 1000)
                                    : answer.error;
         const Wording reason = said(QT_TRANSLATE_NOOP("vorpix::UpdateService", "网络异常，无法连接更新服务器：%1")).arg(detail);
         qCWarning(vpService).noquote() << "Update check failed: " + reason.text();
