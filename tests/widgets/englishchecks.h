@@ -34,6 +34,8 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTreeView>
+#include <QTableView>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
@@ -350,8 +352,12 @@ inline QStringList faultsIn(QWidget *root, bool language = true)
                               .arg(view->viewport()->width())
                               .arg(view->viewport()->width() + view->horizontalScrollBar()->maximum());
             // A column's heading wider than the column.
-            const auto *header = qobject_cast<QHeaderView *>(view->findChild<QHeaderView *>());
-            if (header && header->isVisible() && header->orientation() == Qt::Horizontal) {
+            const QHeaderView *header = nullptr;
+            if (auto *table = qobject_cast<QTableView *>(view))
+                header = table->horizontalHeader();
+            else if (auto *tree = qobject_cast<QTreeView *>(view))
+                header = tree->header();
+            if (header && header->isVisible()) {
                 for (int c = 0; c < model->columnCount(); ++c) {
                     const QString heading = model->headerData(c, Qt::Horizontal).toString();
                     if (heading.isEmpty() || header->isSectionHidden(c))
