@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/catalogues.h"
 #include "base/datapaths.h"
 #include "base/logger.h"
 #include "base/quitwatch.h"
@@ -13,6 +14,7 @@
 #include "widgets/focusring.h"
 #include "widgets/namedcomboaccessible.h"
 #include "widgets/placeholdertext.h"
+#include "widgets/scrollfit.h"
 #include "widgets/shownbound.h"
 #include "widgets/theme.h"
 #include "widgets/windowkeeper.h"
@@ -206,7 +208,6 @@ void Application::applyLanguage()
         m_qtTranslator->deleteLater();
         m_qtTranslator = nullptr;
     }
-    const QString qtDir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     const bool english = ConfigManager::instance().language() == QLatin1String("en_US");
     // Dates, numbers and Qt's own dialogs follow the program's language, not the
     // session's. The desktop's file dialogs speak the session's language: where that
@@ -214,30 +215,22 @@ void Application::applyLanguage()
     QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::Chinese, QLocale::China));
     setAttribute(Qt::AA_DontUseNativeDialogs,
                  !sessionSpeaks(QProcessEnvironment::systemEnvironment(), english ? QStringLiteral("en") : QStringLiteral("zh")));
+    const catalogues::Installed installed = catalogues::install(ConfigManager::instance().language(), this);
+    m_appTranslator = installed.program;
+    m_qtTranslator = installed.qt;
     if (english) {
-        m_appTranslator = new QTranslator(this);
-        if (m_appTranslator->load(QStringLiteral(":/i18n/vorpix_en_US"))) {
-            installTranslator(m_appTranslator);
+        if (m_appTranslator)
             qCInfo(vpCore) << "Language → en_US · loaded vorpix_en_US.qm";
-        } else {
+        else
             qCWarning(vpCore) << "Failed to load vorpix_en_US.qm · falling back to source (zh_CN)";
-        }
-        m_qtTranslator = new QTranslator(this);
-        if (m_qtTranslator->load(QLocale(QLocale::English), QStringLiteral("qtbase"), QStringLiteral("_"), qtDir))
-            installTranslator(m_qtTranslator);
         return;
     }
-    m_qtTranslator = new QTranslator(this);
-    if (m_qtTranslator->load(QStringLiteral(":/i18n/qtbase_zh_CN"))
-        || m_qtTranslator->load(QStringLiteral("qtbase_zh_CN"), qtDir)) {
-        installTranslator(m_qtTranslator);
+    if (m_qtTranslator)
         qCInfo(vpCore) << "Language → zh_CN(source language)· loaded qtbase_zh_CN.qm for built-in widget menus";
-    } else {
-        qCWarning(vpCore).noquote() << "Language → zh_CN · qtbase_zh_CN.qm not found (resource :/i18n nor" << qtDir
+    else
+        qCWarning(vpCore).noquote() << "Language → zh_CN · qtbase_zh_CN.qm not found (resource :/i18n nor"
+                                    << QLibraryInfo::path(QLibraryInfo::TranslationsPath)
                                     << ")· the toolkit's own menus (a text field's right-click menu) stay English";
-        m_qtTranslator->deleteLater();
-        m_qtTranslator = nullptr;
-    }
 }
 
 bool Application::sessionSpeaks(const QProcessEnvironment &environment, const QString &language)
@@ -315,6 +308,7 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
     // A button reached by Tab is pressed by Enter too.
     if (ui::pressFocusedButtonOnEnter(watched, event))
         return true;
+    ui::keepScrollContentFitted(watched, event);
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         const Qt::WindowFlags flags = widget->windowFlags();

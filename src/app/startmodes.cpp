@@ -1,6 +1,7 @@
 #include "app/startmodes.h"
 
 #include "app/appcallbacks.h"
+#include "app/catalogues.h"
 #include "app/networkproxy.h"
 #include "app/renderdumps.h"
 #include "base/writtenfiles.h"
@@ -21,9 +22,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -266,13 +265,9 @@ int runUpdateManifest(int argc, char **argv)
     config.setMemoryOnly(true);
     config.load();
     NetworkProxy::apply(config.networkProxy(), config.networkProxyPassword());
-    // A failure reaches the user as the network layer words it, in the program's
-    // language (English is its own).
-    QTranslator qt;
-    if (config.language() != QLatin1String("en_US")
-        && (qt.load(QStringLiteral(":/i18n/qtbase_zh_CN"))
-            || qt.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))))
-        app.installTranslator(&qt);
+    // A failure is worded in the program's language, by the program and by the network
+    // layer, for whoever reads it here (its parent words it again in its own).
+    catalogues::install(config.language(), &app);
     return manifestfetch::runChild(UpdateService::manifestUrl(), UpdateService::kManifestChildTimeoutMs);
 }
 

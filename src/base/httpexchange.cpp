@@ -43,16 +43,23 @@ int portOf(const QUrl &url)
     return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-QString malformedDetail(ResponseReader::Error error)
+// A reason of the exchange, kept by what it says (the caller may show it later, in
+// another process or after a switch of language).
+Wording said(const char *source, int n = -1)
+{
+    return Wording::of("vorpix::http::Exchange", source, n);
+}
+
+Wording malformedDetail(ResponseReader::Error error)
 {
     switch (error) {
-    case ResponseReader::Error::NotHttp: return QCoreApplication::translate("vorpix::http::Exchange", "回答的第一行不是 HTTP 状态行");
-    case ResponseReader::Error::HeadTooLarge: return QCoreApplication::translate("vorpix::http::Exchange", "回答头超过了 %1").arg(sizeText(kMaxHeadBytes));
-    case ResponseReader::Error::BadLength: return QCoreApplication::translate("vorpix::http::Exchange", "回答的长度不是一个数");
-    case ResponseReader::Error::BadCoding: return QCoreApplication::translate("vorpix::http::Exchange", "回答用了不支持的传输编码");
-    case ResponseReader::Error::BadChunk: return QCoreApplication::translate("vorpix::http::Exchange", "回答的分块格式不对");
-    case ResponseReader::Error::ChunkLineTooLong: return QCoreApplication::translate("vorpix::http::Exchange", "一个分块的长度行超过了 %1").arg(sizeText(kMaxChunkLineBytes));
-    case ResponseReader::Error::TrailersTooLarge: return QCoreApplication::translate("vorpix::http::Exchange", "回答末尾的附加头超过了 %1").arg(sizeText(kMaxHeadBytes));
+    case ResponseReader::Error::NotHttp: return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "回答的第一行不是 HTTP 状态行"));
+    case ResponseReader::Error::HeadTooLarge: return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "回答头超过了 %1")).arg(sizeWording(kMaxHeadBytes));
+    case ResponseReader::Error::BadLength: return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "回答的长度不是一个数"));
+    case ResponseReader::Error::BadCoding: return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "回答用了不支持的传输编码"));
+    case ResponseReader::Error::BadChunk: return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "回答的分块格式不对"));
+    case ResponseReader::Error::ChunkLineTooLong: return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "一个分块的长度行超过了 %1")).arg(sizeWording(kMaxChunkLineBytes));
+    case ResponseReader::Error::TrailersTooLarge: return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "回答末尾的附加头超过了 %1")).arg(sizeWording(kMaxHeadBytes));
     default: return {};
     }
 }
@@ -105,23 +112,33 @@ const char *failureName(Failure failure)
     return "?";
 }
 
-QString sizeText(qint64 bytes)
+Wording sizeWording(qint64 bytes)
 {
     if (bytes >= 1024 * 1024)
-        return QCoreApplication::translate("vorpix::http::Exchange", "%1 MB").arg(bytes / (1024 * 1024));
+        return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "%1 MB")).arg(bytes / (1024 * 1024));
     if (bytes >= 1024)
-        return QCoreApplication::translate("vorpix::http::Exchange", "%1 KB").arg(bytes / 1024);
-    return QCoreApplication::translate("vorpix::http::Exchange", "%n 字节", nullptr, int(bytes));
+        return said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "%1 KB")).arg(bytes / 1024);
+    return said(QT_TRANSLATE_N_NOOP("vorpix::http::Exchange", "%n 字节"), int(bytes));
 }
 
-QString spanText(int ms)
+Wording spanWording(int ms)
 {
     // Whole minutes as the user reads them; a shorter time in seconds.
     const int minutes = ms / 60000;
     const int seconds = std::max(1, ms / 1000);
     if (minutes > 0)
-        return QCoreApplication::translate("vorpix::http::Exchange", "%n 分钟", nullptr, minutes);
-    return QCoreApplication::translate("vorpix::http::Exchange", "%n 秒", nullptr, seconds);
+        return said(QT_TRANSLATE_N_NOOP("vorpix::http::Exchange", "%n 分钟"), minutes);
+    return said(QT_TRANSLATE_N_NOOP("vorpix::http::Exchange", "%n 秒"), seconds);
+}
+
+QString sizeText(qint64 bytes)
+{
+    return sizeWording(bytes).text();
+}
+
+QString spanText(int ms)
+{
+    return spanWording(ms).text();
 }
 
 Exchange *Exchange::send(const Request &request, QObject *parent)
@@ -166,13 +183,13 @@ Exchange::Exchange(const Request &request, QObject *parent)
         timer->setSingleShot(true);
     m_total->setTimerType(Qt::PreciseTimer);
     connect(m_total, &QTimer::timeout, this, [this] {
-        finish(Failure::TimedOut, tr("服务器 %1内没有答完，已停止等待").arg(spanText(m_request.bounds.totalMs)));
+        finish(Failure::TimedOut, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "服务器 %1内没有答完，已停止等待")).arg(spanWording(m_request.bounds.totalMs)));
     });
     connect(m_idle, &QTimer::timeout, this, [this] {
-        finish(Failure::Idle, tr("服务器 %1没有任何动静，已停止等待").arg(spanText(m_request.bounds.idleMs)));
+        finish(Failure::Idle, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "服务器 %1没有任何动静，已停止等待")).arg(spanWording(m_request.bounds.idleMs)));
     });
     connect(m_send, &QTimer::timeout, this, [this] {
-        finish(Failure::NotSent, tr("%1内没能把请求发到 %2，已停止").arg(spanText(m_request.bounds.sendMs), hostText()));
+        finish(Failure::NotSent, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "%1内没能把请求发到 %2，已停止")).arg(spanWording(m_request.bounds.sendMs)).arg(hostText()));
     });
     m_total->start(b.totalMs);
     if (b.idleMs > 0)
@@ -201,7 +218,7 @@ void Exchange::startHop()
         return;
     const QString scheme = m_url.scheme();
     if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || m_url.host().isEmpty()) {
-        finish(Failure::BadUrl, tr("不是可以请求的网址：%1").arg(m_url.toDisplayString(QUrl::RemoveUserInfo).left(200)));
+        finish(Failure::BadUrl, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "不是可以请求的网址：%1")).arg(m_url.toDisplayString(QUrl::RemoveUserInfo).left(200)));
         return;
     }
     const bool tls = scheme == QLatin1String("https");
@@ -323,37 +340,37 @@ void Exchange::onSocketError()
     if (m_viaHttpProxy && !m_sent) {
         const QString proxy = m_proxy.hostName() + u':' + QString::number(m_proxy.port());
         if (error == QAbstractSocket::ConnectionRefusedError)
-            finish(Failure::Proxy, tr("代理服务器 %1 拒绝了连接").arg(proxy));
+            finish(Failure::Proxy, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "代理服务器 %1 拒绝了连接")).arg(proxy));
         else if (error == QAbstractSocket::HostNotFoundError)
-            finish(Failure::Proxy, tr("找不到代理服务器 %1").arg(m_proxy.hostName()));
+            finish(Failure::Proxy, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "找不到代理服务器 %1")).arg(m_proxy.hostName()));
         else
-            finish(Failure::Proxy, tr("与代理服务器 %1 的连接出错：%2").arg(proxy, detail));
+            finish(Failure::Proxy, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "与代理服务器 %1 的连接出错：%2")).arg(proxy).arg(detail));
         return;
     }
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
-        finish(Failure::Refused, tr("%1 拒绝了连接").arg(hostText()));
+        finish(Failure::Refused, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "%1 拒绝了连接")).arg(hostText()));
         return;
     case QAbstractSocket::HostNotFoundError:
-        finish(Failure::HostNotFound, tr("找不到服务器 %1").arg(m_url.host()));
+        finish(Failure::HostNotFound, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "找不到服务器 %1")).arg(m_url.host()));
         return;
     case QAbstractSocket::SslHandshakeFailedError:
     case QAbstractSocket::SslInternalError:
     case QAbstractSocket::SslInvalidUserDataError:
-        finish(Failure::Tls, tr("无法与 %1 建立加密连接：%2").arg(hostText(), detail));
+        finish(Failure::Tls, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "无法与 %1 建立加密连接：%2")).arg(hostText()).arg(detail));
         return;
     case QAbstractSocket::ProxyAuthenticationRequiredError:
-        finish(Failure::ProxyAuth, tr("代理服务器不接受这个用户名和密码"));
+        finish(Failure::ProxyAuth, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "代理服务器不接受这个用户名和密码")));
         return;
     case QAbstractSocket::ProxyConnectionRefusedError:
     case QAbstractSocket::ProxyConnectionClosedError:
     case QAbstractSocket::ProxyConnectionTimeoutError:
     case QAbstractSocket::ProxyNotFoundError:
     case QAbstractSocket::ProxyProtocolError:
-        finish(Failure::Proxy, tr("代理服务器没能连上 %1：%2").arg(hostText(), detail));
+        finish(Failure::Proxy, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "代理服务器没能连上 %1：%2")).arg(hostText()).arg(detail));
         return;
     default:
-        finish(Failure::Network, tr("与 %1 的连接出错：%2").arg(hostText(), detail));
+        finish(Failure::Network, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "与 %1 的连接出错：%2")).arg(hostText()).arg(detail));
         return;
     }
 }
@@ -407,7 +424,7 @@ void Exchange::pump()
                 const qsizetype before = m_body.size();
                 if (!m_decoder->decode(m_coded.constData() + m_codedPos, m_coded.size() - m_codedPos, &used, &m_body, room)) {
                     m_pumping = false;
-                    finish(Failure::Malformed, tr("服务器的回答不是有效的 HTTP：%1").arg(tr("压缩的内容无法解开")));
+                    finish(Failure::Malformed, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "服务器的回答不是有效的 HTTP：%1")).arg(said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "压缩的内容无法解开"))));
                     return;
                 }
                 m_codedPos += used;
@@ -421,7 +438,7 @@ void Exchange::pump()
         }
         if (m_bodyGiven > b.bodyBound()) {
             m_pumping = false;
-            finish(Failure::TooLarge, tr("服务器的回答超过了 %1 还没有结束，已停止接收").arg(sizeText(b.bodyBound())));
+            finish(Failure::TooLarge, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "服务器的回答超过了 %1 还没有结束，已停止接收")).arg(sizeWording(b.bodyBound())));
             return;
         }
         if (m_reader->done()) {
@@ -443,7 +460,7 @@ void Exchange::pump()
                     if (m_reader->done())
                         continue;
                     m_pumping = false;
-                    finish(Failure::Closed, tr("服务器在回答完之前断开了连接"));
+                    finish(Failure::Closed, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "服务器在回答完之前断开了连接")));
                     return;
                 }
                 break;
@@ -454,7 +471,7 @@ void Exchange::pump()
             touch();
             if (m_taken > b.maxBytes) {
                 m_pumping = false;
-                finish(Failure::TooLarge, tr("服务器的回答超过了 %1 还没有结束，已停止接收").arg(sizeText(b.maxBytes)));
+                finish(Failure::TooLarge, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "服务器的回答超过了 %1 还没有结束，已停止接收")).arg(sizeWording(b.maxBytes)));
                 return;
             }
             moved = true;
@@ -475,9 +492,9 @@ void Exchange::pump()
         if (used > 0 || produced > 0)
             moved = true;
         if (m_reader->error() != ResponseReader::Error::None && m_reader->error() != ResponseReader::Error::CutShort) {
-            const QString detail = malformedDetail(m_reader->error());
+            const Wording detail = malformedDetail(m_reader->error());
             m_pumping = false;
-            finish(Failure::Malformed, tr("服务器的回答不是有效的 HTTP：%1").arg(detail));
+            finish(Failure::Malformed, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "服务器的回答不是有效的 HTTP：%1")).arg(detail));
             return;
         }
         if (!m_head && m_reader->headDone()) {
@@ -513,23 +530,23 @@ bool Exchange::onHead()
 {
     const int status = m_reader->status();
     if (m_viaHttpProxy && status == 407) {
-        finish(Failure::ProxyAuth, tr("代理服务器不接受这个用户名和密码"));
+        finish(Failure::ProxyAuth, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "代理服务器不接受这个用户名和密码")));
         return false;
     }
     const QByteArray location = m_reader->header("Location");
     if (m_request.redirects != Redirects::None && isRedirect(status) && !location.isEmpty()) {
         const QUrl next = m_url.resolved(QUrl::fromEncoded(location.trimmed(), QUrl::StrictMode));
         if (++m_hops > kMaxRedirects) {
-            finish(Failure::Redirect, tr("服务器转了 %n 次地址还没有给出回答，已停止", nullptr, kMaxRedirects));
+            finish(Failure::Redirect, said(QT_TRANSLATE_N_NOOP("vorpix::http::Exchange", "服务器转了 %n 次地址还没有给出回答，已停止"), kMaxRedirects));
             return false;
         }
         const QString scheme = next.scheme();
         if (!next.isValid() || next.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-            finish(Failure::Redirect, tr("服务器转去的地址无效"));
+            finish(Failure::Redirect, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "服务器转去的地址无效")));
             return false;
         }
         if (m_url.scheme() == QLatin1String("https") && scheme == QLatin1String("http")) {
-            finish(Failure::Redirect, tr("服务器要把加密的请求转到不加密的地址 %1，已拒绝").arg(next.host()));
+            finish(Failure::Redirect, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "服务器要把加密的请求转到不加密的地址 %1，已拒绝")).arg(next.host()));
             return false;
         }
         if (status == 303 || ((status == 301 || status == 302) && m_request.method == "POST")) {
@@ -587,16 +604,21 @@ QByteArray Exchange::read(qint64 maxSize)
 
 QString Exchange::errorText() const
 {
+    return errorWording().text();
+}
+
+Wording Exchange::errorWording() const
+{
     if (m_failure != Failure::None)
         return m_reason;
     if (m_finished && m_head && (m_status < 200 || m_status > 299))
-        return QStringLiteral("HTTP %1").arg(m_status);
+        return Wording::plain(QStringLiteral("HTTP %1").arg(m_status));
     return {};
 }
 
 void Exchange::abort()
 {
-    finish(Failure::Cancelled, tr("已取消"));
+    finish(Failure::Cancelled, said(QT_TRANSLATE_NOOP("vorpix::http::Exchange", "已取消")));
 }
 
 void Exchange::closeConnection()
@@ -611,7 +633,7 @@ void Exchange::closeConnection()
     m_wirePos = 0;
 }
 
-void Exchange::finish(Failure failure, const QString &reason)
+void Exchange::finish(Failure failure, const Wording &reason)
 {
     if (m_finished)
         return;

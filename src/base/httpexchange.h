@@ -19,6 +19,7 @@
 // Redirects are followed only when the request says so.
 
 #include "base/httpwire.h"
+#include "base/wording.h"
 
 #include <QByteArray>
 #include <QNetworkProxy>
@@ -83,6 +84,8 @@ public:
     // Why it failed, in the user's language; for a whole answer whose status is no
     // success, "HTTP" and the status; empty otherwise.
     QString errorText() const;
+    // The same kept by what it says, to be worded where and when it is shown.
+    Wording errorWording() const;
     // Bytes taken from the peers so far.
     qint64 bytesTaken() const { return m_taken; }
 
@@ -116,7 +119,7 @@ private:
     // The head of this hop's answer arrived: a redirect to follow, a proxy's refusal, or
     // the answer.
     bool onHead();
-    void finish(Failure failure, const QString &reason = QString());
+    void finish(Failure failure, const Wording &reason = {});
     void closeConnection();
     void touch();
     QString hostText() const;
@@ -127,7 +130,7 @@ private:
     bool m_started = false;
     bool m_finished = false;
     Failure m_failure = Failure::None;
-    QString m_reason;
+    Wording m_reason;
 
     QAbstractSocket *m_socket = nullptr;
     QNetworkProxy m_proxy;
@@ -166,7 +169,9 @@ private:
 const char *failureName(Failure failure);
 // A byte count as the reasons show it ("16 MB", "64 KB").
 QString sizeText(qint64 bytes);
+Wording sizeWording(qint64 bytes);
 // A span of time as the reasons show it ("30 秒", "5 分钟").
 QString spanText(int ms);
+Wording spanWording(int ms);
 
 } // namespace vorpix::http

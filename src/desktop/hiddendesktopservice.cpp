@@ -208,7 +208,7 @@ bool HiddenDesktopService::startFor(bool ai, QString *err)
     if (m_serverWatch)
         m_serverWatch->start();
     Q_EMIT runningChanged(true);
-    qCInfo(vpService).noquote() << "HiddenDesktop · started ·" << ('"' + m_deskName + '"') << "· by"
+    qCInfo(vpService).noquote() << "HiddenDesktop · started on display" << vdesk::displayName(desk) << "· by"
                                 << (ai ? "an AI client" : "the user");
     return true;
 }

@@ -986,31 +986,83 @@ SandboxPanel::Command SandboxPanel::commandOf(const QString &typed)
 {
     const QString text = typed.trimmed();
     // A program named as it stands (a path with blanks among them) takes no arguments;
-    // anything else is a command line: the program, then its arguments, quotes grouping
-    // words as a shell would (nothing else of a shell applies).
+    // anything else is a command line: the program, then its arguments, split into words
+    // as a shell would (blanks part words; single quotes keep what they hold as it
+    // stands, double quotes too but for \" \\ \$ \`; a backslash keeps the next
+    // character; a word that begins with ~ or ~/ begins in the home folder). Nothing else
+    // of a shell applies: no variables, patterns, pipes or redirections.
     if (text.isEmpty() || !QStandardPaths::findExecutable(text).isEmpty() || (text.contains(u'/') && QFileInfo(text).isFile()))
-        return {text, {}};
-    QStringList words = QProcess::splitCommand(text);
+        return {text, {}, {}};
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    bool wordQuoted = false; // the word so far came from quotes (no ~ to expand)
+    const auto endWord = [&] {
+        if (!inWord)
+            return;
+        if (!wordQuoted && (word == u'~' || word.startsWith(QLatin1String("~/"))))
+            word = QDir::homePath() + word.mid(1);
+        words << word;
+        word.clear();
+        inWord = false;
+        wordQuoted = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            endWord();
+        } else if (c == u'\'') {
+            const qsizetype close = text.indexOf(u'\'', i + 1);
+            if (close < 0)
+                return {{}, {}, tr("命令里的单引号没有成对 —— 补上缺的那个 '，再启动。")};
+            // A ~ quoted at the start is a ~, not the home folder.
+            wordQuoted = wordQuoted || !inWord;
+            word += text.mid(i + 1, close - i - 1);
+            inWord = true;
+            i = close;
+        } else if (c == u'"') {
+            wordQuoted = wordQuoted || !inWord;
+            inWord = true;
+            bool closed = false;
+            for (++i; i < text.size(); ++i) {
+                const QChar q = text.at(i);
+                if (q == u'"') {
+                    closed = true;
+                    break;
+                }
+                if (q == u'\\' && i + 1 < text.size() && QStringView(u"\"\\$`").contains(text.at(i + 1)))
+                    word += text.at(++i);
+                else
+                    word += q;
+            }
+            if (!closed)
+                return {{}, {}, tr("命令里的引号没有成对 —— 补上缺的那个 \"，再启动。")};
+        } else if (c == u'\\' && i + 1 < text.size()) {
+            wordQuoted = wordQuoted || !inWord;
+            inWord = true;
+            word += text.at(++i);
+        } else {
+            inWord = true;
+            word += c;
+        }
+    }
+    endWord();
     if (words.isEmpty())
-        return {text, {}};
+        return {text, {}, {}};
     const QString program = words.takeFirst();
-    return {program, words};
+    return {program, words, {}};
 }
 
 void SandboxPanel::launchTyped()
 {
     const Command command = commandOf(pathEdit->text());
+    if (!command.problem.isEmpty()) {
+        VorpixMessageBox::info(this, tr("隔离桌面"), command.problem);
+        return;
+    }
     if (command.program.isEmpty()) {
         VorpixMessageBox::info(this, tr("隔离桌面"), tr("先填一个程序路径或名称，比如 xedit。"));
         return;
-    }
-    // A quote left open would take the rest of the line as one word without a word
-    // said; the command as typed is not guessed at.
-    if (!command.arguments.isEmpty() || command.program != pathEdit->text().trimmed()) {
-        if (pathEdit->text().count(u'"') % 2 != 0) {
-            VorpixMessageBox::info(this, tr("隔离桌面"), tr("命令里的引号没有成对 —— 补上缺的那个 \"，再启动。"));
-            return;
-        }
     }
     launchPath(command.program, command.arguments);
 }

@@ -58,10 +58,12 @@ public:
     void restartDesktop();
     void launchPath(const QString &path, const QStringList &arguments = {});
     void launchTyped();
-    // What the launch field holds: the program and its arguments.
+    // What the launch field holds: the program and its arguments, or why the text
+    // cannot be read as a command (a quote left open).
     struct Command {
         QString program;
         QStringList arguments;
+        QString problem;
     };
     static Command commandOf(const QString &typed);
     void browseForExe();

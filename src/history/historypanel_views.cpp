@@ -9,6 +9,7 @@
 #include "widgets/button.h"
 #include "widgets/empty.h"
 #include "widgets/iconfactory.h"
+#include "widgets/reflowrow.h"
 #include "widgets/shownbound.h"
 #include "widgets/theme.h"
 
@@ -118,10 +119,21 @@ QFrame *HistoryPanel::buildToolbar()
 {
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("HistoryToolbar"));
-    bar->setFixedHeight(54);
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(16, 0, 16, 0);
+    bar->setMinimumHeight(54);
+    // The search and its scopes, and beside them the view, type and order while the bar
+    // holds them whole; under them on a narrow window.
+    auto *row = new ui::ReflowRow(bar, 12);
+    row->setContentsMargins(16, 11, 16, 11);
+    auto *filters = new QWidget(bar);
+    auto *layout = new QHBoxLayout(filters);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
+    auto *views = new QWidget(bar);
+    auto *viewLayout = new QHBoxLayout(views);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    viewLayout->setSpacing(12);
+    row->addWidget(filters);
+    row->addWidget(views);
 
     auto *searchBox = new QWidget(bar);
     auto *searchLayout = new QHBoxLayout(searchBox);
@@ -139,6 +151,8 @@ QFrame *HistoryPanel::buildToolbar()
         onFilterChanged();
     });
     searchLayout->addWidget(searchEdit);
+    // Its prompt whole, beside the search mark and the clear button.
+    searchEdit->setMinimumWidth(searchEdit->fontMetrics().horizontalAdvance(searchEdit->placeholderText()) + 72);
     layout->addWidget(searchBox);
 
     static const ScopeChip chips[] = {{HistoryFilter::All, QT_TR_NOOP("全部")},
@@ -187,7 +201,7 @@ QFrame *HistoryPanel::buildToolbar()
     connect(gridViewButton, &QPushButton::clicked, this, [this] { setListMode(false); });
     connect(listViewButton, &QPushButton::clicked, this, [this] { setListMode(true); });
     refreshViewToggleIcons();
-    layout->addWidget(toggle);
+    viewLayout->addWidget(toggle);
 
     typeCombo = new QComboBox(bar);
     typeCombo->setObjectName(QStringLiteral("HistoryCombo"));
@@ -201,7 +215,7 @@ QFrame *HistoryPanel::buildToolbar()
         refreshGroupHeader();
         reload();
     });
-    layout->addWidget(typeCombo);
+    viewLayout->addWidget(typeCombo);
 
     sortCombo = new QComboBox(bar);
     sortCombo->setObjectName(QStringLiteral("HistoryCombo"));
@@ -213,7 +227,7 @@ QFrame *HistoryPanel::buildToolbar()
         refreshGroupHeader();
         reload();
     });
-    layout->addWidget(sortCombo);
+    viewLayout->addWidget(sortCombo);
 
     refreshButton = new QPushButton(bar);
     refreshButton->setObjectName(QStringLiteral("HistoryIconBtn"));
@@ -232,7 +246,8 @@ QFrame *HistoryPanel::buildToolbar()
         reload();
     });
     refreshVectorIcons();
-    layout->addWidget(refreshButton);
+    viewLayout->addWidget(refreshButton);
+    viewLayout->addStretch();
     return bar;
 }
 

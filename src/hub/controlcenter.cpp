@@ -725,12 +725,23 @@ void ControlCenter::holdMinimumOnScreen()
 
 int ControlCenter::contentWidthDeficit() const
 {
-    auto *scroll = qobject_cast<QScrollArea *>(m_stack->currentWidget());
-    if (!scroll || !scroll->widgetResizable() || !scroll->widget())
+    // The page's own scroll area, or those inside it (the settings' long page beside its
+    // navigation): the widest lack of room among them.
+    QWidget *page = m_stack->currentWidget();
+    if (!page)
         return 0;
-    const QWidget *content = scroll->widget();
-    const int need = std::max(content->minimumSizeHint().width(), content->minimumWidth());
-    return std::max(0, need - scroll->viewport()->width());
+    QList<QScrollArea *> scrolls = page->findChildren<QScrollArea *>();
+    if (auto *own = qobject_cast<QScrollArea *>(page))
+        scrolls.prepend(own);
+    int deficit = 0;
+    for (const QScrollArea *scroll : std::as_const(scrolls)) {
+        if (!scroll->widgetResizable() || !scroll->widget() || !scroll->isVisibleTo(page))
+            continue;
+        const QWidget *content = scroll->widget();
+        const int need = std::max(content->minimumSizeHint().width(), content->minimumWidth());
+        deficit = std::max(deficit, need - scroll->viewport()->width());
+    }
+    return deficit;
 }
 
 bool ControlCenter::userShrunkWindow() const

@@ -11,6 +11,7 @@
 #include "widgets/qsstemplate.h"
 #include "widgets/shownbound.h"
 #include "widgets/theme.h"
+#include "widgets/tilegrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -83,6 +84,18 @@ void clearLayout(QLayout *layout)
         delete item;
     }
 }
+
+// A card is a button holding a row of its own widgets: it asks for the room its row
+// needs, so that a grid never gives it less and cuts its title or its note.
+class ActionCard final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint().expandedTo(minimumSize()) : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return layout() ? layout()->minimumSize().expandedTo(minimumSize()) : QPushButton::minimumSizeHint();
+    }
+};
 
 ui::Button *makeLinkButton(const QString &text)
 {
@@ -239,7 +252,7 @@ void ElideLabel::paintEvent(QPaintEvent *)
 QPushButton *ControlCenter::makeActionCard(IconFactory::Kind kind, const QString &title, const QString &hint,
                                            bool primary, bool isNew, const char *description, int tone, bool keyChip)
 {
-    auto *card = new QPushButton;
+    auto *card = new ActionCard;
     card->setObjectName(primary ? QStringLiteral("HubActionPrimary") : QStringLiteral("HubAction"));
     card->setCursor(Qt::PointingHandCursor);
     card->setFixedHeight(66);
@@ -415,19 +428,13 @@ QScrollArea *ControlCenter::buildStartPage()
     connect(changeKeys, &QPushButton::clicked, this, [this] { Q_EMIT settingsRequested(1); });
     captureHead->addWidget(changeKeys);
     capture->addLayout(captureHead);
-    auto *cards = new QGridLayout;
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(12);
-    int i = 0;
+    // Three columns where the cards fit whole, fewer on a narrow window.
+    auto *cards = new ui::TileGrid(3, 12);
     for (const ActionCardSpec &spec : kActionCards) {
         const QString hint = spec.keyChip ? QString::fromLatin1(spec.hint) : tr(spec.hint);
         cards->addWidget(makeActionCard(spec.icon, tr(spec.title), hint, spec.primary, spec.isNew, spec.description,
-                                        spec.tone, spec.keyChip),
-                         i / 3, i % 3);
-        ++i;
+                                        spec.tone, spec.keyChip));
     }
-    for (int column = 0; column < 3; ++column)
-        cards->setColumnStretch(column, 1);
     capture->addLayout(cards);
     setHotkeyTexts(m_hotkeys); // the chips show the current keys, not the table's
     page->addLayout(capture);

@@ -1,11 +1,15 @@
 #include "mcp/actiondescription.h"
 
+#include "base/keynames.h"
 #include "desktop/a11y.h"
 #include "desktop/winquery.h"
+#include "mcp/keyboardguards.h"
 #include "mcp/mcptargets.h"
 #include "mcp/mcptools.h"
+#include "platform/vdesk.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QStringList>
 
@@ -25,18 +29,91 @@ QString textArg(const QJsonObject &args, const char *key)
 }
 
 // The element an id names: its label and logical rectangle. An id no listing of this
-// thread issued (or an element without a rectangle) leaves the id and no rectangle.
+// thread issued (or an element without a rectangle) leaves no rectangle and no detail:
+// the id itself says nothing to the user.
 void lookUpElement(ActionDescription &d, const QString &id)
 {
     QRect rect;
     quint64 window = 0;
     QString label;
-    if (!a11y::elementBriefById(id, &rect, &window, &label)) {
-        d.detail = id;
+    if (!a11y::elementBriefById(id, &rect, &window, &label))
         return;
-    }
     d.rect = winquery::physicalRectToLogical(window, rect);
-    d.detail = label.isEmpty() ? id : label;
+    d.detail = label;
+}
+
+// The key a key name of the tools stands for ("enter", "pagedown", "f5", "k"); no key
+// for a name the tools do not know.
+Qt::Key keyNamed(const QString &name)
+{
+    const int vk = vdesk::virtualKeyForName(name);
+    switch (vk) {
+    case 0x0D: return Qt::Key_Return;
+    case 0x09: return Qt::Key_Tab;
+    case 0x1B: return Qt::Key_Escape;
+    case 0x20: return Qt::Key_Space;
+    case 0x08: return Qt::Key_Backspace;
+    case 0x2E: return Qt::Key_Delete;
+    case 0x2D: return Qt::Key_Insert;
+    case 0x24: return Qt::Key_Home;
+    case 0x23: return Qt::Key_End;
+    case 0x21: return Qt::Key_PageUp;
+    case 0x22: return Qt::Key_PageDown;
+    case 0x25: return Qt::Key_Left;
+    case 0x26: return Qt::Key_Up;
+    case 0x27: return Qt::Key_Right;
+    case 0x28: return Qt::Key_Down;
+    default: break;
+    }
+    if (vk >= 0x70 && vk <= 0x7B)
+        return Qt::Key(Qt::Key_F1 + (vk - 0x70));
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        return Qt::Key(vk); // Qt's codes of letters and digits are their ASCII codes
+    return Qt::Key_unknown;
+}
+
+// The keys of a press as the user reads them on this desktop ("Super+Shift+K"), as
+// the tool will press them (a combination written in "key" counts too); a name the
+// tool does not know stays as the client wrote it.
+QString keysShown(QString key, QStringList modifiers)
+{
+    splitKeyCombo(&key, &modifiers);
+    Qt::KeyboardModifiers held;
+    QStringList unknown;
+    for (const QString &raw : std::as_const(modifiers)) {
+        const QString m = raw.trimmed().toLower();
+        if (m == QLatin1String("ctrl") || m == QLatin1String("control"))
+            held |= Qt::ControlModifier;
+        else if (m == QLatin1String("alt") || m == QLatin1String("menu"))
+            held |= Qt::AltModifier;
+        else if (m == QLatin1String("shift"))
+            held |= Qt::ShiftModifier;
+        else if (m == QLatin1String("meta") || m == QLatin1String("super") || m == QLatin1String("win"))
+            held |= Qt::MetaModifier;
+        else if (!m.isEmpty())
+            unknown << raw.trimmed();
+    }
+    const Qt::Key k = keyNamed(key);
+    const QString keyText = k == Qt::Key_unknown ? key.trimmed() : keynames::shown(QKeyCombination(k));
+    unknown << keyText;
+    return keynames::prefix(held) + unknown.join(u'+');
+}
+
+// What a window_control action does, in the user's words; an action the tool does not
+// know stays as the client wrote it.
+QString windowActionShown(const QString &action)
+{
+    static const QHash<QString, const char *> words{
+        {QStringLiteral("maximize"), QT_TRANSLATE_NOOP("vorpix::ActionDescription", "最大化")},
+        {QStringLiteral("minimize"), QT_TRANSLATE_NOOP("vorpix::ActionDescription", "最小化")},
+        {QStringLiteral("restore"), QT_TRANSLATE_NOOP("vorpix::ActionDescription", "还原")},
+        {QStringLiteral("close"), QT_TRANSLATE_NOOP("vorpix::ActionDescription", "关闭")},
+        {QStringLiteral("topmost"), QT_TRANSLATE_NOOP("vorpix::ActionDescription", "置顶")},
+        {QStringLiteral("untopmost"), QT_TRANSLATE_NOOP("vorpix::ActionDescription", "取消置顶")},
+        {QStringLiteral("move_resize"), QT_TRANSLATE_NOOP("vorpix::ActionDescription", "移动和调整大小")},
+    };
+    const auto it = words.constFind(action);
+    return it == words.constEnd() ? action : shown(it.value());
 }
 
 void lookUpPoint(ActionDescription &d, const QString &tool, const QJsonObject &args)
@@ -102,11 +179,14 @@ ActionDescription describeAction(const QString &tool, const QJsonObject &args)
         d.detail = typedLengthShown(textArg(args, "text"));
     } else if (tool == QLatin1String("press_key")) {
         d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "按键"));
-        QStringList parts;
-        for (const QJsonValue &m : args.value(QStringLiteral("modifiers")).toArray())
-            parts << m.toString();
-        parts << textArg(args, "key");
-        d.detail = parts.join(QLatin1Char('+'));
+        // As the tool takes them: a list, or one name.
+        const QJsonValue held = args.value(QStringLiteral("modifiers"));
+        QStringList modifiers;
+        for (const QJsonValue &m : held.toArray())
+            modifiers << m.toString();
+        if (held.isString())
+            modifiers << held.toString();
+        d.detail = keysShown(textArg(args, "key"), modifiers);
     } else if (tool == QLatin1String("activate_window")) {
         d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "激活窗口"));
         d.detail = textArg(args, "title_contains");
@@ -122,7 +202,7 @@ ActionDescription describeAction(const QString &tool, const QJsonObject &args)
         d.detail = textArg(args, "text");
     } else if (tool == QLatin1String("window_control")) {
         d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "窗口"));
-        d.detail = textArg(args, "action");
+        d.detail = windowActionShown(textArg(args, "action"));
     } else if (tool == QLatin1String("clipboard_set")) {
         d.verb = shown(QT_TRANSLATE_NOOP("vorpix::ActionDescription", "写剪贴板"));
         d.detail = typedLengthShown(textArg(args, "text"));

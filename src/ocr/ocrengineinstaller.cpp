@@ -334,7 +334,7 @@ void OcrEngineInstaller::acceptManifest(const QByteArray &manifest)
     const QJsonDocument doc = QJsonDocument::fromJson(manifest, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
         fail(tr("引擎清单格式错误：%1")
-                 .arg(parseError.error != QJsonParseError::NoError ? parseError.errorString() : QStringLiteral("not an object")));
+                 .arg(parseError.error != QJsonParseError::NoError ? parseError.errorString() : tr("内容不是一个 JSON 对象")));
         return;
     }
     const QJsonObject root = doc.object();

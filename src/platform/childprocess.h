@@ -6,6 +6,10 @@
 
 class QProcess;
 
+namespace vorpix {
+class Wording;
+}
+
 // Every program this one starts holds its standard streams and nothing else of this
 // program's: no descriptor it opened (its sockets, files, pipes) and none it was given
 // by whoever started it (a pipe of a terminal or of the program that started the first
@@ -55,6 +59,9 @@ QString startFailureText(const QString &program, int errorCode);
 // The same for a QProcess whose start failed (QProcess::FailedToStart): it keeps no
 // errno, only its text of one, which is matched against the system's texts.
 QString startFailureText(const QProcess &process);
+// Both kept by what they say, to be worded where and when they are shown.
+Wording startFailureWording(const QString &program, int errorCode);
+Wording startFailureWording(const QProcess &process);
 
 // In a child between fork and exec (async-signal-safe): every descriptor from `first`
 // up closes when the child execs (those below stay: its standard streams, and whatever

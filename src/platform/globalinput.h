@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QString>
 #include <Qt>
 
 #include <functional>
@@ -58,5 +59,10 @@ public:
     virtual void setGestureCapture(bool on, GestureModifier modifier) = 0;
     virtual bool isModifierDown(GestureModifier modifier) = 0;
 };
+
+// What the code of a failed grab or a mouse watch that could not start means, in words
+// for the log ("another program already holds this key combination").
+QString hotkeyFailureText(int code);
+QString mouseWatchFailureText(qint64 code);
 
 } // namespace vorpix::platform

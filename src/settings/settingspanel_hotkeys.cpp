@@ -14,6 +14,7 @@
 #include "widgets/kbd.h"
 #include "widgets/keyfield.h"
 #include "widgets/noticestrip.h"
+#include "widgets/reflowrow.h"
 #include "widgets/theme.h"
 #include "settings/workflowaccess.h"
 
@@ -120,8 +121,14 @@ QWidget *SettingsPanel::buildHotkeysTab()
         const QString key = QLatin1String(spec.key);
         auto *row = new QFrame;
         row->setStyleSheet(QStringLiteral("QFrame{background:transparent;}"));
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(16, 10, 16, 10);
+        // The action, its state and its keys; beside them what follows the capture while
+        // the row holds it whole, under them on a narrow window.
+        auto *reflow = new ui::ReflowRow(row, 12);
+        reflow->setContentsMargins(16, 10, 16, 10);
+        auto *keysPart = new QWidget;
+        auto *rowLayout = new QHBoxLayout(keysPart);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        reflow->addWidget(keysPart);
         auto *text = new QWidget;
         text->setFixedWidth(220);
         auto *textLayout = new QVBoxLayout(text);
@@ -178,23 +185,21 @@ QWidget *SettingsPanel::buildHotkeysTab()
         QPushButton *restore = iconButton(QStringLiteral("↺"), tr("恢复这条的出厂键位：%1").arg(keynames::shownFromText(factory)),
                                           QStringLiteral("hotkey-reset-") + key);
         connect(restore, &QPushButton::clicked, this, [this, key, factory] { restoreHotkeyRow(key, factory); });
+        rowLayout->addStretch(1);
         if (spec.presetSource) {
-            rowLayout->addSpacing(12);
             auto *preset = new QComboBox;
             preset->setAccessibleName(QStringLiteral("hotkey-preset-") + key);
             preset->setToolTip(tr("截完做哪一套动作。各套在 设置 · 截图 ·「截图后还要做」里编辑。"));
             preset->addItem(tr("截图后：默认"), 0);
             for (int n = 1; n <= 3; ++n)
                 preset->addItem(tr("截图后：预设 %1").arg(n), n);
-            rowLayout->addWidget(preset);
+            reflow->addWidget(preset);
             m_presetCombos.insert(QString::fromLatin1(spec.presetSource), preset);
         } else if (key == QLatin1String("lastRegion")) {
-            rowLayout->addSpacing(12);
             auto *same = new QLabel(tr("截图后同「区域截图」"));
             same->setObjectName(QStringLiteral("HotkeyDesc"));
-            rowLayout->addWidget(same);
+            reflow->addWidget(same);
         }
-        rowLayout->addStretch(1);
         tableLayout->addWidget(row);
         m_hotkeyRows.insert(key, HotkeyRow{field, QKeySequence(), false});
         m_hotkeyStatus.insert(key, status);

@@ -85,7 +85,7 @@ const char *const kSettingsTemplate =
     "QPushButton#GhostButton{background-color:transparent;color:@textSecondary@;border:1px solid @border@;}\n"
     "QPushButton#GhostButton:hover{background-color:@hoverOverlay@;border-color:@borderStrong@;color:@textPrimary@;}\n"
     "QPushButton#GhostButton:pressed{background-color:@activeOverlay@;border-color:@borderStrong@;}\n"
-    "QPushButton#HotkeyButton{background-color:@surfaceBase@;color:@textPrimary@;text-align:center;border-radius:@radiusCard@px;font-family:'JetBrains Mono','Consolas',monospace;}\n"
+    "QPushButton#HotkeyButton{background-color:@surfaceBase@;color:@textPrimary@;text-align:center;padding:0px 10px;border-radius:@radiusCard@px;font-family:'JetBrains Mono','Consolas',monospace;}\n"
     "QPushButton#HotkeyButton:hover{border-color:@brandFill@;}\n"
     "QPushButton#HotkeyButtonConflict{background-color:@surfaceBase@;border:1px solid @warningEdge@;}\n"
     "QCheckBox{color:@textPrimary@;spacing:@spaceSm@px;}\n"

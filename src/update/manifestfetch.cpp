@@ -47,7 +47,7 @@ void fetchHere(const QString &url, int timeoutMs, QObject *context, Done done)
         answer.tooLarge = reply->failure() == http::Failure::TooLarge
                           || (reply->failure() == http::Failure::Cancelled && reply->contentLength() > kMaxBodyBytes);
         if (!answer.tooLarge) {
-            answer.error = reply->errorText();
+            answer.error = reply->errorWording();
             if (answer.error.isEmpty())
                 answer.body = reply->readAll();
         }
@@ -92,7 +92,7 @@ void fetchInChild(const QString &program, const QStringList &arguments, int time
     });
     QObject::connect(child, &QProcess::errorOccurred, child, [child, answer](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            answer({{}, platform::startFailureText(*child), false});
+            answer({{}, platform::startFailureWording(*child), false});
     });
     QObject::connect(child, &QProcess::finished, child, [child, answer](int code, QProcess::ExitStatus status) {
         if (status == QProcess::NormalExit && code == 0) {
@@ -105,22 +105,30 @@ void fetchInChild(const QString &program, const QStringList &arguments, int time
             return;
         }
         Answer failed;
+        Wording said;
         const QList<QByteArray> lines = child->readAllStandardError().split('\n');
         for (const QByteArray &line : lines) {
             if (line.startsWith(kChildErrorPrefix))
-                failed.error = QString::fromUtf8(line.mid(qsizetype(sizeof kChildErrorPrefix) - 1)).trimmed();
+                said = Wording::plain(QString::fromUtf8(line.mid(qsizetype(sizeof kChildErrorPrefix) - 1)).trimmed());
+            else if (line.startsWith(kChildReasonPrefix))
+                failed.error = Wording::fromStored(
+                    QByteArray::fromBase64(line.mid(qsizetype(sizeof kChildReasonPrefix) - 1).trimmed(), QByteArray::Base64UrlEncoding));
             else if (line == kChildTooLargeLine)
                 failed.tooLarge = true;
         }
+        if (failed.error.isEmpty())
+            failed.error = said;
         if (failed.tooLarge) {
             answer(failed);
             return;
         }
-        QString &error = failed.error;
+        Wording &error = failed.error;
         if (error.isEmpty())
             error = status == QProcess::NormalExit
-                        ? QCoreApplication::translate("vorpix::manifestfetch", "检查更新的进程以代码 %1 结束").arg(code)
-                        : QCoreApplication::translate("vorpix::manifestfetch", "检查更新的进程意外退出");
+                        ? Wording::of("vorpix::manifestfetch",
+                                      QT_TRANSLATE_NOOP("vorpix::manifestfetch", "检查更新的进程以代码 %1 结束"))
+                              .arg(code)
+                        : Wording::of("vorpix::manifestfetch", QT_TRANSLATE_NOOP("vorpix::manifestfetch", "检查更新的进程意外退出"));
         answer(failed);
     });
     deadline->start(timeoutMs);
@@ -143,7 +151,8 @@ int runChild(const QString &url, int timeoutMs)
         return 1;
     }
     if (!result.error.isEmpty()) {
-        const QByteArray line = kChildErrorPrefix + result.error.simplified().toUtf8() + '\n';
+        const QByteArray line = kChildErrorPrefix + result.error.text().simplified().toUtf8() + '\n' + kChildReasonPrefix
+                                + result.error.stored().toBase64(QByteArray::Base64UrlEncoding) + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         std::fflush(stderr);
         return 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/wording.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,7 @@ namespace vorpix::manifestfetch {
 
 struct Answer {
     QByteArray body;
-    QString error; // empty when the body arrived
+    Wording error; // empty when the body arrived
     bool timedOut = false;
     bool tooLarge = false; // the body went past kMaxBodyBytes and was not read on
 };
@@ -36,8 +38,13 @@ inline constexpr qint64 kMaxBodyBytes = 1024 * 1024;
 // The option that makes the program such a child: it reads the manifest at
 // UpdateService::manifestUrl() and writes it to its standard output.
 inline constexpr char kChildOption[] = "--update-manifest";
-// The line on the child's standard error that carries the request's error.
+// The line on the child's standard error that carries the request's error, in the
+// child's language (for a person who runs it)…
 inline constexpr char kChildErrorPrefix[] = "update-manifest-error: ";
+// … and the line after it with the same error kept by what it says (Wording::stored, in
+// base64url: no words of any language on a terminal), which the parent words in its own
+// language when it shows it.
+inline constexpr char kChildReasonPrefix[] = "update-manifest-reason: ";
 // The line on the child's standard error that says the body was too large.
 inline constexpr char kChildTooLargeLine[] = "update-manifest-too-large";
 
@@ -52,14 +59,15 @@ void fetchHere(const QString &url, int timeoutMs, QObject *context, Done done);
 
 // Runs `program` with `arguments` (this program with kChildOption) and takes what it
 // writes to its standard output as the body when it ends with 0; otherwise the error
-// is the kChildErrorPrefix line of its standard error. After `timeoutMs` the child is
+// is the kChildReasonPrefix line of its standard error (the kChildErrorPrefix line as it
+// stands when there is none). After `timeoutMs` the child is
 // killed (timedOut), and so is a child that writes more than kMaxBodyBytes or says
 // its body was too large (tooLarge). `done` as above.
 void fetchInChild(const QString &program, const QStringList &arguments, int timeoutMs, QObject *context, Done done);
 
 // The child's side: reads `url` and writes the body to standard output (0), or the
-// error as the kChildErrorPrefix line on standard error (1), after the
-// kChildTooLargeLine when the body was too large. Runs its own event loop.
+// error as the kChildErrorPrefix and kChildReasonPrefix lines on standard error (1), or
+// the kChildTooLargeLine when the body was too large. Runs its own event loop.
 int runChild(const QString &url, int timeoutMs);
 
 } // namespace vorpix::manifestfetch

@@ -1,5 +1,6 @@
 #include "update/minisign.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <sodium.h>
@@ -11,10 +12,12 @@ namespace {
 constexpr int kKeyIdBytes = 8;
 constexpr char kTrustedPrefix[] = "trusted comment: ";
 
-bool failWith(QString *error, const QString &text)
+// The reasons are read by the user (the OCR engine's installer shows them): in the
+// user's language.
+bool failWith(QString *error, const char *text)
 {
     if (error)
-        *error = text;
+        *error = QCoreApplication::translate("vorpix::minisign", text);
     return false;
 }
 
@@ -78,17 +81,17 @@ bool trustedCommentHolds(const SignatureFile &signature, const PublicKey &key)
 bool verify(const QByteArray &message, const QByteArray &signatureFile, const QString &publicKey, QString *error)
 {
     if (sodium_init() < 0)
-        return failWith(error, QStringLiteral("signature check unavailable (libsodium)"));
+        return failWith(error, QT_TRANSLATE_NOOP("vorpix::minisign", "签名校验功能不可用（缺少 libsodium）"));
     const std::optional<PublicKey> key = decodePublicKey(keyLine(publicKey));
     if (!key || key->algorithm != "Ed")
-        return failWith(error, QStringLiteral("public key malformed"));
+        return failWith(error, QT_TRANSLATE_NOOP("vorpix::minisign", "签名公钥的格式不对"));
     const std::optional<SignatureFile> sig = parseSignatureFile(signatureFile);
     if (!sig || !signatureFile.startsWith("untrusted comment:"))
-        return failWith(error, QStringLiteral("signature file malformed"));
+        return failWith(error, QT_TRANSLATE_NOOP("vorpix::minisign", "签名文件的格式不对"));
     if (sig->algorithm != "Ed" && sig->algorithm != "ED")
-        return failWith(error, QStringLiteral("signature algorithm unsupported"));
+        return failWith(error, QT_TRANSLATE_NOOP("vorpix::minisign", "签名用了不支持的算法"));
     if (sig->keyId != key->keyId)
-        return failWith(error, QStringLiteral("signed with another key"));
+        return failWith(error, QT_TRANSLATE_NOOP("vorpix::minisign", "签名用的是另一把密钥"));
 
     QByteArray signedBytes = message;
     if (sig->algorithm == "ED") {
@@ -97,10 +100,10 @@ bool verify(const QByteArray &message, const QByteArray &signatureFile, const QS
                            reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()), nullptr, 0);
     }
     if (!signatureHolds(*sig, *key, signedBytes))
-        return failWith(error, QStringLiteral("signature does not match"));
+        return failWith(error, QT_TRANSLATE_NOOP("vorpix::minisign", "签名与内容不符"));
     // The trusted comment is signed too, together with the signature.
     if (!trustedCommentHolds(*sig, *key))
-        return failWith(error, QStringLiteral("trusted comment signature does not match"));
+        return failWith(error, QT_TRANSLATE_NOOP("vorpix::minisign", "签名里的可信注释被改动过"));
     return true;
 }
 

@@ -12,7 +12,8 @@ namespace vorpix::minisign {
 // comment line and the Ed25519 signature over the signature and the trusted comment.
 // `publicKey` is the key's base64 line (the second line of a minisign .pub file; a
 // whole .pub file is accepted too). True only when the key ids match and both
-// signatures hold; otherwise `error` says what failed, in one line.
+// signatures hold; otherwise `error` says what failed, in one line of the user's
+// language.
 bool verify(const QByteArray &message, const QByteArray &signatureFile, const QString &publicKey,
             QString *error = nullptr);
 

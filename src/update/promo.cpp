@@ -375,7 +375,10 @@ PromoDetailDialog::PromoDetailDialog(const PromoInfo &entry, QWidget *parent) : 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(entry.title);
-    setFixedSize(480, 740);
+    // Its content scrolls: on a short screen the window is as high as the screen holds.
+    setFixedWidth(480);
+    setMinimumHeight(360);
+    resize(480, 740);
     setStyleSheet(promoDialogQss());
     ui::subscribeTheme(this, [this] { restyle(this, promoDialogQss()); });
 

@@ -1,5 +1,6 @@
 #include "update/updatemanifest.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -16,8 +17,10 @@ Parsed parse(const QByteArray &body)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        // A valid document that is not an object carries the parser's no-error text.
-        result.error = error.errorString();
+        // A valid document that is not an object has no parse error to tell.
+        result.error = error.error != QJsonParseError::NoError
+                           ? error.errorString()
+                           : QCoreApplication::translate("vorpix::updatemanifest", "内容不是一个 JSON 对象");
         return result;
     }
     const QJsonObject o = doc.object();

@@ -41,6 +41,12 @@ bool developmentBuild()
     return UpdateService::developmentOverridesAllowed();
 }
 
+// A reason of the update check, kept by what it says.
+Wording said(const char *source, int n = -1)
+{
+    return Wording::of("vorpix::UpdateService", source, n);
+}
+
 bool busyPhase(int phase)
 {
     return phase == UpdateService::Downloading || phase == UpdateService::Paused || phase == UpdateService::Ready
@@ -374,37 +380,42 @@ void UpdateService::onManifest(const manifestfetch::Answer &answer, const QStrin
         qCInfo(vpService) << "Update check answer ignored · phase busy";
         return;
     }
-    const auto fail = [&](const QString &reason) {
-        updateStateSettings()->setValue(QLatin1String(kLastFailureKey), reason);
+    // The reason is kept by what it says: About and the settings show it in the language
+    // of the moment they show it.
+    const auto fail = [&](const Wording &reason) {
+        updateStateSettings()->setValue(QLatin1String(kLastFailureKey), QString::fromUtf8(reason.stored()));
         setPhase(Idle, -1);
         if (manual)
-            Q_EMIT checkFailed(reason);
+            Q_EMIT checkFailed(reason.text());
     };
     if (answer.tooLarge) {
-        const QString reason = tr("更新清单过大（超过 %1 MiB），没有读取").arg(manifestfetch::kMaxBodyBytes / (1024 * 1024));
-        qCWarning(vpService).noquote() << "Update check failed: " + reason;
+        const Wording reason = said(QT_TRANSLATE_NOOP("vorpix::UpdateService", "更新清单过大（超过 %1 MiB），没有读取"))
+                                   .arg(manifestfetch::kMaxBodyBytes / (1024 * 1024));
+        qCWarning(vpService).noquote() << "Update check failed: " + reason.text();
         fail(reason);
         return;
     }
     if (!answer.error.isEmpty() || answer.timedOut) {
-        const QString detail = answer.timedOut ? tr("%n 秒内没有答复", nullptr, m_manifestTimeoutMs / 1000) : answer.error;
-        const QString reason = tr("网络异常，无法连接更新服务器：%1").arg(detail);
-        qCWarning(vpService).noquote() << "Update check failed: " + reason;
+        const Wording detail = answer.timedOut
+                                   ? said(QT_TRANSLATE_N_NOOP("vorpix::UpdateService", "%n 秒内没有答复"), m_manifestTimeoutMs / 1000)
+                                   : answer.error;
+        const Wording reason = said(QT_TRANSLATE_NOOP("vorpix::UpdateService", "网络异常，无法连接更新服务器：%1")).arg(detail);
+        qCWarning(vpService).noquote() << "Update check failed: " + reason.text();
         fail(reason);
         return;
     }
     const QByteArray &body = answer.body;
     const updatemanifest::Parsed parsed = updatemanifest::parse(body);
     if (!parsed.ok) {
-        const QString reason = tr("更新清单格式错误：%1").arg(parsed.error);
-        qCWarning(vpService).noquote() << "Update manifest parse failed: " + reason + " · body = "
+        const Wording reason = said(QT_TRANSLATE_NOOP("vorpix::UpdateService", "更新清单格式错误：%1")).arg(parsed.error);
+        qCWarning(vpService).noquote() << "Update manifest parse failed: " + reason.text() + " · body = "
                                               + QString::fromUtf8(body.left(200));
         fail(reason);
         return;
     }
     const updatemanifest::Manifest &manifest = parsed.manifest;
     if (manifest.version.isEmpty()) {
-        fail(tr("更新清单缺少 version 字段"));
+        fail(said(QT_TRANSLATE_NOOP("vorpix::UpdateService", "更新清单缺少 version 字段")));
         return;
     }
     const auto succeeded = [this] {
@@ -425,8 +436,9 @@ void UpdateService::onManifest(const manifestfetch::Answer &answer, const QStrin
     }
     // The version becomes a file name: only a plain version gets that far.
     if (!updatemanifest::isPlainVersion(manifest.version)) {
-        const QString reason = tr("更新清单里的版本号不合规范：%1").arg(manifest.version.left(80));
-        qCWarning(vpService).noquote() << "Update manifest refused: " + reason;
+        const Wording reason =
+            said(QT_TRANSLATE_NOOP("vorpix::UpdateService", "更新清单里的版本号不合规范：%1")).arg(manifest.version.left(80));
+        qCWarning(vpService).noquote() << "Update manifest refused: " + reason.text();
         fail(reason);
         return;
     }
@@ -579,7 +591,7 @@ QDateTime UpdateService::lastSuccessfulCheckAt() const
 
 QString UpdateService::lastCheckFailure() const
 {
-    return updateStateSettings()->value(QLatin1String(kLastFailureKey)).toString();
+    return Wording::fromStored(updateStateSettings()->value(QLatin1String(kLastFailureKey)).toString().toUtf8()).text();
 }
 
 qint64 UpdateService::downloadEtaSeconds() const

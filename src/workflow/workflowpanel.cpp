@@ -41,6 +41,7 @@
 #include <QSignalBlocker>
 #include <QAbstractTableModel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -174,7 +175,15 @@ WorkflowPanel::WorkflowPanel(QWidget *parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(buildTitleBar());
+    // On a short window the page scrolls: the steps keep the room to be read.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("WfScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("WfScrollBody"));
     auto *bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(16, 16, 16, 12);
     bodyLayout->setSpacing(12);
@@ -188,7 +197,8 @@ WorkflowPanel::WorkflowPanel(QWidget *parent)
     frameLayout->addWidget(buildLeftList(), 0);
     frameLayout->addWidget(buildRightDetail(), 1);
     bodyLayout->addWidget(frame, 1);
-    root->addWidget(body, 1);
+    scroll->setWidget(body);
+    root->addWidget(scroll, 1);
     root->addWidget(buildActionBar());
 
     connect(&WorkflowStore::instance(), &WorkflowStore::workflowsChanged, this, &WorkflowPanel::reload);
@@ -351,6 +361,9 @@ QWidget *WorkflowPanel::buildRightDetail()
     header->setSectionResizeMode(3, QHeaderView::Stretch);
     // Columns fit the rows in sight, not every row of a long workflow.
     header->setResizeContentsPrecision(0);
+    // Its heading and three steps at least, however short the window.
+    m_steps->setMinimumHeight(header->sizeHint().height() + 3 * m_steps->verticalHeader()->defaultSectionSize()
+                              + 2 * m_steps->frameWidth());
     layout->addWidget(m_steps, 1);
     // A cell shows the start of what a step types or launches; the selected step shows
     // here whole, every argument, scrolling where it is long.
@@ -729,6 +742,7 @@ void WorkflowPanel::applyTheme()
     const QString sheet =
         QStringLiteral(
             "#WorkflowPanel { background: %1; border: 1px solid %2; border-radius: %9px; }\n"
+            "#WfScroll, #WfScrollBody { background: transparent; border: none; }\n"
             "#WfRecCard { background: %1; border: 1px solid %13; border-radius: %9px; }\n"
             "#WfRecCardIcon { background: %14; border-radius: %12px; }\n"
             "#WfRecCardTitle { color: %4; font-size: %15px; font-weight: 600; }\n"

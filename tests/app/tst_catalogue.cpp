@@ -4,7 +4,8 @@
 // catalogues, and the translation memory they are filled from holds no such entries.
 // The fixture table shows that each kind of fault is caught when it comes back.
 // The log is English in every language: no log statement of the sources prints a
-// Chinese text of its own (a translated text it passes on is the user's). Nor does any
+// Chinese text of its own (a translated text it passes on is the user's), and none
+// names a call of another system or an id only the code knows in place of words. Nor does any
 // other text of the sources: a Chinese text outside the translation (a reason handed
 // back through a variable, a status, an error) reaches an English session as it is;
 // the few that are data (names other programs show, words matched in a reply) are
@@ -143,7 +144,9 @@ Fault translationFault(const QString &source, const QString &text, bool plural)
     static const QRegularExpression foreign(
         QStringLiteral("\\bUAC\\b|\\bnotepad\\b|\\.exe\\b|Program Files|AppData|%(LOCALAPPDATA|APPDATA|USERPROFILE)%|"
                        "\\bregistry\\b|注册表|资源管理器|File Explorer|任务管理器|Task Manager|Media Foundation|\\bmp4-mf\\b|"
-                       "VorpixBg|VorpixQt|\\bHWND\\b"),
+                       "VorpixBg|VorpixQt|\\bHWND\\b|"
+                       // The history's tables, by the names only its code uses.
+                       "\\b(mcp_audit|pinned_sessions|shot_tags|shot_search)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     if (foreign.match(text).hasMatch() || foreign.match(source).hasMatch())
         return Fault::ForeignName;
@@ -226,6 +229,20 @@ bool hasChinese(const QString &text)
     return chinese.match(text).hasMatch();
 }
 
+// A name another system or the program's own code gives a thing, where a log line
+// should say in words what happened: the Windows calls and constants the design names
+// (the program does none of them here), its window handles, and the id of a hidden
+// desktop.
+bool namesWhatOnlyCodeKnows(const QString &text)
+{
+    static const QRegularExpression names(QStringLiteral(
+        "\\b(RegisterHotKey|UnregisterHotKey|SetWindowsHookExW?|WH_(MOUSE|KEYBOARD)_LL|SendInput|ProgID|"
+        "CreateDesktopW?|OpenDesktopW?|SetThreadDesktop|ShellExecute(Ex)?W?|PrintWindow|BitBlt|DXGI|Direct3D|"
+        "GetLastError|WTS[A-Z]\\w*|CoCreateInstance|IUIAutomation\\w*|MiniDumpWriteDump|CryptProtectData|"
+        "CreateToolhelp32Snapshot|HWND)\\b|VorpixBg"));
+    return names.match(text).hasMatch();
+}
+
 // What a C++ source holds for the log scan: names, string literals (their contents) and
 // brackets; comments, character literals, numbers and directives are left out.
 struct Token {
@@ -300,6 +317,7 @@ struct LogStatement {
     int line = 0;
     QString text;    // the statement, on one line
     bool chinese = false;
+    QStringList own; // the texts of its own (not those passed through a translation)
 };
 
 // The log statements of a source (qCInfo(…) << …; qWarning() << …; however many lines
@@ -344,8 +362,9 @@ QList<LogStatement> logStatementsOf(const QString &source)
             } else if (t.kind == Token::Name) {
                 if (translatedFrom < 0 && translated.contains(t.value) && opens(j + 1))
                     translatedFrom = depth + 1;
-            } else if (translatedFrom < 0 && hasChinese(t.value)) {
-                statement.chinese = true;
+            } else if (translatedFrom < 0) {
+                statement.own << t.value;
+                statement.chinese = statement.chinese || hasChinese(t.value);
             }
         }
         const qsizetype end = j < tokens.size() ? tokens[j].at + 1 : source.size();
@@ -513,6 +532,8 @@ private Q_SLOTS:
         QTest::newRow("a Windows window") << en << plain("热键在「任务管理器」这类窗口里按了没反应？", "A hotkey does nothing in the Task Manager?")
                                           << Fault::ForeignName;
         QTest::newRow("an internal name") << en << plain("桌面名 %1", "Desktop name VorpixBg_%1") << Fault::ForeignName;
+        QTest::newRow("a table of the history") << en << plain("审计在 mcp_audit 表", "The audit is in the mcp_audit table")
+                                                << Fault::ForeignName;
         QTest::newRow("right: doubled ampersand") << en << plain("安全门控与鼠键", "Safety gates &amp;&amp; input")
                                                   << Fault::None;
         QTest::newRow("lost placeholder") << en << plain("「%1」已存进历史", "The label was saved to the history")
@@ -702,6 +723,49 @@ private Q_SLOTS:
                                                        .arg(chinese.size())));
         // The scan reads the sources it is meant to: the program logs in some 700 places.
         QVERIFY2(statements > 600, qPrintable(QString::number(statements)));
+    }
+
+    // A log line says in words what failed: not by the name of a call of another system
+    // ("RegisterHotKey FAILED · error = 10"), nor by an id only the code knows. Each form
+    // is found; the same facts in words are not.
+    void logNamesFindsEachForm_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("a Windows call") << QStringLiteral("qCWarning(vpService) << \"RegisterHotKey FAILED · error =\" << e;") << true;
+        QTest::newRow("a hook's constant")
+            << QStringLiteral("qCWarning(vpService) << \"SetWindowsHookExW(WH_MOUSE_LL) FAILED · err =\" << error;") << true;
+        QTest::newRow("a handle") << QStringLiteral("qCInfo(vpCore) << QStringLiteral(\"HWND 0x%1 hung\").arg(h);") << true;
+        QTest::newRow("a desktop's id") << QStringLiteral("qCInfo(vpService) << \"started ·\" << QStringLiteral(\"VorpixBg_%1\");")
+                                        << true;
+        QTest::newRow("right: in words")
+            << QStringLiteral("qCWarning(vpService) << \"Hotkey not registered ·\" << platform::hotkeyFailureText(error);")
+            << false;
+        QTest::newRow("right: a variable's name") << QStringLiteral("qCWarning(vpService) << \"no such window\" << hwnd;") << false;
+    }
+    void logNamesFindsEachForm()
+    {
+        QFETCH(QString, source);
+        const QList<LogStatement> found = logStatementsOf(source);
+        QCOMPARE(found.size(), 1);
+        QTEST(std::any_of(found.constFirst().own.cbegin(), found.constFirst().own.cend(), namesWhatOnlyCodeKnows), "found");
+    }
+
+    void logStatementsSayWhatFailedInWords()
+    {
+        const QString root = QStringLiteral(VORPIX_SOURCE_DIR "/src/");
+        QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        QStringList named;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            for (const LogStatement &s : logStatementsOf(QString::fromUtf8(vorpix::test::readFile(path)))) {
+                if (std::any_of(s.own.cbegin(), s.own.cend(), namesWhatOnlyCodeKnows))
+                    named << QStringLiteral("%1:%2: %3").arg(path.mid(root.size())).arg(s.line).arg(s.text);
+            }
+        }
+        QVERIFY2(named.isEmpty(), qUtf8Printable(QStringLiteral("log statement(s) naming what only code knows; say in words "
+                                                                "what failed:\n")
+                                                 + named.join(u'\n')));
     }
 };
 

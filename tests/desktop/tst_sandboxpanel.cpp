@@ -9,7 +9,9 @@
 #include "widgettest.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEnterEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,9 +117,10 @@ private Q_SLOTS:
         QCOMPARE(SandboxPanel::actionableControlCount(&root), 2);
     }
 
-    // The launch field holds a program, then its arguments as a command line would
-    // (quotes group words); a path that names a program as it stands takes none, blanks
-    // and all.
+    // The launch field holds a program, then its arguments split as a shell splits them
+    // (single and double quotes group words, a backslash keeps the next character, a ~
+    // at a word's start is the home folder); a path that names a program as it stands
+    // takes none, blanks and all.
     void launchFieldTakesArguments_data()
     {
         QTest::addColumn<QString>("typed");
@@ -132,6 +135,13 @@ private Q_SLOTS:
         QTest::newRow("a path with a blank, as it stands") << "%1" << "%1" << QStringList();
         QTest::newRow("that path with an argument") << "\"%1\" --fast" << "%1" << QStringList{"--fast"};
         QTest::newRow("blank") << "   " << "" << QStringList();
+        QTest::newRow("single quotes") << "xterm -e 'ls -l' '' x" << "xterm" << QStringList{"-e", "ls -l", "", "x"};
+        QTest::newRow("quotes inside a word") << "xedit --title='my \"notes\"'" << "xedit" << QStringList{"--title=my \"notes\""};
+        QTest::newRow("escapes in double quotes") << "echo \"a \\\"b\\\" \\\\ \\n\"" << "echo" << QStringList{"a \"b\" \\ \\n"};
+        QTest::newRow("a backslash outside quotes") << "xedit my\\ notes.txt" << "xedit" << QStringList{"my notes.txt"};
+        QTest::newRow("home folder") << "xedit ~/notes.txt ~ a~b" << "xedit" << QStringList{"~HOME/notes.txt", "~HOME", "a~b"};
+        QTest::newRow("a ~ kept as typed") << "xedit '~/a' \\~ ~other/b" << "xedit" << QStringList{"~/a", "~", "~other/b"};
+        QTest::newRow("a program in the home folder") << "~/bin/tool -v" << "~HOME/bin/tool" << QStringList{"-v"};
     }
     void launchFieldTakesArguments()
     {
@@ -143,8 +153,15 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(tool, "#!/bin/sh\n"));
         QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const SandboxPanel::Command command = SandboxPanel::commandOf(typed.replace(QStringLiteral("%1"), tool));
-        QCOMPARE(command.program, program.replace(QStringLiteral("%1"), tool));
-        QCOMPARE(command.arguments, arguments);
+        const auto expected = [&](QString text) {
+            return text.replace(QStringLiteral("%1"), tool).replace(QStringLiteral("~HOME"), QDir::homePath());
+        };
+        QCOMPARE(command.program, expected(program));
+        QStringList wanted;
+        for (const QString &a : std::as_const(arguments))
+            wanted << expected(a);
+        QCOMPARE(command.arguments, wanted);
+        QVERIFY(command.problem.isEmpty());
     }
 
     // A command that cannot be read is refused with a word, and nothing starts.
@@ -154,6 +171,8 @@ private Q_SLOTS:
         QTest::newRow("blank") << "   ";
         QTest::newRow("a quote left open") << "xedit \"/tmp/my notes.txt";
         QTest::newRow("an open quote first") << "\"xedit /tmp/notes.txt";
+        QTest::newRow("a single quote left open") << "xterm -e 'ls -l";
+        QTest::newRow("an apostrophe in a word") << "xedit it's.txt";
     }
     void unreadableCommandLaunchesNothing()
     {
@@ -165,6 +184,34 @@ private Q_SLOTS:
         page.launchTyped();
         QVERIFY(asked);
         QVERIFY(!service().isRunning());
+    }
+
+    // A folder typed where a program goes is named a folder, however it was written: not
+    // a program that is not installed.
+    void folderIsNoProgram_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("in the home folder") << "~/Pictures" << "Pictures";
+        QTest::newRow("the home folder") << "~" << QFileInfo(QDir::homePath()).fileName();
+        QTest::newRow("here") << "." << ".";
+        QTest::newRow("above") << ".." << "..";
+        QTest::newRow("a path") << "/tmp" << "tmp";
+    }
+    void folderIsNoProgram()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        QVERIFY(QDir::home().mkpath(QStringLiteral("Pictures")));
+        SandboxPanel page;
+        page.pathEdit->setText(typed);
+        bool asked = false;
+        QString said;
+        test::answerNextMessageBox(true, &asked, &said);
+        page.launchTyped();
+        QVERIFY(asked);
+        QVERIFY2(said.contains(QStringLiteral("「%1」是文件夹，不是程序").arg(named)), qUtf8Printable(said));
+        QVERIFY2(!said.contains(QStringLiteral("没有安装")), qUtf8Printable(said));
     }
 
     // A launch while stopped starts the desktop; the untitled window is listed, current,

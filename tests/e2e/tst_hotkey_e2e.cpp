@@ -195,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(staying.ok());
         test::Program vorpix;
         QVERIFY2(vorpix.start({QStringLiteral("--relaunch")}), vorpix.out.constData());
-        QVERIFY2(vorpix.waitFor("RegisterHotKey FAILED · seq = F6", test::scaledMs(10000)), vorpix.out.constData());
+        QVERIFY2(vorpix.waitFor("Hotkey not registered · seq = F6", test::scaledMs(10000)), vorpix.out.constData());
         leaving.reset();
         QVERIFY2(vorpix.waitFor("Hotkeys not registered at start", test::scaledMs(30000)), vorpix.out.constData());
         QVERIFY2(vorpix.out.contains("Hotkeys not registered at start · 钉图(F7)\n")

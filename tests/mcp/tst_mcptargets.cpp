@@ -155,10 +155,25 @@ private Q_SLOTS:
         QTest::newRow("Right is not right") << "click" << QByteArray(R"({"button":"Right"})") << true << "点击" << "";
         QTest::newRow("right") << "click" << QByteArray(R"({"button":"right"})") << true << "右键点击" << "";
         QTest::newRow("typed text hidden") << "type_text" << QByteArray(R"({"text":"pw1"})") << true << "输入" << "3 字";
+        // Keys as the user reads them on this desktop, whichever way the client wrote them.
         QTest::newRow("key combination") << "press_key" << QByteArray(R"({"key":"s","modifiers":["ctrl","shift"]})")
-                                         << true << "按键" << "ctrl+shift+s";
-        QTest::newRow("key alone") << "press_key" << QByteArray(R"({"key":"enter"})") << true << "按键" << "enter";
-        QTest::newRow("mark without index") << "click_mark" << QByteArray("{}") << true << "点击" << "el_-1";
+                                         << true << "按键" << "Ctrl+Shift+S";
+        QTest::newRow("combination in the key") << "press_key" << QByteArray(R"({"key":"win+shift+k"})") << true << "按键"
+                                                << "Super+Shift+K";
+        QTest::newRow("modifiers in the user's order") << "press_key"
+                                                       << QByteArray(R"({"key":"PageDown","modifiers":["shift","win","alt"]})")
+                                                       << true << "按键" << "Super+Alt+Shift+PgDown";
+        QTest::newRow("one modifier as a text") << "press_key" << QByteArray(R"({"key":"f5","modifiers":"ctrl"})") << true
+                                                << "按键" << "Ctrl+F5";
+        QTest::newRow("key alone") << "press_key" << QByteArray(R"({"key":"enter"})") << true << "按键" << "Return";
+        QTest::newRow("a name the tool does not know") << "press_key" << QByteArray(R"({"key":"hyper","modifiers":["ctrl"]})")
+                                                       << true << "按键" << "Ctrl+hyper";
+        QTest::newRow("window action worded") << "window_control" << QByteArray(R"({"action":"minimize"})") << true << "窗口"
+                                              << "最小化";
+        QTest::newRow("window action unknown") << "window_control" << QByteArray(R"({"action":"spin"})") << true << "窗口"
+                                               << "spin";
+        // No listing issued the id: nothing the user could read.
+        QTest::newRow("mark without index") << "click_mark" << QByteArray("{}") << true << "点击" << "";
         QTest::newRow("title cut to 24") << "activate_window" << QByteArray(R"({"title_contains":"abcdefghijklmnopqrstuvwxyz1234"})")
                                          << true << "激活窗口" << "abcdefghijklmnopqrstuvwx";
         QTest::newRow("scroll into view without id") << "scroll_element_into_view" << QByteArray("{}") << true
@@ -190,7 +205,8 @@ private Q_SLOTS:
     }
 
     // An element a listing handed out is marked at its rectangle with its label (the
-    // kind of an unnamed one); an id no listing issued shows the id alone.
+    // kind of an unnamed one); an id no listing issued shows no detail (an id says
+    // nothing to the user).
     void actionsOnElementsMarkTheElement()
     {
         platform::fake::FakeAccessibility &tree = platform::fake::accessibility();
@@ -229,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(typing.rect, save.rect);
         const ActionDescription unknown =
             describeAction(QStringLiteral("click_element_by_id"), {{QStringLiteral("id"), QStringLiteral("el_77")}});
-        QCOMPARE(unknown.detail, QStringLiteral("el_77"));
+        QCOMPARE(unknown.detail, QString());
         QVERIFY(!unknown.rect.isValid());
         tree.clear();
         a11y::releaseThreadState();

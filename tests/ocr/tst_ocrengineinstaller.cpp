@@ -287,9 +287,10 @@ private slots:
     {
         QTest::addColumn<QString>("tamper");
         QTest::addColumn<QString>("message");
+        // The reasons are the user's, in the program's language, the signature check's too.
         QTest::newRow("unsigned") << "unsigned" << "引擎清单没有可用的签名，已拒绝：";
-        QTest::newRow("signed by another key") << "other key" << "引擎清单签名无效，已拒绝：signed with another key";
-        QTest::newRow("changed after signing") << "changed" << "引擎清单签名无效，已拒绝：signature does not match";
+        QTest::newRow("signed by another key") << "other key" << "引擎清单签名无效，已拒绝：签名用的是另一把密钥";
+        QTest::newRow("changed after signing") << "changed" << "引擎清单签名无效，已拒绝：签名与内容不符";
         QTest::newRow("version") << "version" << "引擎清单版本不符（远端 0.2.1，本程序需要 0.2.0）。";
         QTest::newRow("no files") << "empty" << "引擎清单为空。";
         QTest::newRow("parent path") << "path:models/../../x" << "引擎清单包含非法路径：models/../../x";

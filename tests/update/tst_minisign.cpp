@@ -22,10 +22,10 @@ private slots:
         for (const bool prehash : {true, false}) {
             const char *alg = prehash ? "ED" : "Ed";
             QTest::addRow("%s good", alg) << prehash << "" << "";
-            QTest::addRow("%s message changed", alg) << prehash << "message" << "signature does not match";
-            QTest::addRow("%s trusted comment changed", alg) << prehash << "comment" << "trusted comment signature does not match";
-            QTest::addRow("%s other key", alg) << prehash << "key" << "signed with another key";
-            QTest::addRow("%s truncated", alg) << prehash << "truncated" << "signature file malformed";
+            QTest::addRow("%s message changed", alg) << prehash << "message" << "签名与内容不符";
+            QTest::addRow("%s trusted comment changed", alg) << prehash << "comment" << "签名里的可信注释被改动过";
+            QTest::addRow("%s other key", alg) << prehash << "key" << "签名用的是另一把密钥";
+            QTest::addRow("%s truncated", alg) << prehash << "truncated" << "签名文件的格式不对";
             QTest::addRow("%s whole .pub file", alg) << prehash << "pubfile" << "";
         }
     }
@@ -62,10 +62,10 @@ private slots:
         for (const char *file : {"message.json.minisig", "message.json.legacy.minisig"}) {
             QTest::addRow("%s good", file) << file << "" << "";
             QTest::addRow("%s key line only", file) << file << "keyline" << "";
-            QTest::addRow("%s message changed", file) << file << "message" << "signature does not match";
+            QTest::addRow("%s message changed", file) << file << "message" << "签名与内容不符";
             QTest::addRow("%s trusted comment changed", file) << file << "comment"
-                                                              << "trusted comment signature does not match";
-            QTest::addRow("%s own test key", file) << file << "key" << "signed with another key";
+                                                              << "签名里的可信注释被改动过";
+            QTest::addRow("%s own test key", file) << file << "key" << "签名用的是另一把密钥";
         }
     }
     void verifiesTheMinisignProgramsSignatures()

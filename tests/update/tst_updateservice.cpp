@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <atomic>
@@ -88,6 +90,11 @@ class TestUpdateService : public QObject {
         m_manifestEnv = std::make_unique<test::ScopedEnv>("VORPIX_UPDATE_MANIFEST", url);
     }
     static QString net() { return QStringLiteral("网络异常，无法连接更新服务器："); }
+    static bool hasChinese(const QString &text)
+    {
+        static const QRegularExpression han(QStringLiteral("[\\x{3001}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff01}-\\x{ff60}]"));
+        return han.match(text).hasMatch();
+    }
 
     static void setLastCheck(qint64 ms) { QSettings().setValue(QStringLiteral("update/lastCheckAt"), ms); }
     static QString cacheFile(const QString &name) { return UpdateService::updateCacheDir() + u'/' + name; }
@@ -1028,6 +1035,67 @@ private Q_SLOTS:
                  qPrintable(QDir(data + QStringLiteral("/logs")).entryList(QDir::Files).join(u' ')));
         QVERIFY(!QFileInfo::exists(data + QStringLiteral("/crashes")));
         QCOMPARE(QFileInfo::exists(data + QStringLiteral("/config.ini")), throughProxy);
+    }
+
+    // A reason is worded in the language of the moment it is shown, by every process:
+    // the program itself as the child of a Chinese parent, in an English session with no
+    // language set yet, prints it in English; the parent words what the child kept in
+    // its own language; and the reason kept for About reads in the language switched to
+    // later, in this run and the next.
+    void reasonsFollowTheLanguageOfWhereTheyShow()
+    {
+        const test::RefusingPort refusing;
+        const QString url = QStringLiteral("http://127.0.0.1:%1/update.json").arg(refusing.port());
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("VORPIX_DEV"), QStringLiteral("1"));
+        env.insert(QStringLiteral("VORPIX_UPDATE_MANIFEST"), url);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("VORPIX_PLATFORM"));
+        const QString program = test::builtProgram(QStringLiteral("src/vorpix"));
+
+        // The child on its own, as a person who runs it reads it.
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(program, {QStringLiteral("--update-manifest")});
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, test::scaledMs(60000));
+        const QString printed = QString::fromUtf8(child.readAllStandardError());
+        const QString refused = QStringLiteral("127.0.0.1:%1 refused the connection").arg(refusing.port());
+        QVERIFY2(printed.startsWith(QStringLiteral("update-manifest-error: ")) && printed.contains(refused), qUtf8Printable(printed));
+        QVERIFY2(!hasChinese(printed), qUtf8Printable(printed));
+
+        // The same child of this process, which speaks Chinese: the reason in Chinese.
+        const QString chinese = QStringLiteral("127.0.0.1:%1 拒绝了连接").arg(refusing.port());
+        auto service = makeService();
+        const QStringList childEnv = env.toStringList();
+        service->setManifestChild(QStringLiteral("/usr/bin/env"), QStringList{QStringLiteral("-i")} + childEnv
+                                                                     + QStringList{program, QStringLiteral("--update-manifest")});
+        QSignalSpy failed(service.get(), &UpdateService::checkFailed);
+        service->checkManually();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, test::scaledMs(60000));
+        const QString shown = failed.first().first().toString();
+        QVERIFY2(shown.startsWith(net()) && shown.contains(chinese), qUtf8Printable(shown));
+        QCOMPARE(service->lastCheckFailure(), shown);
+
+        // Switched to English: the kept reason reads in English, now and in the next run.
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/i18n/vorpix_en_US")));
+        QVERIFY(QCoreApplication::installTranslator(&english));
+        const QString after = service->lastCheckFailure();
+        QVERIFY2(after.contains(refused) && !hasChinese(after), qUtf8Printable(after));
+        QCOMPARE(makeService()->lastCheckFailure(), after);
+        QCoreApplication::removeTranslator(&english);
+        QCOMPARE(service->lastCheckFailure(), shown);
+
+        // A reason an older version kept as a text stays as it was.
+        QSettings().setValue(QStringLiteral("update/lastFailure"), QStringLiteral("网络异常，无法连接更新服务器：旧的原因"));
+        QCOMPARE(makeService()->lastCheckFailure(), QStringLiteral("网络异常，无法连接更新服务器：旧的原因"));
     }
 
     // The process-wide service ends with the application object, not after it: a

@@ -8,6 +8,9 @@
 // every language), a text cut by its widget or wider than it, a text shortened with
 // "…", a count of one in the plural, and a name the program's parts use among
 // themselves (the callers of the tools, a system error's number) in place of words.
+// The faults of room alone (a text cut, shortened or wider than its widget, a panel or
+// a table wider than its window, a window larger than its screen) are read in any
+// language: layoutFaults.
 
 #include "paintedtexts.h"
 #include "widgets/button.h"
@@ -29,7 +32,10 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTreeView>
+#include <QTableView>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
@@ -96,6 +102,15 @@ inline QString plain(const QString &text)
     return t;
 }
 
+// The width a one-line text needs to show whole: its advance, less the blank the last
+// glyph leaves after its ink (the right half of a full-width "）" or "。" is spacing, and
+// clipping it hides nothing).
+inline int inkWidth(const QFontMetrics &metrics, const QString &text)
+{
+    const int advance = metrics.horizontalAdvance(text);
+    return text.isEmpty() ? advance : advance - std::max(0, metrics.rightBearing(text.back()));
+}
+
 inline QString where(const QWidget *w)
 {
     QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
@@ -112,7 +127,8 @@ inline QString where(const QWidget *w)
 // conversations): neither their language nor their shortening is the program's.
 inline bool showsUserData(const QWidget *w)
 {
-    static const QStringList names = {QStringLiteral("AiRowName"), QStringLiteral("AiProfileCombo")};
+    static const QStringList names = {QStringLiteral("AiRowName"), QStringLiteral("AiProfileCombo"),
+                                      QStringLiteral("HubThumbName")};
     // A file dialog's folders and files.
     if (qobject_cast<const QComboBox *>(w) || qobject_cast<const QLineEdit *>(w)
         || qobject_cast<const QAbstractItemView *>(w)) {
@@ -169,11 +185,14 @@ inline int textRoomOf(QPushButton *button)
 
 // What a user would find wrong in the visible widgets under `root`, read from the
 // widgets: their texts in every state (combo box items not chosen, tool tips,
-// accessible names, placeholders, list rows) and the room each gives its text.
-inline QStringList faultsIn(QWidget *root)
+// accessible names, placeholders, list rows) and the room each gives its text. With
+// `language` false, only the room.
+inline QStringList faultsIn(QWidget *root, bool language = true)
 {
     QStringList faults;
     const auto text = [&](const QWidget *w, const QString &t) {
+        if (!language)
+            return;
         if (hasChinese(t) && !staysChinese(t) && !showsUserData(w))
             faults << QStringLiteral("Chinese in %1: %2").arg(where(w), t);
         if (wrongSingular(t))
@@ -196,7 +215,7 @@ inline QStringList faultsIn(QWidget *root)
             static const QRegularExpression markup(QStringLiteral("</?(b|br|span|a|p|i|ul|li|img)\\b[^>]*>"));
             const bool plainLabel = label->textFormat() == Qt::PlainText
                                     || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
-            if (plainLabel && markup.match(label->text()).hasMatch())
+            if (language && plainLabel && markup.match(label->text()).hasMatch())
                 faults << QStringLiteral("markup shown as text in %1: %2").arg(where(label), label->text());
             const QRect box = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                             -label->margin());
@@ -215,10 +234,11 @@ inline QStringList faultsIn(QWidget *root)
                 // The label's own measure at its width (the one its layout asks for).
                 needed = QSize(0, label->heightForWidth(label->width()) - (label->height() - box.height()));
             } else {
-                const QStringList lines = label->text().split(u'\n');
+                // A label with a buddy shows its mnemonic's "&" as an underline.
+                const QStringList lines = (label->buddy() ? plain(label->text()) : label->text()).split(u'\n');
                 int widest = 0;
                 for (const QString &line : lines)
-                    widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+                    widest = std::max(widest, inkWidth(label->fontMetrics(), line));
                 needed = QSize(widest, label->fontMetrics().height() * int(lines.size()) - 2);
             }
             if (needed.width() > box.width() || needed.height() > box.height() + 1)
@@ -234,7 +254,7 @@ inline QStringList faultsIn(QWidget *root)
             if (t.isEmpty())
                 continue;
             text(button, t);
-            int needed = button->fontMetrics().horizontalAdvance(t);
+            int needed = inkWidth(button->fontMetrics(), t);
             int room = button->width() - 8;
             if (auto *push = qobject_cast<QPushButton *>(button)) {
                 room = textRoomOf(push);
@@ -280,7 +300,7 @@ inline QStringList faultsIn(QWidget *root)
             for (int i = 0; i < combo->count(); ++i) {
                 const QString item = combo->itemText(i);
                 text(combo, item);
-                int needed = combo->fontMetrics().horizontalAdvance(item);
+                int needed = inkWidth(combo->fontMetrics(), item);
                 if (!combo->itemIcon(i).isNull())
                     needed += combo->iconSize().width() + 4;
                 if (!combo->isEditable() && needed > room)
@@ -308,7 +328,7 @@ inline QStringList faultsIn(QWidget *root)
                     if (action->isVisible() && !action->icon().isNull())
                         room.adjust(0, 0, -(edit->height() - 4), 0);
                 }
-                const int needed = edit->fontMetrics().horizontalAdvance(placeholder);
+                const int needed = inkWidth(edit->fontMetrics(), placeholder);
                 if (needed > room.width() - 4)
                     faults << QStringLiteral("cut placeholder %1 (%2 wide needs %3): %4")
                                   .arg(where(edit))
@@ -324,6 +344,34 @@ inline QStringList faultsIn(QWidget *root)
         } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
             const QAbstractItemModel *model = view->model();
             if (!model || showsUserData(view))
+                continue;
+            // A table whose columns reach past its edge cuts the last ones.
+            if (view->horizontalScrollBar()->maximum() > 0)
+                faults << QStringLiteral("columns past the edge of %1 (%2 wide needs %3)")
+                              .arg(where(view))
+                              .arg(view->viewport()->width())
+                              .arg(view->viewport()->width() + view->horizontalScrollBar()->maximum());
+            // A column's heading wider than the column.
+            const QHeaderView *header = nullptr;
+            if (auto *table = qobject_cast<QTableView *>(view))
+                header = table->horizontalHeader();
+            else if (auto *tree = qobject_cast<QTreeView *>(view))
+                header = tree->header();
+            if (header && header->isVisible()) {
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    const QString heading = model->headerData(c, Qt::Horizontal).toString();
+                    if (heading.isEmpty() || header->isSectionHidden(c))
+                        continue;
+                    const int needed = header->fontMetrics().horizontalAdvance(heading) + 8;
+                    if (needed > header->sectionSize(c))
+                        faults << QStringLiteral("cut column heading in %1 (%2 wide needs %3): %4")
+                                      .arg(where(view))
+                                      .arg(header->sectionSize(c))
+                                      .arg(needed)
+                                      .arg(heading);
+                }
+            }
+            if (!language)
                 continue;
             for (int c = 0; c < model->columnCount(); ++c)
                 text(view, model->headerData(c, Qt::Horizontal).toString());
@@ -360,23 +408,36 @@ inline QList<QRect> scrolledAreas(QWidget *root)
 // widget's own text does not end so), a count of one in the plural. The content of
 // scroll areas is painted whole, apart from its viewport, so a text half scrolled out
 // of view is not taken for a cut one.
-inline QStringList paintedFaults(QWidget *root, const QString &name = QString())
+inline QStringList paintedFaults(QWidget *root, const QString &name = QString(), bool language = true)
 {
     QStringList faults;
     const QString in = name.isEmpty() ? where(root) : name;
     const QList<QRect> scrolled = scrolledAreas(root);
-    // Texts the program ends with "…" itself ("Open image…"): not shortened.
+    // Texts the program ends with "…" itself ("Open image…", a menu's "Save as…"): not
+    // shortened.
     QStringList ownEllipses;
-    for (QWidget *w : root->findChildren<QWidget *>()) {
-        QString t;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets << root;
+    for (QWidget *w : std::as_const(widgets)) {
+        QStringList texts;
         if (auto *label = qobject_cast<QLabel *>(w))
-            t = label->text();
+            texts << label->text();
         else if (auto *button = qobject_cast<QAbstractButton *>(w))
-            t = plain(button->text());
+            texts << plain(button->text());
         else if (auto *edit = qobject_cast<QLineEdit *>(w))
-            t = edit->placeholderText();
-        if (t.contains(u'…'))
-            ownEllipses << t;
+            texts << edit->placeholderText();
+        else if (auto *textEdit = qobject_cast<QTextEdit *>(w))
+            texts << textEdit->placeholderText();
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        if (auto *menu = qobject_cast<QMenu *>(w))
+            for (const QAction *action : menu->actions())
+                texts << plain(action->text()).split(u'\t');
+        for (const QString &t : std::as_const(texts)) {
+            if (t.contains(u'…'))
+                ownEllipses << t;
+        }
     }
     // Widgets that hold the user's data (file names, titles) may shorten them.
     QList<QRect> dataAreas;
@@ -391,22 +452,30 @@ inline QStringList paintedFaults(QWidget *root, const QString &name = QString())
     };
     for (const PaintedText &t : paintedTexts(root)) {
         const QRect rect = t.rect.toAlignedRect();
+        // Where the glyphs' ink lies: a clip through the blank a glyph keeps about it (the
+        // leading of a Chinese font, the right half of a full-width "）") hides nothing.
+        const QFontMetricsF metrics(t.font);
+        const qreal baseline = t.rect.top() + metrics.ascent();
+        const QRectF tight = metrics.tightBoundingRect(t.text);
+        const QRect ink = QRectF(t.rect.left() + tight.left(), baseline + tight.top(), tight.width(), tight.height())
+                              .toAlignedRect()
+                              .intersected(rect);
         // Runs drawn wholly outside the clips were never seen.
         if (!t.visible.intersects(rect))
             continue;
         const bool userData = inAny(dataAreas, t.rect);
-        if (hasChinese(t.text) && !staysChinese(t.text) && !userData)
+        if (language && hasChinese(t.text) && !staysChinese(t.text) && !userData)
             faults << QStringLiteral("Chinese painted in %1: %2").arg(in, t.text);
-        if (wrongSingular(t.text))
+        if (language && wrongSingular(t.text))
             faults << QStringLiteral("plural for one painted in %1: %2").arg(in, t.text);
-        if (showsDeveloperId(t.text))
+        if (language && showsDeveloperId(t.text))
             faults << QStringLiteral("developer name painted in %1: %2").arg(in, t.text);
         const bool crossesScrollEdge = std::any_of(scrolled.begin(), scrolled.end(), [&](const QRect &a) {
             return a.intersects(rect) && !a.contains(rect);
         });
         // A pixel at each end is the glyphs' own bearing, not a cut.
-        const QRect core = rect.adjusted(1, 2, -1, -2);
-        if (!crossesScrollEdge && !userData && core.isValid() && (QRegion(core) - t.visible).boundingRect().width() > 1)
+        const QRect core = ink.adjusted(1, 1, -1, -1);
+        if (!crossesScrollEdge && !userData && core.isValid() && !(QRegion(core) - t.visible).isEmpty())
             faults << QStringLiteral("text cut in %1 (drawn at %2,%3 %4×%5, seen %6): %7")
                           .arg(in)
                           .arg(rect.x())
@@ -433,7 +502,7 @@ inline QStringList paintedFaults(QWidget *root, const QString &name = QString())
         for (QWidget *p = scroll->parentWidget(); p && p != root; p = p->parentWidget())
             nested = nested || qobject_cast<QScrollArea *>(p);
         if (!nested)
-            faults += paintedFaults(content, in + u'/' + where(content));
+            faults += paintedFaults(content, in + u'/' + where(content), language);
     }
     faults.removeDuplicates();
     return faults;
@@ -443,6 +512,39 @@ inline QStringList paintedFaults(QWidget *root, const QString &name = QString())
 inline QStringList allFaults(QWidget *root, const QString &name = QString())
 {
     QStringList faults = faultsIn(root) + paintedFaults(root, name);
+    faults.removeDuplicates();
+    return faults;
+}
+
+// A window the program keeps on its screen that is larger than the screen's free area
+// (its minimum size does not let it fit): its edges are off the screen.
+inline QStringList offScreenFaults(QWidget *window, const QString &name)
+{
+    if (!window->isWindow() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip
+        || window->isMaximized() || window->isFullScreen() || !window->screen())
+        return {};
+    const QRect area = window->screen()->availableGeometry();
+    const QSize frame = window->frameGeometry().size();
+    if (frame.width() <= area.width() && frame.height() <= area.height())
+        return {};
+    return {QStringLiteral("%1 is larger than the screen (%2×%3 on %4×%5; its least size %6×%7)")
+                .arg(name)
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(area.width())
+                .arg(area.height())
+                .arg(window->minimumWidth())
+                .arg(window->minimumHeight())};
+}
+
+// What is wrong with the room a window gives its texts and controls, in any language:
+// the window on its screen, texts cut or shortened, panels and tables wider than their
+// window. Each fault names the window (`name`) and the control.
+inline QStringList layoutFaults(QWidget *window, const QString &name)
+{
+    QStringList faults = offScreenFaults(window, name);
+    for (const QString &fault : faultsIn(window, false) + paintedFaults(window, name, false))
+        faults << (fault.contains(name) ? fault : name + QStringLiteral(" · ") + fault);
     faults.removeDuplicates();
     return faults;
 }

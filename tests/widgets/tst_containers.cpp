@@ -1,9 +1,11 @@
-// Title bar, card, banner, form row and flow layout.
+// Title bar, card, banner, form row, flow layout, reflowing row and tile grid.
 
 #include "widgets/banner.h"
 #include "widgets/card.h"
 #include "widgets/flowlayout.h"
 #include "widgets/formrow.h"
+#include "widgets/reflowrow.h"
+#include "widgets/tilegrid.h"
 #include "widgets/titlebar.h"
 #include "widgettest.h"
 
@@ -23,6 +25,20 @@ QLayoutItem *box(int w, int h)
 {
     return new QSpacerItem(w, h, QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
+
+// An item that needs `w` at least and takes more when given.
+QLayoutItem *stretchy(int w, int h)
+{
+    return new QSpacerItem(w, h, QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+// A part of a row or a tile, shown as a widget would be (a spacer counts as empty and
+// takes no room in layouts that skip hidden parts).
+class Part final : public QSpacerItem {
+public:
+    Part(int w, int h, QSizePolicy::Policy horizontal) : QSpacerItem(w, h, horizontal, QSizePolicy::Fixed) {}
+    bool isEmpty() const override { return false; }
+};
 
 } // namespace
 
@@ -410,6 +426,76 @@ private Q_SLOTS:
         flow.setGeometry(QRect(10, 10, 200, 100));
         QCOMPARE(flow.itemAt(0)->geometry(), QRect(13, 13, 20, 30));
         QCOMPARE(flow.heightForWidth(200), 3 + 30 + 3);
+    }
+
+    // ---- reflowing row: the side part beside the main one while the main one keeps
+    // its least width, under it below that; a box layout would squeeze the main part.
+    void reflowRow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("side");
+        QTest::addColumn<int>("height");
+        QTest::newRow("room for both") << 200 << QRect(0, 0, 132, 20) << QRect(140, 0, 60, 20) << 20;
+        QTest::newRow("just room for both") << 168 << QRect(0, 0, 100, 20) << QRect(108, 0, 60, 20) << 20;
+        QTest::newRow("one pixel short: under it") << 167 << QRect(0, 0, 167, 20) << QRect(0, 28, 167, 20) << 48;
+        QTest::newRow("narrower than the main part's least") << 80 << QRect(0, 0, 80, 20) << QRect(0, 28, 80, 20) << 48;
+    }
+    void reflowRow()
+    {
+        QFETCH(int, width);
+        QFETCH(QRect, main);
+        QFETCH(QRect, side);
+        QFETCH(int, height);
+        ReflowRow row(nullptr, 8);
+        row.addItem(new Part(100, 20, QSizePolicy::Minimum));
+        row.addItem(new Part(60, 20, QSizePolicy::Fixed));
+        QCOMPARE(row.heightForWidth(width), height);
+        QCOMPARE(row.sideBySide(width), side.top() == 0);
+        row.setGeometry(QRect(0, 0, width, height));
+        QCOMPARE(row.itemAt(0)->geometry(), main);
+        QCOMPARE(row.itemAt(1)->geometry(), side);
+        // It asks for the wider part's width at least, and both side by side at best.
+        QCOMPARE(row.minimumSize(), QSize(100, 48));
+        QCOMPARE(row.sizeHint(), QSize(168, 20));
+    }
+
+    // ---- tile grid: as many equal columns as hold every tile at its least width.
+    void tileGrid_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<QRect>>("cells");
+        QTest::addColumn<int>("height");
+        QTest::newRow("three columns") << 324
+                                       << QList<QRect>{{0, 0, 100, 30}, {112, 0, 100, 30}, {224, 0, 100, 30}, {0, 42, 100, 30},
+                                                       {112, 42, 100, 30}}
+                                       << 72;
+        QTest::newRow("one pixel short: two") << 323
+                                              << QList<QRect>{{0, 0, 155, 30}, {167, 0, 155, 30}, {0, 42, 155, 30},
+                                                              {167, 42, 155, 30}, {0, 84, 155, 30}}
+                                              << 114;
+        QTest::newRow("wide: three at most") << 900
+                                             << QList<QRect>{{0, 0, 292, 30}, {304, 0, 292, 30}, {608, 0, 292, 30},
+                                                             {0, 42, 292, 30}, {304, 42, 292, 30}}
+                                             << 72;
+        QTest::newRow("too narrow for one: one") << 50
+                                                 << QList<QRect>{{0, 0, 50, 30}, {0, 42, 50, 30}, {0, 84, 50, 30},
+                                                                 {0, 126, 50, 30}, {0, 168, 50, 30}}
+                                                 << 198;
+    }
+    void tileGrid()
+    {
+        QFETCH(int, width);
+        QFETCH(QList<QRect>, cells);
+        QFETCH(int, height);
+        TileGrid grid(3, 12);
+        for (int i = 0; i < 5; ++i)
+            grid.addItem(new Part(i == 2 ? 100 : 60, 30, QSizePolicy::Minimum));
+        QCOMPARE(grid.heightForWidth(width), height);
+        grid.setGeometry(QRect(0, 0, width, height));
+        for (int i = 0; i < cells.size(); ++i)
+            QCOMPARE(grid.itemAt(i)->geometry(), cells.at(i));
+        QCOMPARE(grid.minimumSize().width(), 100);
     }
 };
 

@@ -11,6 +11,12 @@
 // reads, and every control that takes the focus by Tab shows it at 3:1
 // (accesschecks.h). A fault names the window, the text or the control.
 //
+// Built as the layout walk (VORPIX_WALK_READS_LAYOUT), the same stops read instead the
+// room each window gives its texts on the screen the walk runs on, a small one or one
+// at twice the scale (englishchecks.h, layoutFaults): a window larger than its screen,
+// a text cut or shortened, a panel or a table wider than its window, naming the window
+// and the control.
+//
 // The walk is a list of stops, each of which opens its windows the way the program
 // does and names the window classes it shows. A last check reads the sources for every
 // class of window the program has and every dialog or message box it builds in place,
@@ -75,6 +81,7 @@
 #include "../capture/overlaytesting.h"
 #include "accesschecks.h"
 #include "contrastchecks.h"
+#include "englishchecks.h"
 #include "hubtest.h"
 #include "mcpclientfiles.h"
 #include "widgettest.h"
@@ -85,11 +92,13 @@
 #include <QFileDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMetaEnum>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -104,6 +113,19 @@ namespace {
 
 // How long the windows of one series may take to show, each read in turn.
 constexpr int kSeriesMs = 15000;
+
+#ifdef VORPIX_WALK_READS_LAYOUT
+constexpr bool kReadsLayout = true;
+#else
+constexpr bool kReadsLayout = false;
+#endif
+
+// The screen the walk runs on, for the pictures' names: "1366x768", "1280x720@2".
+QString screenText()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return QStringLiteral("%1x%2@%3").arg(screen->size().width()).arg(screen->size().height()).arg(screen->devicePixelRatio());
+}
 
 // The class names of a window, its own and its bases', without their namespaces.
 QStringList classChain(const QObject *o)
@@ -153,6 +175,8 @@ public:
     // window is read (it changes no colour inside the widget).
     QStringList unreadable(QWidget *window, const QString &name)
     {
+        if (kReadsLayout)
+            return test::english::layoutFaults(window, m_where + QStringLiteral(" · ") + name);
         QList<QPointer<QGraphicsEffect>> shadows;
         QList<QWidget *> widgets = window->findChildren<QWidget *>();
         widgets << window;
@@ -198,8 +222,9 @@ public:
         (void)QTest::qWaitFor([&] { return (found = unreadable(window, name)).isEmpty(); }, test::scaledMs(1500));
         // A picture of what failed, for a person to look at.
         if (!found.isEmpty() && QDir().mkpath(QStringLiteral(VORPIX_BINARY_DIR "/gallery")))
-            window->grab().save(QStringLiteral(VORPIX_BINARY_DIR "/gallery/walk-%1-%2.png")
-                                    .arg(m_where, QString(name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"))));
+            window->grab().save(QStringLiteral(VORPIX_BINARY_DIR "/gallery/%1-%2-%3.png")
+                                    .arg(kReadsLayout ? QStringLiteral("layout-%1").arg(screenText()) : QStringLiteral("walk"), m_where,
+                                         QString(name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"))));
         faults += found;
         // Once its contents have settled: what a screen reader says of its controls, and
         // whether each shows the keyboard's focus.
@@ -946,7 +971,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app::ensureControlCenter(m_deps);
         QVERIFY(app::hubGuard);
-        app::hubGuard->resize(ControlCenter::initialSizeFor(QSize(1920, 1040)));
+        app::hubGuard->resize(ControlCenter::initialSizeFor(QGuiApplication::primaryScreen()->availableGeometry().size()));
 
         Walk walk(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1String(", "), QLatin1String("-")));
         QStringList missing;
@@ -970,8 +995,12 @@ private Q_SLOTS:
         for (const QString &fault : std::as_const(walk.faults))
             qWarning().noquote() << fault;
         QVERIFY2(missing.isEmpty(), qUtf8Printable(missing.join(u'\n')));
-        QVERIFY2(walk.faults.isEmpty(), qUtf8Printable(QStringLiteral("%1 text(s) or icon(s) cannot be read:\n").arg(walk.faults.size())
-                                                      + walk.faults.join(u'\n')));
+        QVERIFY2(walk.faults.isEmpty(),
+                 qUtf8Printable((kReadsLayout ? QStringLiteral("%1 text(s) or control(s) without their room on a %2 screen:\n")
+                                                    .arg(walk.faults.size())
+                                                    .arg(screenText())
+                                              : QStringLiteral("%1 text(s) or icon(s) cannot be read:\n").arg(walk.faults.size()))
+                                + walk.faults.join(u'\n')));
     }
 
     // The sources' windows, each shown by a stop of the walk: every class that is a

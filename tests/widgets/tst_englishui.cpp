@@ -60,7 +60,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLayout>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -581,21 +583,29 @@ private Q_SLOTS:
 
     // What the on-screen marker says while an AI client drives the desktop, and the
     // same call as a step of a workflow about to be replayed.
+    // The marker is painted into recordings: what it says is read by whoever watches
+    // them, in words (the keys as this desktop names them, not the tool's names).
     void actionMarker_data()
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QByteArray>("args");
-        QTest::newRow("right click") << "click" << QByteArray(R"({"x":200,"y":150,"button":"right"})");
-        QTest::newRow("typing") << "type_text" << QByteArray(R"({"text":"secret"})");
-        QTest::newRow("one typed character") << "type_text" << QByteArray(R"({"text":"x"})");
-        QTest::newRow("key press") << "press_key" << QByteArray(R"({"key":"Enter","modifiers":["ctrl"]})");
-        QTest::newRow("clipboard") << "clipboard_set" << QByteArray(R"({"text":"copied"})");
-        QTest::newRow("file dialog") << "handle_file_dialog" << QByteArray(R"({"path":"/tmp/a.png"})");
+        QTest::addColumn<QString>("label"); // the marker's words, where they are known here
+        QTest::newRow("right click") << "click" << QByteArray(R"({"x":200,"y":150,"button":"right"})") << QString();
+        QTest::newRow("typing") << "type_text" << QByteArray(R"({"text":"secret"})") << QString();
+        QTest::newRow("one typed character") << "type_text" << QByteArray(R"({"text":"x"})") << QString();
+        QTest::newRow("key press") << "press_key" << QByteArray(R"({"key":"Enter","modifiers":["ctrl"]})")
+                                   << QStringLiteral("Key press · Ctrl+Return");
+        QTest::newRow("keys in one name") << "press_key" << QByteArray(R"({"key":"win+shift+k"})")
+                                          << QStringLiteral("Key press · Super+Shift+K");
+        QTest::newRow("window") << "window_control" << QByteArray(R"({"action":"minimize"})") << QStringLiteral("Window · Minimize");
+        QTest::newRow("clipboard") << "clipboard_set" << QByteArray(R"({"text":"copied"})") << QString();
+        QTest::newRow("file dialog") << "handle_file_dialog" << QByteArray(R"({"path":"/tmp/a.png"})") << QString();
     }
     void actionMarker()
     {
         QFETCH(QString, tool);
         QFETCH(QByteArray, args);
+        QFETCH(QString, label);
         const QJsonObject arguments = QJsonDocument::fromJson(args).object();
         const ActionDescription description = describeAction(tool, arguments);
         QVERIFY(description.show);
@@ -603,7 +613,10 @@ private Q_SLOTS:
         marker.dispatcherHooks().show(description.rect, description.point, description.verb, description.detail);
         QTRY_VERIFY(marker.isVisible());
         const QStringList faults = allFaults(&marker, QStringLiteral("action marker"));
+        const QString said = marker.labelText();
         marker.hideNow();
+        if (!label.isEmpty())
+            QCOMPARE(said, label);
         QVERIFY2(faults.isEmpty(), qUtf8Printable(faults.join(u'\n')));
         QVERIFY2(!description.detail.contains(QLatin1String("secret")), qUtf8Printable(description.detail));
 
@@ -919,6 +932,47 @@ private Q_SLOTS:
         content->setMinimumWidth(600);
         QTRY_COMPARE(faultsIn(&root).size(), 1);
         QVERIFY(faultsIn(&root).constFirst().startsWith(QLatin1String("too wide")));
+        scroll->hide();
+
+        // A table whose columns reach past its edge, and a heading cut by its column.
+        auto *table = new QTableWidget(2, 3, &root);
+        table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Recorded at"), QStringLiteral("Size")});
+        table->setGeometry(0, 80, 380, 100);
+        table->show();
+        QTRY_VERIFY2(faultsIn(&root).isEmpty(), qUtf8Printable(faultsIn(&root).join(u'\n')));
+        table->setGeometry(0, 80, 150, 100);
+        table->horizontalHeader()->resizeSection(1, 30);
+        QTRY_VERIFY(!faultsIn(&root).filter(QStringLiteral("columns past the edge")).isEmpty());
+        QCOMPARE(faultsIn(&root).filter(QStringLiteral("cut column heading")).size(), 1);
+        table->hide();
+
+        // The room alone, in any language: Chinese is no fault of room, a cut text is.
+        label->setText(QStringLiteral("隔离桌面"));
+        QVERIFY2(layoutFaults(&root, QStringLiteral("fixture")).isEmpty(),
+                 qUtf8Printable(layoutFaults(&root, QStringLiteral("fixture")).join(u'\n')));
+        label->setFixedWidth(label->fontMetrics().horizontalAdvance(label->text()) / 2);
+        QVERIFY(layoutFaults(&root, QStringLiteral("fixture")).filter(QStringLiteral("fixture · cut label")).size() == 1);
+        // A full-width closing mark keeps a blank half: clipping the blank cuts nothing,
+        // clipping its ink does.
+        label->setText(QStringLiteral("自动（跟随系统）"));
+        const QFontMetrics metrics = label->fontMetrics();
+        const int blank = metrics.rightBearing(QChar(0xff09));
+        QVERIFY(blank > 2);
+        label->setFixedWidth(metrics.horizontalAdvance(label->text()) - blank + 1);
+        QVERIFY2(layoutFaults(&root, QStringLiteral("fixture")).isEmpty(),
+                 qUtf8Printable(layoutFaults(&root, QStringLiteral("fixture")).join(u'\n')));
+        label->setFixedWidth(metrics.horizontalAdvance(label->text()) - blank - 4);
+        QCOMPARE(layoutFaults(&root, QStringLiteral("fixture")).filter(QStringLiteral("cut label")).size(), 1);
+
+        // A window the screen cannot hold.
+        QWidget tall;
+        tall.setMinimumSize(200, QGuiApplication::primaryScreen()->availableGeometry().height() + 40);
+        tall.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tall));
+        QCOMPARE(offScreenFaults(&tall, QStringLiteral("tall")).size(), 1);
+        tall.setMinimumSize(200, 200);
+        tall.resize(200, 200);
+        QTRY_VERIFY(offScreenFaults(&tall, QStringLiteral("tall")).isEmpty());
     }
 };
 

@@ -673,12 +673,27 @@ private Q_SLOTS:
         hub.setPinSummary(QStringLiteral("3 个钉图在桌面上"));
         QPixmap start;
         QVERIFY(shoot(&hub, QStringLiteral("hub-start"), dark, &start));
-        // The recent captures show as thumbnails: each tint is on the page.
+        // The recent captures show as thumbnails: each tint is on the page. On a small
+        // screen the page scrolls: the whole of it is read, not the part in sight.
+        hub.show();
+        QCoreApplication::processEvents();
+        QScrollArea *page = nullptr;
+        for (QScrollArea *area : hub.findChildren<QScrollArea *>()) {
+            if (area->isVisible() && area->widget()
+                && (!page || area->widget()->height() * area->widget()->width() > page->widget()->height() * page->widget()->width()))
+                page = area;
+        }
+        QVERIFY(page);
+        const QPixmap wholePage = page->widget()->grab();
+        hub.hide();
         for (const QColor &tint : tints)
-            QVERIFY2(pixelsOf(start, tint) >= 1000, qPrintable(tint.name()));
+            QVERIFY2(pixelsOf(wholePage, tint) >= 1000, qPrintable(tint.name()));
         // Every text of the page reads: the tags on their colours, the times under the
         // captures, the status line.
         hub.show();
+        // The recent captures in sight, their tags and times with them.
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
         const QStringList faintStart = readableTexts(&hub, QStringLiteral("start page"),
                                                      {QStringLiteral("AI"), QStringLiteral("MP4"), QStringLiteral("已收藏"),
                                                       QStringLiteral("8 分钟前"), QStringLiteral("3 个钉图在桌面上")});

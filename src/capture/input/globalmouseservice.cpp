@@ -91,7 +91,8 @@ bool GlobalMouseService::installHook()
         return true;
     qint64 error = 0;
     if (!platform::mouseHook().install([this](const HookEvent &e) { handleEvent(e); }, &error)) {
-        qCWarning(vpService) << "SetWindowsHookExW(WH_MOUSE_LL) FAILED · err =" << error;
+        qCWarning(vpService).noquote() << "GlobalMouseService · the mouse cannot be watched ·"
+                                       << platform::mouseWatchFailureText(error);
         return false;
     }
     m_hooked = true;

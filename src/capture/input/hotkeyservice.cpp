@@ -94,8 +94,9 @@ bool HotkeyService::registerKey(int id, const QKeySequence &sequence, Delivery d
     for (auto it = m_table.cbegin(); it != m_table.cend(); ++it) {
         const QKeyCombination held = it.value()[0];
         if (it.key() != id && virtualKeyFor(held.key()) == vk && modifiersFor(held.keyboardModifiers()) == mods) {
-            qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
-                                           << "· id =" << id << "· already registered under id" << it.key();
+            qCWarning(vpService).noquote() << "Hotkey not registered · seq =" << sequence.toString(QKeySequence::PortableText)
+                                           << "· id =" << id << "· the program's hotkey" << it.key()
+                                           << "already uses this key combination";
             return false;
         }
     }
@@ -107,8 +108,8 @@ bool HotkeyService::registerKey(int id, const QKeySequence &sequence, Delivery d
     if (error) {
         m_immediate.remove(id);
         if (m_logFailures)
-            qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << sequence.toString(QKeySequence::PortableText)
-                                       << "· id =" << id << "· error =" << error;
+            qCWarning(vpService).noquote() << "Hotkey not registered · seq =" << sequence.toString(QKeySequence::PortableText)
+                                           << "· id =" << id << "·" << platform::hotkeyFailureText(error);
         return false;
     }
     m_table.insert(id, sequence);
@@ -169,8 +170,9 @@ void HotkeyService::resume()
         if (m_immediate.contains(it.key()))
             continue;
         if (const int error = grab(it.key(), it.value())) {
-            qCWarning(vpService).noquote() << "RegisterHotKey FAILED · seq =" << it.value().toString(QKeySequence::PortableText)
-                                           << "· id =" << it.key() << "· error =" << error << "· after recording a key";
+            qCWarning(vpService).noquote() << "Hotkey lost after recording a key · seq ="
+                                           << it.value().toString(QKeySequence::PortableText) << "· id =" << it.key() << "·"
+                                           << platform::hotkeyFailureText(error);
             lost << it.key();
         }
     }

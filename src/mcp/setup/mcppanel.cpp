@@ -14,10 +14,12 @@
 #include "widgets/banner.h"
 #include "widgets/button.h"
 #include "widgets/card.h"
+#include "widgets/flowlayout.h"
 #include "widgets/formrow.h"
 #include "widgets/noticestrip.h"
 #include "widgets/pill.h"
 #include "widgets/qsstemplate.h"
+#include "widgets/reflowrow.h"
 #include "widgets/switch.h"
 #include "widgets/theme.h"
 #include "mcp/automationnotice.h"
@@ -350,10 +352,16 @@ ui::Card *McpPanel::buildStatusCard()
     auto *card = new ui::Card;
     card->setPadding(ui::Card::Padding::Compact);
     const bool dev = mcpsetup::isDevBuild();
-    auto *row = new QHBoxLayout;
+    // The state of the link, and beside it its two buttons while the card holds them;
+    // under it on a narrow window.
+    auto *reflow = new ui::ReflowRow(nullptr, 12);
+    reflow->setPartAlignment(Qt::AlignTop);
+    card->body()->addLayout(reflow);
+    auto *statePart = new QWidget;
+    auto *row = new QHBoxLayout(statePart);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    card->body()->addLayout(row);
+    reflow->addWidget(statePart);
 
     auto *iconColumn = new QVBoxLayout;
     iconColumn->setContentsMargins(0, 0, 0, 0);
@@ -373,9 +381,8 @@ ui::Card *McpPanel::buildStatusCard()
     auto *text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
     text->setSpacing(4);
-    auto *badges = new QHBoxLayout;
-    badges->setContentsMargins(0, 0, 0, 0);
-    badges->setSpacing(8);
+    // The badges wrap as words do.
+    auto *badges = new ui::FlowLayout(nullptr, 0, 8, 6);
     m_buildPill = new ui::Pill(dev ? tr("开发构建") : tr("生产构建"), dev ? ui::Tone::Ai : ui::Tone::Brand);
     m_buildPill->setLeadingIcon(IconFactory::StatusDot);
     m_buildPill->setEnabled(false);
@@ -389,7 +396,6 @@ ui::Card *McpPanel::buildStatusCard()
     for (QWidget *w : {static_cast<QWidget *>(m_buildPill), static_cast<QWidget *>(m_toolBadge),
                        static_cast<QWidget *>(m_protocolBadge), static_cast<QWidget *>(m_connectedBadge)})
         badges->addWidget(w);
-    badges->addStretch(1);
     text->addLayout(badges);
     // The command the entries written into the clients really run.
     auto *exe = new QLabel(pathdisplay::forDisplay(mcpsetup::sidecarExePath()));
@@ -407,7 +413,8 @@ ui::Card *McpPanel::buildStatusCard()
     text->addWidget(note);
     row->addLayout(text, 1);
 
-    auto *buttons = new QVBoxLayout;
+    auto *buttonPart = new QWidget;
+    auto *buttons = new QVBoxLayout(buttonPart);
     buttons->setContentsMargins(0, 0, 0, 0);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(0, 0, 0, 0);
@@ -426,9 +433,10 @@ ui::Card *McpPanel::buildStatusCard()
     connect(m_statusSelfTest, &QPushButton::clicked, this, [this] { runSelfTest(); });
     buttonRow->addWidget(folder);
     buttonRow->addWidget(m_statusSelfTest);
+    buttonRow->addStretch(1);
     buttons->addLayout(buttonRow);
     buttons->addStretch(1);
-    row->addLayout(buttons);
+    reflow->addWidget(buttonPart);
     return card;
 }
 

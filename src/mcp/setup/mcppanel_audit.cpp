@@ -130,7 +130,7 @@ ui::Card *McpPanel::buildAuditCard()
     connect(exportButton, &QPushButton::clicked, this, [this] { exportAuditWithDialog(); });
 
     QHBoxLayout *actions = addCardHead(card, tr("调用审计"),
-                                       tr("审计只留在本机（history.db 的 mcp_audit 表），不上传。参数里的长文本会截断成摘要"));
+                                       tr("审计只留在本机的历史记录里，不上传。参数里的长文本会截断成摘要"));
     for (QWidget *w : {static_cast<QWidget *>(m_auditCount), static_cast<QWidget *>(m_auditRefused),
                        static_cast<QWidget *>(m_auditOrigin), static_cast<QWidget *>(m_auditFilter),
                        static_cast<QWidget *>(refresh), static_cast<QWidget *>(exportButton)})

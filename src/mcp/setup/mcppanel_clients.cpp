@@ -12,6 +12,7 @@
 #include "widgets/badge.h"
 #include "widgets/button.h"
 #include "widgets/card.h"
+#include "widgets/reflowrow.h"
 #include "widgets/vorpixmessagebox.h"
 
 #include <QApplication>
@@ -145,9 +146,14 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
     row->setObjectName(first ? QStringLiteral("McpClientRowFirst") : QStringLiteral("McpClientRow"));
     row->setAccessibleName(QStringLiteral("mcp-client-") + client.id);
     row->setProperty("stale", false);
-    auto *layout = new QHBoxLayout(row);
+    // The client and its file, and beside them its buttons while the row holds them
+    // whole; under them on a narrow window.
+    auto *layout = new ui::ReflowRow(row, 8);
     layout->setContentsMargins(16, 8, 16, 8);
-    layout->setSpacing(16);
+    auto *clientPart = new QWidget;
+    auto *clientLayout = new QHBoxLayout(clientPart);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(16);
 
     auto *nameColumn = new QWidget;
     auto *nameLayout = new QVBoxLayout(nameColumn);
@@ -186,7 +192,7 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
     nameColumn->setFixedWidth(std::max(190, dot->width() + stateLine->spacing() + widestState + 2));
     nameLayout->addLayout(titleLine);
     nameLayout->addLayout(stateLine);
-    layout->addWidget(nameColumn, 0, Qt::AlignVCenter);
+    clientLayout->addWidget(nameColumn, 0, Qt::AlignVCenter);
 
     auto *pathColumn = new QWidget;
     auto *pathLayout = new QVBoxLayout(pathColumn);
@@ -197,7 +203,8 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
     note->setObjectName(QStringLiteral("McpNote"));
     note->setWordWrap(true);
     pathLayout->addWidget(note);
-    layout->addWidget(pathColumn, 1, Qt::AlignVCenter);
+    clientLayout->addWidget(pathColumn, 1, Qt::AlignVCenter);
+    layout->addWidget(clientPart);
 
     // 490 px holds the buttons in Chinese; where their texts are longer the column
     // grows to their full width rather than squeezing them.
@@ -259,7 +266,7 @@ QFrame *McpPanel::makeClientCard(const mcpsetup::McpClient &client, bool first)
     remove->setObjectName(QStringLiteral("McpRemove"));
     setBtnIcon(remove, IconFactory::Close, false);
     actionLayout->addStretch(1);
-    layout->addWidget(actions, 0, Qt::AlignVCenter);
+    layout->addWidget(actions);
 
     connect(primary, &QPushButton::clicked, this, [this, client] {
         QList<mcpsetup::ClaudeCodeTarget> targets;

@@ -1,4 +1,5 @@
 #include "mcp/setup/mcpsetup.h"
+#include "base/logger.h"
 #include "platform/childprocess.h"
 
 #include <QCoreApplication>
@@ -119,10 +120,12 @@ ProbeResult probeMcpServer(int timeoutMs)
     }
 
     // A server that lists no tools reaches no running program: the link does not work.
+    // What it told the client (in English, for an AI client) goes to the log; the user
+    // reads it in the program's own words.
     if (gotInit && gotTools && result.toolCount == 0) {
-        result.error = toolsError.isEmpty()
-                           ? QObject::tr("MCP 子进程没有列出任何工具 —— 它找不到正在运行的 Vorpix")
-                           : QObject::tr("MCP 子进程没有列出任何工具：%1").arg(toolsError);
+        if (!toolsError.isEmpty())
+            qCWarning(vpService).noquote() << "MCP self-test · the server lists no tools ·" << toolsError.left(400);
+        result.error = QObject::tr("MCP 子进程没有列出任何工具 —— 它找不到正在运行的 Vorpix");
         return result;
     }
     if (gotInit && gotTools) {

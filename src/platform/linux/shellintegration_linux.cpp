@@ -159,7 +159,8 @@ bool registerForImages(const QStringList &extensions)
                                                             + QStringLiteral(" --edit %f")),
                                   mimeTypes.isEmpty() ? QString() : mimeTypes.join(u';') + u';', chosen.join(u';'));
     if (!writeEntry(openerPath(), text)) {
-        qCWarning(vpCore).noquote() << "FileAssociation: write ProgID failed";
+        qCWarning(vpCore).noquote() << "FileAssociation: the desktop entry that offers the program as an image opener"
+                                    << "could not be written ·" << openerPath();
         return false;
     }
     qCInfo(vpCore).noquote() << "FileAssociation registered for"

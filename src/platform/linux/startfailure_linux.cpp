@@ -3,7 +3,8 @@
 // program's, in its catalogue.
 #include "platform/childprocess.h"
 
-#include <QCoreApplication>
+#include "base/wording.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -36,12 +37,14 @@ int fileProblem(const QString &program)
 
 } // namespace
 
-QString startFailureText(const QString &program, int errorCode)
+Wording startFailureWording(const QString &program, int errorCode)
 {
     const QString name = QFileInfo(program).fileName().isEmpty() ? program : QFileInfo(program).fileName();
     const char *text = nullptr;
-    // A folder is refused as though it may not run (EACCES); it is no program at all.
-    const QString file = program.contains(u'/') ? program : QString();
+    // A folder is refused as though it may not run (EACCES), or not found on PATH ("."):
+    // it is no program at all.
+    const bool path = program.contains(u'/') || program == u'.' || program == QLatin1String("..");
+    const QString file = path ? program : QString();
     if (!file.isEmpty() && QFileInfo(file).isDir())
         errorCode = EISDIR;
     switch (errorCode) {
@@ -76,21 +79,31 @@ QString startFailureText(const QString &program, int errorCode)
         text = QT_TRANSLATE_NOOP("vorpix::platform::ChildProcess", "「%1」没能启动");
         break;
     }
-    return QCoreApplication::translate(kStartFailureContext, text).arg(name);
+    return Wording::of(kStartFailureContext, text).arg(name);
 }
 
-QString startFailureText(const QProcess &process)
+QString startFailureText(const QString &program, int errorCode)
+{
+    return startFailureWording(program, errorCode).text();
+}
+
+Wording startFailureWording(const QProcess &process)
 {
     if (const int problem = fileProblem(process.program()))
-        return startFailureText(process.program(), problem);
+        return startFailureWording(process.program(), problem);
     // QProcess words the errno of the failed step as the system does ("execvp: …").
     const QString said = process.errorString();
     for (int code = 1; code < 134; ++code) {
         const QString system = QString::fromLocal8Bit(std::strerror(code));
         if (!system.isEmpty() && said.endsWith(system))
-            return startFailureText(process.program(), code);
+            return startFailureWording(process.program(), code);
     }
-    return startFailureText(process.program(), 0);
+    return startFailureWording(process.program(), 0);
+}
+
+QString startFailureText(const QProcess &process)
+{
+    return startFailureWording(process).text();
 }
 
 } // namespace vorpix::platform

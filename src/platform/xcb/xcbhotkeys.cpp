@@ -26,6 +26,8 @@ namespace {
 
 constexpr uint16_t kRelevantMods = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 constexpr int kBadValue = 2;
+constexpr int kBadAccess = 10;
+constexpr int kNoConnection = 1;
 
 uint16_t xMods(quint32 m)
 {
@@ -55,7 +57,7 @@ public:
         xcb_connection_t *c = immediate ? ownConnection() : qtConnection();
         const xcb_window_t root = immediate ? (m_own ? m_own->root() : 0) : qtRootWindow();
         if (!c || !root)
-            return 1;
+            return kNoConnection;
         if (!m_syms && qtConnection())
             m_syms = xcb_key_symbols_alloc(qtConnection());
         if (!m_syms)
@@ -213,3 +215,17 @@ std::unique_ptr<HotkeyBackend> createHotkeys()
 }
 
 } // namespace vorpix::platform::xcb
+
+namespace vorpix::platform {
+
+QString hotkeyFailureText(int code)
+{
+    switch (code) {
+    case xcb::kNoConnection: return QStringLiteral("no connection to the display");
+    case xcb::kBadValue: return QStringLiteral("the keyboard has no key for it");
+    case xcb::kBadAccess: return QStringLiteral("another program already holds this key combination");
+    default: return QStringLiteral("the display refused the key combination (X error %1)").arg(code);
+    }
+}
+
+} // namespace vorpix::platform

@@ -15,6 +15,9 @@ namespace vorpix::platform::xcb {
 
 namespace {
 
+constexpr qint64 kWatchNoConnection = 1;
+constexpr qint64 kWatchNoXInput = 2;
+
 uint16_t modifierMask(MouseHookBackend::GestureModifier m)
 {
     switch (m) {
@@ -43,13 +46,13 @@ public:
         uninstall();
         m_conn = Connection::open();
         if (!m_conn) {
-            *errorCode = 1;
+            *errorCode = kWatchNoConnection;
             return false;
         }
         xcb_connection_t *c = m_conn->get();
         const xcb_query_extension_reply_t *xi = xcb_get_extension_data(c, &xcb_input_id);
         if (!xi || !xi->present) {
-            *errorCode = 2;
+            *errorCode = kWatchNoXInput;
             m_conn.reset();
             return false;
         }
@@ -171,3 +174,16 @@ std::unique_ptr<MouseHookBackend> createMouseHook()
 }
 
 } // namespace vorpix::platform::xcb
+
+namespace vorpix::platform {
+
+QString mouseWatchFailureText(qint64 code)
+{
+    switch (code) {
+    case xcb::kWatchNoConnection: return QStringLiteral("no connection to the display");
+    case xcb::kWatchNoXInput: return QStringLiteral("the display has no XInput 2, through which wheel turns are read");
+    default: return QStringLiteral("the display refused to report the mouse (X error %1)").arg(code);
+    }
+}
+
+} // namespace vorpix::platform

@@ -956,7 +956,7 @@ DeskHandle create(const QString &name, QString *err, bool shareUserSession)
         QMutexLocker lock(&g_registryMutex);
         g_desks[desk.get()] = desk;
     }
-    logInfo(QStringLiteral("VDesk · created \"%1\" display %2 in %3 ms").arg(name, QString::fromLatin1(desk->display)).arg(made.elapsed()));
+    logInfo(QStringLiteral("VDesk · created a hidden desktop on display %1 in %2 ms").arg(QString::fromLatin1(desk->display)).arg(made.elapsed()));
     return desk.get();
 }
 

@@ -67,7 +67,8 @@ AiChatBubble::AiChatBubble(const QPixmap &image, QWidget *parent)
     close->setAccessibleName(tr("关闭"));
     close->setFixedSize(22, 22);
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:%1;font-size:14px;}"
+    // No padding: the mark needs the whole of the small button.
+    close->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;padding:0px;color:%1;font-size:14px;}"
                                         "QPushButton:hover{color:%2;}")
                              .arg(ui::Color::TextSecondary.name(), ui::Color::TextPrimary.name()));
     connect(close, &QPushButton::clicked, this, &QWidget::close);

@@ -51,7 +51,7 @@ private Q_SLOTS:
         test::MessageCapture log;
         QVERIFY(!s.acquire(Client::ScrollCapture));
         QCOMPARE(s.clients(), quint8(0));
-        QVERIFY(log.contains(QStringLiteral("SetWindowsHookExW(WH_MOUSE_LL) FAILED · err = 13")));
+        QVERIFY(log.contains(QStringLiteral("GlobalMouseService · the mouse cannot be watched · the display refused to report the mouse (X error 13)")));
         hook().installError = 0;
         QVERIFY(s.acquire(Client::ScrollCapture));
         QCOMPARE(s.clients(), quint8(2));

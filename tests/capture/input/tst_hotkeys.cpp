@@ -137,7 +137,7 @@ private Q_SLOTS:
         test::MessageCapture log;
         QVERIFY(s.registerHotkey(1, QKeySequence(QStringLiteral("Ctrl+F6"))));
         QVERIFY(!s.registerHotkey(2, QKeySequence(QStringLiteral("Ctrl+F7"))));
-        QVERIFY(log.contains(QStringLiteral("RegisterHotKey FAILED · seq = Ctrl+F7 · id = 2 · error = 10")));
+        QVERIFY(log.contains(QStringLiteral("Hotkey not registered · seq = Ctrl+F7 · id = 2 · another program already holds this key combination")));
         // A failed re-registration keeps the id's earlier combination.
         QVERIFY(!s.registerHotkey(1, QKeySequence(QStringLiteral("Ctrl+F7"))));
         QVERIFY(s.isRegistered(1));

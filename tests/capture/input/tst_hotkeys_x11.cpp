@@ -249,7 +249,7 @@ private Q_SLOTS:
         test::MessageCapture log;
         QVERIFY(!s.registerHotkey(9, QKeySequence(QStringLiteral("Ctrl+F7"))));
         QVERIFY(!s.isRegistered(9));
-        QVERIFY2(log.contains(QStringLiteral("RegisterHotKey FAILED · seq = Ctrl+F7 · id = 9 · error = 10")),
+        QVERIFY2(log.contains(QStringLiteral("Hotkey not registered · seq = Ctrl+F7 · id = 9 · another program already holds this key combination")),
                  qPrintable(log.messages().join(u'\n')));
         // Once the other client lets go, the combination is free.
         other.reset(); // the server lets the grab go when it sees the connection close

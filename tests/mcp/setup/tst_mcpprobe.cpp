@@ -130,9 +130,10 @@ private slots:
                                    + QByteArray(kInitReply) + "' ;;\n  *'\"id\":2'*) printf '%s\\n' '";
         QTest::newRow("no tools") << answers + R"({"jsonrpc":"2.0","id":2,"result":{"tools":[]}})" + "' ;;\nesac; done\n"
                                   << 6000 << QStringLiteral("MCP 子进程没有列出任何工具 —— 它找不到正在运行的 Vorpix") << 3000;
-        QTest::newRow("no tools, with the reason")
+        // The server's own reason is for an AI client, in English: the user reads the page's.
+        QTest::newRow("no tools, with the client's reason")
             << answers + R"({"jsonrpc":"2.0","id":2,"error":{"code":-32603,"message":"start Vorpix first"}})" + "' ;;\nesac; done\n"
-            << 6000 << QStringLiteral("MCP 子进程没有列出任何工具：start Vorpix first") << 3000;
+            << 6000 << QStringLiteral("MCP 子进程没有列出任何工具 —— 它找不到正在运行的 Vorpix") << 3000;
     }
     void failures()
     {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLayout>
+
+namespace vorpix::ui {
+
+// A row of two parts, the main one and a side one (a row's buttons, a choice that goes
+// with it): side by side while the width holds the main part at its least and the side
+// part whole, the side part under the main one when it does not. A list whose rows would
+// otherwise push it wider than its window stays inside it on a small screen or at a
+// large scale. The first item added is the main part, the second the side part.
+class ReflowRow : public QLayout {
+    Q_OBJECT
+public:
+    explicit ReflowRow(QWidget *parent = nullptr, int spacing = 16);
+    ~ReflowRow() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect &rect) override;
+
+    // Whether the parts go side by side within `width` (margins included).
+    bool sideBySide(int width) const;
+    // Where side by side parts lie in the row's height: in its middle (the default) or
+    // at its top.
+    void setPartAlignment(Qt::Alignment alignment);
+
+private:
+    // The height of the row within `rect`, placing the parts there when `place`.
+    int arrange(const QRect &rect, bool place) const;
+
+    QLayoutItem *m_main = nullptr;
+    QLayoutItem *m_side = nullptr;
+    Qt::Alignment m_partAlignment = Qt::AlignVCenter;
+};
+
+} // namespace vorpix::ui
