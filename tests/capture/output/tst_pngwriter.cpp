@@ -5,6 +5,7 @@
 #include "base/checkedfile.h"
 #include "capture/output/postcapture.h"
 #include "capture/output/pngwriter.h"
+#include "testsupport.h"
 
 #include <QColorSpace>
 #include <QPainter>
