@@ -6,18 +6,18 @@
     <message numerus="yes">
         <source>
 
-&gt; 说明：模型这次的回答超过了 %n 字，后面的内容没有接收。
+&gt; 说明：模型这次的回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。
 
 </source>
         <translation>
             <numerusform>
 
-&gt; Note: the model&apos;s answer went past %n character; the rest of it was not taken.
+&gt; Note: the model&apos;s answer went past the %n character Vorpix takes of one answer; Vorpix did not take the rest.
 
 </numerusform>
             <numerusform>
 
-&gt; Note: the model&apos;s answer went past %n characters; the rest of it was not taken.
+&gt; Note: the model&apos;s answer went past the %n characters Vorpix takes of one answer; Vorpix did not take the rest.
 
 </numerusform>
         </translation>
@@ -120,6 +120,10 @@ Press %3 at any time to take the grant back.</translation>
     <message>
         <source>你的操作流</source>
         <translation>Your workflow</translation>
+    </message>
+    <message>
+        <source>%1 正在控制鼠标和键盘。现在没有能急停的快捷键；在控制中心「MCP 接入」页的「鼠键自动化」中可收回授权、关闭 AI 控制。</source>
+        <translation>%1 is controlling the mouse and keyboard. No key stops it right now; the grant can be taken back and AI control switched off under &quot;Mouse and keyboard automation&quot; on the MCP page of the control center.</translation>
     </message>
 </context>
 <context>
@@ -373,10 +377,6 @@ Press %3 at any time to take the grant back.</translation>
         <translation>Failed to create directory: %1</translation>
     </message>
     <message>
-        <source>读取失败： %1</source>
-        <translation>Read failed: %1</translation>
-    </message>
-    <message>
         <source>备份失败： %1</source>
         <translation>Backup failed: %1</translation>
     </message>
@@ -586,10 +586,6 @@ The first choice for operating a control is always `list_ui_elements` → `click
 After a click, typing or scrolling, first `wait_for_ui_idle`, then read back with a screenshot or `get_element_state`, and judge success from what you observe, never from a tool&apos;s report that it executed. Background mode (`background_*`) posts synthetic messages: their delivery is certain, their effect is not, so confirm every step with `background_screenshot`.</translation>
     </message>
     <message>
-        <source>外部 AI 客户端已经在调用 Vorpix 的工具</source>
-        <translation>External AI clients are calling Vorpix&apos;s tools</translation>
-    </message>
-    <message>
         <source>已写入 %1 · 还没有客户端调用过（重启客户端后生效）</source>
         <translation>Written to %1 · no client has called yet (restart the client to take effect)</translation>
     </message>
@@ -602,16 +598,36 @@ After a click, typing or scrolling, first `wait_for_ui_idle`, then read back wit
         <translation>The MCP subprocess listed no tools: it cannot find the running Vorpix</translation>
     </message>
     <message>
-        <source>MCP 子进程没有列出任何工具：%1</source>
-        <translation>The MCP subprocess listed no tools: %1</translation>
-    </message>
-    <message>
         <source>隔离桌面运行中，不碰你的键鼠</source>
         <translation>The isolated desktop is running without touching your keyboard and mouse</translation>
     </message>
     <message>
-        <source>外部 AI 客户端调用过 Vorpix 的工具 · 已写入 %1</source>
-        <translation>External AI clients have called Vorpix&apos;s tools · written to %1</translation>
+        <source>文件超过 %1 MB，不像是规则文件：Vorpix 不读也不改它。</source>
+        <translation>The file is larger than %1 MB, so it is not a rules file: Vorpix neither reads nor changes it.</translation>
+    </message>
+    <message>
+        <source>读取失败：这不是一个可读的普通文件，Vorpix 不改它。</source>
+        <translation>Could not read: this is no readable plain file, and Vorpix does not change it.</translation>
+    </message>
+    <message>
+        <source>⚠ 未读取</source>
+        <translation>⚠ Not read</translation>
+    </message>
+    <message>
+        <source>这个文件超过 %1 MB 或不是普通文件，不像是规则文件 —— Vorpix 不读也不改它。</source>
+        <translation>This file is larger than %1 MB or is no plain file, so it is not a rules file: Vorpix neither reads nor changes it.</translation>
+    </message>
+    <message>
+        <source>外部 AI 客户端正在调用 Vorpix 的工具（最近一次：%1）· 已写入 %2</source>
+        <translation>External AI clients are calling Vorpix&apos;s tools (last call: %1) · written to %2</translation>
+    </message>
+    <message>
+        <source>已写入 %1 · 最近一次调用：%2</source>
+        <translation>Written to %1 · last call: %2</translation>
+    </message>
+    <message>
+        <source>没有哪个客户端的配置还指向 Vorpix（最近一次调用：%1）—— 点右上角「MCP 接入 →」一键写入</source>
+        <translation>No client&apos;s configuration points to Vorpix any more (last call: %1) — click &quot;MCP access →&quot; at the top right to set it up in one step</translation>
     </message>
 </context>
 <context>
@@ -714,6 +730,12 @@ The recorded frames are kept in: %2</translation>
     <message>
         <source>录像文件在录制时被移走或删掉了，这段录像没能保存：%1</source>
         <translation>The recording&apos;s file was moved or deleted while it was being recorded, so this recording could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>程序退出时没能合成 GIF：%1
+录制帧已保留在：%2</source>
+        <translation>The GIF could not be made as the program ended: %1
+The recorded frames are kept in: %2</translation>
     </message>
 </context>
 <context>
@@ -965,6 +987,34 @@ The recorded frames are kept in: %2</translation>
         <source>写剪贴板</source>
         <translation>Write the clipboard</translation>
     </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>置顶</source>
+        <translation>Keep on top</translation>
+    </message>
+    <message>
+        <source>取消置顶</source>
+        <translation>Stop keeping on top</translation>
+    </message>
+    <message>
+        <source>移动和调整大小</source>
+        <translation>Move and resize</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::AiActionOverlay</name>
@@ -1185,10 +1235,10 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>[Error] %1</translation>
     </message>
     <message numerus="yes">
-        <source>说明：回答超过了 %n 字，后面的内容没有接收。</source>
+        <source>说明：回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。</source>
         <translation>
-            <numerusform>Note: the answer went past %n character; the rest of it was not taken.</numerusform>
-            <numerusform>Note: the answer went past %n characters; the rest of it was not taken.</numerusform>
+            <numerusform>Note: the answer went past the %n character Vorpix takes of one answer; Vorpix did not take the rest.</numerusform>
+            <numerusform>Note: the answer went past the %n characters Vorpix takes of one answer; Vorpix did not take the rest.</numerusform>
         </translation>
     </message>
 </context>
@@ -1885,10 +1935,6 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <translation>Vorpix · Saved</translation>
     </message>
     <message>
-        <source>%1 · 点击打开位置</source>
-        <translation>%1 · click to open location</translation>
-    </message>
-    <message>
         <source>录 GIF</source>
         <translation>Record GIF</translation>
     </message>
@@ -2154,6 +2200,10 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
         <source>%1 (Enter)</source>
         <translation>%1 (Enter)</translation>
     </message>
+    <message>
+        <source>边框颜色</source>
+        <translation>Border color</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ColorPickerDialog</name>
@@ -2302,6 +2352,98 @@ Check: ① that the model can read images (such as claude-sonnet-4 / claude-opus
             <numerusform>at most %1 MB and %n setting</numerusform>
             <numerusform>at most %1 MB and %n settings</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>（不设）</source>
+        <translation>(not set)</translation>
+    </message>
+    <message>
+        <source>不删除</source>
+        <translation>nothing removed</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张</source>
+        <translation>
+            <numerusform>%n image</numerusform>
+            <numerusform>%n images</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>连原图一起删</source>
+        <translation>delete the image files too</translation>
+    </message>
+    <message>
+        <source>只删历史记录，原图保留</source>
+        <translation>remove only the history entries, keep the image files</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 天</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>不限</source>
+        <translation>Unlimited</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n GB</source>
+        <translation>
+            <numerusform>%n GB</numerusform>
+            <numerusform>%n GB</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>历史容量</source>
+        <translation>History capacity</translation>
+    </message>
+    <message>
+        <source>裁剪时同时删除磁盘原图</source>
+        <translation>Also delete the image file on disk when trimming</translation>
+    </message>
+    <message>
+        <source>MCP 调用记录保留天数</source>
+        <translation>Days the MCP call log is kept</translation>
+    </message>
+    <message>
+        <source>截图目录上限</source>
+        <translation>Screenshot folder limit</translation>
+    </message>
+    <message>
+        <source>%1：读到「%2」，改用 %3</source>
+        <translation>%1: read &quot;%2&quot;, using %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>……另有 %n 项，详见日志。</source>
+        <translation>
+            <numerusform>…and %n more; see the log.</numerusform>
+            <numerusform>…and %n more; see the log.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Vorpix · config.ini 里有设置值用不了</source>
+        <translation>Vorpix · Some values in config.ini cannot be used</translation>
+    </message>
+    <message>
+        <source>%1 里这些值不在可用范围内，程序改用了右边的值（到设置里改一次就会写回文件）：
+%2</source>
+        <translation>These values in %1 are outside what can be used, so the program uses the value after each (changing it once in Settings writes it back to the file):
+%2</translation>
+    </message>
+    <message>
+        <source>%1：文件里是「%2」，确认前仍按「%3」</source>
+        <translation>%1: the file says &quot;%2&quot;; until you confirm it, &quot;%3&quot; stays in force</translation>
+    </message>
+    <message>
+        <source>Vorpix · 会删除数据的设置等你确认</source>
+        <translation>Vorpix · Settings that remove data wait for your confirmation</translation>
+    </message>
+    <message>
+        <source>config.ini 里这些设置会比之前删掉更多东西。在你到「设置 → 隐私与数据」里确认之前，程序不按它们删除任何东西：
+%1</source>
+        <translation>These settings in config.ini would remove more than before. Until you confirm them under Settings → Privacy and data, the program removes nothing because of them:
+%1</translation>
     </message>
 </context>
 <context>
@@ -3022,6 +3164,18 @@ Continue?</translation>
         <source>钉桌面 (F3)</source>
         <translation>Pin to desktop (F3)</translation>
     </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>实际大小</source>
+        <translation>Actual size</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::EllipseTool</name>
@@ -3155,6 +3309,50 @@ Continue?</translation>
     <message>
         <source>出图美化 · 圆角、边框、阴影</source>
         <translation>Export styling · rounded corners, border, shadow</translation>
+    </message>
+    <message>
+        <source>红色</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>橙色</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>黄色</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>绿色</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>浅蓝色</source>
+        <translation>Light blue</translation>
+    </message>
+    <message>
+        <source>蓝色</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>紫色</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>深灰色</source>
+        <translation>Dark gray</translation>
+    </message>
+    <message>
+        <source>颜色 %1</source>
+        <translation>Color %1</translation>
+    </message>
+    <message>
+        <source>图章 %1</source>
+        <translation>Stamp %1</translation>
     </message>
 </context>
 <context>
@@ -3748,6 +3946,25 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
         <source>这就是原文件本身</source>
         <translation>That is the original file itself</translation>
     </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message numerus="yes">
+        <source>config.ini 里的历史容量 %n 张还没确认 —— 确认前不会因为它删除记录</source>
+        <translation>
+            <numerusform>The history capacity of %n image in config.ini is not confirmed yet — nothing is removed because of it until then</numerusform>
+            <numerusform>The history capacity of %n images in config.ini is not confirmed yet — nothing is removed because of it until then</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>Vorpix · 已导出</source>
+        <translation>Vorpix · Exported</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::HotkeyTable</name>
@@ -3822,6 +4039,26 @@ Only the history entries and Vorpix&apos;s own internal copies are deleted; file
     <message>
         <source>操作流没能启动</source>
         <translation>The workflow could not be started</translation>
+    </message>
+    <message>
+        <source>自动化急停没有设置快捷键</source>
+        <translation>The automation kill switch has no key set</translation>
+    </message>
+    <message>
+        <source>自动化急停设的 %1 不能用作全局热键（%2）</source>
+        <translation>The automation kill switch&apos;s keys %1 cannot be a global hotkey (%2)</translation>
+    </message>
+    <message>
+        <source>自动化急停设的 %1 被别的程序占用了</source>
+        <translation>The automation kill switch&apos;s keys %1 are held by another program</translation>
+    </message>
+    <message>
+        <source>%1，备用的键也都注册不上：现在没有能急停自动化的快捷键。移动鼠标仍会让 AI 让路；请在设置的「快捷键」里给「自动化急停」换一组键。</source>
+        <translation>%1, and none of the stand-in keys could be registered either: no key stops automation now. Moving the mouse still makes the AI step back; set other keys for &quot;Automation kill switch&quot; under Settings → Hotkeys.</translation>
+    </message>
+    <message>
+        <source>%1。现在按 %2 急停自动化；可在设置的「快捷键」里换一组键。</source>
+        <translation>%1. Press %2 to stop automation now; other keys can be set under Settings → Hotkeys.</translation>
     </message>
 </context>
 <context>
@@ -3953,6 +4190,20 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
             <numerusform>Restoring %n pins · %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1/%n 个全局热键已注册（其余是不能用作全局热键的组合，没有注册）</source>
+        <translation>
+            <numerusform>%1 of %n global hotkey registered (the other is a combination a global hotkey cannot use, so it was not registered)</numerusform>
+            <numerusform>%1 of %n global hotkeys registered (the others are combinations a global hotkey cannot use, so they were not registered)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%n 个全局热键已注册（%2 个是不能用作全局热键的组合，没有注册；%3 个被别的程序占用）</source>
+        <translation>
+            <numerusform>%1 of %n global hotkey registered (%2 not registered because a global hotkey cannot use its combination; %3 taken by other programs)</numerusform>
+            <numerusform>%1 of %n global hotkeys registered (%2 not registered because a global hotkey cannot use their combinations; %3 taken by other programs)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ImagePreviewWindow</name>
@@ -4040,7 +4291,7 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
     </message>
     <message>
         <source>例：标出操作步骤 / 框出错误原因 / 只标可点击元素</source>
-        <translation>e.g. mark the steps / highlight the cause of the error / only mark clickable elements</translation>
+        <translation>e.g. the steps / the cause of an error / what can be clicked</translation>
     </message>
     <message>
         <source>错误原因</source>
@@ -4237,6 +4488,18 @@ Pins are not saved to disk on their own; once closed, they are gone. Continue?</
             <numerusform>The program holding the clipboard did not hand its contents over within %n second (it may be busy or not responding), so nothing was pinned</numerusform>
             <numerusform>The program holding the clipboard did not hand its contents over within %n seconds (it may be busy or not responding), so nothing was pinned</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>现在按 %1 急停自动化。</source>
+        <translation>Press %1 to stop automation now.</translation>
+    </message>
+    <message>
+        <source>自动化急停键</source>
+        <translation>Automation kill switch</translation>
+    </message>
+    <message>
+        <source>Vorpix · 自动化急停键</source>
+        <translation>Vorpix · Automation kill switch</translation>
     </message>
 </context>
 <context>
@@ -4579,6 +4842,10 @@ Note: AI sessions already running will not reload the rules automatically — re
     <message>
         <source>已写入</source>
         <translation>Written</translation>
+    </message>
+    <message>
+        <source>（没有读取）</source>
+        <translation>(not read)</translation>
     </message>
 </context>
 <context>
@@ -5267,10 +5534,6 @@ Tick the targets to connect — some or all:</translation>
         <translation>Export CSV</translation>
     </message>
     <message>
-        <source>审计只留在本机（history.db 的 mcp_audit 表），不上传。参数里的长文本会截断成摘要</source>
-        <translation>The audit stays on this computer, in the mcp_audit table of history.db, and is never uploaded; long texts in the parameters are cut to a summary</translation>
-    </message>
-    <message>
         <source>时间</source>
         <translation>Time</translation>
     </message>
@@ -5478,6 +5741,26 @@ The file is first backed up beside itself (its name gets .bak and the time); to 
         <source>%1 · 告诉 AI 客户端的是：%2</source>
         <translation>%1 · the AI client was told: %2</translation>
     </message>
+    <message>
+        <source>进行中</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>进行中 · 这次调用还在执行，结果还没有回来</source>
+        <translation>Running · this call is still being carried out; its result has not come back yet</translation>
+    </message>
+    <message>
+        <source>已中断</source>
+        <translation>Interrupted</translation>
+    </message>
+    <message>
+        <source>已中断 · 这次调用还没结束，Vorpix 就退出了（崩溃或被强行结束）：结果没有记下，它可能已经做了一部分</source>
+        <translation>Interrupted · Vorpix ended (a crash or a forced stop) before this call finished: its result was not recorded, and it may have done part of its work</translation>
+    </message>
+    <message>
+        <source>审计只留在本机的历史记录里，不上传。参数里的长文本会截断成摘要</source>
+        <translation>The audit stays in this computer&apos;s history and is never uploaded; long texts in the parameters are cut to a summary</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::McpToolDispatcher</name>
@@ -5604,6 +5887,22 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>无法复制文件：%1</source>
         <translation>Could not copy the file: %1</translation>
+    </message>
+    <message>
+        <source>文件夹的层级超过 %1 层：%2</source>
+        <translation>The folder is nested more than %1 levels deep: %2</translation>
+    </message>
+    <message>
+        <source>文件夹里超过 %1 个文件，不像是引擎</source>
+        <translation>The folder holds more than %1 files, so it is not an engine</translation>
+    </message>
+    <message>
+        <source>文件夹超过 %1 GB，不像是引擎</source>
+        <translation>The folder takes more than %1 GB, so it is not an engine</translation>
+    </message>
+    <message>
+        <source>内容不是一个 JSON 对象</source>
+        <translation>the content is not a JSON object</translation>
     </message>
 </context>
 <context>
@@ -5766,14 +6065,6 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>保存 (Ctrl+S)</source>
         <translation>Save (Ctrl+S)</translation>
-    </message>
-    <message>
-        <source>编辑</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>识别文字</source>
-        <translation>Recognize text</translation>
     </message>
     <message>
         <source>关闭 (Esc)</source>
@@ -6004,6 +6295,14 @@ Choose the folder that holds the engine program itself.</translation>
     <message>
         <source>无合成窗口管理器，钉图保持不透明</source>
         <translation>No compositing window manager: the pin stays opaque</translation>
+    </message>
+    <message>
+        <source>编辑 (Ctrl+E)</source>
+        <translation>Edit (Ctrl+E)</translation>
+    </message>
+    <message>
+        <source>识别文字 (Ctrl+T)</source>
+        <translation>Recognize text (Ctrl+T)</translation>
     </message>
 </context>
 <context>
@@ -6852,6 +7151,13 @@ Choose the folder that holds the engine program itself.</translation>
         <source>这段录制已丢弃，没有保存</source>
         <translation>This recording was discarded and not saved</translation>
     </message>
+    <message numerus="yes">
+        <source>电脑编码跟不上，这段录像少了 %n 帧（画面在那几处会跳一下）。可以降低帧率或缩小录制区域。</source>
+        <translation>
+            <numerusform>The computer could not encode fast enough: this recording is missing %n frame (the picture jumps there). Lower the frame rate or record a smaller area.</numerusform>
+            <numerusform>The computer could not encode fast enough: this recording is missing %n frames (the picture jumps there). Lower the frame rate or record a smaller area.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::RecordingIndicator</name>
@@ -7200,14 +7506,6 @@ Close this message to go back to trimming.</translation>
         <translation>This desktop is clean</translation>
     </message>
     <message>
-        <source>隔离桌面里没有你的任务栏、没有桌面图标、也没有已经登录的窗口 —— 程序是全新起的，跟你平时那块桌面互不可见。
-
-停止隔离桌面时，里面还没关的程序会一起结束，未保存的内容不会留下。</source>
-        <translation>There is no taskbar, no desktop icons and none of your signed-in windows on the isolated desktop — programs start fresh, and neither desktop can see the other.
-
-When the isolated desktop stops, programs still open there end with it; nothing unsaved is kept.</translation>
-    </message>
-    <message>
         <source>这台电脑上没有隔离桌面</source>
         <translation>No isolated desktop on this computer</translation>
     </message>
@@ -7470,6 +7768,42 @@ If the AI is working there, this also interrupts it halfway.</translation>
     <message>
         <source>命令里的引号没有成对 —— 补上缺的那个 &quot;，再启动。</source>
         <translation>The quotes in the command are not paired. Add the missing &quot;, then launch again.</translation>
+    </message>
+    <message>
+        <source>你选择了让这里的程序共用你的会话：它们用你的主文件夹和总线，也能连上你的显示。</source>
+        <translation>You chose to let programs here share your session: they use your home folder and buses, and can reach your display as well.</translation>
+    </message>
+    <message>
+        <source>里面的程序以你的身份运行，能按完整路径打开你的文件、能上网，但有自己的主文件夹（%1）、运行文件夹和总线。</source>
+        <translation>Programs there run as you and can open your files by their full path and use the network, but they have a home folder (%1), runtime folder and buses of their own.</translation>
+    </message>
+    <message>
+        <source>它们碰不到你的显示、会话总线、无障碍总线和 X 凭据，也不能给这块桌面以外的程序发信号。</source>
+        <translation>They cannot reach your display, session bus, accessibility bus or X credentials, nor signal programs outside this desktop.</translation>
+    </message>
+    <message>
+        <source>你的 X 套接字、运行文件夹和 X 凭据对它们是隐藏的；但这台电脑的系统（Linux 6.12 以前）挡不住抽象命名空间里的套接字，专门去找的程序仍能连上你的显示和总线。</source>
+        <translation>Your X sockets, runtime folder and X credentials are hidden from them; but this computer&apos;s system (Linux before 6.12) cannot block sockets in the abstract namespace, so a program that looks for them can still reach your display and buses.</translation>
+    </message>
+    <message>
+        <source>抽象命名空间里的套接字和这块桌面以外的程序它们都碰不到；但这台电脑不允许普通程序建立私有的文件夹视图，专门按路径去找的程序仍能连上你的显示和总线。</source>
+        <translation>They cannot reach sockets in the abstract namespace or programs outside this desktop; but this computer does not let ordinary programs make a private view of folders, so a program that looks for them by path can still reach your display and buses.</translation>
+    </message>
+    <message>
+        <source>但这台电脑没有办法挡住专门去找你的显示和总线的程序。</source>
+        <translation>But this computer has no way to stop a program that looks for your display and buses from reaching them.</translation>
+    </message>
+    <message>
+        <source>隔离桌面里没有你的任务栏、没有桌面图标、也没有已经登录的窗口 —— 程序是全新起的。</source>
+        <translation>There is no taskbar, no desktop icons and none of your signed-in windows on the isolated desktop — programs start fresh.</translation>
+    </message>
+    <message>
+        <source>停止隔离桌面时，里面还没关的程序会一起结束，未保存的内容不会留下。</source>
+        <translation>When the isolated desktop stops, programs still open there end with it; nothing unsaved is kept.</translation>
+    </message>
+    <message>
+        <source>命令里的单引号没有成对 —— 补上缺的那个 &apos;，再启动。</source>
+        <translation>The single quotes in the command are not paired. Add the missing &apos;, then launch again.</translation>
     </message>
 </context>
 <context>
@@ -9175,22 +9509,6 @@ Close the programs that hold them and clear again, or delete them by hand.</tran
         <translation>Restore default settings</translation>
     </message>
     <message>
-        <source>所有设置项都会回到全新安装时的值，并且：
-· 删除已保存的 S3 上传 Secret Key；
-· 关闭开机自动启动（移除自启动项）；
-· 全局热键恢复出厂键位；
-· 收回鼠键控制授权；已关掉的 AI 权限保持关闭。
-AI 配置档与各档 API Key、网络代理、截图目录上限和操作流不受影响。
-确定恢复吗？</source>
-        <translation>Every setting returns to its value on a fresh install, and:
-- the saved S3 upload secret key is deleted;
-- starting with the session is turned off (the autostart entry is removed);
-- global hotkeys return to their factory keys;
-- the mouse-and-keyboard grant is revoked; AI permissions you switched off stay off.
-AI profiles and their API keys, the network proxy, the screenshot folder limit and the workflows are kept.
-Restore now?</translation>
-    </message>
-    <message>
         <source>操作流「%1」</source>
         <translation>Workflow &quot;%1&quot;</translation>
     </message>
@@ -10481,6 +10799,84 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
         <source>⚠ 不能用</source>
         <translation>⚠ Not usable</translation>
     </message>
+    <message>
+        <source>确认，按新值删除</source>
+        <translation>Confirm, remove by the new values</translation>
+    </message>
+    <message>
+        <source>确认 config.ini 里这些会删除数据的设置，从现在起按它们删除</source>
+        <translation>Confirms these settings from config.ini that remove data; removal follows them from now on</translation>
+    </message>
+    <message>
+        <source>保留原来的值</source>
+        <translation>Keep the previous values</translation>
+    </message>
+    <message>
+        <source>不用 config.ini 里的这些值，设置改回确认前的值</source>
+        <translation>Does not use these values from config.ini; the settings go back to the values confirmed before</translation>
+    </message>
+    <message>
+        <source>%1：config.ini 里是「%2」，现在仍按「%3」</source>
+        <translation>%1: config.ini says &quot;%2&quot;; &quot;%3&quot; is still in force</translation>
+    </message>
+    <message>
+        <source>config.ini 里有会删除数据的设置等你确认</source>
+        <translation>Settings in config.ini that remove data wait for your confirmation</translation>
+    </message>
+    <message>
+        <source>这些值是直接写进设置文件的，会比之前删掉更多东西；确认之前程序不按它们删除任何东西。
+%1</source>
+        <translation>These values were written straight into the settings file and would remove more than before; until you confirm them, the program removes nothing because of them.
+%1</translation>
+    </message>
+    <message>
+        <source>在文件夹中显示</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>除下面列出的几项，所有设置项都会回到全新安装时的值，并且：
+· 删除已保存的 S3 上传 Secret Key；
+· 关闭开机自动启动（移除自启动项）；
+· 全局热键恢复出厂键位（出厂键位已被操作流占用的留空，操作流的快捷键不动）；
+· 收回鼠键控制授权，关掉「始终允许」。
+保持不变的：AI 配置档与各档 API Key、网络代理、截图目录上限、操作流和它们的快捷键、各项 AI 权限开关（截图、删除、录屏、自动打开窗口、鼠键控制、锁屏时也允许、AI 截图留在历史里），以及录屏时是否录入鼠标指针。
+确定恢复吗？</source>
+        <translation>Apart from the items listed below, every setting goes back to the value of a new installation, and:
+· the saved S3 upload secret key is deleted;
+· starting with the session is switched off (the autostart entry is removed);
+· the global hotkeys get their factory keys (a factory key a workflow holds is left empty; the workflows keep their keys);
+· the mouse and keyboard grant is taken back and &quot;Always allow&quot; is switched off.
+Left as they are: the AI profiles and their API keys, the network proxy, the screenshot folder limit, the workflows and their hotkeys, each AI permission switch (screenshots, deleting, recording, opening windows automatically, mouse and keyboard control, also while locked, keeping AI screenshots in the history), and whether recordings show the mouse pointer.
+Restore the defaults?</translation>
+    </message>
+    <message>
+        <source>已恢复默认。这些快捷键的出厂键位被操作流占用，留空了：%1</source>
+        <translation>Defaults restored. The factory keys of these hotkeys are held by workflows, so they were left empty: %1</translation>
+    </message>
+    <message>
+        <source>无选区时 Enter</source>
+        <translation>Enter without a selection</translation>
+    </message>
+    <message>
+        <source>选中指针下的窗口（或整块屏幕）</source>
+        <translation>Select the window under the pointer (or the whole screen)</translation>
+    </message>
+    <message>
+        <source>进入 / 离开工具栏（Tab 逐个、Enter 或空格按下）</source>
+        <translation>Into / out of the toolbar (Tab moves, Enter or Space presses)</translation>
+    </message>
+    <message>
+        <source>编辑 / 识别文字</source>
+        <translation>Edit / recognize text</translation>
+    </message>
+    <message>
+        <source>打开菜单</source>
+        <translation>Open the menu</translation>
+    </message>
+    <message>
+        <source>进入工具栏与按钮（Esc 回到图片）</source>
+        <translation>Into the toolbar and buttons (Esc back to the picture)</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::StampTool</name>
@@ -10510,12 +10906,34 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
         <source>历史记录数据库读不出来（%1），已原样保留为 %2，并新建了空的历史记录。它还在那里时，Vorpix 不会自动清理任何旧截图和副本；确认不再需要后可以删掉它。</source>
         <translation>The history database could not be read (%1). It was kept unchanged as %2, and a new, empty history was started. While that file is there, Vorpix cleans up no old screenshots or copies by itself; delete it once you no longer need it.</translation>
     </message>
+    <message>
+        <source>历史记录数据库 history.db 不见了（或是空文件），只剩下它的写入日志。日志已原样保留为 %1，并新建了空的历史记录。它还在那里时，Vorpix 不会自动清理任何旧截图和副本；确认不再需要后可以删掉它。</source>
+        <translation>The history database history.db is missing (or empty); only its log of writes is left. The log is kept as it was at %1, and a new, empty history has been started. While it lies there, Vorpix removes none of the earlier screenshots or copies by itself; delete it once you are sure you no longer need it.</translation>
+    </message>
+    <message>
+        <source>Vorpix · 历史没有裁剪</source>
+        <translation>Vorpix · History not trimmed</translation>
+    </message>
+    <message numerus="yes">
+        <source>历史已有 %n 条，超过了 config.ini 里写的上限 %1 条；这个上限还没在程序里确认，所以一条都没删。到「设置 → 隐私与数据」里确认后才会按它裁剪。</source>
+        <translation>
+            <numerusform>The history holds %n entry, more than the limit of %1 written in config.ini; that limit is not confirmed in the program, so nothing was removed. The history is trimmed by it once you confirm it under Settings → Privacy and data.</numerusform>
+            <numerusform>The history holds %n entries, more than the limit of %1 written in config.ini; that limit is not confirmed in the program, so nothing was removed. The history is trimmed by it once you confirm it under Settings → Privacy and data.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::TextTool</name>
     <message>
         <source>文字</source>
         <translation>Text</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ThumbnailStrip</name>
+    <message>
+        <source>缩略图</source>
+        <translation>Thumbnails</translation>
     </message>
 </context>
 <context>
@@ -10539,6 +10957,14 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
         <source>「%1」</source>
         <comment>quoted text</comment>
         <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 · 点击打开位置</source>
+        <translation>%1 · click to open location</translation>
     </message>
 </context>
 <context>
@@ -10829,10 +11255,6 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
         <translation>Stopped</translation>
     </message>
     <message>
-        <source>输出被截断</source>
-        <translation>Output cut off</translation>
-    </message>
-    <message>
         <source>达到批次上限，已暂停</source>
         <translation>Batch limit reached, paused</translation>
     </message>
@@ -10973,10 +11395,6 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
         <translation>Copy error</translation>
     </message>
     <message>
-        <source>达到单次输出上限，回答没写完。</source>
-        <translation>Hit the output limit for one reply, so the answer is incomplete.</translation>
-    </message>
-    <message>
         <source>继续生成</source>
         <translation>Keep writing</translation>
     </message>
@@ -11107,6 +11525,33 @@ Local recognition will stop working, and the engine cannot be downloaded here: t
     <message>
         <source>这一步当时没有许可；现在已经允许了，点「继续」让它接着做。</source>
         <translation>This step had no permission then; it has now. Click &quot;Resume&quot; to let the AI go on.</translation>
+    </message>
+    <message>
+        <source>已中断</source>
+        <translation>Interrupted</translation>
+    </message>
+    <message>
+        <source>输出被模型的上限截断</source>
+        <translation>Output cut off by the model&apos;s output limit</translation>
+    </message>
+    <message>
+        <source>输出被 Vorpix 截断</source>
+        <translation>Output cut off by Vorpix</translation>
+    </message>
+    <message>
+        <source>Vorpix 在第 %1 轮回复途中退出了，这次回复被中断；退出前收到的内容和工具结果都保留了。</source>
+        <translation>Vorpix quit during round %1 of this reply, so it was interrupted; what had arrived and the tool results are kept.</translation>
+    </message>
+    <message>
+        <source>模型达到了它单次输出的上限，回答没写完。</source>
+        <translation>The model hit its output limit for one reply, so the answer is incomplete.</translation>
+    </message>
+    <message numerus="yes">
+        <source>回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。</source>
+        <translation>
+            <numerusform>The answer went past the %n character Vorpix takes of one answer; Vorpix did not take the rest.</numerusform>
+            <numerusform>The answer went past the %n characters Vorpix takes of one answer; Vorpix did not take the rest.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -11912,13 +12357,6 @@ What you do yourself with the mouse and keyboard is **not** recorded — whichev
         <source>文件里没有可用的步骤。</source>
         <translation>The file contains no usable steps.</translation>
     </message>
-    <message numerus="yes">
-        <source>「%1」有 %n 步，导入后回放时会按顺序执行：</source>
-        <translation>
-            <numerusform>&quot;%1&quot; has %n step; once imported, a replay runs it:</numerusform>
-            <numerusform>&quot;%1&quot; has %n steps; once imported, a replay runs them in this order:</numerusform>
-        </translation>
-    </message>
     <message>
         <source>确定导入？</source>
         <translation>Import it?</translation>
@@ -12092,6 +12530,42 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>这条操作流的热键没有生效：%1</source>
         <translation>This workflow&apos;s hotkey does not work: %1</translation>
     </message>
+    <message>
+        <source>导入后会执行的步骤</source>
+        <translation>Steps that run once imported</translation>
+    </message>
+    <message>
+        <source>所选步骤</source>
+        <translation>Selected step</translation>
+    </message>
+    <message>
+        <source>选中的这一步会做什么，完整的参数</source>
+        <translation>What the selected step does, with all of its arguments</translation>
+    </message>
+    <message>
+        <source>选中一步，这里显示它完整的动作和参数</source>
+        <translation>Select a step to see its whole action and arguments here</translation>
+    </message>
+    <message numerus="yes">
+        <source>「%1」有 %n 步，导入后回放时会按下面的顺序执行。</source>
+        <translation>
+            <numerusform>&quot;%1&quot; has %n step; once imported, a replay runs it as listed below.</numerusform>
+            <numerusform>&quot;%1&quot; has %n steps; once imported, a replay runs them in the order below.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条的热键不能用作全局热键，没有绑定，按下去不会回放：
+
+%1</source>
+        <translation>
+            <numerusform>%n workflow has a hotkey a global hotkey cannot use: it is not bound, and pressing it replays nothing:
+
+%1</numerusform>
+            <numerusform>%n workflows have hotkeys a global hotkey cannot use: they are not bound, and pressing them replays nothing:
+
+%1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::WorkflowPlayer</name>
@@ -12157,6 +12631,10 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>未知的断言类型:%1</source>
         <translation>Unknown kind of check: %1</translation>
+    </message>
+    <message>
+        <source>键盘或鼠标上一直有键按着（%1），回放没有往下做，免得和按着的键凑成别的快捷键。松开后再运行一次。</source>
+        <translation>Keys stayed held down on the keyboard or mouse (%1), so the replay went no further: what it sends would have combined with them into other shortcuts. Let go of them and run it again.</translation>
     </message>
 </context>
 <context>
@@ -12894,6 +13372,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>未核实：按服务商的公开文档填写，还没有用真实密钥试过</source>
         <translation>Not verified: filled in from the service&apos;s public documentation, not yet tried with a real key</translation>
     </message>
+    <message numerus="yes">
+        <source>⚠ 端点列出了 %1 个模型名，超出一份清单能列的数量：这里只列出前 %n 个，其余的可直接输入</source>
+        <translation>
+            <numerusform>⚠ The endpoint named %1 models, more than one list can hold: only the first %n is listed here; type any other name.</numerusform>
+            <numerusform>⚠ The endpoint named %1 models, more than one list can hold: only the first %n are listed here; type any other name.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::aiaccess::AiServicesCard</name>
@@ -13089,6 +13574,10 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>服务商清单 v%1 ·「未核实」表示按服务商的公开文档填写，还没有用真实密钥试过</source>
         <translation>Service list v%1 · &quot;Not verified&quot; means filled in from the service&apos;s public documentation, not yet tried with a real key</translation>
+    </message>
+    <message>
+        <source>服务商</source>
+        <translation>Provider</translation>
     </message>
 </context>
 <context>
@@ -13728,6 +14217,33 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     </message>
 </context>
 <context>
+    <name>vorpix::imagefile</name>
+    <message>
+        <source>SVG 文件超过 %1 MB，没有打开</source>
+        <translation>The SVG file is larger than %1 MB and was not opened</translation>
+    </message>
+    <message>
+        <source>SVG 文件解压后超过 %1 MB，没有打开</source>
+        <translation>The SVG file unpacks to more than %1 MB and was not opened</translation>
+    </message>
+    <message>
+        <source>压缩的 SVG 文件已损坏</source>
+        <translation>The compressed SVG file is damaged</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>Not a plain file</translation>
+    </message>
+    <message>
+        <source>文件超过 %1 MB，没有打开</source>
+        <translation>The file is larger than %1 MB and was not opened</translation>
+    </message>
+    <message>
+        <source>图片有 %1 × %2 像素，超过可以打开的大小</source>
+        <translation>The picture has %1 × %2 pixels, more than can be opened</translation>
+    </message>
+</context>
+<context>
     <name>vorpix::languageswitch</name>
     <message>
         <source>界面语言已切换</source>
@@ -13836,6 +14352,37 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>%n character</numerusform>
             <numerusform>%n characters</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::minisign</name>
+    <message>
+        <source>签名校验功能不可用（缺少 libsodium）</source>
+        <translation>the signature check is unavailable (libsodium is missing)</translation>
+    </message>
+    <message>
+        <source>签名公钥的格式不对</source>
+        <translation>the signing public key is malformed</translation>
+    </message>
+    <message>
+        <source>签名文件的格式不对</source>
+        <translation>the signature file is malformed</translation>
+    </message>
+    <message>
+        <source>签名用了不支持的算法</source>
+        <translation>the signature uses an algorithm that is not supported</translation>
+    </message>
+    <message>
+        <source>签名用的是另一把密钥</source>
+        <translation>it was signed with another key</translation>
+    </message>
+    <message>
+        <source>签名与内容不符</source>
+        <translation>the signature does not match the content</translation>
+    </message>
+    <message>
+        <source>签名里的可信注释被改动过</source>
+        <translation>the signature&apos;s trusted comment was changed</translation>
     </message>
 </context>
 <context>
@@ -14361,6 +14908,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>整个文件夹一次转完</source>
         <translation>Convert a whole folder at once</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::promo::PromoDetailDialog</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -14968,6 +15522,17 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>Vorpix · 录屏</source>
         <translation>Vorpix · Screen recording</translation>
     </message>
+    <message>
+        <source>Vorpix · 历史</source>
+        <translation>Vorpix · History</translation>
+    </message>
+    <message numerus="yes">
+        <source>历史记录是新建的（原来的 history.db 不在或是空文件），而截图副本文件夹里还有 %n 张以前的截图。它们都原样保留在 %1，Vorpix 不会自动删除。</source>
+        <translation>
+            <numerusform>The history is new (the earlier history.db is missing or empty), yet the copies folder still holds %n earlier screenshot. It is kept as it is in %1; Vorpix does not remove it by itself.</numerusform>
+            <numerusform>The history is new (the earlier history.db is missing or empty), yet the copies folder still holds %n earlier screenshots. They are all kept as they are in %1; Vorpix does not remove them by itself.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::startup</name>
@@ -14976,16 +15541,8 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>Vorpix · No file manager available</translation>
     </message>
     <message>
-        <source>路径已复制到剪贴板：%1</source>
-        <translation>Path copied to the clipboard: %1</translation>
-    </message>
-    <message>
         <source>Vorpix · 没有可用的浏览器</source>
         <translation>Vorpix · No browser available</translation>
-    </message>
-    <message>
-        <source>网址已复制到剪贴板：%1</source>
-        <translation>Address copied to the clipboard: %1</translation>
     </message>
     <message>
         <source>Vorpix · 已改用私有的通信目录</source>
@@ -14995,12 +15552,42 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>共用的通信目录不安全，可能被其他用户抢先创建：%1</source>
         <translation>The shared socket folder is unsafe; another user may have created it first: %1</translation>
     </message>
+    <message>
+        <source>它在 %1 · 点这里复制路径</source>
+        <translation>It is at %1 · click here to copy the path</translation>
+    </message>
+    <message>
+        <source>没有浏览器打开 %1 · 点这里复制网址</source>
+        <translation>No browser opened %1 · click here to copy the address</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ui</name>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ui::KeyField</name>
     <message>
         <source>按下组合键…（Esc 取消）</source>
         <translation>Press a key combo… (Esc to cancel)</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::ui::PagedTextView</name>
+    <message>
+        <source>上一页</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>Page %1 of %2</translation>
     </message>
 </context>
 <context>
@@ -15024,6 +15611,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>还原</source>
         <translation>Restore</translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::updatemanifest</name>
+    <message>
+        <source>内容不是一个 JSON 对象</source>
+        <translation>the content is not a JSON object</translation>
     </message>
 </context>
 <context>
@@ -15131,6 +15725,18 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <source>读不到窗口的大小（窗口已关闭？）</source>
         <translation>Cannot read the window&apos;s size (has it been closed?)</translation>
     </message>
+    <message>
+        <source>「%1」没有启动：没能把它和你的桌面隔开（%2）</source>
+        <translation>&quot;%1&quot; did not start: it could not be kept apart from your desktop (%2)</translation>
+    </message>
+    <message>
+        <source>无法为隐藏桌面建立运行文件夹</source>
+        <translation>Could not make a runtime folder for the hidden desktop</translation>
+    </message>
+    <message>
+        <source>无法建立隐藏桌面程序的主文件夹 %1</source>
+        <translation>Could not make the home folder for programs of the hidden desktop: %1</translation>
+    </message>
 </context>
 <context>
     <name>vorpix::windowpicker</name>
@@ -15175,6 +15781,10 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
             <numerusform>%1–%2. %n read-only step: %3</numerusform>
             <numerusform>%1–%2. %n read-only steps: %3</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 KB，超过回放时一步最多能带的 %2 KB —— 这一步回放时会被拒绝，不会执行</source>
+        <translation>%1 KB, more than the %2 KB a replayed step may carry: this step will be refused when it replays and does nothing</translation>
     </message>
 </context>
 </TS>

@@ -6,13 +6,13 @@
     <message numerus="yes">
         <source>
 
-&gt; 说明：模型这次的回答超过了 %n 字，后面的内容没有接收。
+&gt; 说明：模型这次的回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。
 
 </source>
         <translation>
             <numerusform>
 
-&gt; 说明：模型这次的回答超过了 %n 字，后面的内容没有接收。
+&gt; 说明：模型这次的回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。
 
 </numerusform>
         </translation>
@@ -134,9 +134,9 @@
 <context>
     <name>vorpix::AiChatBubble</name>
     <message numerus="yes">
-        <source>说明：回答超过了 %n 字，后面的内容没有接收。</source>
+        <source>说明：回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。</source>
         <translation>
-            <numerusform>说明：回答超过了 %n 字，后面的内容没有接收。</numerusform>
+            <numerusform>说明：回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。</numerusform>
         </translation>
     </message>
 </context>
@@ -194,6 +194,30 @@
         <source>至多 %1 MB、%n 项设置</source>
         <translation>
             <numerusform>至多 %1 MB、%n 项设置</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张</source>
+        <translation>
+            <numerusform>%n 张</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 天</source>
+        <translation>
+            <numerusform>%n 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n GB</source>
+        <translation>
+            <numerusform>%n GB</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>……另有 %n 项，详见日志。</source>
+        <translation>
+            <numerusform>……另有 %n 项，详见日志。</numerusform>
         </translation>
     </message>
 </context>
@@ -284,6 +308,12 @@
             <numerusform>收藏过的不参与这个滚动删除 —— 想长期留着的图先点一下收藏。AI 客户端截的图另外计数，只在它们之间删，挤不掉你自己截的。当前库里共 %n 张。</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>config.ini 里的历史容量 %n 张还没确认 —— 确认前不会因为它删除记录</source>
+        <translation>
+            <numerusform>config.ini 里的历史容量 %n 张还没确认 —— 确认前不会因为它删除记录</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::HubWiring</name>
@@ -323,6 +353,18 @@
         <source>正在还原 %n 张钉图 · %1</source>
         <translation>
             <numerusform>正在还原 %n 张钉图 · %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%n 个全局热键已注册（其余是不能用作全局热键的组合，没有注册）</source>
+        <translation>
+            <numerusform>%1/%n 个全局热键已注册（其余是不能用作全局热键的组合，没有注册）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%n 个全局热键已注册（%2 个是不能用作全局热键的组合，没有注册；%3 个被别的程序占用）</source>
+        <translation>
+            <numerusform>%1/%n 个全局热键已注册（%2 个是不能用作全局热键的组合，没有注册；%3 个被别的程序占用）</numerusform>
         </translation>
     </message>
 </context>
@@ -587,6 +629,15 @@
         <source>%1:%2（共 %n 台）</source>
         <translation>
             <numerusform>%1:%2（共 %n 台）</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vorpix::RecordingFlow</name>
+    <message numerus="yes">
+        <source>电脑编码跟不上，这段录像少了 %n 帧（画面在那几处会跳一下）。可以降低帧率或缩小录制区域。</source>
+        <translation>
+            <numerusform>电脑编码跟不上，这段录像少了 %n 帧（画面在那几处会跳一下）。可以降低帧率或缩小录制区域。</numerusform>
         </translation>
     </message>
 </context>
@@ -890,6 +941,12 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
             <numerusform>AI 客户端录的「%1」已移出历史（AI 的条目超过了 %n 条的上限）。视频文件没有删，仍在：%2</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>历史已有 %n 条，超过了 config.ini 里写的上限 %1 条；这个上限还没在程序里确认，所以一条都没删。到「设置 → 隐私与数据」里确认后才会按它裁剪。</source>
+        <translation>
+            <numerusform>历史已有 %n 条，超过了 config.ini 里写的上限 %1 条；这个上限还没在程序里确认，所以一条都没删。到「设置 → 隐私与数据」里确认后才会按它裁剪。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::ToastNotification</name>
@@ -979,6 +1036,12 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
             <numerusform>回答很长（%n 字），这里按纯文本显示；「复制」可拿到全文。</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。</source>
+        <translation>
+            <numerusform>回答超过了 Vorpix 单次接收的上限（%n 字），后面的内容 Vorpix 没有接收。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vorpix::UpdateDownloader</name>
@@ -1040,12 +1103,6 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>已录到 %n 步，但写库失败了。录制还在继续、步骤都还在 —— 稍后再点一次「停止并保存」。</source>
         <translation>
             <numerusform>已录到 %n 步，但写库失败了。录制还在继续、步骤都还在 —— 稍后再点一次「停止并保存」。</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>「%1」有 %n 步，导入后回放时会按顺序执行：</source>
-        <translation>
-            <numerusform>「%1」有 %n 步，导入后回放时会按顺序执行：</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -1118,6 +1175,22 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>这个操作流有 %1 步，超过了每条操作流最多 %n 步的上限，没有导入。</source>
         <translation>
             <numerusform>这个操作流有 %1 步，超过了每条操作流最多 %n 步的上限，没有导入。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>「%1」有 %n 步，导入后回放时会按下面的顺序执行。</source>
+        <translation>
+            <numerusform>「%1」有 %n 步，导入后回放时会按下面的顺序执行。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 条的热键不能用作全局热键，没有绑定，按下去不会回放：
+
+%1</source>
+        <translation>
+            <numerusform>%n 条的热键不能用作全局热键，没有绑定，按下去不会回放：
+
+%1</numerusform>
         </translation>
     </message>
 </context>
@@ -1220,6 +1293,12 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>⚠ 端点不认识当前模型，已为你载入它提供的 %n 个可用模型</source>
         <translation>
             <numerusform>⚠ 端点不认识当前模型，已为你载入它提供的 %n 个可用模型</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ 端点列出了 %1 个模型名，超出一份清单能列的数量：这里只列出前 %n 个，其余的可直接输入</source>
+        <translation>
+            <numerusform>⚠ 端点列出了 %1 个模型名，超出一份清单能列的数量：这里只列出前 %n 个，其余的可直接输入</numerusform>
         </translation>
     </message>
 </context>
@@ -1358,6 +1437,12 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
         <source>上次有 %n 段录屏中途被打断，录到的部分都已保存 · 点击打开位置</source>
         <translation>
             <numerusform>上次有 %n 段录屏中途被打断，录到的部分都已保存 · 点击打开位置</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>历史记录是新建的（原来的 history.db 不在或是空文件），而截图副本文件夹里还有 %n 张以前的截图。它们都原样保留在 %1，Vorpix 不会自动删除。</source>
+        <translation>
+            <numerusform>历史记录是新建的（原来的 history.db 不在或是空文件），而截图副本文件夹里还有 %n 张以前的截图。它们都原样保留在 %1，Vorpix 不会自动删除。</numerusform>
         </translation>
     </message>
 </context>
