@@ -1,4 +1,5 @@
 #include "annotate/thumbnailstrip.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -3,11 +3,14 @@
 // looked and found nothing, never when it could not look (a process that is not on the
 // bus, a node that went away, a client that does not answer).
 #include "a11yclient.h"
+#include "testsupport.h"
 
 #include <QProcess>
 #include <QTest>
 
 #include <signal.h>
+
+namespace test = vorpix::test;
 
 using namespace vorpix::test;
 

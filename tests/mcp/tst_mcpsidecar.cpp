@@ -7,6 +7,7 @@
 #include "base/checkedfile.h"
 #include "base/datapaths.h"
 #include "mcp/bridgeclient.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
