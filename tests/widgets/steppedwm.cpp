@@ -1,8 +1,9 @@
 // A window manager for tests that answers every placement in steps, each sent as an
 // answer of its own (a ConfigureNotify) and `--step-ms` apart, so that a client sees
 // every place its window passes through on the way:
-// - a new window's frame comes up at the screen's top left corner, and then goes where
-//   the window asked to be;
+// - a new window's frame comes up at the screen's lower right corner, mostly off the
+//   screen (told to the client before the window shows), and then goes where the window
+//   asked to be;
 // - a move or resize first gives the window its new size where it was, and then moves
 //   it to its new place.
 // Frames are plain borders of `--frame L,T,R,B` pixels, told to clients through
@@ -163,8 +164,10 @@ void manage(xcb_window_t client)
 
     m.frame = xcb_generate_id(c);
     const uint32_t frameValues[] = {0x5a6e8c, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-    // First at the screen's corner, where no window asked to be.
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, m.frame, screen->root, 0, 0,
+    // First at the screen's lower right corner, mostly off it, where no window asked to
+    // be: a client that fits its window on this answer moves it away from its place.
+    const int16_t firstX = int16_t(screen->width_in_pixels - 40), firstY = int16_t(screen->height_in_pixels - 40);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, m.frame, screen->root, firstX, firstY,
                       uint16_t(m.width + margins.left + margins.right), uint16_t(m.height + margins.top + margins.bottom),
                       0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, frameValues);
@@ -176,10 +179,13 @@ void manage(xcb_window_t client)
     const uint32_t noBorder[] = {0};
     xcb_configure_window(c, client, XCB_CONFIG_WINDOW_BORDER_WIDTH, noBorder);
     xcb_reparent_window(c, client, m.frame, int16_t(margins.left), int16_t(margins.top));
+    m.frameX = firstX;
+    m.frameY = firstY;
+    clients[client] = m;
+    // The place is told as soon as the frame is there, before the window shows.
+    tellPlace(client, m);
     xcb_map_window(c, client);
     xcb_map_window(c, m.frame);
-    clients[client] = m;
-    tellPlace(client, m);
     // Then where it asked to be.
     stepLater(client, targetX, targetY);
 }

@@ -1,12 +1,13 @@
 // The program's windows on their screen under a window manager that answers in steps
 // (tests/widgets/steppedwm.cpp): a new window's frame first comes up at the screen's
-// corner and reaches its place a few milliseconds later; a resize first takes its size
+// lower right corner, mostly off it, and reaches its place a few milliseconds later; a resize first takes its size
 // where the window was. The places passed through are not where the window stays: a
 // window fitted on one of them would be left off the screen's edge.
 #include "widgets/vorpixmessagebox.h"
 #include "widgets/windowkeeper.h"
 #include "widgettest.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -37,6 +38,25 @@ QString placeOf(QWidget *window)
         .arg(area().width())
         .arg(area().height());
 }
+
+// Notes when the window last moved or changed its size.
+class PlaceWatch : public QObject {
+public:
+    explicit PlaceWatch(QWidget *window) { window->installEventFilter(this); clock.start(); }
+    // The window has kept its place for `ms`.
+    bool stillFor(int ms) const { return clock.elapsed() >= ms; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            clock.restart();
+        return false;
+    }
+
+private:
+    QElapsedTimer clock;
+};
 
 } // namespace
 
@@ -75,6 +95,25 @@ private Q_SLOTS:
 
         window->resize(window->width() + 200, a.height() + 200);
         QTRY_VERIFY2(window->height() < a.height() && a.contains(window->frameGeometry()), qPrintable(placeOf(window.get())));
+    }
+    // A window asked to show wholly on the screen stays where it asked: the window
+    // manager's first answer, with the frame mostly off the screen, is a place it passes
+    // through, not one to fit the window from.
+    void aWindowStaysWhereItAsked_data() { windowsEndOnTheScreen_data(); }
+    void aWindowStaysWhereItAsked()
+    {
+        QFETCH(Maker, make);
+        std::unique_ptr<QWidget> window(make());
+        const QPoint asked = area().topLeft() + QPoint(120, 90);
+        window->move(asked);
+        PlaceWatch watch(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), test::scaledMs(5000)));
+        QTRY_VERIFY(window->frameGeometry() != window->geometry());
+        // Settled: the window manager's steps and any fitting after them are over.
+        QTRY_VERIFY_WITH_TIMEOUT(watch.stillFor(test::scaledMs(400)), test::scaledMs(10000));
+        QVERIFY2(window->frameGeometry().topLeft() == asked,
+                 qPrintable(QStringLiteral("asked for %1,%2; ").arg(asked.x()).arg(asked.y()) + placeOf(window.get())));
     }
 };
 
