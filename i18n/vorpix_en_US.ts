@@ -5893,16 +5893,19 @@ Choose the folder that holds the engine program itself.</translation>
         <translation>The folder is nested more than %1 levels deep: %2</translation>
     </message>
     <message>
-        <source>文件夹里超过 %1 个文件，不像是引擎</source>
-        <translation>The folder holds more than %1 files, so it is not an engine</translation>
-    </message>
-    <message>
         <source>文件夹超过 %1 GB，不像是引擎</source>
         <translation>The folder takes more than %1 GB, so it is not an engine</translation>
     </message>
     <message>
         <source>内容不是一个 JSON 对象</source>
         <translation>the content is not a JSON object</translation>
+    </message>
+    <message numerus="yes">
+        <source>文件夹里超过 %n 个文件，不像是引擎</source>
+        <translation>
+            <numerusform>The folder holds more than %n file, so it is not an engine</numerusform>
+            <numerusform>The folder holds more than %n files, so it is not an engine</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -14239,8 +14242,8 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>The file is larger than %1 MB and was not opened</translation>
     </message>
     <message>
-        <source>图片有 %1 × %2 像素，超过可以打开的大小</source>
-        <translation>The picture has %1 × %2 pixels, more than can be opened</translation>
+        <source>图片大小为 %1 × %2，超过可以打开的大小</source>
+        <translation>The picture measures %1 × %2, more than can be opened</translation>
     </message>
 </context>
 <context>

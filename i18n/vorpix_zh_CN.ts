@@ -516,6 +516,15 @@
     </message>
 </context>
 <context>
+    <name>vorpix::OcrEngineInstaller</name>
+    <message numerus="yes">
+        <source>文件夹里超过 %n 个文件，不像是引擎</source>
+        <translation>
+            <numerusform>文件夹里超过 %n 个文件，不像是引擎</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::PinManager</name>
     <message numerus="yes">
         <source>其中 %n 个隐藏着，在钉图页点「全部显示」显示</source>

@@ -104,7 +104,7 @@ QImage read(const QString &path, const QSize &fit, QString *error, bool *tooLarg
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) {
         if (tooLarge)
             *tooLarge = true;
-        fail(error, QCoreApplication::translate("vorpix::imagefile", "图片有 %1 × %2 像素，超过可以打开的大小").arg(size.width()).arg(size.height()));
+        fail(error, QCoreApplication::translate("vorpix::imagefile", "图片大小为 %1 × %2，超过可以打开的大小").arg(size.width()).arg(size.height()));
         return {};
     }
     if (fit.isValid() && size.isValid() && !size.isEmpty())

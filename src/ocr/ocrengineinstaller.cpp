@@ -88,8 +88,8 @@ bool copyDirRecursive(const QString &from, const QString &to, const QString &roo
             return false;
         }
         if (++budget.entries > CopyBudget::kMaxEntries) {
-            *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "文件夹里超过 %1 个文件，不像是引擎")
-                         .arg(CopyBudget::kMaxEntries);
+            const int most = CopyBudget::kMaxEntries;
+            *error = QCoreApplication::translate("vorpix::OcrEngineInstaller", "文件夹里超过 %n 个文件，不像是引擎", nullptr, most);
             return false;
         }
         const QString target = to + u'/' + info.fileName();

@@ -52,6 +52,9 @@ QWidgetAction *addMenuNote(QMenu *menu, const QString &text, const QIcon &icon, 
     };
     takeRowColour();
     QObject::connect(menu, &QMenu::aboutToShow, label, takeRowColour);
+    // Not a command: the keyboard passes over it to the rows (its text keeps the row
+    // colour set above for every state).
+    note->setEnabled(false);
     menu->addAction(note);
     return note;
 }

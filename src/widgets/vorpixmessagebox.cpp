@@ -226,7 +226,7 @@ VorpixMessageBox::Result VorpixMessageBox::confirmWithDetails(QWidget *parent, c
     view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     ui::setShownChars(view, maxChars);
-    view->setPlainText(ui::shownText(details, maxChars));
+    ui::showPlainText(view, details);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(20, 0, 20, 12);
     row->addWidget(view);

@@ -383,9 +383,9 @@ QWidget *WorkflowPanel::buildRightDetail()
     connect(m_steps->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 const int row = current.row();
-                m_stepDetail->setPlainText(row >= 0 && row < m_current.steps.size()
-                                               ? workflowreview::stepLine(m_current.steps.at(row), row)
-                                               : QString());
+                ui::showPlainText(m_stepDetail, row >= 0 && row < m_current.steps.size()
+                                                    ? workflowreview::stepLine(m_current.steps.at(row), row)
+                                                    : QString());
             });
 
     auto *buttons = new QHBoxLayout;

@@ -106,10 +106,12 @@ private Q_SLOTS:
         GtkForm again;
         QVERIFY(again.waitReady());
         QVERIFY(!m_a11y.waitFor(again.pid(), QStringLiteral("Sign in"), QStringLiteral("push button")).isNull());
-        m_a11y.setAnswerTimeoutMs(test::scaledMs(1500));
+        const int answerMs = test::scaledMs(1500);
+        m_a11y.setAnswerTimeoutMs(answerMs);
         QVERIFY(::kill(pid_t(m_a11y.processId()), SIGSTOP) == 0);
         QVERIFY(!m_a11y.absent(again.pid(), QStringLiteral("Sign out")));
-        QVERIFY2(m_a11y.lastError().startsWith(QStringLiteral("no answer within 1.5 s")), qPrintable(m_a11y.lastError()));
+        QVERIFY2(m_a11y.lastError().startsWith(QStringLiteral("no answer within %1 s").arg(answerMs / 1000.0)),
+                 qPrintable(m_a11y.lastError()));
         m_a11y.setAnswerTimeoutMs(scaledMs(60000));
         QVERIFY(m_a11y.absent(again.pid(), QStringLiteral("Sign out")));
     }

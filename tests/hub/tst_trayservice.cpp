@@ -20,7 +20,7 @@ using namespace vorpix;
 namespace {
 
 // The visible rows of a menu: "-" for a separator, "text [hint]" for a row with a
-// hotkey shown, "text >" for a submenu, "(text)" for a disabled row.
+// hotkey shown, "text >" for a submenu, "(text)" for a disabled command.
 QStringList rowsOf(const QMenu *menu)
 {
     QStringList rows;
@@ -36,7 +36,8 @@ QStringList rowsOf(const QMenu *menu)
             row += QStringLiteral(" >");
         if (a->isShortcutVisibleInContextMenu() && !a->shortcut().isEmpty())
             row += QStringLiteral(" [%1]").arg(a->shortcut().toString(QKeySequence::PortableText));
-        rows.append(a->isEnabled() ? row : u'(' + row + u')');
+        // A line of text (a heading, a note) reads as its text.
+        rows.append(a->isEnabled() || qobject_cast<QWidgetAction *>(a) ? row : u'(' + row + u')');
     }
     return rows;
 }

@@ -426,7 +426,7 @@ private Q_SLOTS:
         row("history/screenshotDirCapGb", "1");
         row("history/trimDeletesFiles", "<flip>");
         row("pin/defaultClickThrough", "<flip>");
-        row("pin/doubleClickAction", "minimize");
+        row("pin/doubleClickAction", "edit");
         row("pin/tabSwitchFocus", "<flip>");
         row("pin/dragBlankMoves", "<flip>");
         row("pin/saveSessionOnExit", "<flip>");

@@ -228,10 +228,13 @@ public:
         faults += found;
         // Once its contents have settled: what a screen reader says of its controls, and
         // whether each shows the keyboard's focus.
+        // (The contrast walk reads these; the layout walk reads only the room.)
         const QString label = m_where + QStringLiteral(" · ") + name;
-        faults += test::access::unnamedControls(window, label);
         int focused = 0;
-        faults += test::access::hiddenFocus(window, label, &focused);
+        if (!kReadsLayout) {
+            faults += test::access::unnamedControls(window, label);
+            faults += test::access::hiddenFocus(window, label, &focused);
+        }
         const QStringList chain = classChain(window);
         shownHere += chain;
         read << name + QStringLiteral(" (") + chain.constFirst()

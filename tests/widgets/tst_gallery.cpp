@@ -973,10 +973,11 @@ private Q_SLOTS:
         page->selectWorkflow(store.findByName(QStringLiteral("填写报销单"))->id);
         QCOMPARE(page->workflowList()->count(), 3);
         QCOMPARE(page->nameField()->text(), QStringLiteral("填写报销单"));
-        // Typed text shows by its length only.
+        // What a step will type shows whole.
         const QAbstractItemModel *steps = page->stepTable()->model();
         QCOMPARE(steps->index(1, 2).data().toString(), QStringLiteral("金额"));
-        QVERIFY(!steps->index(1, 3).data().toString().contains(QStringLiteral("128.50")));
+        QVERIFY2(steps->index(1, 3).data().toString().contains(QStringLiteral("128.50")),
+                 qPrintable(steps->index(1, 3).data().toString()));
         QVERIFY(shoot(&hub, QStringLiteral("hub-workflow"), dark));
 
         WorkflowRecorder &recorder = WorkflowRecorder::instance();

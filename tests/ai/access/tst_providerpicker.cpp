@@ -49,7 +49,9 @@ private Q_SLOTS:
         QVERIFY(picker.captionLabel()->property("placeholder").toBool());
         QVERIFY(picker.protocolBadge()->isHidden());
         QCOMPARE(picker.accessibleName(), QStringLiteral("服务商：未选择"));
-        QVERIFY(picker.styleSheet().contains(QStringLiteral("[placeholder=\"true\"] { color: %1; }").arg(ui::Light::TextDisabled.name())));
+        // The prompt of a required choice is read: the secondary text colour, not the
+        // colour of what is switched off.
+        QVERIFY(picker.styleSheet().contains(QStringLiteral("[placeholder=\"true\"] { color: %1; }").arg(ui::Light::TextSecondary.name())));
     }
 
     void setPresetKey_data()
