@@ -126,6 +126,8 @@ VorpixMessageBox::VorpixMessageBox(QWidget *parent, Kind kind, const QString &ti
     primary->setObjectName(QStringLiteral("PrimaryBtn"));
     primary->setCursor(Qt::PointingHandCursor);
     primary->setDefault(true);
+    // The keyboard starts on the default answer: Enter gives it, Tab reaches the others.
+    primary->setFocus(Qt::OtherFocusReason);
     connect(primary, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(primary);
 

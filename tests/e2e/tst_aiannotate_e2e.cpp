@@ -309,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor(translateEnabled, test::scaledMs(20000))); // the first answer has ended
         QVERIFY(a11y.press(pid, translate));
         QVERIFY(QTest::qWaitFor([&] { return server.requests.size() == 2; }, test::scaledMs(20000)));
-        const QString note = QStringLiteral("说明：回答超过了 %1 字，后面的内容没有接收。").arg(bound);
+        const QString note = QStringLiteral("说明：回答超过了 Vorpix 单次接收的上限（%1 字），后面的内容 Vorpix 没有接收。").arg(bound);
         test::A11yNode answer;
         const bool cut = QTest::qWaitFor(
             [&] {

@@ -462,8 +462,9 @@ private Q_SLOTS:
         QCOMPARE(test::probeClipboardImage(probe, expected), expected);
 
         // The record points at the user's saved file, and "定位原文件" shows that file;
-        // with no file manager on the session bus the user gets its path on the
-        // clipboard and in a toast.
+        // with no file manager on the session bus a notice names its path, and the
+        // clipboard keeps what the user put there (the path goes on it only when the
+        // notice is clicked).
         QString savedPath;
         test::readHistory(db, QStringLiteral("SELECT path FROM shots ORDER BY id LIMIT 1"),
                           [&](const QSqlQuery &q) { savedPath = q.value(0).toString(); });
@@ -471,18 +472,7 @@ private Q_SLOTS:
         QVERIFY(rightClickAndKeys(vorpix, tile.center(), {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
                                                           QStringLiteral("Return")}));
         QVERIFY2(vorpix.waitFor("Toast · Vorpix · 没有可用的文件管理器", test::scaledMs(10000)), vorpix.out.constData());
-        QString onClipboard;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                probe.clearLines();
-                probe.send("clipboard");
-                if (!probe.waitForLine(QStringLiteral("clipboard text")))
-                    return false;
-                const QString line = probe.linesStartingWith(QStringLiteral("clipboard text")).value(0);
-                onClipboard = QString::fromUtf8(QByteArray::fromHex(line.mid(15).toLatin1()));
-                return onClipboard == savedPath;
-            },
-            test::scaledMs(10000)));
+        QCOMPARE(test::probeClipboardImage(probe, expected), expected);
 
         // Its menu's last entry asks first, saying that the saved file stays on disk and
         // where; confirmed, the row and the internal copy go, the saved file stays.
