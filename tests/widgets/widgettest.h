@@ -91,7 +91,9 @@ inline void answerNextMessageBox(bool primary, bool *asked = nullptr, QString *t
 {
     QTimer::singleShot(0, [primary, asked, text] {
         QDialog *box = nullptr;
-        if (!QTest::qWaitFor([&box] { return (box = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, test::scaledMs(5000)))
+        // Until the box shows: what comes before it may take long (a desktop to start on a
+        // busy machine), and a box nobody answers would hold the test until it is killed.
+        if (!QTest::qWaitFor([&box] { return (box = qobject_cast<QDialog *>(QApplication::activeModalWidget())); }, test::scaledMs(60000)))
             return;
         if (asked)
             *asked = true;
