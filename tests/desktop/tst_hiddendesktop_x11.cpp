@@ -18,6 +18,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <QScopeGuard>
+#include <QSet>
+
+#include <array>
 #include <atomic>
 
 #include <signal.h>
@@ -461,6 +465,56 @@ private Q_SLOTS:
         QVERIFY((QFile::permissions(env[1]) & (QFile::ReadGroup | QFile::ReadOther)) == 0);
         s.stop();
         QVERIFY(!QFile::exists(env[1]));
+    }
+
+    // Desktops started side by side (two instances, two tests) each get a display of
+    // their own, apart from a server that picked its own number before: none takes
+    // over the socket of another, and each desktop still admits its own programs.
+    void desktopsStartedSideBySideKeepTheirDisplays()
+    {
+        // A server that picks its own number and listens at its socket file only.
+        QProcess other;
+        other.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                     QStringLiteral("-nolisten"), QStringLiteral("local"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("320x200x24")});
+        QByteArray number;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                number += other.readAllStandardOutput();
+                return number.contains('\n') || other.state() == QProcess::NotRunning;
+            },
+            test::scaledMs(20000)));
+        QString err;
+        std::array<vdesk::DeskHandle, 3> desks{};
+        const auto nameOf = [](std::size_t i) { return QStringLiteral("side-by-side-%1").arg(i); };
+        for (std::size_t i = 0; i < desks.size(); ++i) {
+            desks[i] = vdesk::create(nameOf(i), &err);
+            QVERIFY2(desks[i], qPrintable(err));
+        }
+        const auto cleanupDesks = qScopeGuard([&] {
+            for (auto d : desks)
+                vdesk::destroy(d);
+        });
+        QSet<QString> displays;
+        for (auto d : desks)
+            displays.insert(vdesk::displayName(d));
+        QCOMPARE(displays.size(), int(desks.size()));
+        QVERIFY(!displays.contains(u':' + QString::fromLatin1(number.trimmed())));
+        QVERIFY(other.state() == QProcess::Running);
+
+        // Each desktop's server is still the one its programs reach with its key.
+        for (std::size_t i = 0; i < desks.size(); ++i) {
+            const QString out = m_dir.filePath(QStringLiteral("reach-%1").arg(i));
+            QVERIFY2(vdesk::launchIn(nameOf(i), QStringLiteral("/bin/sh"),
+                                     {QStringLiteral("-c"), QStringLiteral("xdpyinfo >/dev/null 2>&1; echo \"$DISPLAY $?\" > '%1'").arg(out)},
+                                     &err),
+                     qPrintable(err));
+            QTRY_COMPARE_WITH_TIMEOUT(readLog(out), QStringList{vdesk::displayName(desks[i]) + QStringLiteral(" 0")},
+                                      test::scaledMs(20000));
+        }
+        other.terminate();
+        other.waitForFinished(test::scaledMs(5000));
     }
 
     // Arguments reach the program as given: blanks, quotes and backslashes unchanged.

@@ -37,11 +37,14 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <algorithm>
 #include <functional>
@@ -58,6 +61,10 @@ using platform::InputEvent;
 constexpr int kMinSide = 120;
 constexpr int kServerStartMs = 10000;
 constexpr int kWmStartMs = 5000;
+// Display numbers the desktop's server is started on, and how many it tries.
+constexpr int kFirstDisplay = 500;
+constexpr quint32 kDisplayRange = 1500;
+constexpr int kDisplayAttempts = 20;
 // A socket's path holds 107 bytes: the desktop's runtime folder, its name and the
 // deepest socket in it ("/vorpix-desk-XXXXXX/at-spi/bus_NNN") must fit.
 constexpr int kMaxRuntimeBaseBytes = 70;
@@ -585,7 +592,7 @@ QByteArray authFileContent(const QByteArray &cookie)
     return out;
 }
 
-// Reads one line a child writes on its pipe (Xvfb's display number, a bus's address),
+// Reads one line a child writes on its pipe (a bus's address),
 // waiting at most the time; empty when none came.
 QByteArray readLine(int fd, int ms)
 {
@@ -605,13 +612,6 @@ QByteArray readLine(int fd, int ms)
             break;
     }
     return text.contains('\n') ? text.left(text.indexOf('\n')).trimmed() : QByteArray();
-}
-
-int readDisplayNumber(int fd, int ms)
-{
-    bool ok = false;
-    const int number = readLine(fd, ms).toInt(&ok);
-    return ok ? number : -1;
 }
 
 // Starts a bus of the desktop's own with the configuration in `config`; its address in
@@ -653,6 +653,82 @@ QString accessibilityLauncher()
             return QString::fromLatin1(path);
     }
     return {};
+}
+
+// Whether an X server may hold the display number: its lock file, its socket file or a
+// socket of that name in the abstract namespace.
+bool displayTaken(int number)
+{
+    if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+        || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        return true;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = "/tmp/.X11-unix/X" + QByteArray::number(number);
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    const bool answered =
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0;
+    ::close(fd);
+    return answered;
+}
+
+// Starts the desktop's X server on a display number no other server holds. Xvfb takes
+// the display's lock file only when it is told the number (one that picks its own takes
+// none, and replaces the socket file of a server listening only there), so the number
+// is chosen here: one that looks free, far from those sessions usually take, tried at
+// random since another desktop or session may start at the same moment; the server
+// counts as ours once the lock file names its process and it admits the desktop's key.
+// Its display is offered at a socket file only: a program kept from sockets in the
+// abstract namespace reaches it there (a refused connection in that namespace would
+// end its attempt), and the user's display not at all.
+bool startServer(Desk &desk, const QString &server, QString *err)
+{
+    const QStringList env = QProcessEnvironment::systemEnvironment().toStringList();
+    const QDeadlineTimer deadline(kServerStartMs);
+    for (int attempt = 0; attempt < kDisplayAttempts && !deadline.hasExpired(); ++attempt) {
+        const int number = kFirstDisplay + int(QRandomGenerator::system()->bounded(kDisplayRange));
+        if (displayTaken(number))
+            continue;
+        const QByteArray display = ":" + QByteArray::number(number);
+        const pid_t pid = spawn(server,
+                                {QString::fromLatin1(display), QStringLiteral("-screen"), QStringLiteral("0"),
+                                 QStringLiteral("%1x%2x24").arg(kDeskWidth).arg(kDeskHeight), QStringLiteral("-nolisten"),
+                                 QStringLiteral("tcp"), QStringLiteral("-nolisten"), QStringLiteral("local"), QStringLiteral("-auth"), desk.authPath, QStringLiteral("-noreset"),
+                                 QStringLiteral("+extension"), QStringLiteral("Composite"), QStringLiteral("+extension"),
+                                 QStringLiteral("XTEST"), QStringLiteral("+extension"), QStringLiteral("RANDR")},
+                                env, -1, err, kServerAddressSpace);
+        if (!pid)
+            return false;
+        const QString lockFile = QStringLiteral("/tmp/.X%1-lock").arg(number);
+        bool ended = false;
+        while (!deadline.hasExpired()) {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+                ended = true; // another server took the number first
+                break;
+            }
+            QFile lock(lockFile);
+            if (lock.open(QIODevice::ReadOnly) && lock.read(64).trimmed().toLongLong() == pid) {
+                if (auto conn = platform::xcb::Connection::open(display, desk.cookie)) {
+                    desk.serverPid = pid;
+                    desk.display = display;
+                    desk.conn = std::move(conn);
+                    return true;
+                }
+            }
+            QThread::msleep(20);
+        }
+        if (!ended) {
+            ::kill(pid, SIGTERM);
+            reapWithin(pid, 3000);
+        }
+    }
+    if (err)
+        *err = QCoreApplication::translate("vorpix::vdesk", "隐藏桌面的 X 服务器(Xvfb)没能在 %n 秒内起来", nullptr,
+                                           kServerStartMs / 1000);
+    return false;
 }
 
 bool waitForWindowManager(platform::xcb::Connection &conn, int ms)
@@ -912,35 +988,10 @@ DeskHandle create(const QString &name, QString *err, bool shareUserSession)
             return fail(QCoreApplication::translate("vorpix::vdesk", "无法建立隐藏桌面程序的主文件夹 %1").arg(desk->home));
     }
 
-    int numberPipe[2];
-    if (::pipe2(numberPipe, O_CLOEXEC) != 0)
-        return fail(platform::startFailureText(server, errno));
-    QStringList env = QProcessEnvironment::systemEnvironment().toStringList();
     QString spawnError;
-    // Its display is offered at a socket file only: a program kept from sockets in the
-    // abstract namespace reaches it there, and the user's display not at all.
-    desk->serverPid = spawn(server,
-                            {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kDeskWidth).arg(kDeskHeight),
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-nolisten"),
-                             QStringLiteral("local"), QStringLiteral("-auth"), desk->authPath,
-                             QStringLiteral("-noreset"), QStringLiteral("+extension"), QStringLiteral("Composite"),
-                             QStringLiteral("+extension"), QStringLiteral("XTEST"), QStringLiteral("+extension"),
-                             QStringLiteral("RANDR")},
-                            env, numberPipe[1], &spawnError, kServerAddressSpace);
-    ::close(numberPipe[1]);
-    const int number = desk->serverPid ? readDisplayNumber(numberPipe[0], kServerStartMs) : -1;
-    ::close(numberPipe[0]);
-    auto cleanup = [&desk] { endHelpers(*desk); };
-    if (number < 0) {
-        cleanup();
-        return fail(spawnError.isEmpty() ? QCoreApplication::translate("vorpix::vdesk", "隐藏桌面的 X 服务器(Xvfb)没有报出显示号") : spawnError);
-    }
-    desk->display = ":" + QByteArray::number(number);
-    desk->conn = platform::xcb::Connection::open(desk->display, desk->cookie);
-    if (!desk->conn) {
-        cleanup();
-        return fail(QCoreApplication::translate("vorpix::vdesk", "连不上隐藏桌面的 X 服务器 %1").arg(QString::fromLatin1(desk->display)));
+    if (!startServer(*desk, server, &spawnError)) {
+        endHelpers(*desk);
+        return fail(spawnError);
     }
     if (desk->isolation.ownSession)
         startBuses(*desk);
