@@ -82,7 +82,21 @@ bool ReflowRow::sideBySide(int width) const
     if (!m_main || !m_side || m_side->isEmpty())
         return true;
     const QMargins m = contentsMargins();
-    return width - m.left() - m.right() >= m_main->minimumSize().width() + spacing() + m_side->sizeHint().width();
+    const int area = width - m.left() - m.right();
+    if (m_even)
+        return sideWidthAt(area) >= std::max(m_main->minimumSize().width(), m_side->minimumSize().width());
+    return area >= m_main->minimumSize().width() + spacing() + m_side->sizeHint().width();
+}
+
+int ReflowRow::sideWidthAt(int width) const
+{
+    return m_even ? (width - spacing()) / 2 : m_side->sizeHint().width();
+}
+
+void ReflowRow::setEvenParts(bool even)
+{
+    m_even = even;
+    invalidate();
 }
 
 void ReflowRow::setPartAlignment(Qt::Alignment alignment)
@@ -134,7 +148,7 @@ int ReflowRow::arrange(const QRect &rect, bool place) const
         return (side ? heightAt(m_side, area.width()) : 0) + m.top() + m.bottom();
     }
     if (!side || sideBySide(rect.width())) {
-        const int sideWidth = side ? m_side->sizeHint().width() : 0;
+        const int sideWidth = side ? sideWidthAt(area.width()) : 0;
         const int mainWidth = area.width() - (side ? sideWidth + spacing() : 0);
         const int mainHeight = heightAt(m_main, mainWidth);
         const int sideHeight = side ? heightAt(m_side, sideWidth) : 0;

@@ -31,14 +31,20 @@ public:
     // Where side by side parts lie in the row's height: in its middle (the default) or
     // at its top.
     void setPartAlignment(Qt::Alignment alignment);
+    // Side by side, the two parts share the width evenly (two cards of one rank) rather
+    // than the side part taking what it asks for.
+    void setEvenParts(bool even);
 
 private:
     // The height of the row within `rect`, placing the parts there when `place`.
     int arrange(const QRect &rect, bool place) const;
+    // The side part's width when side by side within an area `width` wide.
+    int sideWidthAt(int width) const;
 
     QLayoutItem *m_main = nullptr;
     QLayoutItem *m_side = nullptr;
     Qt::Alignment m_partAlignment = Qt::AlignVCenter;
+    bool m_even = false;
 };
 
 } // namespace vorpix::ui

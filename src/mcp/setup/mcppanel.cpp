@@ -217,13 +217,14 @@ QFrame *McpPanel::buildTabs(QVBoxLayout *content)
             sectionLayout->addWidget(buildClientSection());
             break;
         case Gate: {
-            auto *pair = new QHBoxLayout;
-            pair->setContentsMargins(0, 0, 0, 0);
-            pair->setSpacing(12);
+            // The two cards side by side, one under the other on a narrow window.
+            auto *pair = new ui::ReflowRow(nullptr, 12);
+            pair->setEvenParts(true);
+            pair->setPartAlignment(Qt::AlignTop);
             for (ui::Card *card : {buildGateCard(), buildAutomationCard()}) {
                 for (ui::FormRow *row : card->findChildren<ui::FormRow *>())
                     row->setTextColumnCh(40);
-                pair->addWidget(card, 1, Qt::AlignTop);
+                pair->addWidget(card);
             }
             sectionLayout->addLayout(pair);
             break;
