@@ -539,7 +539,8 @@ QString describe(const QString &key, const QVariant &now, const QVariant &after,
                  keynames::shownFromText(after.toString()), refused);
     if (key == QLatin1String("hotkey/killSwitch"))
         return after.toString().isEmpty()
-                   ? tr("紧急停止快捷键被清除：AI 操作电脑时，不能再用快捷键立刻收回控制")
+                   ? tr("紧急停止快捷键被清除：急停改用 %1（它被其他程序占用时，用下一个备用键）")
+                         .arg(keynames::shownFromText(QStringLiteral("Ctrl+Alt+Esc")))
                    : tr("紧急停止快捷键改为 %1").arg(keynames::shownFromText(after.toString()));
     if (key == QLatin1String("globalMouse/enabled"))
         return on ? tr("打开鼠标手势：按住修饰键再按鼠标键会由 Vorpix 接管") : tr("关闭鼠标手势");

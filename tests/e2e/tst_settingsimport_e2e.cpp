@@ -202,13 +202,11 @@ private Q_SLOTS:
         });
 
         // Its hotkeys are taken once the instance before has let them go: F6 (region
-        // capture) always, the emergency stop unless the bundle's clearing was ticked.
+        // capture), and the emergency stop on its keys also when the bundle's clearing
+        // was ticked: the kill switch always has keys.
         const uint16_t ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
         QVERIFY(QTest::qWaitFor([] { return !test::keyIsFree(0xffc3 /* F6 */, 0); }, test::scaledMs(30000)));
-        if (ticked)
-            QVERIFY(test::keyIsFree(0xff1b /* Escape */, ctrlAlt));
-        else
-            QVERIFY(QTest::qWaitFor([&] { return !test::keyIsFree(0xff1b /* Escape */, ctrlAlt); }, test::scaledMs(30000)));
+        QVERIFY(QTest::qWaitFor([&] { return !test::keyIsFree(0xff1b /* Escape */, ctrlAlt); }, test::scaledMs(30000)));
         const QSettings config(vorpix.dataDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
         QCOMPARE(config.value(QStringLiteral("hotkey/killSwitch")).toString(), ticked ? QString() : QStringLiteral("Ctrl+Alt+Esc"));
 

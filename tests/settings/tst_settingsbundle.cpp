@@ -555,7 +555,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("said");
         QTest::newRow("captures to the AI service") << "ocr/engine" << "ai" << "要识别的图片会发送到";
         QTest::newRow("files deleted") << "history/trimDeletesFiles" << "true" << "文件会从";
-        QTest::newRow("kill switch removed") << "hotkey/killSwitch" << "" << "紧急停止快捷键被清除";
+        QTest::newRow("kill switch removed") << "hotkey/killSwitch" << "" << "紧急停止快捷键被清除：急停改用 Ctrl+Alt+Esc";
         QTest::newRow("no yielding") << "ai/mcpYieldToUser" << "false" << "AI 不再让出控制";
         QTest::newRow("no overlay") << "ai/mcpShowActionOverlay" << "false" << "不再标出它点在哪里";
         QTest::newRow("engine key") << "ocr/enginePublicKey" << "RWQevil" << "信任的签名公钥改为 RWQevil";
