@@ -436,10 +436,15 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("main");
         QTest::addColumn<QRect>("side");
         QTest::addColumn<int>("height");
-        QTest::newRow("room for both") << 200 << QRect(0, 0, 132, 20) << QRect(140, 0, 60, 20) << 20;
-        QTest::newRow("just room for both") << 168 << QRect(0, 0, 100, 20) << QRect(108, 0, 60, 20) << 20;
-        QTest::newRow("one pixel short: under it") << 167 << QRect(0, 0, 167, 20) << QRect(0, 28, 167, 20) << 48;
-        QTest::newRow("narrower than the main part's least") << 80 << QRect(0, 0, 80, 20) << QRect(0, 28, 80, 20) << 48;
+        QTest::addColumn<bool>("even");
+        QTest::newRow("room for both") << 200 << QRect(0, 0, 132, 20) << QRect(140, 0, 60, 20) << 20 << false;
+        QTest::newRow("just room for both") << 168 << QRect(0, 0, 100, 20) << QRect(108, 0, 60, 20) << 20 << false;
+        QTest::newRow("one pixel short: under it") << 167 << QRect(0, 0, 167, 20) << QRect(0, 28, 167, 20) << 48 << false;
+        QTest::newRow("narrower than the main part's least") << 80 << QRect(0, 0, 80, 20) << QRect(0, 28, 80, 20) << 48 << false;
+        // Two parts of one rank share the width evenly, each at least at its least.
+        QTest::newRow("even: halves") << 260 << QRect(0, 0, 126, 20) << QRect(134, 0, 126, 20) << 20 << true;
+        QTest::newRow("even: just room for both") << 208 << QRect(0, 0, 100, 20) << QRect(108, 0, 100, 20) << 20 << true;
+        QTest::newRow("even: one pixel short") << 207 << QRect(0, 0, 207, 20) << QRect(0, 28, 207, 20) << 48 << true;
     }
     void reflowRow()
     {
@@ -447,7 +452,9 @@ private Q_SLOTS:
         QFETCH(QRect, main);
         QFETCH(QRect, side);
         QFETCH(int, height);
+        QFETCH(bool, even);
         ReflowRow row(nullptr, 8);
+        row.setEvenParts(even);
         row.addItem(new Part(100, 20, QSizePolicy::Minimum));
         row.addItem(new Part(60, 20, QSizePolicy::Fixed));
         QCOMPARE(row.heightForWidth(width), height);
