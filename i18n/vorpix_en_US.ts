@@ -15388,10 +15388,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>Text in pins is no longer recognised automatically</translation>
     </message>
     <message>
-        <source>紧急停止快捷键被清除：AI 操作电脑时，不能再用快捷键立刻收回控制</source>
-        <translation>The emergency-stop hotkey is cleared: while AI operates the computer, no key takes control back at once</translation>
-    </message>
-    <message>
         <source>紧急停止快捷键改为 %1</source>
         <translation>The emergency-stop hotkey becomes %1</translation>
     </message>
@@ -15506,6 +15502,10 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>快捷键「%1」不会改成 %2：%3</source>
         <translation>The shortcut &quot;%1&quot; is not changed to %2: %3</translation>
+    </message>
+    <message>
+        <source>紧急停止快捷键被清除：急停改用 %1（它被其他程序占用时，用下一个备用键）</source>
+        <translation>The emergency-stop hotkey is cleared: %1 stops automation instead (the next stand-in key when another program holds it)</translation>
     </message>
 </context>
 <context>
@@ -15705,14 +15705,6 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
         <translation>Cannot write the hidden desktop&apos;s connection key: %1</translation>
     </message>
     <message>
-        <source>隐藏桌面的 X 服务器(Xvfb)没有报出显示号</source>
-        <translation>The hidden desktop&apos;s X server (Xvfb) did not report its display number</translation>
-    </message>
-    <message>
-        <source>连不上隐藏桌面的 X 服务器 %1</source>
-        <translation>Cannot connect to the hidden desktop&apos;s X server %1</translation>
-    </message>
-    <message>
         <source>窗口没有可读的画面(未映射或已关闭)</source>
         <translation>The window has no picture to read (it is not mapped, or it has closed)</translation>
     </message>
@@ -15739,6 +15731,13 @@ Hotkeys work globally (Vorpix need not be in front). If a key does nothing, anot
     <message>
         <source>无法建立隐藏桌面程序的主文件夹 %1</source>
         <translation>Could not make the home folder for programs of the hidden desktop: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>隐藏桌面的 X 服务器(Xvfb)没能在 %n 秒内起来</source>
+        <translation>
+            <numerusform>The hidden desktop&apos;s X server (Xvfb) did not start within %n second</numerusform>
+            <numerusform>The hidden desktop&apos;s X server (Xvfb) did not start within %n seconds</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1456,6 +1456,15 @@ AI 服务地址、上传的 Access Key、代理用户名在文件里，发给别
     </message>
 </context>
 <context>
+    <name>vorpix::vdesk</name>
+    <message numerus="yes">
+        <source>隐藏桌面的 X 服务器(Xvfb)没能在 %n 秒内起来</source>
+        <translation>
+            <numerusform>隐藏桌面的 X 服务器(Xvfb)没能在 %n 秒内起来</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>vorpix::workflowreview</name>
     <message numerus="yes">
         <source>%1–%2. %n 步只读查看：%3</source>

@@ -725,9 +725,9 @@ bool startServer(Desk &desk, const QString &server, QString *err)
             reapWithin(pid, 3000);
         }
     }
+    const int seconds = kServerStartMs / 1000;
     if (err)
-        *err = QCoreApplication::translate("vorpix::vdesk", "隐藏桌面的 X 服务器(Xvfb)没能在 %n 秒内起来", nullptr,
-                                           kServerStartMs / 1000);
+        *err = QCoreApplication::translate("vorpix::vdesk", "隐藏桌面的 X 服务器(Xvfb)没能在 %n 秒内起来", nullptr, seconds);
     return false;
 }
 
