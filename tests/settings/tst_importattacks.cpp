@@ -487,6 +487,10 @@ class TestImportAttacks : public test::SettingsPanelTest {
             ended = text;
             return true;
         };
+        page.confirmWithDetails = [&ended](const QString &, const QString &text, const QString &) {
+            ended = text;
+            return true;
+        };
         page.showMessage = [&ended](int, const QString &title, const QString &text, bool) { ended = title + u'\n' + text; };
         page.setEmbedded(true);
         page.resize(980, 600);
@@ -503,7 +507,7 @@ class TestImportAttacks : public test::SettingsPanelTest {
             checkInvariants(watch, logBefore, ended, label);
         }
         m_worstEndMs = std::max(m_worstEndMs, took.elapsed());
-        QVERIFY2(ended.contains(QStringLiteral("导入后回放时会按顺序执行")) || ended.startsWith(QStringLiteral("导入失败")),
+        QVERIFY2(ended.contains(QStringLiteral("导入后回放时会按下面的顺序执行")) || ended.startsWith(QStringLiteral("导入失败")),
                  qPrintable(label + QStringLiteral(" · ended with: ") + ended.left(300)));
         // The review quotes the name on one line, however it was made.
         if (!ended.startsWith(QStringLiteral("导入失败")))
