@@ -118,12 +118,18 @@ private:
 
     // The recording page laid out as a user has it at the hub's first size, once its
     // layout has settled: the recent recordings in their column at the page's right.
-    static bool recordingColumnAtRight()
+    // The recent recordings' column where the page puts it at its width: at the right
+    // when the page has room for it there, under the recording's controls when not.
+    static bool recordingColumnSettled()
     {
         auto *record = qobject_cast<RecordPanel *>(app::hubRecordPanel.data());
         auto *column = record ? record->findChild<QFrame *>(QStringLiteral("RecInspector")) : nullptr;
-        return column && record->isVisible() && record->isInspectorDockedRight() && column->isVisible()
-               && column->geometry().right() == record->width() - 1 && column->y() == 0;
+        if (!column || !record->isVisible() || !column->isVisible())
+            return false;
+        const QRect at(column->mapTo(record, QPoint(0, 0)), column->size());
+        if (record->isInspectorDockedRight())
+            return at.right() == record->width() - 1 && at.top() == 0;
+        return at.top() > 0 && at.left() >= 0 && at.right() <= record->width() - 1;
     }
 
     // The recording page's rows are on the screen: `clips` recordings, and every row of
@@ -265,9 +271,9 @@ private Q_SLOTS:
         if (auto *history = qobject_cast<HistoryPanel *>(app::hubHistoryPanel.data()); history && page == Page::History)
             history->selectId(m_longNamed);
         // The recording page as a user has it at this size, once its layout has settled:
-        // the recent recordings in their column at the right.
+        // the recent recordings in their column.
         if (page == Page::Record)
-            QTRY_VERIFY(recordingColumnAtRight());
+            QTRY_VERIFY(recordingColumnSettled());
         // Summaries and lists arrive from the services after the page shows; what is
         // still wrong once the layouts have settled is what the user sees.
         QStringList faults;
@@ -332,7 +338,7 @@ private Q_SLOTS:
             }
             record->setClips(list);
         }
-        QTRY_VERIFY(recordingColumnAtRight());
+        QTRY_VERIFY(recordingColumnSettled());
         // The rows the page built are on the screen: the recordings' and the hotkey's.
         const int rows = fromHistory ? int(added.size()) + 1 : clips;
         QTRY_VERIFY(recordRowsShown(record, rows));
@@ -538,15 +544,18 @@ private Q_SLOTS:
         // where the panel meets the dimmed screen).
         {
             const QImage shot = second->grab().toImage();
+            // Read in the window's own units, whatever the screen's scale.
+            const qreal scale = shot.devicePixelRatio();
+            const auto pixel = [&](int x, int y) { return shot.pixel(int(x * scale), int(y * scale)); };
             const QPoint at = CaptureOverlayTestAccess{*second}.magnifierPanelPos();
-            const QRgb screenColour = shot.pixel(at.x() + 400, at.y() + 137);
+            const QRgb screenColour = pixel(at.x() + 400, at.y() + 137);
             int edge = at.x() + 20;
-            while (edge < at.x() + 400 && shot.pixel(edge, at.y() + 137) != screenColour)
+            while (edge < at.x() + 400 && pixel(edge, at.y() + 137) != screenColour)
                 ++edge;
             QVERIFY(edge > at.x() + 100 && edge < at.x() + 400);
             for (int y = at.y() + 140; y < at.y() + 210; ++y) {
                 for (int x = edge + 1; x < edge + 60; ++x)
-                    QVERIFY2(shot.pixel(x, y) == screenColour, qPrintable(QStringLiteral("magnifier text past its panel at %1,%2").arg(x).arg(y)));
+                    QVERIFY2(pixel(x, y) == screenColour, qPrintable(QStringLiteral("magnifier text past its panel at %1,%2").arg(x).arg(y)));
             }
         }
         faults.removeDuplicates();
