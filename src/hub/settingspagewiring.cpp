@@ -24,7 +24,7 @@ void installAiCards()
         auto *card = new aiaccess::AiServicesCard;
         QObject::connect(card, &aiaccess::AiServicesCard::notice, card, notice);
         // The card stores its own changes at once: nothing for Apply.
-        return settingsai::EmbeddedCard{card, [card] { card->reload(); }, {}};
+        return settingsai::EmbeddedCard{card, [card] { card->reload(); }, {}, {}};
     });
     settingsai::setProxyCardFactory([](const settingsai::Notice &) {
         auto *card = new aiaccess::AiProxyCard;
