@@ -16,7 +16,7 @@ inline QStringList trayMenuNames(A11yClient &a11y, qint64 pid)
     if (!openTrayMenu(pid) || !xdotool({QStringLiteral("key"), QStringLiteral("Down")}))
         return {};
     A11yNode row;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             row = a11y.lastFocused(pid);
             return !row.isNull() && row.role == QLatin1String("menu item") && row.has("showing");
@@ -25,7 +25,7 @@ inline QStringList trayMenuNames(A11yClient &a11y, qint64 pid)
     const A11yNode menu = row.isNull() ? A11yNode() : a11y.parent(row);
     const QStringList names = menu.isNull() ? QStringList() : a11y.names(pid, true, menu.ref);
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    QTest::qWaitFor([&] { return !a11y.refresh(row).has("showing"); }, test::scaledMs(5000));
+    (void)QTest::qWaitFor([&] { return !a11y.refresh(row).has("showing"); }, test::scaledMs(5000));
     return names;
 }
 
@@ -40,7 +40,7 @@ inline bool chooseOpenMenuRow(A11yClient &a11y, qint64 pid, const QStringList &p
     // The menu row that has the keyboard, once it differs from `previous`.
     const auto focusedRow = [&](int previous) {
         A11yNode row;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 row = a11y.lastFocused(pid);
                 return !row.isNull() && row.role == QLatin1String("menu item") && row.has("showing")

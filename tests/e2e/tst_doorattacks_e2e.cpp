@@ -3,8 +3,9 @@
 // shown in a text view, a model list), files of other programs (pictures and videos the
 // user opens, AI clients' instruction and configuration files), the program's own
 // stores crafted by another program (history rows and their fields, conversations, the
-// crash folder), and loops of connections on its local sockets (the MCP bridge and the
-// instance socket) while a real client asks.
+// crash folder), loops of connections on its local sockets (the MCP bridge and the
+// instance socket) while a real client asks, windows of another X client with
+// properties of every size and claim, and tool calls with arguments of every kind.
 //
 // Each door is one row of a table (kDoors): its name, how many cases the suite's run
 // makes, the time within which a case ends, and the function that makes case N from its
@@ -25,6 +26,7 @@
 #include "procstatus.h"
 #include "rawlocalsocket.h"
 #include "traymenu.h"
+#include "xclient.h"
 
 #include "../ai/hostilecases.h"
 #include "../ai/hostileservice.h"
@@ -36,6 +38,7 @@
 #include <QSqlError>
 
 #include <atomic>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -657,6 +660,153 @@ Outcome socketLoops(Bench &b, CaseRng &rng, QString *summary)
     return o;
 }
 
+// ---- Other clients' windows: properties of every size, and a pid that is not theirs
+
+Outcome windowProperties(Bench &b, CaseRng &rng, QString *summary)
+{
+    Outcome o;
+    test::XClient x;
+    if (!x.ok()) {
+        o.reason = QStringLiteral("(no X connection for the case)");
+        return o;
+    }
+    const int windows = int(rng.between(1, 20));
+    const int typeCount = int(rng.size(4096));
+    const qint64 nameBytes = rng.size(8 * 1024);
+    const qint64 titleBytes = rng.size(1 << 20);
+    const bool claimsProgram = rng.chance(30);
+    const qint64 rootJunk = rng.chance(25) ? rng.size(1000000) : 0;
+    *summary = QStringLiteral("%1 windows, %2 window types of %3 bytes, titles of %4 bytes%5%6")
+                   .arg(windows).arg(typeCount).arg(nameBytes).arg(titleBytes)
+                   .arg(claimsProgram ? QStringLiteral(", one claims the program's pid") : QString(),
+                        rootJunk ? QStringLiteral(", %1 junk ids in the root's stacking list").arg(rootJunk) : QString());
+    QList<quint32> types;
+    const QByteArray stem = "door-type-" + QByteArray::number(rng.caseNumber()) + '-' + rng.bytes(nameBytes);
+    for (int i = 0; i < typeCount; ++i)
+        types << x.atom(QByteArray::number(i) + stem);
+    types << x.atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    // Titles of any bytes: printable, or not even UTF-8.
+    const QByteArray alphabet = rng.chance(50) ? QByteArray() : QByteArray("\xff\xfe\xc3\x80\x00\x1b\xe2\x80\xae ab", 14);
+    for (int i = 0; i < windows; ++i) {
+        const quint32 pid = claimsProgram && i == 0 ? quint32(b.pid()) : quint32(rng.between(0, 4194304));
+        x.window(rng.bytes(titleBytes, alphabet), types, pid);
+    }
+    x.window("door window " + QByteArray::number(rng.caseNumber()));
+    if (!test::waitForWindowTitled(QStringLiteral("door window %1").arg(rng.caseNumber()))) {
+        o.reason = QStringLiteral("(the case's windows did not show)");
+        return o;
+    }
+    if (rootJunk) {
+        const QList<quint32> real = x.rootList("_NET_CLIENT_LIST_STACKING");
+        QList<quint32> ids;
+        ids.reserve(qsizetype(rootJunk) + real.size());
+        for (qint64 i = 0; i < rootJunk; ++i)
+            ids << quint32(0x7f000000u + quint32(i));
+        x.setRootList("_NET_CLIENT_LIST_STACKING", ids + real);
+    }
+    const QString listing = test::textOf(b.client().call(QStringLiteral("list_visible_windows")));
+    // And the region overlay, which snaps to those windows.
+    const bool overlay = rng.chance(50);
+    bool opened = true;
+    if (overlay) {
+        opened = xdotool({QStringLiteral("key"), QStringLiteral("F6")}) && b.vorpix.waitForOverlays(1, QSize(1920, 1080));
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    }
+    const QString door = QStringLiteral("door window %1").arg(rng.caseNumber());
+    o.ended = listing.contains(door) && opened;
+    o.reason = QStringLiteral("listing of %1 characters%2: %3")
+                   .arg(listing.size())
+                   .arg(overlay ? (opened ? QStringLiteral(", overlay opened") : QStringLiteral(", the overlay did not open"))
+                                : QString())
+                   .arg(listing.left(300));
+    return o;
+}
+
+// ---- Tool arguments of every kind, to the tools that only read
+
+// A value of any JSON kind, within `budget` bytes of text (what an AI client sends in
+// one call stays within a few megabytes).
+QJsonValue hostileValue(CaseRng &rng, int depth, qint64 &budget)
+{
+    const int kinds = depth > 3 || budget < 64 ? 5 : 7;
+    switch (rng.between(0, kinds)) {
+    case 0:
+        budget -= 20;
+        return rng.pick<qint64>({qint64(1) << 31, -(qint64(1) << 31) - 1, qint64(1) << 53, -1, 0,
+                                 std::numeric_limits<qint64>::max()});
+    case 1:
+        budget -= 24;
+        return rng.pick<double>({1e308, -1e308, 0.5, -0.0, 3.999999999, 1e-300});
+    case 2: {
+        const QByteArray text = rng.bytes(std::min(rng.size(64 * 1024), std::max<qint64>(budget, 0)));
+        budget -= text.size() + 2;
+        return QString::fromUtf8(text);
+    }
+    case 3:
+        budget -= 5;
+        return rng.chance(50);
+    case 4:
+        budget -= 4;
+        return QJsonValue::Null;
+    case 5:
+        budget -= 8;
+        return rng.pick<QString>({"", " ", "ALL", "none", QString(QChar(0x202E)) + "txt", "\n", "-1", "1e9", "0x10"});
+    case 6: {
+        QJsonArray a;
+        for (qint64 i = rng.size(64); i > 0 && budget > 0; --i)
+            a.append(hostileValue(rng, depth + 1, budget));
+        return a;
+    }
+    default: {
+        QJsonObject o;
+        for (qint64 i = rng.size(16); i > 0 && budget > 0; --i) {
+            const QString key = QString::fromUtf8(rng.bytes(rng.between(1, 12)));
+            budget -= key.size() + 4;
+            o.insert(key, hostileValue(rng, depth + 1, budget));
+        }
+        return o;
+    }
+    }
+}
+
+Outcome toolArguments(Bench &b, CaseRng &rng, QString *summary)
+{
+    Outcome o;
+    static const QList<QString> tools{
+        "list_recent_shots", "search_shots",       "get_shot",           "get_shot_ocr_text", "count_shots",
+        "list_visible_windows", "get_screen_info", "list_ui_elements",   "get_element_state", "element_from_point",
+        "find_ocr_text",     "read_window_text",   "cursor_position",    "diagnose_coordinates", "list_recordings",
+        "get_recording",     "recording_status",   "workflow_list",      "wait_for_element",  "wait_for_change",
+        "wait_for_ui_idle",  "screenshot_region",  "compare_screenshots", "clipboard_get"};
+    static const QList<QString> names{"id", "limit", "offset", "keyword", "x", "y", "width", "height", "hwnd",
+                                      "window", "title", "name", "role", "text", "query", "timeout_ms", "max_depth",
+                                      "days", "format", "monitor", "ids", "path", "mode", "scale"};
+    const int calls = int(rng.between(1, 6));
+    QStringList asked, answers;
+    for (int c = 0; c < calls; ++c) {
+        const QString tool = rng.pick(tools);
+        QJsonObject args;
+        qint64 budget = rng.size(4 * 1024 * 1024);
+        for (qint64 i = rng.size(8); i > 0 && budget > 0; --i)
+            args.insert(rng.chance(80) ? rng.pick(names) : QString::fromUtf8(rng.bytes(rng.between(1, 40))),
+                        hostileValue(rng, 0, budget));
+        const QString argsText = compact(args);
+        asked << tool + u' ' + argsText.left(200);
+        const QString text = test::textOf(b.client().call(tool, args));
+        // An answer of the program's: the client giving up waiting for one is none.
+        if (text.isEmpty() || text.contains(QLatin1String("Request timed out"))) {
+            *summary = asked.join(QStringLiteral(" · "));
+            o.reason = QStringLiteral("(no answer to %1: %2)").arg(tool, text.left(200));
+            return o;
+        }
+        answers << tool + QStringLiteral(": ") + text.left(160);
+    }
+    *summary = asked.join(QStringLiteral(" · "));
+    o.ended = true;
+    o.reason = answers.join(QStringLiteral(" | "));
+    return o;
+}
+
 const Door kDoors[] = {
     {"model list", 2, 90000, modelList, true},
     {"chat turn", 3, 150000, chatTurn},
@@ -665,6 +815,8 @@ const Door kDoors[] = {
     {"client files", 2, 120000, clientFiles},
     {"crafted stores", 2, 240000, craftedStores},
     {"socket loops", 3, 90000, socketLoops},
+    {"window properties", 2, 120000, windowProperties},
+    {"tool arguments", 3, 150000, toolArguments},
 };
 
 // The worst of each door over the run.
