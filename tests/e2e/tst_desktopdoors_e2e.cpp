@@ -9,6 +9,7 @@
 // AI client (the official SDK client) gets bounded, truthful answers in bounded time,
 // and nothing on the isolated desktop reaches the user's session.
 
+#include "answeringhub.h"
 #include "e2edesktop.h"
 #include "mcpe2e.h"
 #include "pingwatch.h"
@@ -26,6 +27,9 @@
 #include <thread>
 
 using namespace vorpix;
+using test::AnsweringHub;
+using test::openHub;
+using test::waited;
 using test::XClient;
 
 namespace {
@@ -33,29 +37,6 @@ namespace {
 // How long the window may keep a ping waiting: a page that opens on a machine busy with
 // other builds keeps one up to about 3 s on its own.
 const qint64 kAnswerMs = test::scaledMs(5000);
-
-// The program's control center on one of its pages, pinged from now on.
-struct AnsweringHub {
-    quint64 window = 0;
-    std::unique_ptr<test::PingWatch> watch;
-};
-
-AnsweringHub openHub(test::Program &vorpix, const QString &page)
-{
-    AnsweringHub hub;
-    hub.window = test::showHubPage(vorpix, page);
-    if (!hub.window)
-        return hub;
-    hub.watch = std::make_unique<test::PingWatch>(hub.window);
-    if (!QTest::qWaitFor([&] { return hub.watch->answered() > 0; }, test::scaledMs(10000)))
-        hub.watch.reset();
-    return hub;
-}
-
-QString waited(const AnsweringHub &hub)
-{
-    return QStringLiteral("the window kept a ping waiting %1 ms").arg(hub.watch->longestWaitMs());
-}
 
 // The line of a window listing that names `title`, and the record of its JSON.
 QString listingLine(const QString &listing, const QString &title)

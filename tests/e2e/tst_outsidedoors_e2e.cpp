@@ -7,6 +7,7 @@
 // kept aside with a notice in words.
 
 #include "clipboardowner.h"
+#include "answeringhub.h"
 #include "e2edesktop.h"
 #include "mcpe2e.h"
 #include "pingwatch.h"
@@ -15,6 +16,8 @@
 #include <QJsonArray>
 
 using namespace vorpix;
+using test::AnsweringHub;
+using test::openHub;
 
 namespace {
 
@@ -22,24 +25,6 @@ namespace {
 // minute; a page that opens on a machine busy with other builds keeps a ping up to about
 // 3 s on its own, ordinary names and all.
 const qint64 kAnswerMs = test::scaledMs(5000);
-
-// The program's control center on one of its pages, pinged from now on.
-struct AnsweringHub {
-    quint64 window = 0;
-    std::unique_ptr<test::PingWatch> watch;
-};
-
-AnsweringHub openHub(test::Program &vorpix, const QString &page)
-{
-    AnsweringHub hub;
-    hub.window = test::showHubPage(vorpix, page);
-    if (!hub.window)
-        return hub;
-    hub.watch = std::make_unique<test::PingWatch>(hub.window);
-    if (!QTest::qWaitFor([&] { return hub.watch->answered() > 0; }, test::scaledMs(10000)))
-        hub.watch.reset();
-    return hub;
-}
 
 // An X window of another program, titled `title`, on screen.
 class TitledWindow {
