@@ -10,6 +10,7 @@
 #include "deskpeerlog.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -515,6 +516,42 @@ private Q_SLOTS:
         }
         other.terminate();
         other.waitForFinished(test::scaledMs(5000));
+    }
+
+    // A runtime folder with a blank in its name: the desktop's own buses still start
+    // there, their address written as D-Bus addresses are.
+    void buses_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << QStringLiteral("run");
+        QTest::newRow("a blank") << QStringLiteral("run time");
+        QTest::newRow("a percent and a comma") << QStringLiteral("run%20,x");
+    }
+    void buses()
+    {
+        QFETCH(QString, folder);
+        const QString runtime = m_dir.filePath(folder);
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", saved); });
+        QString err;
+        const vdesk::DeskHandle desk = vdesk::create(QStringLiteral("buses"), &err);
+        QVERIFY2(desk, qPrintable(err));
+        const auto end = qScopeGuard([&] { vdesk::destroy(desk); });
+        QVERIFY(vdesk::isolationOf(desk).ownSession);
+        const QString address = vdesk::sessionBusAddress(desk);
+        QVERIFY2(!address.isEmpty(), "the desktop's session bus did not start");
+        const QString out = m_dir.filePath(QStringLiteral("bus-") + QString::number(qHash(folder)));
+        QVERIFY2(vdesk::launchIn(QStringLiteral("buses"), QStringLiteral("/bin/sh"),
+                                 {QStringLiteral("-c"),
+                                  QStringLiteral("dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                                                 "org.freedesktop.DBus.GetId >/dev/null 2>&1; echo \"$?\" > '%1'")
+                                      .arg(out)},
+                                 &err),
+                 qPrintable(err));
+        QTRY_COMPARE_WITH_TIMEOUT(readLog(out), QStringList{QStringLiteral("0")}, test::scaledMs(20000));
     }
 
     // Arguments reach the program as given: blanks, quotes and backslashes unchanged.

@@ -43,6 +43,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -563,6 +564,24 @@ platform::isolation::Plan isolationPlan(const Desk &desk)
 // A bus of the desktop's own, listening at the socket file `socket`: no service is
 // started on demand (a program there could name one of its own), anyone of the user may
 // own any name.
+// A path as the value of a D-Bus address: every byte but letters, digits and "-_/.\*"
+// written as %XX, as the address syntax asks (a blank in a folder's name would end the
+// address there and the bus would not start).
+QString addressValue(const QString &path)
+{
+    QByteArray out;
+    for (const char c : QFile::encodeName(path)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) && b < 0x80)
+            out += c;
+        else if (std::strchr("-_/.\\*", c) && c != 0)
+            out += c;
+        else
+            out += '%' + QByteArray::number(b, 16).rightJustified(2, '0');
+    }
+    return QString::fromLatin1(out);
+}
+
 QByteArray busConfiguration(const QString &type, const QString &socket)
 {
     return QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -570,7 +589,7 @@ QByteArray busConfiguration(const QString &type, const QString &socket)
                           "<busconfig>\n  <type>%1</type>\n  <listen>unix:path=%2</listen>\n  <auth>EXTERNAL</auth>\n"
                           "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                           "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n")
-        .arg(type, socket.toHtmlEscaped())
+        .arg(type, addressValue(socket).toHtmlEscaped())
         .toUtf8();
 }
 
