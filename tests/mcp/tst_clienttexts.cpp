@@ -277,9 +277,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("english");
         QTest::newRow("a text of the catalogue") << OcrService::noKeyText()
                                                  << "No AI API key is set up — open Settings · AI and enter one";
-        QTest::newRow("a reason inside a reason") << "创建隐藏桌面失败: 连不上隐藏桌面的 X 服务器 :7"
-                                                  << "Could not create the hidden desktop: Cannot connect to the hidden "
-                                                     "desktop's X server :7";
+        QTest::newRow("a reason inside a reason") << "创建隐藏桌面失败: 找不到 Xvfb(隐藏桌面需要它)"
+                                                  << "Could not create the hidden desktop: Xvfb was not found (the hidden "
+                                                     "desktop needs it)";
         QTest::newRow("one step") << "1 步全部完成" << "1 step completed";
         QTest::newRow("three steps") << "3 步全部完成" << "All 3 steps completed";
         QTest::newRow("the caller's words first") << "Recording failed: 未录到任何帧" << "Recording failed: No frames were recorded";
