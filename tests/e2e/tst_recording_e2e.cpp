@@ -272,7 +272,8 @@ private Q_SLOTS:
         startGifWithFramesIn(vorpix, tmp);
         if (QTest::currentTestFailed())
             return;
-        const QString frameFolder = frameFolderWith(tmp, 5);
+        // Six frames begun, so five at least are whole whichever is being written at the kill.
+        const QString frameFolder = frameFolderWith(tmp, 6);
         QVERIFY(!frameFolder.isEmpty());
         const QString folder = vorpix.home.filePath(QStringLiteral("Pictures/Vorpix/Recordings"));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
