@@ -70,13 +70,13 @@ class TestMcpBridge : public QObject {
     }
 
     // Reads `count` reply lines, keeping the event loop (and so the bridge) running.
-    QList<QJsonObject> replies(QLocalSocket &socket, int count)
+    QList<QJsonObject> replies(QLocalSocket &socket, int count, qint64 ms = test::scaledMs(5000))
     {
         QByteArray received;
         QList<QJsonObject> out;
         QElapsedTimer clock;
         clock.start();
-        while (out.size() < count && clock.elapsed() < test::scaledMs(5000)) {
+        while (out.size() < count && clock.elapsed() < ms) {
             QTest::qWait(5);
             received.append(socket.readAll());
             qsizetype lf;
@@ -167,7 +167,8 @@ private Q_SLOTS:
         // A request split over two writes is answered once its line ends.
         const QByteArray split = request(QStringLiteral("echo"), token(), {{QStringLiteral("say"), QStringLiteral("late")}});
         socket->write(split.left(10));
-        QCOMPARE(replies(*socket, 1).size(), 0);
+        // Looked for a while, well inside the time the bridge gives an unfinished line.
+        QCOMPARE(replies(*socket, 1, 1000).size(), 0);
         socket->write(split.mid(10));
         QCOMPARE(text(replies(*socket, 1).value(0)), QStringLiteral("late"));
         QSqlQuery q(QSqlDatabase::database(StorageService::dbConnectionName()));
