@@ -16,8 +16,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   export VORPIX_BUILD_DIR="${VORPIX_BUILD_DIR:-$root/_build-sanitize}"
   export VORPIX_BUILD_TYPE="${VORPIX_BUILD_TYPE:-Debug}"
   # Every report fails its test (UBSan only prints by default). Leaks are not looked
-  # for: the program's services live until the process ends, by design.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+  # for: the program's services live until the process ends, by design. Freed memory is
+  # held back from reuse up to 16 MB, not 256: the tests that read the program's peak
+  # memory from outside would otherwise count the sanitizer's own hold.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:quarantine_size_mb=16}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
   configure=(-DVORPIX_SANITIZE=ON -DVORPIX_FUZZ=OFF -DVORPIX_BUILD_BENCH=OFF)
   select=(-LE crashes)
