@@ -2,6 +2,7 @@
 
 #include "base/keynames.h"
 #include "capture/input/hotkeyrule.h"
+#include "hub/hotkeytable.h"
 #include "settings/hotkeyrows_p.h"
 
 #include <QCoreApplication>
@@ -540,7 +541,7 @@ QString describe(const QString &key, const QVariant &now, const QVariant &after,
     if (key == QLatin1String("hotkey/killSwitch"))
         return after.toString().isEmpty()
                    ? tr("紧急停止快捷键被清除：急停改用 %1（它被其他程序占用时，用下一个备用键）")
-                         .arg(keynames::shownFromText(QStringLiteral("Ctrl+Alt+Esc")))
+                         .arg(keynames::shownFromText(QLatin1String(app::kKillSwitchStandIns[0])))
                    : tr("紧急停止快捷键改为 %1").arg(keynames::shownFromText(after.toString()));
     if (key == QLatin1String("globalMouse/enabled"))
         return on ? tr("打开鼠标手势：按住修饰键再按鼠标键会由 Vorpix 接管") : tr("关闭鼠标手势");

@@ -686,7 +686,7 @@ Outcome windowProperties(Bench &b, CaseRng &rng, QString *summary)
         types << x.atom(QByteArray::number(i) + stem);
     types << x.atom("_NET_WM_WINDOW_TYPE_NORMAL");
     // Titles of any bytes: printable, or not even UTF-8.
-    const QByteArray alphabet = rng.chance(50) ? QByteArray() : QByteArray("\xff\xfe\xc3\x80\x00\x1b\xe2\x80\xae ab", 14);
+    const QByteArray alphabet = rng.chance(50) ? QByteArray() : QByteArrayLiteral("\xff\xfe\xc3\x80\x00\x1b\xe2\x80\xae ab");
     for (int i = 0; i < windows; ++i) {
         const quint32 pid = claimsProgram && i == 0 ? quint32(b.pid()) : quint32(rng.between(0, 4194304));
         x.window(rng.bytes(titleBytes, alphabet), types, pid);

@@ -129,6 +129,9 @@ private:
         const QRect at(column->mapTo(record, QPoint(0, 0)), column->size());
         if (record->isInspectorDockedRight())
             return at.right() == record->width() - 1 && at.top() == 0;
+        // A full HD screen always has room for it at the right.
+        if (QGuiApplication::primaryScreen()->size().width() >= 1920)
+            return false;
         return at.top() > 0 && at.left() >= 0 && at.right() <= record->width() - 1;
     }
 

@@ -43,7 +43,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -561,27 +560,17 @@ platform::isolation::Plan isolationPlan(const Desk &desk)
     return plan;
 }
 
-// A bus of the desktop's own, listening at the socket file `socket`: no service is
-// started on demand (a program there could name one of its own), anyone of the user may
-// own any name.
 // A path as the value of a D-Bus address: every byte but letters, digits and "-_/.\*"
 // written as %XX, as the address syntax asks (a blank in a folder's name would end the
 // address there and the bus would not start).
 QString addressValue(const QString &path)
 {
-    QByteArray out;
-    for (const char c : QFile::encodeName(path)) {
-        const auto b = static_cast<unsigned char>(c);
-        if (std::isalnum(b) && b < 0x80)
-            out += c;
-        else if (std::strchr("-_/.\\*", c) && c != 0)
-            out += c;
-        else
-            out += '%' + QByteArray::number(b, 16).rightJustified(2, '0');
-    }
-    return QString::fromLatin1(out);
+    return QString::fromLatin1(QFile::encodeName(path).toPercentEncoding("/\\*", "~"));
 }
 
+// A bus of the desktop's own, listening at the socket file `socket`: no service is
+// started on demand (a program there could name one of its own), anyone of the user may
+// own any name.
 QByteArray busConfiguration(const QString &type, const QString &socket)
 {
     return QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -688,8 +677,8 @@ bool displayTaken(int number)
     address.sun_family = AF_UNIX;
     const QByteArray name = "/tmp/.X11-unix/X" + QByteArray::number(number);
     std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-    const bool answered =
-        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0;
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    const bool answered = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0;
     ::close(fd);
     return answered;
 }
@@ -715,7 +704,8 @@ bool startServer(Desk &desk, const QString &server, QString *err)
         const pid_t pid = spawn(server,
                                 {QString::fromLatin1(display), QStringLiteral("-screen"), QStringLiteral("0"),
                                  QStringLiteral("%1x%2x24").arg(kDeskWidth).arg(kDeskHeight), QStringLiteral("-nolisten"),
-                                 QStringLiteral("tcp"), QStringLiteral("-nolisten"), QStringLiteral("local"), QStringLiteral("-auth"), desk.authPath, QStringLiteral("-noreset"),
+                                 QStringLiteral("tcp"), QStringLiteral("-nolisten"), QStringLiteral("local"),
+                                 QStringLiteral("-auth"), desk.authPath, QStringLiteral("-noreset"),
                                  QStringLiteral("+extension"), QStringLiteral("Composite"), QStringLiteral("+extension"),
                                  QStringLiteral("XTEST"), QStringLiteral("+extension"), QStringLiteral("RANDR")},
                                 env, -1, err, kServerAddressSpace);
