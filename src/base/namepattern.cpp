@@ -45,7 +45,8 @@ QFileInfoList entries(const QString &folder, QStringView pattern, QDir::Filters 
 
 QFileInfoList entries(const QString &folder, const QStringList &patterns, QDir::Filters filters, QDir::SortFlags sort)
 {
-    QFileInfoList all = QDir(folder).entryInfoList(filters, sort);
+    // No name filter at all: QDir's own default ("*") is compiled to an expression too.
+    QFileInfoList all = QDir(folder).entryInfoList(QStringList(), filters, sort);
     all.removeIf([&patterns](const QFileInfo &info) {
         const QString name = info.fileName();
         return std::none_of(patterns.begin(), patterns.end(),

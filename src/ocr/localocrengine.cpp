@@ -1,5 +1,6 @@
 #include "base/datapaths.h"
 #include "base/logger.h"
+#include "base/namepattern.h"
 #include "base/outsidetext.h"
 #include "ocr/ocrservice.h"
 #include "platform/childprocess.h"
@@ -207,7 +208,8 @@ int LocalOcrEngine::removeLeftoverRequests()
 {
     const QString dir = requestFolder();
     int removed = 0;
-    for (const QString &name : QDir(dir).entryList({QStringLiteral("vorpix_ocr_*.bmp")}, QDir::Files | QDir::Hidden)) {
+    for (const QFileInfo &entry : namepattern::entries(dir, u"vorpix_ocr_*.bmp", QDir::Files | QDir::Hidden)) {
+        const QString name = entry.fileName();
         const qint64 pid = name.section(u'_', 2, 2).toLongLong();
         // Only pictures of runs that have ended: a process of the same data folder that
         // still runs (a start may overlap a quit) keeps its own.

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTabBar>
@@ -45,9 +44,14 @@ QString spokenText(QString text)
     if (Qt::mightBeRichText(text))
         text = QTextDocumentFragment::fromHtml(text).toPlainText();
     // Mnemonic marks ("&Save", "R&&D") are not read.
-    static const QRegularExpression mnemonic(QStringLiteral("&(.)"));
-    text.replace(mnemonic, QStringLiteral("\\1"));
-    text = text.simplified();
+    QString unmarked;
+    unmarked.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size() && text[i + 1] != u'\n' && text[i + 1] != u'\r')
+            ++i;
+        unmarked.append(text[i]);
+    }
+    text = unmarked.simplified();
     while (text.endsWith(u':') || text.endsWith(QChar(0xFF1A)))
         text.chop(1);
     return text.trimmed();
@@ -127,10 +131,39 @@ QLabel *labelBeside(const QWidget *widget)
 
 bool looksLikeId(const QString &text)
 {
-    static const QRegularExpression joined(QStringLiteral("^[a-z][a-z0-9]*(?:[-_.][A-Za-z0-9]+)+$"));
-    static const QRegularExpression camel(QStringLiteral("^[a-z]+[A-Z][A-Za-z0-9]*$"));
+    // Matched by hand: a regular expression here would keep the expression engine
+    // resident in the tray for the names of the first windows.
     const QString t = text.trimmed();
-    return joined.match(t).hasMatch() || camel.match(t).hasMatch();
+    const auto lower = [](QChar c) { return c >= u'a' && c <= u'z'; };
+    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto joiner = [](QChar c) { return c == u'-' || c == u'_' || c == u'.'; };
+    if (t.isEmpty() || !lower(t[0]))
+        return false;
+    qsizetype i = 1;
+    while (i < t.size() && (lower(t[i]) || digit(t[i])))
+        ++i;
+    if (i == t.size())
+        return false;
+    if (upper(t[i])) {
+        // Camel case: lower-case letters only up to the first capital.
+        for (qsizetype k = 0; k < i; ++k) {
+            if (!lower(t[k]))
+                return false;
+        }
+        return std::all_of(t.cbegin() + i, t.cend(), [&](QChar c) { return lower(c) || upper(c) || digit(c); });
+    }
+    // Joined: every joiner is followed by at least one letter or digit of either case.
+    while (i < t.size()) {
+        if (!joiner(t[i++]))
+            return false;
+        const qsizetype start = i;
+        while (i < t.size() && (lower(t[i]) || upper(t[i]) || digit(t[i])))
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return true;
 }
 
 bool takesInput(const QWidget *widget)

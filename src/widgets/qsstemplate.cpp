@@ -1,7 +1,9 @@
 #include "widgets/qsstemplate.h"
 
 #include "app/application.h"
+#include "base/checkedfile.h"
 #include "base/datapaths.h"
+#include "capture/output/pngwriter.h"
 #include "widgets/iconfactory.h"
 #include "widgets/theme.h"
 
@@ -10,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+
+#include <functional>
 
 namespace vorpix::ui {
 
@@ -204,35 +208,44 @@ QString brandButtonQss()
     return gradient(c(Role::BrandFill), c(Role::BrandFillDeep));
 }
 
+namespace {
+
+// The arrow drawn at 56 px in the colour of its state.
+QImage chevronDown(bool isDark, bool dim)
+{
+    QImage image(56, 56, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const QColor color = c(dim ? Role::TextDisabled : Role::TextSecondary, isDark);
+    IconFactory::make(IconFactory::ChevronDown, color, 56).paint(&painter, QRect(0, 0, 56, 56));
+    return image;
+}
+
+// Writes an arrow the style sheets point to. The program's own encoder and writer keep
+// Qt's image writer, and with it every image format plug-in, out of the resting tray; a
+// failed write only loses the arrow, the sheet stays valid.
+QString arrowFile(const QString &path, const std::function<QImage()> &draw)
+{
+    if (!QFileInfo::exists(path))
+        checkedfile::write(path, pngwriter::encode(draw()));
+    return path;
+}
+
+} // namespace
+
 QString chevronDownAsset(std::optional<bool> dark, bool dim)
 {
     const bool isDark = resolveDark(dark);
-    const QString path =
-        datapaths::cacheDir() + QStringLiteral("/chevron%1_%2@56.png").arg(dimPart(dim), themeSuffix(isDark));
-    if (QFileInfo::exists(path))
-        return path;
-    const QColor color = c(dim ? Role::TextDisabled : Role::TextSecondary, isDark);
-    QPixmap pm(56, 56);
-    pm.fill(Qt::transparent);
-    {
-        QPainter painter(&pm);
-        IconFactory::make(IconFactory::ChevronDown, color, 56).paint(&painter, QRect(0, 0, 56, 56));
-    }
-    pm.save(path, "PNG"); // a failed save only loses the arrow; the sheet stays valid
-    return path;
+    return arrowFile(datapaths::cacheDir() + QStringLiteral("/chevron%1_%2@56.png").arg(dimPart(dim), themeSuffix(isDark)),
+                     [&] { return chevronDown(isDark, dim); });
 }
 
 QString chevronUpAsset(std::optional<bool> dark, bool dim)
 {
     const bool isDark = resolveDark(dark);
-    const QString path =
-        datapaths::cacheDir() + QStringLiteral("/chevron_up%1_%2@56.png").arg(dimPart(dim), themeSuffix(isDark));
-    if (QFileInfo::exists(path))
-        return path;
     // The down chevron flipped vertically (an exact mirror, no resampling).
-    const QImage down(chevronDownAsset(isDark, dim));
-    down.mirrored(false, true).save(path, "PNG");
-    return path;
+    return arrowFile(datapaths::cacheDir() + QStringLiteral("/chevron_up%1_%2@56.png").arg(dimPart(dim), themeSuffix(isDark)),
+                     [&] { return chevronDown(isDark, dim).mirrored(false, true); });
 }
 
 } // namespace vorpix::ui

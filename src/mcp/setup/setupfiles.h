@@ -72,7 +72,9 @@ inline QList<std::pair<int, QString>> instanceFolders(const QString &home, const
 {
     const QString lead = prefix + (dev ? QStringLiteral("-dev") : QString()) + QStringLiteral("-instance-");
     QList<std::pair<int, QString>> found;
-    for (const QString &name : QDir(home).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+    // Listed without a name filter (QDir's default one is compiled to an expression).
+    for (const QString &name :
+         QDir(home).entryList(QStringList(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
         if (!name.startsWith(lead) || !namepattern::isAsciiDigits(QStringView(name).mid(lead.size())))
             continue;
         bool ok = false;
