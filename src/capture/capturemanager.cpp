@@ -101,10 +101,11 @@ void CaptureManager::adoptOverlay(CaptureOverlay *overlay)
 void CaptureManager::initialize()
 {
     ScreenCaptureService::instance().prewarmCapture(QStringLiteral("start"), 1500);
-    // What the first overlay pays for once (style sheets, fonts and their glyphs, the
-    // tool bar's icons, the tools) is paid here, in idle time after the start: an
-    // overlay over a small blank picture, painted off screen with its tool bar and
-    // thrown away, so the first press of the hotkey opens as fast as the next.
+    // What the first overlay pays for once that takes longest (the font database, the
+    // faces of its texts, shaping) is paid here, in idle time after the start, by
+    // drawing its hint line off screen. The overlay itself and its tool bar are not
+    // built beforehand: they cost a few milliseconds at the first press, and building
+    // them here kept about 2 MB more of the program in memory at rest.
     QTimer::singleShot(2000, this, [this] {
         if (!overlays.isEmpty())
             return;
@@ -121,25 +122,11 @@ void CaptureManager::initialize()
             ScreenCaptureService::instance().grabAllScreens(false);
             readMs = timer.elapsed();
         }
-        QImage blank(64, 64, QImage::Format_RGB32);
-        blank.fill(Qt::gray);
-        // Outside every screen, so the pointer is never over it.
-        const QRect away(-4096, -4096, 64, 64);
-        ScreenSnapshot snapshot{away, away, away, QPixmap::fromImage(blank)};
-        CaptureOverlay overlay({snapshot}, nullptr);
-        overlay.setAttribute(Qt::WA_DeleteOnClose, false);
-        QImage canvas(overlay.size(), QImage::Format_ARGB32_Premultiplied);
-        overlay.render(&canvas);
-        for (QWidget *bar : overlay.findChildren<QWidget *>(QStringLiteral("FloatingToolbar"))) {
-            bar->ensurePolished();
-            bar->adjustSize();
-            QImage strip(bar->size().boundedTo(QSize(4096, 512)), QImage::Format_ARGB32_Premultiplied);
-            bar->render(&strip);
-        }
+        CaptureOverlay::prepareText();
         qCInfo(vpCapture).noquote() << QStringLiteral("Overlay prepared · %1 ms").arg(timer.elapsed())
                                     << (readMs >= 0 ? QStringLiteral("· screens read beforehand in %1 ms").arg(readMs)
                                                     : QStringLiteral("· screens not read"));
-        // What the overlay allocated goes back to the system once things are quiet, and
+        // What the text allocated goes back to the system once things are quiet, and
         // the font faces it opened are let go of then (a press opens them again).
         capturememory::noteActivity();
     });

@@ -138,6 +138,9 @@ public:
     void uploadSelection();
 
     static QString formatColor(const QColor &c, ColorFormat format);
+    // Draws the overlay's hint line once off screen: what the first overlay would pay
+    // for its first text (the font database, the face, shaping) is paid beforehand.
+    static void prepareText();
     // Where the export-styling bar of `size` goes beside `selection` inside `bounds`
     // without covering any of `avoid` (the tool bar, the size label): right of the
     // selection, else left, above, below; nothing when no place is free.
@@ -279,6 +282,7 @@ private:
     static bool isAnnotationMode(DragMode mode);
     void drawHandles(QPainter &painter) const;
     void drawHint(QPainter &painter) const;
+    static void drawHintIn(QPainter &painter, const QRect &line, bool pickerMode);
     // What follows the pointer over a screen with nothing selected, as it would be
     // painted now; a move repaints only where it was and is.
     struct PointerMarks {

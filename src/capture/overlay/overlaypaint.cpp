@@ -253,13 +253,26 @@ void CaptureOverlay::drawHud(QPainter &painter) const
 
 void CaptureOverlay::drawHint(QPainter &painter) const
 {
+    drawHintIn(painter, QRect(0, height() - 48, width(), 30), m_pickerMode);
+}
+
+void CaptureOverlay::drawHintIn(QPainter &painter, const QRect &line, bool pickerMode)
+{
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QColor(0xCC, 0xCC, 0xCC));
     QFont font = painter.font();
     font.setPixelSize(14);
     painter.setFont(font);
-    const QString text = m_pickerMode ? tr("拖动鼠标选择区域 · Esc 取消") : tr("拖动鼠标选择截图区域 · Esc 取消");
-    painter.drawText(QRect(0, height() - 48, width(), 30), Qt::AlignCenter, text);
+    const QString text = pickerMode ? tr("拖动鼠标选择区域 · Esc 取消") : tr("拖动鼠标选择截图区域 · Esc 取消");
+    painter.drawText(line, Qt::AlignCenter, text);
+}
+
+void CaptureOverlay::prepareText()
+{
+    QImage line(640, 30, QImage::Format_ARGB32_Premultiplied);
+    line.fill(Qt::transparent);
+    QPainter painter(&line);
+    drawHintIn(painter, line.rect(), false);
 }
 
 } // namespace vorpix
