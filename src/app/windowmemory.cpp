@@ -136,7 +136,7 @@ int WindowMemory::indexOfWindowScreen(const QList<Screen> &screens) const
     if (!m_window)
         return -1;
     // The screen that holds the window's centre, else the one Qt says it is on.
-    const QPoint centre = m_window->frameGeometry().center();
+    const QPoint centre = platform::frameOf(m_window).center();
     for (int i = 0; i < screens.size(); ++i)
         if (screens[i].geometry.contains(centre))
             return i;

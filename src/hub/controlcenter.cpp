@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "base/logger.h"
 #include "base/quitwatch.h"
+#include "platform/windowfunctions.h"
 #include "app/windowmemory.h"
 #include "widgets/button.h"
 #include "widgets/theme.h"
@@ -779,7 +780,7 @@ bool ControlCenter::needsPlacement() const
 {
     if (!m_placed)
         return true;
-    const QRect frame = frameGeometry();
+    const QRect frame = platform::frameOf(this);
     for (QScreen *s : QGuiApplication::screens()) {
         const QRect overlap = frame.intersected(s->availableGeometry());
         if (overlap.width() >= 80 && overlap.height() >= 40)

@@ -11,6 +11,12 @@ class QWidget;
 
 namespace vorpix::platform {
 
+// The rectangle of a top-level window of ours with the frame the window manager put
+// round it, as the window system knows it now (the window's own rectangle while it has
+// none). QWidget::frameGeometry() keeps the frame it saw at the widget's last move or
+// resize: a frame that came after it, the window not moving, stays unseen there.
+QRect frameOf(const QWidget *window);
+
 // Asks the window system to round a top-level window's corners. X11 window managers
 // decide that themselves, so this does nothing here.
 void applyRoundedCorners(QWidget *window);

@@ -4,6 +4,7 @@
 #include "base/logger.h"
 #include "base/pathdisplay.h"
 #include "platform/filereveal.h"
+#include "platform/windowfunctions.h"
 #include "widgets/iconfactory.h"
 #include "widgets/opaqueshape.h"
 #include "widgets/shownbound.h"
@@ -488,12 +489,12 @@ void ToastNotification::layoutToScreen()
     QList<QRect> avoid;
     for (const QPointer<QWidget> &w : std::as_const(keptClear())) {
         if (w && w->isVisible())
-            avoid << w->frameGeometry();
+            avoid << platform::frameOf(w);
     }
     // A failure that stays is not covered by the notices after it.
     for (ToastNotification *toast : shownToasts())
         if (toast != this && toast->m_sticky)
-            avoid << toast->frameGeometry();
+            avoid << platform::frameOf(toast);
     move(placement(screen->availableGeometry(), size(), avoid));
 }
 

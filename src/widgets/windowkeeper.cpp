@@ -26,7 +26,7 @@ namespace {
 // The window manager's frame around the window's own rectangle (none while unknown).
 QMargins frameMargins(const QWidget *window)
 {
-    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    const QRect frame = platform::frameOf(window), inner = window->geometry();
     return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
             frame.bottom() - inner.bottom()};
 }
@@ -90,7 +90,7 @@ bool fitOnScreen(QWidget *window)
 {
     if (!keptOnScreen(window))
         return false;
-    const QRect frame = window->frameGeometry();
+    const QRect frame = platform::frameOf(window);
     const QRect area = availableAreaFor(frame);
     if (area.isEmpty() || area.contains(frame))
         return false;

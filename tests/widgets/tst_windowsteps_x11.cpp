@@ -3,6 +3,7 @@
 // lower right corner, mostly off it, and reaches its place a few milliseconds later; a resize first takes its size
 // where the window was. The places passed through are not where the window stays: a
 // window fitted on one of them would be left off the screen's edge.
+#include "platform/windowfunctions.h"
 #include "widgets/vorpixmessagebox.h"
 #include "widgets/windowkeeper.h"
 #include "widgettest.h"
@@ -28,7 +29,7 @@ QRect area()
 
 QString placeOf(QWidget *window)
 {
-    const QRect f = window->frameGeometry();
+    const QRect f = platform::frameOf(window);
     return QStringLiteral("%1 at %2,%3 %4x%5 on %6x%7")
         .arg(QLatin1String(window->metaObject()->className()))
         .arg(f.x())
@@ -90,11 +91,11 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get(), test::scaledMs(5000)));
         // The frame is known and the window manager's steps are over.
-        QTRY_VERIFY(window->frameGeometry() != window->geometry());
-        QTRY_VERIFY2(a.contains(window->frameGeometry()), qPrintable(placeOf(window.get())));
+        QTRY_VERIFY(platform::frameOf(window.get()) != window->geometry());
+        QTRY_VERIFY2(a.contains(platform::frameOf(window.get())), qPrintable(placeOf(window.get())));
 
         window->resize(window->width() + 200, a.height() + 200);
-        QTRY_VERIFY2(window->height() < a.height() && a.contains(window->frameGeometry()), qPrintable(placeOf(window.get())));
+        QTRY_VERIFY2(window->height() < a.height() && a.contains(platform::frameOf(window.get())), qPrintable(placeOf(window.get())));
     }
     // A window asked to show wholly on the screen stays where it asked: the window
     // manager's first answer, with the frame mostly off the screen, is a place it passes
@@ -109,10 +110,10 @@ private Q_SLOTS:
         PlaceWatch watch(window.get());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get(), test::scaledMs(5000)));
-        QTRY_VERIFY(window->frameGeometry() != window->geometry());
+        QTRY_VERIFY(platform::frameOf(window.get()) != window->geometry());
         // Settled: the window manager's steps and any fitting after them are over.
         QTRY_VERIFY_WITH_TIMEOUT(watch.stillFor(test::scaledMs(400)), test::scaledMs(10000));
-        QVERIFY2(window->frameGeometry().topLeft() == asked,
+        QVERIFY2(platform::frameOf(window.get()).topLeft() == asked,
                  qPrintable(QStringLiteral("asked for %1,%2; ").arg(asked.x()).arg(asked.y()) + placeOf(window.get())));
     }
 };

@@ -18,6 +18,14 @@
 
 namespace vorpix::platform {
 
+QRect frameOf(const QWidget *window)
+{
+    const QWindow *handle = window && window->isWindow() ? window->windowHandle() : nullptr;
+    if (!handle || !window->testAttribute(Qt::WA_WState_Created) || !window->isVisible())
+        return window ? window->frameGeometry() : QRect();
+    return window->geometry().marginsAdded(handle->frameMargins());
+}
+
 namespace {
 
 QList<QPointer<QWidget>> &excluded()
@@ -29,7 +37,7 @@ QList<QPointer<QWidget>> &excluded()
 // Qt keeps each screen's origin in native pixels and scales only the offset from it.
 QRect nativeRectOf(const QWidget *w)
 {
-    const QRect logical = w->frameGeometry();
+    const QRect logical = frameOf(w);
     QScreen *screen = w->screen();
     if (!screen)
         return logical;
