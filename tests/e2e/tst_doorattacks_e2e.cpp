@@ -128,9 +128,11 @@ struct Bench {
     {
         return stop() && prepare() && start();
     }
+    // The AI client; a new one when the last one ended (a case it did not survive
+    // fails, and the next case meets a client of its own).
     test::McpDriver &client()
     {
-        if (!mcp) {
+        if (!mcp || !mcp->running()) {
             mcp = std::make_unique<test::McpDriver>(vorpix.home.path(), vorpix.env);
             (void)mcp->tools();
         }
@@ -879,7 +881,7 @@ Outcome accessibilityTrees(Bench &b, CaseRng &rng, QString *summary)
     const auto ask = [&](const QString &tool, const QJsonObject &args) {
         const QString text = test::textOf(b.client().call(tool, args));
         const bool answered = !text.trimmed().isEmpty() && !text.contains(QLatin1String("Request timed out"))
-                              && !text.contains(QLatin1String("Connection closed"));
+                              && !text.contains(QLatin1String("Connection closed")) && !text.startsWith(QLatin1String("Not connected"));
         answers << tool + QStringLiteral(": ") + (answered ? text.left(160) : QStringLiteral("(no answer: %1)").arg(text.left(160)));
         return answered ? text : QString();
     };
@@ -1281,6 +1283,13 @@ Outcome toolsThatPileUp(Bench &b, CaseRng &rng, QString *summary)
             break;
         }
         if (tool == QLatin1String("recording_start") && !isError) {
+            // Stopped once it holds a frame (a recording of none is not kept).
+            const QRegularExpression frames(QStringLiteral("elapsed, (\\d+) frame"));
+            (void)QTest::qWaitFor(
+                [&] {
+                    return frames.match(test::textOf(mcp.call(QStringLiteral("recording_status")))).captured(1).toInt() > 0;
+                },
+                test::scaledMs(10000));
             const QJsonObject stopped = mcp.call(QStringLiteral("recording_stop"), {});
             if (stopped.value(QStringLiteral("isError")).toBool())
                 failures << QStringLiteral("the recording did not stop: ") + test::textOf(stopped).left(300);
