@@ -195,16 +195,29 @@ int runCaptured(Bench &b, const QStringList &args, QString *said, int ms)
     return other.exitCode();
 }
 
-// Closes the windows of the program that came since `before` (Escape, as a user would).
+// Closes the windows of the program that `pick` names, one at a time as a user would:
+// Escape on the window with the focus, pressed and let go as one (sent to a window
+// that is gone before the key is up, the key would stay held down for the next case).
+void closeWindows(Bench &b, const std::function<bool(const QString &id)> &pick, int ms)
+{
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const QString &id : test::visibleWindows(b.pid())) {
+                if (pick(id)) {
+                    if (xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id}))
+                        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+                    return false;
+                }
+            }
+            return true;
+        },
+        ms);
+}
+
+// Closes the windows of the program that came since `before`.
 void closeNewWindows(Bench &b, const QStringList &before)
 {
-    for (const QString &id : test::visibleWindows(b.pid())) {
-        if (before.contains(id) || id.toULongLong() == b.hub)
-            continue;
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-        xdotool({QStringLiteral("key"), QStringLiteral("--window"), id, QStringLiteral("Escape")});
-    }
-    (void)QTest::qWaitFor([&] { return test::visibleWindows(b.pid()).size() <= before.size(); }, test::scaledMs(5000));
+    closeWindows(b, [&](const QString &id) { return !before.contains(id) && id.toULongLong() != b.hub; }, test::scaledMs(5000));
 }
 
 // ---- AI answers: a chat turn in the chat window
@@ -1310,20 +1323,7 @@ Outcome toolsThatPileUp(Bench &b, CaseRng &rng, QString *summary)
         failures << QStringLiteral("%1 made for %2 calls that ran").arg(there).arg(made);
     // Cleaned up for the next case: the pins closed, the programs ended, the recording stopped.
     if (tool == QLatin1String("pin_shot")) {
-        // One pin at a time, as a user closes them: Escape on the pin with the focus
-        // (pressed and let go as one; the pin is gone before the key is up).
-        (void)QTest::qWaitFor(
-            [&] {
-                for (const QString &id : test::visibleWindows(b.pid())) {
-                    if (test::windowGeometry(id).size() == shotSize) {
-                        if (xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id}))
-                            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-                        return false;
-                    }
-                }
-                return true;
-            },
-            test::scaledMs(30000));
+        closeWindows(b, [&](const QString &id) { return test::windowGeometry(id).size() == shotSize; }, test::scaledMs(30000));
     } else if (tool == QLatin1String("recording_start")) {
         if (test::textOf(mcp.call(QStringLiteral("recording_status"))).startsWith(QLatin1String("Yes")))
             (void)mcp.call(QStringLiteral("recording_stop"));
