@@ -75,6 +75,8 @@ public:
         m_process.waitForReadyRead(0);
         return m_process.canReadLine();
     }
+    // False once the client has ended (its connection closed, it crashed).
+    bool running() const { return m_process.state() == QProcess::Running; }
     int calls = 0;
     QHash<QString, int> callsOf;
 

@@ -10,7 +10,9 @@
 // and nothing on the isolated desktop reaches the user's session.
 
 #include "answeringhub.h"
+#include "buspeers.h"
 #include "e2edesktop.h"
+#include "hostilea11y.h"
 #include "mcpe2e.h"
 #include "pingwatch.h"
 #include "procstatus.h"
@@ -28,6 +30,7 @@
 
 using namespace vorpix;
 using test::AnsweringHub;
+using test::HostileA11yApp;
 using test::openHub;
 using test::waited;
 using test::XClient;
@@ -53,38 +56,6 @@ QJsonObject listingRecord(const QString &listing, const QString &title)
             return v.toObject();
     return {};
 }
-
-// The accessibility app of this test (hostilepeers/hostile_a11y.py) with its one window.
-class HostileA11yApp {
-public:
-    HostileA11yApp(const QString &title, const QStringList &mode)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(VORPIX_HOSTILE_A11Y), title} + mode);
-        m_ready = QTest::qWaitFor(
-            [&] {
-                m_process.waitForReadyRead(20);
-                m_out += m_process.readAllStandardOutput();
-                return m_out.contains("ready") || m_process.state() == QProcess::NotRunning;
-            },
-            test::scaledMs(20000))
-            && m_out.contains("ready");
-        if (m_ready)
-            m_window = test::waitForWindowTitled(title);
-    }
-    ~HostileA11yApp()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    quint64 window() const { return m_ready ? m_window : 0; }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-    bool m_ready = false;
-    quint64 m_window = 0;
-};
 
 // A file manager on the session bus that takes ShowItems and never answers it.
 class SilentFileManager : public QDBusVirtualObject {
@@ -120,63 +91,6 @@ public:
 private:
     bool m_registered = false;
     std::atomic<int> m_asked{0};
-};
-
-// A program that owns the desktop portal's name on the session bus and sends
-// colour-scheme changes as fast as it is told to, from a thread of its own.
-class PortalFlood {
-public:
-    PortalFlood()
-    {
-        m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-            QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("portal-flood")));
-        m_owned = m_bus->isConnected() && m_bus->registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
-    }
-    ~PortalFlood()
-    {
-        stop();
-        m_bus.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal-flood"));
-    }
-    bool owned() const { return m_owned; }
-    // `perSecond` changes a second alternating dark and light, ending on `last` (1 dark, 2 light).
-    void start(int perSecond, int seconds, uint last)
-    {
-        m_thread = std::thread([this, perSecond, seconds, last] {
-            const int total = perSecond * seconds;
-            QElapsedTimer clock;
-            clock.start();
-            for (int i = 0; i < total && !m_stop; ++i) {
-                const uint value = (total - 1 - i) % 2 == 0 ? last : 3 - last;
-                QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                            QStringLiteral("org.freedesktop.portal.Settings"),
-                                                            QStringLiteral("SettingChanged"));
-                m << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
-                  << QVariant::fromValue(QDBusVariant(value));
-                m_bus->send(m);
-                ++m_sent;
-                const qint64 due = qint64(i + 1) * 1000 / perSecond;
-                while (!m_stop && clock.elapsed() < due)
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            m_done = true;
-        });
-    }
-    bool done() const { return m_done.load(); }
-    int sent() const { return m_sent.load(); }
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    std::unique_ptr<QDBusConnection> m_bus;
-    bool m_owned = false;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false}, m_done{false};
-    std::atomic<int> m_sent{0};
 };
 
 } // namespace
@@ -376,12 +290,13 @@ private Q_SLOTS:
         QVERIFY2(test::startForMcp(vorpix, "[ui]\ntheme=auto\n"), vorpix.out.constData());
         AnsweringHub hub = openHub(vorpix, QStringLiteral("start"));
         QVERIFY2(hub.watch, vorpix.out.constData());
-        PortalFlood flood;
-        QVERIFY(flood.owned());
+        test::BusPeer flood(QStringLiteral("portal-flood"));
+        QVERIFY(flood.own(QStringLiteral("org.freedesktop.portal.Desktop")));
         vorpix.waitFor("never", 200); // the output so far
         const int appliedBefore = int(vorpix.out.count("Theme applied"));
         hub.watch->reset();
-        flood.start(2000, 5, 1);
+        // Dark and light by turns, the last one dark.
+        flood.flood(2000, 5, [](int i) { return test::colourSchemeChange(uint(1 + i % 2)); }, test::colourSchemeChange(1u));
         QVERIFY(QTest::qWaitFor([&] { return flood.done(); }, test::scaledMs(30000)));
         QVERIFY2(QTest::qWaitFor([&] {
             vorpix.waitFor("never", 50);

@@ -5,7 +5,11 @@
 // stores crafted by another program (history rows and their fields, conversations, the
 // crash folder), loops of connections on its local sockets (the MCP bridge and the
 // instance socket) while a real client asks, windows of another X client with
-// properties of every size and claim, and tool calls with arguments of every kind.
+// properties of every size and claim, tool calls with arguments of every kind, trees an
+// accessibility app publishes (read by the element tools), floods of the signals the
+// program hears on the session and system buses (the portal's colour scheme, the login
+// manager's lock and sleep, the tray's StatusNotifierWatcher), and bursts of the tools
+// whose calls leave pins, programs or recordings behind.
 //
 // Each door is one row of a table (kDoors): its name, how many cases the suite's run
 // makes, the time within which a case ends, and the function that makes case N from its
@@ -19,8 +23,10 @@
 // A failing case is named by its door, seed and number; scripts/attacks.sh makes many.
 
 #include "aie2e.h"
+#include "buspeers.h"
 #include "e2edesktop.h"
 #include "generatedcases.h"
+#include "hostilea11y.h"
 #include "mcpe2e.h"
 #include "pingwatch.h"
 #include "procstatus.h"
@@ -34,7 +40,10 @@
 #include "app/singleinstance.h"
 #include "mcp/bridgeclient.h"
 
+#include <QDBusObjectPath>
+#include <QDirIterator>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSqlError>
 
 #include <atomic>
@@ -43,6 +52,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,10 +67,20 @@ namespace {
 const qint64 kAnswerMs = test::scaledMs(5000);
 constexpr long kGrowthKiB = 512 * 1024;
 
+// Programs on the buses the program listens to, in place before it starts (the door of
+// bus signals): a login manager on a system bus of the case's own, the tray's
+// StatusNotifierWatcher and the desktop portal on the session bus.
+struct BusPeers {
+    test::PrivateBus system;
+    std::unique_ptr<test::BusPeer> logind, watcher, portal;
+};
+
 // The running program and what the doors reach it with.
 struct Bench {
+    std::unique_ptr<BusPeers> peers; // outlives the program, which holds connections to them
     test::Program vorpix;
     test::HostileAiService service;
+    QByteArray extraConfig; // config.ini lines after the usual ones
     std::unique_ptr<test::PingWatch> watch;
     std::unique_ptr<test::McpDriver> mcp;
     quint64 hub = 0;
@@ -79,7 +99,7 @@ struct Bench {
     // pinged. False with the output in the log when it did not come up.
     bool start()
     {
-        const QByteArray config = test::loopbackAiConfig(service.endpoint()) + "mcpYieldToUser=false\n";
+        const QByteArray config = test::loopbackAiConfig(service.endpoint()) + "mcpYieldToUser=false\n" + extraConfig;
         vorpix.out.clear();
         hub = 0;
         watch.reset();
@@ -108,9 +128,11 @@ struct Bench {
     {
         return stop() && prepare() && start();
     }
+    // The AI client; a new one when the last one ended (a case it did not survive
+    // fails, and the next case meets a client of its own).
     test::McpDriver &client()
     {
-        if (!mcp) {
+        if (!mcp || !mcp->running()) {
             mcp = std::make_unique<test::McpDriver>(vorpix.home.path(), vorpix.env);
             (void)mcp->tools();
         }
@@ -138,14 +160,16 @@ struct Outcome {
 };
 
 // One door: its name, the suite's count of cases, the time within which a case ends,
-// what makes and runs case N, and whether each case meets a program of its own (a door
-// reached through windows that a case before may have left open).
+// what makes and runs case N, whether each case meets a program of its own (a door
+// reached through windows that a case before may have left open, or that counts what
+// the program made), and what is set up for that program before it starts.
 struct Door {
     const char *name;
     int suiteCases;
     int endWithinMs;
     std::function<Outcome(Bench &, CaseRng &, QString *summary)> run;
     bool fresh = false;
+    std::function<bool(Bench &)> before = {};
 };
 
 QString compact(const QJsonObject &o)
@@ -171,16 +195,29 @@ int runCaptured(Bench &b, const QStringList &args, QString *said, int ms)
     return other.exitCode();
 }
 
-// Closes the windows of the program that came since `before` (Escape, as a user would).
+// Closes the windows of the program that `pick` names, one at a time as a user would:
+// Escape on the window with the focus, pressed and let go as one (sent to a window
+// that is gone before the key is up, the key would stay held down for the next case).
+void closeWindows(Bench &b, const std::function<bool(const QString &id)> &pick, int ms)
+{
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const QString &id : test::visibleWindows(b.pid())) {
+                if (pick(id)) {
+                    if (xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id}))
+                        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+                    return false;
+                }
+            }
+            return true;
+        },
+        ms);
+}
+
+// Closes the windows of the program that came since `before`.
 void closeNewWindows(Bench &b, const QStringList &before)
 {
-    for (const QString &id : test::visibleWindows(b.pid())) {
-        if (before.contains(id) || id.toULongLong() == b.hub)
-            continue;
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-        xdotool({QStringLiteral("key"), QStringLiteral("--window"), id, QStringLiteral("Escape")});
-    }
-    (void)QTest::qWaitFor([&] { return test::visibleWindows(b.pid()).size() <= before.size(); }, test::scaledMs(5000));
+    closeWindows(b, [&](const QString &id) { return !before.contains(id) && id.toULongLong() != b.hub; }, test::scaledMs(5000));
 }
 
 // ---- AI answers: a chat turn in the chat window
@@ -807,6 +844,504 @@ Outcome toolArguments(Bench &b, CaseRng &rng, QString *summary)
     return o;
 }
 
+// ---- Other programs' accessibility trees, read by the element tools
+
+// A tree of the accessibility app's shape (hostilepeers/hostile_a11y.py, --shape): as
+// wide and deep as the bounds of a read and past them, in a circle, with names and
+// texts of any characters up to tens of millions of them, many actions and attributes,
+// elements that are gone once asked.
+QJsonObject treeShape(CaseRng &rng)
+{
+    QJsonArray widths;
+    const bool deep = rng.chance(25);
+    const int depth = int(deep ? rng.between(8, 200) : rng.between(0, 4));
+    for (int d = 0; d < depth; ++d)
+        widths.append(rng.chance(deep ? 2 : 25) ? rng.size(200000) : rng.size(deep ? 3 : 12));
+    QJsonObject shape{{"widths", widths}, {"seed", rng.between(0, 1 << 30)},
+                      {"alphabet", rng.pick<QString>({"ascii", "controls", "bidi", "cjk", "marks", "astral", "nonchars", "mixed"})}};
+    if (rng.chance(25))
+        shape.insert("cycle", true);
+    if (rng.chance(40))
+        shape.insert("text", rng.size(40LL * 1000 * 1000));
+    if (rng.chance(20))
+        shape.insert("liar", true);
+    shape.insert("nameChars", rng.chance(30) ? rng.size(24LL * 1000 * 1000) : rng.size(256));
+    shape.insert("descriptionChars", rng.chance(30) ? rng.size(24LL * 1000 * 1000) : rng.size(256));
+    shape.insert("actions", rng.chance(30) ? rng.size(2000) : rng.size(4));
+    shape.insert("attributes", rng.chance(30) ? rng.size(2000) : rng.size(8));
+    if (rng.chance(30))
+        shape.insert("vanish", rng.between(1, 100));
+    return shape;
+}
+
+Outcome accessibilityTrees(Bench &b, CaseRng &rng, QString *summary)
+{
+    Outcome o;
+    const QJsonObject shape = treeShape(rng);
+    *summary = compact(shape);
+    const QString file = b.vorpix.home.filePath(QStringLiteral("tree-%1.json").arg(b.number));
+    if (!test::writeFile(file, QJsonDocument(shape).toJson(QJsonDocument::Compact)))
+        return o;
+    const QString title = QStringLiteral("door tree %1").arg(rng.caseNumber());
+    test::HostileA11yApp app(title, {QStringLiteral("--shape"), file});
+    if (!app.window()) {
+        o.reason = QStringLiteral("(the accessibility app did not come up)");
+        return o;
+    }
+    // Each call is answered by the program, with what it read or why it read nothing;
+    // the client giving up waiting, or losing its connection, is no answer.
+    QStringList answers;
+    const auto ask = [&](const QString &tool, const QJsonObject &args) {
+        const QString text = test::textOf(b.client().call(tool, args));
+        const bool answered = !text.trimmed().isEmpty() && !text.contains(QLatin1String("Request timed out"))
+                              && !text.contains(QLatin1String("Connection closed")) && !text.startsWith(QLatin1String("Not connected"));
+        answers << tool + QStringLiteral(": ") + (answered ? text.left(160) : QStringLiteral("(no answer: %1)").arg(text.left(160)));
+        return answered ? text : QString();
+    };
+    const double hwnd = double(app.window());
+    const QString listing = ask(QStringLiteral("list_ui_elements"),
+                                {{"hwnd", hwnd}, {"max", rng.pick<int>({1, 120, 400, 5000, 1000000})}, {"detail", rng.chance(50)}});
+    bool answered = !listing.isEmpty();
+    // The state of an element the listing named (or of one by its name), and a wait for
+    // an element that is there or never is, within the wait's own time.
+    const QString id = QRegularExpression(QStringLiteral("\\[(el_\\d+)\\]")).match(listing).captured(1);
+    const QJsonObject byName{{"hwnd", hwnd}, {"name", rng.pick<QString>({"Huge text", "0", "never there"})}};
+    const QString state = ask(QStringLiteral("get_element_state"), id.isEmpty() || rng.chance(30) ? byName : QJsonObject{{"id", id}});
+    answered = !state.isEmpty() && answered;
+    // A value is told up to its bound (its length says the rest), however long it is.
+    if (state.size() > 1024 * 1024) {
+        answers << QStringLiteral("(a state of %1 characters)").arg(state.size());
+        answered = false;
+    }
+    const int waitMs = int(rng.between(200, 3000));
+    QElapsedTimer waited;
+    waited.start();
+    answered = !ask(QStringLiteral("wait_for_element"),
+                    {{"hwnd", hwnd}, {"text", rng.pick<QString>({"never there", "0", "1_", "Huge text"})}, {"timeout_ms", waitMs}})
+                    .isEmpty()
+               && answered;
+    const qint64 waitTook = waited.elapsed();
+    if (waitTook > waitMs + test::scaledMs(5000))
+        answers << QStringLiteral("(the wait of %1 ms took %2 ms)").arg(waitMs).arg(waitTook);
+    o.ended = answered && waitTook <= waitMs + test::scaledMs(5000);
+    o.reason = answers.join(QStringLiteral(" | "));
+    return o;
+}
+
+// ---- Signals on the session and system buses: the portal, the login manager, the tray's watcher
+
+constexpr auto kWatcherService = "org.kde.StatusNotifierWatcher";
+constexpr auto kWatcherPath = "/StatusNotifierWatcher";
+constexpr auto kLogindService = "org.freedesktop.login1";
+constexpr auto kSessionPath = "/org/freedesktop/login1/session/c1";
+
+// The peers in place, and the program told of the system bus they are on.
+bool placeBusPeers(Bench &b)
+{
+    auto p = std::make_unique<BusPeers>();
+    if (p->system.address().isEmpty())
+        return false;
+    // The login manager: the program's session, unlocked and active.
+    p->logind = std::make_unique<test::BusPeer>(QStringLiteral("door-logind"), p->system.address());
+    const bool logind = p->logind->own(QLatin1String(kLogindService))
+                        && p->logind->serve(QStringLiteral("/org/freedesktop/login1"), [](const QDBusMessage &m) -> std::optional<QVariantList> {
+                               if (m.member() == QLatin1String("GetSessionByPID") || m.member() == QLatin1String("GetSession"))
+                                   return QVariantList{QVariant::fromValue(QDBusObjectPath(QLatin1String(kSessionPath)))};
+                               if (m.member() != QLatin1String("Get") || m.arguments().size() != 2)
+                                   return std::nullopt;
+                               static const QVariantMap properties{{"LockedHint", false}, {"Active", true},
+                                                                   {"Remote", false}, {"Id", QStringLiteral("c1")}};
+                               const QString name = m.arguments().at(1).toString();
+                               if (!properties.contains(name))
+                                   return std::nullopt;
+                               return QVariantList{QVariant::fromValue(QDBusVariant(properties.value(name)))};
+                           });
+    // The tray's watcher, a host registered with it: the program's tray icon is one of
+    // its items.
+    p->watcher = std::make_unique<test::BusPeer>(QStringLiteral("door-watcher"));
+    const bool watcher =
+        p->watcher->own(QLatin1String(kWatcherService))
+        && p->watcher->serve(
+            QLatin1String(kWatcherPath),
+            [](const QDBusMessage &m) -> std::optional<QVariantList> {
+                if (m.member() == QLatin1String("RegisterStatusNotifierItem") || m.member() == QLatin1String("RegisterStatusNotifierHost"))
+                    return QVariantList{};
+                const QVariantMap properties{{"IsStatusNotifierHostRegistered", true}, {"ProtocolVersion", 0},
+                                             {"RegisteredStatusNotifierItems", QStringList()}};
+                if (m.member() == QLatin1String("GetAll"))
+                    return QVariantList{properties};
+                if (m.member() == QLatin1String("Get") && m.arguments().size() == 2
+                    && properties.contains(m.arguments().at(1).toString()))
+                    return QVariantList{QVariant::fromValue(QDBusVariant(properties.value(m.arguments().at(1).toString())))};
+                return std::nullopt;
+            },
+            QStringLiteral("<interface name=\"org.kde.StatusNotifierWatcher\">"
+                           "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+                           "<method name=\"RegisterStatusNotifierHost\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+                           "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
+                           "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+                           "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
+                           "<signal name=\"StatusNotifierItemRegistered\"><arg type=\"s\"/></signal>"
+                           "<signal name=\"StatusNotifierItemUnregistered\"><arg type=\"s\"/></signal>"
+                           "<signal name=\"StatusNotifierHostRegistered\"/></interface>"));
+    // The desktop portal, with no preference for a scheme yet.
+    p->portal = std::make_unique<test::BusPeer>(QStringLiteral("door-portal"));
+    const bool portal = p->portal->own(QStringLiteral("org.freedesktop.portal.Desktop"))
+                        && p->portal->serve(QStringLiteral("/org/freedesktop/portal/desktop"), [](const QDBusMessage &m) -> std::optional<QVariantList> {
+                               if (m.member() != QLatin1String("ReadOne") && m.member() != QLatin1String("Read"))
+                                   return std::nullopt;
+                               return QVariantList{QVariant::fromValue(QDBusVariant(uint(0)))};
+                           });
+    if (!logind || !watcher || !portal)
+        return false;
+    b.vorpix.env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), p->system.address());
+    b.extraConfig = "[ui]\ntheme=auto\n";
+    b.peers = std::move(p);
+    return true;
+}
+
+// A value of any D-Bus type a flood carries, up to `largest` bytes.
+QVariant busValue(CaseRng &rng, qint64 largest)
+{
+    switch (rng.between(0, 6)) {
+    case 0: return uint(rng.between(0, 3));
+    case 1: return int(rng.between(-2, 5));
+    case 2: return QString::fromUtf8(rng.bytes(rng.size(largest)));
+    case 3: return QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(uint(rng.between(0, 2))))));
+    case 4: return rng.bytes(rng.size(largest));
+    case 5: return QStringList(int(rng.size(std::min<qint64>(largest / 8 + 1, 4096))), QStringLiteral("dark"));
+    default: return rng.chance(50);
+    }
+}
+
+QDBusMessage signalOf(const QString &path, const QString &interface, const QString &member, const QVariantList &args)
+{
+    QDBusMessage m = QDBusMessage::createSignal(path, interface, member);
+    m.setArguments(args);
+    return m;
+}
+
+Outcome busSignals(Bench &b, CaseRng &rng, QString *summary)
+{
+    Outcome o;
+    BusPeers &p = *b.peers;
+    // Which peers flood, how fast (0: as fast as the bus takes it) and how long, with
+    // payloads of which size.
+    const int which = int(rng.between(1, 7));
+    const bool portal = which & 1, logind = which & 2, watcher = which & 4;
+    const auto rate = [&] { return rng.chance(30) ? 0 : int(std::max<qint64>(1, rng.size(20000))); };
+    const int portalRate = rate(), logindRate = rate(), watcherRate = rate();
+    const double seconds = double(rng.between(1000, 5000)) / 1000;
+    const qint64 largest = rng.size(1 << 20);
+    const uint lastScheme = uint(rng.between(1, 2));
+    const bool lastLocked = rng.chance(50);
+    const bool reown = rng.chance(70);
+    const auto rateText = [](int perSecond) {
+        return perSecond ? QStringLiteral("%1 a second").arg(perSecond) : QStringLiteral("as fast as it goes");
+    };
+    QStringList told;
+    if (portal)
+        told << QStringLiteral("portal %1").arg(rateText(portalRate));
+    if (logind)
+        told << QStringLiteral("login manager %1, last %2").arg(rateText(logindRate), lastLocked ? "Lock" : "Unlock");
+    if (watcher)
+        told << QStringLiteral("tray watcher %1%2").arg(rateText(watcherRate), reown ? ", owning its name anew" : "");
+    *summary = QStringLiteral("%1 for %2 s, payloads up to %3 bytes").arg(told.join(QStringLiteral(", "))).arg(seconds).arg(largest);
+    // Each peer's messages are made from a generator of its own, so the three threads
+    // share nothing.
+    const quint64 seed = rng.engine().generate64();
+    b.vorpix.out += b.vorpix.process.readAll();
+    const qsizetype from = b.vorpix.out.size();
+    if (portal) {
+        auto own = std::make_shared<CaseRng>(seed, 1);
+        p.portal->flood(portalRate, seconds, [own, largest](int) {
+            CaseRng &r = *own;
+            const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
+            const QString iface = QStringLiteral("org.freedesktop.portal.Settings");
+            switch (r.between(0, 4)) {
+            case 0: return test::colourSchemeChange(uint(r.between(0, 2)));
+            case 1: return test::colourSchemeChange(busValue(r, largest));
+            case 2: // another setting, or another namespace
+                return signalOf(path, iface, QStringLiteral("SettingChanged"),
+                                {QString::fromUtf8(r.bytes(r.size(largest))), QStringLiteral("color-scheme"),
+                                 QVariant::fromValue(QDBusVariant(busValue(r, largest)))});
+            case 3: // a wrong signature
+                return signalOf(path, iface, QStringLiteral("SettingChanged"), {busValue(r, largest), busValue(r, largest)});
+            default:
+                return signalOf(path, iface, QStringLiteral("SettingChanged"),
+                                {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), busValue(r, largest)});
+            }
+        }, test::colourSchemeChange(lastScheme));
+    }
+    if (logind) {
+        auto own = std::make_shared<CaseRng>(seed, 2);
+        p.logind->flood(logindRate, seconds, [own, largest](int) {
+            CaseRng &r = *own;
+            const QString session = QLatin1String(kSessionPath);
+            const QString sessionIface = QStringLiteral("org.freedesktop.login1.Session");
+            switch (r.between(0, 5)) {
+            case 0: return signalOf(session, sessionIface, QStringLiteral("Lock"), {});
+            case 1: return signalOf(session, sessionIface, QStringLiteral("Unlock"), {});
+            case 2:
+                return signalOf(QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+                                QStringLiteral("PrepareForSleep"), {r.chance(80) ? QVariant(r.chance(50)) : busValue(r, largest)});
+            case 3:
+                return signalOf(session, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                                {sessionIface,
+                                 QVariantMap{{"LockedHint", r.chance(80) ? QVariant(r.chance(50)) : busValue(r, largest)},
+                                             {"Active", busValue(r, largest)},
+                                             {QString::fromUtf8(r.bytes(r.size(64))), busValue(r, largest)}},
+                                 QStringList()});
+            default: // wrong signatures
+                return signalOf(session, sessionIface, r.chance(50) ? QStringLiteral("Lock") : QStringLiteral("Unlock"),
+                                {busValue(r, largest), busValue(r, largest)});
+            }
+        }, signalOf(QLatin1String(kSessionPath), QStringLiteral("org.freedesktop.login1.Session"),
+                    lastLocked ? QStringLiteral("Lock") : QStringLiteral("Unlock"), {}));
+    }
+    const auto lastOwnedMs = std::make_shared<std::atomic<qint64>>(0);
+    if (watcher) {
+        auto own = std::make_shared<CaseRng>(seed, 3);
+        test::BusPeer *peer = p.watcher.get();
+        p.watcher->flood(watcherRate, seconds, [own, largest, peer, reown, lastOwnedMs](int) {
+            CaseRng &r = *own;
+            const QString path = QLatin1String(kWatcherPath);
+            const QString iface = QLatin1String(kWatcherService);
+            // The name let go of and owned again: every item registers anew.
+            if (reown && r.chance(30)) {
+                peer->disown(iface);
+                peer->own(iface);
+                *lastOwnedMs = test::BusPeer::nowMs();
+            }
+            switch (r.between(0, 3)) {
+            case 0: return signalOf(path, iface, QStringLiteral("StatusNotifierHostRegistered"), {});
+            case 1:
+                return signalOf(path, iface, QStringLiteral("StatusNotifierItemRegistered"),
+                                {QString::fromUtf8(r.bytes(r.size(largest)))});
+            case 2:
+                return signalOf(path, iface, QStringLiteral("StatusNotifierItemUnregistered"), {busValue(r, largest)});
+            default: // a wrong signature
+                return signalOf(path, iface, r.chance(50) ? QStringLiteral("StatusNotifierHostRegistered")
+                                                          : QStringLiteral("StatusNotifierItemRegistered"),
+                                {busValue(r, largest), busValue(r, largest)});
+            }
+        });
+    }
+    const bool done = QTest::qWaitFor([&] { return p.portal->done() && p.logind->done() && p.watcher->done(); },
+                                      test::scaledMs(int(seconds * 1000) + 60000));
+    *summary += QStringLiteral("; sent %1, %2, %3").arg(p.portal->sent()).arg(p.logind->sent()).arg(p.watcher->sent());
+    if (!done) {
+        o.reason = QStringLiteral("(the floods did not end)");
+        return o;
+    }
+    // What the program made of the last of each: the scheme it shows, the lock state it
+    // tells an AI client, the tray icon registered with the watcher that owns the name.
+    QStringList reasons;
+    bool followed = true;
+    if (portal) {
+        const QByteArray scheme = lastScheme == 1 ? "effective = dark" : "effective = light";
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                b.vorpix.process.waitForReadyRead(20);
+                b.vorpix.out += b.vorpix.process.readAll();
+                const qsizetype at = b.vorpix.out.lastIndexOf("Theme applied");
+                return at >= 0 && b.vorpix.out.indexOf('\n', at) > at
+                       && b.vorpix.out.mid(at, b.vorpix.out.indexOf('\n', at) - at).contains(scheme);
+            },
+            test::scaledMs(10000));
+        followed = followed && shown;
+        reasons << QStringLiteral("%1 (%2 times applied)").arg(QString::fromLatin1(shown ? scheme : "(the last scheme is not shown)"))
+                       .arg(b.vorpix.out.mid(from).count("Theme applied"));
+    }
+    QString presence;
+    const bool lockFollowed = QTest::qWaitFor(
+        [&] {
+            presence = test::textOf(b.client().call(QStringLiteral("get_presence_state")));
+            return !logind || presence.startsWith(QLatin1String("LOCKED")) == lastLocked;
+        },
+        test::scaledMs(10000));
+    followed = followed && lockFollowed && !presence.isEmpty();
+    reasons << QStringLiteral("presence: ") + presence.left(120);
+    if (watcher) {
+        const qint64 owned = lastOwnedMs->load();
+        const bool registered = QTest::qWaitFor(
+            [&] { return owned == 0 || p.watcher->lastCallMs(QStringLiteral("RegisterStatusNotifierItem")) >= owned; },
+            test::scaledMs(10000));
+        followed = followed && registered;
+        reasons << QStringLiteral("tray icon registered %1 times%2")
+                       .arg(p.watcher->calls(QStringLiteral("RegisterStatusNotifierItem")))
+                       .arg(registered ? QString() : QStringLiteral(", not with the last owner of the name"));
+    }
+    o.ended = followed;
+    o.reason = reasons.join(QStringLiteral(" · "));
+    return o;
+}
+
+// ---- Tools whose calls leave something behind, in bursts
+
+// The user's grants: the AI may drive the desktop and record the screen (recordings
+// without sound, kept with nothing opened after them).
+bool placeAutomationGrant(Bench &b)
+{
+    b.extraConfig = VORPIX_AUTOMATION_ALLOWED "mcpAllowRecording=true\n"
+                    "[recording]\naudio=none\nopenTrim=false\nafterAction=none\n";
+    return true;
+}
+
+// Processes whose command line holds `marker`, seen in /proc.
+QList<qint64> processesWith(const QByteArray &marker)
+{
+    QList<qint64> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && test::readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0').contains(marker))
+            found << pid;
+    }
+    return found;
+}
+
+// Files of recordings under `folder`.
+int recordingFiles(const QString &folder)
+{
+    int n = 0;
+    for (QDirIterator it(folder, {QStringLiteral("*.gif"), QStringLiteral("*.mp4")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+Outcome toolsThatPileUp(Bench &b, CaseRng &rng, QString *summary)
+{
+    Outcome o;
+    // The tool, its bound of calls a minute (what a refusal names), and the burst.
+    struct Pile {
+        const char *tool;
+        int perMinute;
+    };
+    static const Pile piles[] = {{"pin_shot", 10}, {"launch_app", 10}, {"background_launch", 10}, {"recording_start", 6}};
+    const Pile &pile = piles[rng.between(0, std::size(piles) - 1)];
+    const QString tool = QLatin1String(pile.tool);
+    const int burst = int(std::max<qint64>(1, rng.size(400)));
+    const int gapMs = rng.chance(40) ? 0 : int(rng.size(std::max<qint64>(1, 20000 / burst)));
+    const QSize shotSize(int(rng.between(40, 800)), int(rng.between(30, 600)));
+    *summary = QStringLiteral("%1 × %2, %3 ms apart").arg(tool).arg(burst).arg(gapMs);
+    test::McpDriver &mcp = b.client();
+    // What is there to count: pins are the program's windows of the shot's size,
+    // programs are processes with the case's marker, recordings are files.
+    const QByteArray marker = QByteArray::number(600 + rng.caseNumber()) + '.' + QByteArray::number(rng.between(100000, 999999));
+    const QString home = b.vorpix.home.path();
+    const auto pins = [&] {
+        int n = 0;
+        for (const QString &id : test::visibleWindows(b.pid()))
+            n += test::windowGeometry(id).size() == shotSize ? 1 : 0;
+        return n;
+    };
+    const auto count = [&] {
+        if (tool == QLatin1String("pin_shot"))
+            return pins();
+        if (tool == QLatin1String("recording_start"))
+            return recordingFiles(home);
+        return int(processesWith(marker).size());
+    };
+    QJsonObject args;
+    QStringList failures;
+    if (tool == QLatin1String("pin_shot")) {
+        *summary += QStringLiteral(", shots of %1x%2").arg(shotSize.width()).arg(shotSize.height());
+        const QString taken = test::textOf(mcp.call(QStringLiteral("screenshot_region"),
+                                                    {{"x", 0}, {"y", 0}, {"w", shotSize.width()}, {"h", shotSize.height()}}));
+        const qint64 shot = QRegularExpression(QStringLiteral("shot id=(\\d+)")).match(taken).captured(1).toLongLong();
+        if (shot <= 0) {
+            o.reason = QStringLiteral("(no shot to pin: %1)").arg(taken.left(300));
+            return o;
+        }
+        args = {{"id", shot}};
+    } else if (tool == QLatin1String("recording_start")) {
+        // Regions MP4 takes too (160 pixels wide at least).
+        args = {{"x", rng.between(0, 1000)}, {"y", rng.between(0, 600)}, {"w", rng.between(160, 800)}, {"h", rng.between(64, 400)},
+                {"max_seconds", 5}, {"format", rng.pick<QString>({"gif", "mp4"})}};
+    } else {
+        // A program that waits its marker's seconds and leaves no window.
+        const QString key = tool == QLatin1String("launch_app") ? QStringLiteral("target") : QStringLiteral("path");
+        args = {{key, "/bin/sleep"}, {"args", QJsonArray{QString::fromLatin1(marker)}}};
+        if (tool == QLatin1String("background_launch")) {
+            const QString started = test::textOf(mcp.call(QStringLiteral("background_start")));
+            if (!started.startsWith(QLatin1String("Background mode started"))) {
+                o.reason = QStringLiteral("(the background desktop did not start: %1)").arg(started.left(300));
+                return o;
+            }
+        }
+    }
+    const int before = count();
+    // The burst, within less than a minute from its first call (the bound's window).
+    int made = 0, refused = 0, calls = 0;
+    QString refusal;
+    QElapsedTimer clock;
+    clock.start();
+    for (; calls < burst && clock.elapsed() < 45000; ++calls) {
+        const QJsonObject result = mcp.call(tool, args);
+        const QString text = test::textOf(result);
+        const bool isError = result.value(QStringLiteral("isError")).toBool();
+        if (!isError) {
+            ++made;
+        } else if (text.startsWith(QLatin1String("Refused: "))) {
+            ++refused;
+            refusal = text;
+            // A refusal past the bound says the bound, and that nothing was done.
+            if (!text.contains(QStringLiteral("at most %1 calls a minute").arg(pile.perMinute))
+                || !text.contains(QLatin1String("Nothing was done")))
+                failures << QStringLiteral("a refusal without its bound: ") + text.left(300);
+        } else {
+            failures << QStringLiteral("call %1 failed: %2").arg(calls).arg(text.left(300));
+            break;
+        }
+        if (tool == QLatin1String("recording_start") && !isError) {
+            // Stopped once it holds a frame (a recording of none is not kept).
+            const QRegularExpression frames(QStringLiteral("elapsed, (\\d+) frame"));
+            (void)QTest::qWaitFor(
+                [&] {
+                    return frames.match(test::textOf(mcp.call(QStringLiteral("recording_status")))).captured(1).toInt() > 0;
+                },
+                test::scaledMs(10000));
+            const QJsonObject stopped = mcp.call(QStringLiteral("recording_stop"), {});
+            if (stopped.value(QStringLiteral("isError")).toBool())
+                failures << QStringLiteral("the recording did not stop: ") + test::textOf(stopped).left(300);
+        }
+        if (gapMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(gapMs)); // the burst's own rate
+    }
+    *summary += QStringLiteral(" (%1 called)").arg(calls);
+    const int expected = std::min(calls, pile.perMinute);
+    if (made != expected)
+        failures << QStringLiteral("%1 of %2 calls ran, the bound lets %3").arg(made).arg(calls).arg(expected);
+    // What was made is there, and nothing more: the count is taken once it came, and
+    // again after a call the program answered after every one of the burst.
+    const bool came = QTest::qWaitFor([&] { return count() - before >= made; }, test::scaledMs(20000));
+    (void)mcp.call(QStringLiteral("count_shots"));
+    const int there = count() - before;
+    if (!came || there != made)
+        failures << QStringLiteral("%1 made for %2 calls that ran").arg(there).arg(made);
+    // Cleaned up for the next case: the pins closed, the programs ended, the recording stopped.
+    if (tool == QLatin1String("pin_shot")) {
+        closeWindows(b, [&](const QString &id) { return test::windowGeometry(id).size() == shotSize; }, test::scaledMs(30000));
+    } else if (tool == QLatin1String("recording_start")) {
+        if (test::textOf(mcp.call(QStringLiteral("recording_status"))).startsWith(QLatin1String("Yes")))
+            (void)mcp.call(QStringLiteral("recording_stop"));
+    } else {
+        if (tool == QLatin1String("background_launch"))
+            (void)mcp.call(QStringLiteral("background_stop"));
+        for (const qint64 pid : processesWith(marker))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+    if (tool != QLatin1String("recording_start")
+        && !QTest::qWaitFor([&] { return count() == before; }, test::scaledMs(20000)))
+        failures << QStringLiteral("%1 left after the clean-up").arg(count() - before);
+    o.ended = failures.isEmpty();
+    o.reason = failures.isEmpty() ? QStringLiteral("%1 made, %2 refused: %3").arg(made).arg(refused).arg(refusal.left(200))
+                                  : failures.join(QStringLiteral("; "));
+    return o;
+}
+
 const Door kDoors[] = {
     {"model list", 2, 90000, modelList, true},
     {"chat turn", 3, 150000, chatTurn},
@@ -817,6 +1352,9 @@ const Door kDoors[] = {
     {"socket loops", 3, 90000, socketLoops},
     {"window properties", 2, 120000, windowProperties},
     {"tool arguments", 3, 150000, toolArguments},
+    {"accessibility trees", 2, 120000, accessibilityTrees},
+    {"session-bus signals", 2, 90000, busSignals, true, placeBusPeers},
+    {"tools that pile up", 2, 150000, toolsThatPileUp, true, placeAutomationGrant},
 };
 
 // The worst of each door over the run.
@@ -834,13 +1372,14 @@ class TestDoorAttacksE2E : public QObject {
     std::unique_ptr<Bench> m_bench;
     std::map<QString, Worst> m_worst;
 
-    Bench *bench()
+    Bench *bench(const Door &d)
     {
         if (m_bench && m_bench->running() && m_bench->watch && m_bench->watch->working())
             return m_bench.get();
         m_bench.reset();
         auto b = std::make_unique<Bench>();
-        if (!b->service.start(QStringLiteral("case"), 0, QStringLiteral("lf"), 24 * 3600, b->caseFile()) || !b->start())
+        if (!b->service.start(QStringLiteral("case"), 0, QStringLiteral("lf"), 24 * 3600, b->caseFile())
+            || (d.before && !d.before(*b)) || !b->start())
             return nullptr;
         b->restKiB = test::procStatusKiB(b->pidText(), "VmRSS:");
         m_bench = std::move(b);
@@ -884,7 +1423,7 @@ private Q_SLOTS:
             m_bench->stop();
             m_bench.reset();
         }
-        Bench *b = bench();
+        Bench *b = bench(d);
         QVERIFY2(b, "the program did not start");
         b->number = caseNumber;
         CaseRng rng(test::attackSeed(), caseNumber);
