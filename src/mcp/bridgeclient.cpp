@@ -28,22 +28,52 @@ const char kExpectedUidProperty[] = "vxBridgeUid";
 
 } // namespace
 
-bool connect(QLocalSocket &socket, int waitMs, uint expectedUid)
+namespace {
+
+Reach connectOnce(QLocalSocket &socket, int waitMs, uint expectedUid)
 {
     const QString path = socketPath();
     if (path.isEmpty())
-        return false;
+        return Reach::Absent;
     socket.setProperty(kExpectedUidProperty, expectedUid);
     socket.connectToServer(path, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(waitMs))
-        return false;
+    if (!socket.waitForConnected(waitMs)) {
+        // Still connecting when the wait ran out: the listener is there but has not
+        // taken the connection (a full queue). Refused or not found ends at once.
+        const bool waiting = socket.state() == QLocalSocket::ConnectingState
+                          || socket.error() == QLocalSocket::SocketTimeoutError;
+        socket.abort();
+        return waiting ? Reach::Busy : Reach::Absent;
+    }
     localsockets::PeerCredentials peer;
     if (!localsockets::peerCredentials(socket.socketDescriptor(), &peer) || uint(peer.uid) != expectedUid) {
         qCWarning(vpCore).noquote() << "MCP · the bridge socket belongs to another user; not used";
         socket.abort();
-        return false;
+        return Reach::Absent;
     }
-    return true;
+    return Reach::Connected;
+}
+
+} // namespace
+
+bool connect(QLocalSocket &socket, int waitMs, uint expectedUid)
+{
+    return connectOnce(socket, waitMs, expectedUid) == Reach::Connected;
+}
+
+Reach reach(QLocalSocket &socket, int waitMs, uint expectedUid, int busyWaitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int pauseMs = 50;
+    for (;;) {
+        const Reach r = connectOnce(socket, waitMs, expectedUid);
+        const qint64 left = busyWaitMs - clock.elapsed();
+        if (r != Reach::Busy || left < 50)
+            return r;
+        QThread::msleep(ulong(std::min<qint64>(pauseMs, left - 25)));
+        pauseMs = std::min(pauseMs * 2, 1000);
+    }
 }
 
 std::optional<QByteArray> exchange(QLocalSocket &socket, const QJsonObject &request, int timeoutMs, int *elapsedMs,
@@ -55,13 +85,16 @@ std::optional<QByteArray> exchange(QLocalSocket &socket, const QJsonObject &requ
     QByteArray received;
     int pauseMs = 50;
     for (;;) {
-        socket.write(line);
         received.clear();
         // A program that turned the connection away at once (told it "busy" and closed
-        // it) takes nothing written: the request did not reach it.
-        socket.flush();
-        const bool written = (socket.bytesToWrite() == 0 || socket.waitForBytesWritten(2000))
-                          && socket.state() == QLocalSocket::ConnectedState;
+        // it), or took no new connection, has not had the request.
+        bool written = false;
+        if (socket.state() == QLocalSocket::ConnectedState) {
+            socket.write(line);
+            socket.flush();
+            written = (socket.bytesToWrite() == 0 || socket.waitForBytesWritten(2000))
+                   && socket.state() == QLocalSocket::ConnectedState;
+        }
         if (!written)
             received = mcpproto::bridgeBusyLine();
         while (written && !received.contains('\n') && clock.elapsed() < timeoutMs) {
@@ -80,7 +113,7 @@ std::optional<QByteArray> exchange(QLocalSocket &socket, const QJsonObject &requ
         QThread::msleep(ulong(std::min<qint64>(pauseMs, left - 25)));
         pauseMs = std::min(pauseMs * 2, 1000);
         const QVariant uid = socket.property(kExpectedUidProperty);
-        if (!connect(socket, 300, uid.isValid() ? uid.toUInt() : uint(::geteuid()))) {
+        if (connectOnce(socket, 300, uid.isValid() ? uid.toUInt() : uint(::geteuid())) == Reach::Absent) {
             received.clear();
             break;
         }

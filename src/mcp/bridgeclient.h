@@ -22,6 +22,18 @@ QString socketPath();
 // socket aborted) otherwise.
 bool connect(QLocalSocket &socket, int waitMs, uint expectedUid);
 
+// How an attempt to reach the program ended.
+enum class Reach {
+    Connected,
+    Absent, // no program listens there (no socket, or nobody behind it)
+    Busy,   // the program listens but took no connection: its queue of them is full
+};
+
+// As connect(), but a socket whose listener takes no connection within `waitMs` (the
+// program runs, and its queue of connections is full) is asked again, a little later
+// each time, for up to `busyWaitMs` in all: it is busy, not absent.
+Reach reach(QLocalSocket &socket, int waitMs, uint expectedUid, int busyWaitMs);
+
 // How an exchange ended.
 enum class Ending {
     Reply,    // a line came (the busy line, when the program stayed busy all along)

@@ -140,13 +140,18 @@ QString followRunningProgram()
 // closed meanwhile (it quit or restarted) is found closed before a request is sent,
 // and a new one is made.
 std::unique_ptr<QLocalSocket> g_bridge;
+// How long a program that runs but takes no new connection (its queue of them full) is
+// asked again before the call is answered "busy".
+constexpr int kBusyConnectMs = 5000;
 
-QLocalSocket *bridgeConnection()
+QLocalSocket *bridgeConnection(bridgeclient::Reach *reach)
 {
+    *reach = bridgeclient::Reach::Connected;
     if (g_bridge && bridgeclient::canCarryAnother(*g_bridge))
         return g_bridge.get();
     g_bridge = std::make_unique<QLocalSocket>();
-    if (!bridgeclient::connect(*g_bridge, 300, uint(::geteuid()))) {
+    *reach = bridgeclient::reach(*g_bridge, 300, uint(::geteuid()), kBusyConnectMs);
+    if (*reach != bridgeclient::Reach::Connected) {
         g_bridge.reset();
         return nullptr;
     }
@@ -158,7 +163,10 @@ QLocalSocket *bridgeConnection()
 // JSON object.
 std::optional<QJsonObject> forwardToGuiBridge(const QString &name, const QJsonObject &arguments, const QString &kind)
 {
-    QLocalSocket *bridge = bridgeConnection();
+    bridgeclient::Reach reach = bridgeclient::Reach::Connected;
+    QLocalSocket *bridge = bridgeConnection(&reach);
+    if (!bridge && reach == bridgeclient::Reach::Busy)
+        return QJsonDocument::fromJson(mcpproto::bridgeBusyLine()).object();
     if (!bridge)
         return mcpproto::makeError(mcpproto::needGuiText(mcpproto::mainProgramCommand()));
     QLocalSocket &socket = *bridge;

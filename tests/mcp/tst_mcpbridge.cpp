@@ -29,15 +29,21 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -422,6 +428,65 @@ private Q_SLOTS:
                 return text(QJsonDocument::fromJson(std::get<0>(again.result())).object()) == QLatin1String("through");
             }(),
             test::scaledMs(10000));
+    }
+
+    // A program that runs but takes no new connection (its queue of them full) is busy,
+    // not gone: a client says so rather than "the program is not running". A socket
+    // nobody listens behind, or none at all, is absent at once.
+    void aFullQueueIsBusyNotAbsent()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QByteArray before = qgetenv("VORPIX_SOCKET_DIR");
+        const auto restore = qScopeGuard([&] { qputenv("VORPIX_SOCKET_DIR", before); });
+        qputenv("VORPIX_SOCKET_DIR", QFile::encodeName(dir.path()));
+        const QString path = bridgeclient::socketPath();
+        QVERIFY(path.startsWith(dir.path()));
+
+        QLocalSocket none;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(bridgeclient::reach(none, 300, uint(::geteuid()), 2000), bridgeclient::Reach::Absent);
+
+        // A listener that never takes a connection, its queue filled.
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        auto closeListener = qScopeGuard([&] { ::close(listener); });
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        QVERIFY(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0);
+        QVERIFY(::listen(listener, 0) == 0);
+        std::vector<int> queued;
+        const auto closeQueued = qScopeGuard([&] {
+            for (int fd : queued)
+                ::close(fd);
+        });
+        for (int i = 0; i < 64; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+                ::close(fd);
+                break;
+            }
+            queued.push_back(fd);
+        }
+        QVERIFY2(queued.size() < 64, "the queue never filled");
+
+        QLocalSocket busy;
+        clock.restart();
+        QCOMPARE(bridgeclient::reach(busy, 300, uint(::geteuid()), 1500), bridgeclient::Reach::Busy);
+        QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(busy.state(), QLocalSocket::UnconnectedState);
+
+        // The program gone, its socket file left: nobody behind it.
+        ::close(listener);
+        closeListener.dismiss();
+        QLocalSocket stale;
+        clock.restart();
+        QCOMPARE(bridgeclient::reach(stale, 300, uint(::geteuid()), 2000), bridgeclient::Reach::Absent);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void lineStates_data()
