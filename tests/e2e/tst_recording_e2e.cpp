@@ -312,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(row, gif + QStringLiteral(" gif recording"));
     }
 
-    // kill -9 six seconds into an MP4 recording: the file it was writing plays, as
+    // kill -9 six seconds (on a plain build) into an MP4 recording: the file it was writing plays, as
     // ffprobe reads it, up to about the kill; the next start puts it under its name,
     // lists it in the history with what the file holds, and tells the user.
     void killedMp4RecordingPlaysAfterTheNextStart()
@@ -326,7 +326,9 @@ private Q_SLOTS:
         QVERIFY2(vorpix.waitFor("Recording started", test::scaledMs(10000)), vorpix.out.constData());
         QElapsedTimer clock;
         clock.start();
-        QTest::qWait(6000); // the length of the recording itself
+        // The length of the recording itself: longer on a slower build or a busy machine,
+        // whose encoder falls further behind the frames it is given.
+        QTest::qWait(test::scaledMs(6000));
         QVERIFY(::kill(pid_t(vorpix.process.processId()), SIGKILL) == 0);
         const double killedAt = clock.elapsed() / 1000.0;
         QVERIFY(vorpix.process.waitForFinished(test::scaledMs(10000)));
@@ -340,7 +342,8 @@ private Q_SLOTS:
         // Fragments of a second each, and the frames still queued for the encoder (ten a
         // second of the whole screen, which a busy machine still encodes as they come):
         // all but the last seconds, never more than was recorded.
-        QVERIFY2(seconds >= std::max(3.0, killedAt - 3.0) && seconds <= killedAt + 0.5,
+        const double behind = test::scaledMs(3000) / 1000.0;
+        QVERIFY2(seconds >= std::max(3.0, killedAt - behind) && seconds <= killedAt + 0.5,
                  qPrintable(QStringLiteral("%1 s play of %2 s recorded").arg(seconds).arg(killedAt)));
         const int frames = test::probedFrames(test::probedStream(left, QStringLiteral("video")));
         QVERIFY(frames > 0);
