@@ -218,15 +218,13 @@ inline qint64 processOfWindow(quint64 window)
 inline A11yNode waitForControl(quint64 window, const QString &name, bool prefix = false, bool pressable = false,
                                int ms = test::scaledMs(15000))
 {
+    const qint64 pid = processOfWindow(window);
     A11yNode found;
-    // After a time-out the node stays null, which the callers check. The window's
-    // process is asked for within the wait too: a window that has just come up may not
-    // name it yet.
+    if (!pid)
+        return found;
+    // After a time-out the node stays null, which the callers check.
     (void)QTest::qWaitFor(
         [&] {
-            const qint64 pid = processOfWindow(window);
-            if (!pid)
-                return false;
             const QRect frame = windowGeometry(QString::number(window));
             for (const A11yNode &n : a11y().find(pid, A11yQuery{name, QString(), prefix})) {
                 if ((pressable && n.role == QLatin1String("label")) || (frame.isValid() && !frame.intersects(n.rect)))
