@@ -178,10 +178,8 @@ private Q_SLOTS:
         if (slow) {
             QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("2")}));
             QVERIFY2(vorpix.waitFor("beginDragFromExternalPress", test::scaledMs(10000)), vorpix.out.constData());
-            // Each step is another X client: the pointer is known to be there before the
-            // next one goes, or a busy server may take the release before the last move.
-            QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("2450"), QStringLiteral("400")}));
-            QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("2549"), QStringLiteral("429")}));
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2450"), QStringLiteral("400")}));
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("2549"), QStringLiteral("429")}));
             QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("2")}));
         } else {
             QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("2"), QStringLiteral("mousemove"),
