@@ -33,6 +33,8 @@ enum class Reach {
 // program runs, and its queue of connections is full) is asked again, a little later
 // each time, for up to `busyWaitMs` in all: it is busy, not absent.
 Reach reach(QLocalSocket &socket, int waitMs, uint expectedUid, int busyWaitMs);
+// How long the clients ask a busy program again before a call is answered "busy".
+inline constexpr int kBusyConnectMs = 5000;
 
 // How an exchange ended.
 enum class Ending {

@@ -28,10 +28,6 @@ namespace vorpix {
 
 namespace {
 
-// A program that runs but takes no new connection (its queue of them full) is asked
-// again for this long before the call is answered "busy".
-constexpr int kBusyConnectMs = 5000;
-
 bool connectToBridge(QLocalSocket &socket, int waitMs)
 {
     return bridgeclient::connect(socket, waitMs, McpBridge::expectedPeerUid());
@@ -54,7 +50,7 @@ QJsonObject callThroughBridge(const QString &name, const QJsonObject &arguments,
     if (invalidReply)
         *invalidReply = false;
     QLocalSocket socket;
-    const bridgeclient::Reach reach = bridgeclient::reach(socket, 300, McpBridge::expectedPeerUid(), kBusyConnectMs);
+    const bridgeclient::Reach reach = bridgeclient::reach(socket, 300, McpBridge::expectedPeerUid(), bridgeclient::kBusyConnectMs);
     if (reach == bridgeclient::Reach::Busy)
         return QJsonDocument::fromJson(mcpproto::bridgeBusyLine()).object();
     bool connected = reach == bridgeclient::Reach::Connected;

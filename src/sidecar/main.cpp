@@ -140,9 +140,6 @@ QString followRunningProgram()
 // closed meanwhile (it quit or restarted) is found closed before a request is sent,
 // and a new one is made.
 std::unique_ptr<QLocalSocket> g_bridge;
-// How long a program that runs but takes no new connection (its queue of them full) is
-// asked again before the call is answered "busy".
-constexpr int kBusyConnectMs = 5000;
 
 QLocalSocket *bridgeConnection(bridgeclient::Reach *reach)
 {
@@ -150,7 +147,7 @@ QLocalSocket *bridgeConnection(bridgeclient::Reach *reach)
     if (g_bridge && bridgeclient::canCarryAnother(*g_bridge))
         return g_bridge.get();
     g_bridge = std::make_unique<QLocalSocket>();
-    *reach = bridgeclient::reach(*g_bridge, 300, uint(::geteuid()), kBusyConnectMs);
+    *reach = bridgeclient::reach(*g_bridge, 300, uint(::geteuid()), bridgeclient::kBusyConnectMs);
     if (*reach != bridgeclient::Reach::Connected) {
         g_bridge.reset();
         return nullptr;
